@@ -1,0 +1,169 @@
+#include "core/foundation/PrivateFile.h"
+
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tess {
+namespace fs = std::filesystem;
+namespace {
+
+[[noreturn]] void throwErrno(const std::string& what, const fs::path& path) {
+    throw std::system_error(errno, std::generic_category(), what + " " + path.string());
+}
+
+// Closes a descriptor on scope exit.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+// Creates the missing folders of `folder`, each 0700; existing ones are left as they are.
+void makeFolders(const fs::path& folder) {
+    if (folder.empty()) return;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) {
+            errno = ENOTDIR;
+            throwErrno("not a folder:", folder);
+        }
+        return;
+    }
+    if (errno != ENOENT) throwErrno("cannot inspect", folder);
+    makeFolders(folder.parent_path());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throwErrno("cannot create folder", folder);
+}
+
+void writeAll(int fd, std::string_view content, const fs::path& path) {
+    while (!content.empty()) {
+        const ssize_t n = ::write(fd, content.data(), content.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throwErrno("cannot write", path);
+        }
+        content.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void syncFolder(const fs::path& folder) {
+    Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0 || ::fsync(dir.get()) != 0) throwErrno("cannot sync folder", folder);
+}
+
+// One mutex per canonical path for the life of the process; the set of history files is small.
+std::mutex& pathMutex(const fs::path& file) {
+    static std::mutex registryMutex;
+    static std::map<std::string, std::unique_ptr<std::mutex>> registry;
+    const std::string key = fs::weakly_canonical(file).string();
+    std::lock_guard lock(registryMutex);
+    auto& slot = registry[key];
+    if (!slot) slot = std::make_unique<std::mutex>();
+    return *slot;
+}
+
+} // namespace
+
+PrivateFile::PrivateFile(fs::path file) : path_(std::move(file)) {}
+
+std::optional<std::string> PrivateFile::read() const {
+    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throwErrno("cannot open", path_);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) throwErrno("cannot inspect", path_);
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        throwErrno("not a regular file:", path_);
+    }
+    std::string content;
+    std::vector<char> buf(64 * 1024);
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf.data(), buf.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throwErrno("cannot read", path_);
+        }
+        if (n == 0) break;
+        content.append(buf.data(), static_cast<std::size_t>(n));
+    }
+    return content;
+}
+
+void PrivateFile::write(std::string_view content) const {
+    const fs::path folder = path_.parent_path();
+    makeFolders(folder);
+    std::string pattern = (folder / ("." + path_.filename().string() + ".tmp-XXXXXX")).string();
+    // mkostemp creates the file 0600.
+    Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (fd.get() < 0) throwErrno("cannot create temporary file for", path_);
+    const fs::path temp = pattern;
+    try {
+        if (::fchmod(fd.get(), 0600) != 0) throwErrno("cannot protect", temp);
+        writeAll(fd.get(), content, temp);
+        if (::fsync(fd.get()) != 0) throwErrno("cannot sync", temp);
+        if (::close(fd.release()) != 0) throwErrno("cannot close", temp);
+        if (::rename(temp.c_str(), path_.c_str()) != 0) throwErrno("cannot replace", path_);
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+    syncFolder(folder);
+}
+
+void PrivateFile::remove() const {
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) throwErrno("cannot remove", path_);
+}
+
+std::optional<fs::path> PrivateFile::keepAside() const {
+    const std::string base = path_.string() + ".unreadable";
+    for (int attempt = 1;; ++attempt) {
+        const fs::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            syncFolder(path_.parent_path());
+            return target;
+        }
+        if (errno == ENOENT) return std::nullopt;
+        if (errno != EEXIST) throwErrno("cannot keep aside", path_);
+    }
+}
+
+PrivateFile::Lock::Lock(const PrivateFile& file) : inProcess_(pathMutex(file.path_)) {
+    makeFolders(file.path_.parent_path());
+    const fs::path lockPath = file.path_.string() + ".lock";
+    Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (fd.get() < 0) throwErrno("cannot open lock", lockPath);
+    while (::flock(fd.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) throwErrno("cannot lock", lockPath);
+    }
+    fd_ = fd.release();
+}
+
+PrivateFile::Lock::~Lock() {
+    if (fd_ >= 0) ::close(fd_); // closing releases the flock
+}
+
+} // namespace tess

@@ -1,0 +1,96 @@
+#include "core/foundation/UtcTime.h"
+
+#include <cstddef>
+
+namespace tess {
+namespace {
+
+// Reads exactly `count` ASCII digits at `pos`.
+std::optional<int> digits(std::string_view text, std::size_t pos, std::size_t count) {
+    if (pos + count > text.size()) return std::nullopt;
+    int value = 0;
+    for (std::size_t i = pos; i < pos + count; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysInMonth(int y, int m) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeapYear(y) ? 29 : kDays[m - 1];
+}
+
+// Days since 1970-01-01 in the proleptic Gregorian calendar.
+std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
+    y -= m <= 2 ? 1 : 0;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+struct Fields {
+    int year, month, day, hour, minute, second;
+};
+
+// "yyyy-MM-dd?HH:mm:ss" with `separator` between date and time; validates every field.
+std::optional<std::int64_t> readDateTime(std::string_view text, char separator) {
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || text[10] != separator ||
+        text[13] != ':' || text[16] != ':')
+        return std::nullopt;
+    const auto y = digits(text, 0, 4), mo = digits(text, 5, 2), d = digits(text, 8, 2);
+    const auto h = digits(text, 11, 2), mi = digits(text, 14, 2), s = digits(text, 17, 2);
+    if (!y || !mo || !d || !h || !mi || !s) return std::nullopt;
+    const Fields f{*y, *mo, *d, *h, *mi, *s};
+    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > daysInMonth(f.year, f.month)) return std::nullopt;
+    if (f.hour > 23 || f.minute > 59 || f.second > 59) return std::nullopt;
+    return daysFromCivil(f.year, f.month, f.day) * 86400 + f.hour * 3600 + f.minute * 60 + f.second;
+}
+
+} // namespace
+
+std::optional<std::int64_t> parseSqlUtc(std::string_view text) {
+    if (text.size() != 19) return std::nullopt;
+    return readDateTime(text, ' ');
+}
+
+std::optional<double> parseIso8601(std::string_view text, bool assumeUtcWhenNoZone, bool allowFractionalSeconds) {
+    const auto base = readDateTime(text, 'T');
+    if (!base) return std::nullopt;
+    std::size_t pos = 19;
+    double fraction = 0;
+    if (allowFractionalSeconds && pos < text.size() && text[pos] == '.') {
+        ++pos;
+        double scale = 0.1;
+        const std::size_t start = pos;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+            fraction += (text[pos] - '0') * scale;
+            scale /= 10;
+            ++pos;
+        }
+        if (pos == start) return std::nullopt;
+    }
+    const std::string_view zone = text.substr(pos);
+    std::int64_t offset = 0;
+    if (zone.empty()) {
+        if (!assumeUtcWhenNoZone) return std::nullopt;
+    } else if (zone == "Z") {
+        offset = 0;
+    } else if (zone[0] == '+' || zone[0] == '-') {
+        std::optional<int> hh = digits(zone, 1, 2), mm;
+        if (zone.size() == 6 && zone[3] == ':') mm = digits(zone, 4, 2);
+        else if (zone.size() == 5) mm = digits(zone, 3, 2);
+        if (!hh || !mm || *hh > 23 || *mm > 59) return std::nullopt;
+        offset = (zone[0] == '-' ? -1 : 1) * (*hh * 3600 + *mm * 60);
+    } else {
+        return std::nullopt;
+    }
+    return static_cast<double>(*base - offset) + fraction;
+}
+
+} // namespace tess
