@@ -24,6 +24,8 @@ class JsonReader {
 public:
     // Throws JsonError when `object` is not a JSON object. `path` prefixes error messages.
     explicit JsonReader(const nlohmann::json& object, std::string path = {});
+    // A temporary would leave the reader dangling.
+    explicit JsonReader(nlohmann::json&&, std::string = {}) = delete;
 
     const nlohmann::json& json() const noexcept { return *object_; }
     const std::string& path() const noexcept { return path_; }

@@ -1,5 +1,6 @@
 #include "core/foundation/TextRules.h"
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -88,6 +89,7 @@ struct BreakIteratorCloser {
 std::vector<std::size_t> graphemeBoundaries(std::string_view text) {
     std::vector<std::size_t> bounds{0};
     if (text.empty()) return bounds;
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) throw std::length_error("text too long to segment");
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UText, UTextCloser> ut(
         utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));

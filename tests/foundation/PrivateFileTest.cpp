@@ -1,0 +1,177 @@
+#include "core/foundation/PrivateFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tess {
+namespace fs = std::filesystem;
+namespace {
+
+class PrivateFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tess-private-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root_, ec);
+    }
+
+    static unsigned modeOf(const fs::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 07777;
+    }
+
+    static std::vector<std::string> namesIn(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(PrivateFileTest, CreatesPrivateFoldersAndFileWhateverTheUmask) {
+    const mode_t savedMask = ::umask(0);
+    const fs::path file = root_ / "a" / "b" / "history.json";
+    PrivateFile(file).write("secret");
+    ::umask(savedMask);
+
+    EXPECT_EQ(modeOf(root_ / "a"), 0700u);
+    EXPECT_EQ(modeOf(root_ / "a" / "b"), 0700u);
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(PrivateFile(file).read(), "secret");
+}
+
+TEST_F(PrivateFileTest, ReadsNothingForAMissingFileAndReplacesContentWholly) {
+    PrivateFile file(root_ / "history.json");
+    EXPECT_EQ(file.read(), std::nullopt);
+
+    file.write("first, longer content");
+    file.write("second");
+    EXPECT_EQ(file.read(), "second");
+    file.write("");
+    EXPECT_EQ(file.read(), "");
+    EXPECT_EQ(namesIn(root_), std::vector<std::string>{"history.json"}); // no temporary file left
+
+    file.remove();
+    EXPECT_EQ(file.read(), std::nullopt);
+    EXPECT_NO_THROW(file.remove());
+}
+
+TEST_F(PrivateFileTest, OtherReadFailuresThrowInsteadOfLookingEmpty) {
+    fs::create_directory(root_ / "history.json");
+    EXPECT_THROW(PrivateFile(root_ / "history.json").read(), std::system_error);
+}
+
+TEST_F(PrivateFileTest, WriteUnderAFileThrows) {
+    std::ofstream(root_ / "plain") << "x";
+    EXPECT_THROW(PrivateFile(root_ / "plain" / "history.json").write("new"), std::system_error);
+}
+
+TEST_F(PrivateFileTest, KeepAsideNeverOverwritesAnEarlierCopy) {
+    PrivateFile file(root_ / "history.json");
+    EXPECT_EQ(file.keepAside(), std::nullopt);
+
+    file.write("broken one");
+    const auto first = file.keepAside();
+    file.write("broken two");
+    const auto second = file.keepAside();
+
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(file.read(), std::nullopt);
+    EXPECT_EQ(PrivateFile(*first).read(), "broken one");
+    EXPECT_EQ(PrivateFile(*second).read(), "broken two");
+    EXPECT_EQ(modeOf(*first), 0600u);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    return lines;
+}
+
+TEST_F(PrivateFileTest, LockedReadModifyWriteLosesNoEntryAcrossThreads) {
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 20;
+    fs::create_directory(root_ / "d");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            // Different spellings of one path must share one lock.
+            PrivateFile file(t % 2 == 0 ? root_ / "d" / "log" : root_ / "d" / "." / ".." / "d" / "log");
+            for (int i = 0; i < kRounds; ++i) {
+                file.withLock([&] {
+                    const std::string old = file.read().value_or("");
+                    std::this_thread::yield();
+                    file.write(old + std::to_string(t) + ":" + std::to_string(i) + "\n");
+                });
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+
+    auto lines = linesOf(PrivateFile(root_ / "d" / "log").read().value_or(""));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines.size(), std::size_t{kThreads * kRounds});
+    EXPECT_EQ(std::unique(lines.begin(), lines.end()), lines.end());
+}
+
+TEST_F(PrivateFileTest, LockedReadModifyWriteLosesNoEntryAcrossProcesses) {
+    constexpr int kRounds = 100;
+    const fs::path path = root_ / "counter";
+    PrivateFile(path).write("0");
+    const auto increment = [&] {
+        PrivateFile file(path);
+        for (int i = 0; i < kRounds; ++i) {
+            file.withLock([&] {
+                const int value = std::stoi(file.read().value_or("0"));
+                file.write(std::to_string(value + 1));
+            });
+        }
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            increment();
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    increment();
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(PrivateFile(path).read(), std::to_string(2 * kRounds));
+}
+
+TEST_F(PrivateFileTest, WithLockPassesResultsAndExceptionsThrough) {
+    PrivateFile file(root_ / "x");
+    EXPECT_EQ(file.withLock([] { return 42; }), 42);
+    EXPECT_THROW(file.withLock([]() -> int { throw std::runtime_error("boom"); }), std::runtime_error);
+    EXPECT_EQ(file.withLock([] { return 7; }), 7); // the lock was released by the throw
+}
+
+} // namespace
+} // namespace tess
