@@ -35,5 +35,7 @@ function(tess_test target folder)
   tess_warnings(${target})
   include(GoogleTest)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESS_ARTIFACTS=${PROJECT_BINARY_DIR}/artifacts")
+    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    # A second variable goes through its own property: list values do not survive test discovery.
+    ENVIRONMENT_MODIFICATION "TESS_ARTIFACTS=set:${PROJECT_BINARY_DIR}/artifacts")
 endfunction()

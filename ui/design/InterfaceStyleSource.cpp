@@ -1,0 +1,114 @@
+#include "ui/design/InterfaceStyleSource.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace tess {
+namespace {
+
+const char* const kForcedStyleProperty = "tessInterfaceStyle";
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kPortalInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kAppearanceGroup = QStringLiteral("org.freedesktop.appearance");
+const QString kColorSchemeKey = QStringLiteral("color-scheme");
+
+// Portal replies wrap the value in one or two variants depending on the portal's version.
+QVariant unwrap(QVariant value) {
+    for (int depth = 0; depth < 4 && value.canConvert<QDBusVariant>(); ++depth) {
+        value = qvariant_cast<QDBusVariant>(value).variant();
+    }
+    return value;
+}
+
+}  // namespace
+
+InterfaceStyleSource& InterfaceStyleSource::shared() {
+    static QPointer<InterfaceStyleSource> instance;
+    if (!instance) instance = new InterfaceStyleSource(QCoreApplication::instance());
+    return *instance;
+}
+
+InterfaceStyleSource::InterfaceStyleSource(QObject* parent) : QObject(parent) {
+    current_ = styleFromPalette(QGuiApplication::palette());
+    if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
+    askPortal();
+}
+
+void InterfaceStyleSource::askPortal() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    bus.connect(kPortalService, kPortalPath, kPortalInterface, QStringLiteral("SettingChanged"), this,
+                SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalInterface, QStringLiteral("Read"));
+    call << kAppearanceGroup << kColorSchemeKey;
+    // Asked without blocking: the palette decides until the portal answers (if it ever does).
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 2000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        QDBusPendingReply<QVariant> reply = *w;
+        if (!reply.isError()) {
+            portalStyle_ = styleFromPortalValue(unwrap(reply.value()));
+            recompute();
+        }
+        w->deleteLater();
+    });
+}
+
+void InterfaceStyleSource::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+    if (group != kAppearanceGroup || key != kColorSchemeKey) return;
+    portalStyle_ = styleFromPortalValue(unwrap(value.variant()));
+    recompute();
+}
+
+bool InterfaceStyleSource::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) recompute();
+    return QObject::eventFilter(watched, event);
+}
+
+void InterfaceStyleSource::recompute() {
+    const InterfaceStyle next = portalStyle_.value_or(styleFromPalette(QGuiApplication::palette()));
+    if (next == current_) return;
+    current_ = next;
+    // Colours resolve when drawn, so a repaint is all a change needs.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        for (QWidget* widget : QApplication::allWidgets()) widget->update();
+    }
+    emit styleChanged(current_);
+}
+
+InterfaceStyle InterfaceStyleSource::styleFor(const QWidget* widget) {
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        const QVariant forced = w->property(kForcedStyleProperty);
+        if (forced.isValid()) return static_cast<InterfaceStyle>(forced.toInt());
+    }
+    return shared().current();
+}
+
+void InterfaceStyleSource::forceStyle(QWidget* widget, InterfaceStyle style) {
+    widget->setProperty(kForcedStyleProperty, static_cast<int>(style));
+    widget->update();
+    for (QWidget* child : widget->findChildren<QWidget*>()) child->update();
+}
+
+std::optional<InterfaceStyle> InterfaceStyleSource::styleFromPortalValue(const QVariant& value) {
+    bool ok = false;
+    const uint scheme = value.toUInt(&ok);
+    if (!ok) return std::nullopt;
+    if (scheme == 1) return InterfaceStyle::dark;
+    if (scheme == 2) return InterfaceStyle::light;
+    return std::nullopt;
+}
+
+InterfaceStyle InterfaceStyleSource::styleFromPalette(const QPalette& palette) {
+    return palette.color(QPalette::Active, QPalette::Window).lightness() < 128 ? InterfaceStyle::dark
+                                                                               : InterfaceStyle::light;
+}
+
+}  // namespace tess

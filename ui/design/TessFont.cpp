@@ -1,0 +1,48 @@
+#include "ui/design/TessFont.h"
+
+#include <QFontDatabase>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tess {
+namespace {
+
+QFont sized(QFont font, qreal size, QFont::Weight weight) {
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    font.setWeight(weight);
+    return font;
+}
+
+}  // namespace
+
+QFont TessFont::display(qreal size, QFont::Weight weight) {
+    return sized(QFontDatabase::systemFont(QFontDatabase::GeneralFont), size, weight);
+}
+
+QFont TessFont::mono(qreal size, QFont::Weight weight) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setFixedPitch(true);
+    font.setStyleHint(QFont::Monospace);
+    return sized(font, size, weight);
+}
+
+#define TESS_FONT(name, design, size, weight)                  \
+    const QFont& TessFont::name() {                            \
+        static const QFont value = design(size, weight);       \
+        return value;                                          \
+    }
+
+TESS_FONT(title, display, 28, QFont::Bold)
+TESS_FONT(heading, display, 20, QFont::DemiBold)
+TESS_FONT(body, display, 16, QFont::Normal)
+TESS_FONT(caption, display, 13, QFont::Normal)
+TESS_FONT(label, mono, 14, QFont::Medium)
+TESS_FONT(code, mono, 14, QFont::Normal)
+TESS_FONT(codeSmall, mono, 12, QFont::Normal)
+TESS_FONT(sectionLabel, mono, 12, QFont::Medium)
+TESS_FONT(tabLabel, mono, 10, QFont::Medium)
+
+#undef TESS_FONT
+
+}  // namespace tess

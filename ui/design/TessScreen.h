@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QScrollArea;
+
+namespace tess {
+
+// A screen container: the surface colour behind everything and a vertical scroll area holding the
+// content with 16 points at the sides and 24 at top and bottom. The builder runs once.
+class TessScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kHorizontalPadding = 16;
+    static constexpr int kVerticalPadding = 24;
+
+    explicit TessScreen(const std::function<std::unique_ptr<QWidget>()>& content, QWidget* parent = nullptr);
+
+    QWidget* content() const { return content_; }
+    QScrollArea* scrollArea() const { return scrollArea_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QScrollArea* scrollArea_;
+    QWidget* content_ = nullptr;
+};
+
+}  // namespace tess

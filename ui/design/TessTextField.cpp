@@ -1,0 +1,103 @@
+#include "ui/design/TessTextField.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/design/OutlineStroke.h"
+#include "ui/design/TessColors.h"
+#include "ui/design/TessFont.h"
+
+namespace tess {
+namespace {
+
+// Reports the return-key label to input methods, which QLineEdit has no setting for.
+class SubmitLabelLineEdit : public QLineEdit {
+public:
+    SubmitLabelLineEdit(SubmitLabel label, QWidget* parent) : QLineEdit(parent), label_(label) {}
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnterKeyType) return static_cast<int>(enterKeyType(label_));
+        return QLineEdit::inputMethodQuery(query);
+    }
+
+private:
+    SubmitLabel label_;
+};
+
+}  // namespace
+
+TessTextField::TessTextField(const QString& placeholder, TextBinding text, bool isSecure, KeyboardType keyboardType,
+                             Autocapitalization autocapitalization, SubmitLabel submitLabel, QWidget* parent)
+    : QWidget(parent), isSecure_(isSecure), set_(std::move(text.set)), editor_(new SubmitLabelLineEdit(submitLabel, this)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(kHorizontalPadding, 0, kHorizontalPadding, 0);
+    layout->addWidget(editor_);
+    editor_->setFrame(false);
+    editor_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    editor_->setFont(TessFont::body());
+    editor_->setPlaceholderText(placeholder);
+    editor_->setText(text.value);
+    if (isSecure_) {
+        // A secure field takes no keyboard or capitalisation settings; Password mode marks it sensitive.
+        editor_->setEchoMode(QLineEdit::Password);
+    } else {
+        editor_->setInputMethodHints(tess::inputMethodHints(keyboardType, autocapitalization));
+    }
+    setFocusProxy(editor_);
+    connect(editor_, &QLineEdit::textEdited, this, [this](const QString& value) {
+        if (set_) set_(value);
+    });
+    connect(editor_, &QLineEdit::returnPressed, this, [this] {
+        if (onSubmit_) {
+            const auto submit = onSubmit_;
+            submit();
+        }
+    });
+    applyColors();
+}
+
+void TessTextField::setText(const QString& text) {
+    if (editor_->text() != text) editor_->setText(text);
+}
+
+QString TessTextField::text() const { return editor_->text(); }
+
+void TessTextField::setPlaceholder(const QString& placeholder) { editor_->setPlaceholderText(placeholder); }
+
+QSize TessTextField::sizeHint() const { return {240, kHeight}; }
+
+QSize TessTextField::minimumSizeHint() const { return {2 * kHorizontalPadding + 40, kHeight}; }
+
+void TessTextField::applyColors() {
+    const QColor text = TessColors::onSurface().resolve(this);
+    QColor placeholder = text;
+    placeholder.setAlphaF(0.35f);
+    QPalette palette = editor_->palette();
+    if (palette.color(QPalette::Text) == text && palette.color(QPalette::PlaceholderText) == placeholder) return;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::PlaceholderText, placeholder);
+        palette.setColor(group, QPalette::Base, Qt::transparent);
+    }
+    editor_->setPalette(palette);
+}
+
+void TessTextField::paintEvent(QPaintEvent*) {
+    // Colours resolve when drawn: the editor follows the style of the place it is in now.
+    applyColors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath fill;
+    fill.addRoundedRect(rect(), kCornerRadius, kCornerRadius);
+    painter.fillPath(fill, TessColors::inputBackground().resolve(this));
+    QPainterPath outline;
+    outline.addRoundedRect(outlineRect(rect(), kOutlineWidth), kCornerRadius, kCornerRadius);
+    QPen pen(TessColors::inputBorder().resolve(this), kOutlineWidth);
+    pen.setMiterLimit(10);
+    painter.strokePath(outline, pen);
+}
+
+}  // namespace tess

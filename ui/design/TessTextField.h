@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+#include "ui/design/TextBinding.h"
+#include "ui/design/TextEntryOptions.h"
+
+class QLineEdit;
+
+namespace tess {
+
+// The single-line input, plain or secure (masked). Every edit writes through the binding; the
+// caller pushes its value back with setText. The outline never changes, focused or not.
+class TessTextField : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kHeight = 52;
+    static constexpr qreal kCornerRadius = 8;
+    static constexpr qreal kOutlineWidth = 0.5;
+    static constexpr int kHorizontalPadding = 16;
+
+    TessTextField(const QString& placeholder, TextBinding text, bool isSecure = false,
+                  KeyboardType keyboardType = KeyboardType::standard,
+                  Autocapitalization autocapitalization = Autocapitalization::sentences,
+                  SubmitLabel submitLabel = SubmitLabel::done, QWidget* parent = nullptr);
+
+    // The caller's value; the cursor stays where it is when the text is already this value.
+    void setText(const QString& text);
+    QString text() const;
+    void setPlaceholder(const QString& placeholder);
+    // Runs when the return key is pressed in the field; optional.
+    void setOnSubmit(std::function<void()> onSubmit) { onSubmit_ = std::move(onSubmit); }
+
+    bool isSecure() const { return isSecure_; }
+    QLineEdit* editor() const { return editor_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyColors();
+
+    bool isSecure_;
+    std::function<void(const QString&)> set_;
+    std::function<void()> onSubmit_;
+    QLineEdit* editor_;
+};
+
+}  // namespace tess
