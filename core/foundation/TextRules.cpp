@@ -1,6 +1,7 @@
 #include "core/foundation/TextRules.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -106,6 +107,15 @@ std::vector<std::size_t> graphemeBoundaries(std::string_view text) {
 
 bool isValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
+        // Runs of ASCII, the bulk of most texts, are checked eight bytes at a time.
+        std::uint64_t word;
+        if (i + sizeof word <= text.size()) {
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += sizeof word;
+                continue;
+            }
+        }
         const Decoded d = decodeAt(text, i);
         if (!d.valid) return false;
         i += d.length;
