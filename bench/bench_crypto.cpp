@@ -1,0 +1,219 @@
+// The note cipher beside its floor on the same bytes in the same run: raw OpenSSL AES-256-GCM
+// plus a plain table-driven hexadecimal conversion. Prints cipher/floor ratios at the end.
+
+#include "core/crypto/CryptoEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t kSizes[] = {1 << 10, 64 << 10, 1 << 20};
+constexpr const char* kSecret = "00112233445566778899aabbccddeeff";
+constexpr const char* kPassword = "correct horse";
+
+// Note-like text: mostly ASCII with a multi-byte character now and then, cut to `size` bytes at a
+// character boundary.
+std::string noteText(std::size_t size) {
+    static const std::string pattern =
+        "Meeting notes \u2014 server rotation at 09:30, keys in the usual place \u2713. ";
+    std::string text;
+    while (text.size() < size) text += pattern;
+    text.resize(size);
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+    if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0) text.pop_back();
+    while (text.size() < size) text.push_back('.');
+    return text;
+}
+
+// --- the floor ---------------------------------------------------------------------------------
+
+struct CtxFree {
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+    void operator()(EVP_CIPHER* c) const { EVP_CIPHER_free(c); }
+};
+
+const EVP_CIPHER* cipher() {
+    static const std::unique_ptr<EVP_CIPHER, CtxFree> c(EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr));
+    return c.get();
+}
+
+std::string floorHexEncode(const std::uint8_t* p, std::size_t n) {
+    static const auto pairs = [] {
+        constexpr char digits[] = "0123456789abcdef";
+        std::array<char, 512> t{};
+        for (int b = 0; b < 256; ++b) {
+            t[2 * b] = digits[b >> 4];
+            t[2 * b + 1] = digits[b & 15];
+        }
+        return t;
+    }();
+    std::string out(2 * n, '\0');
+    char* o = out.data();
+    for (std::size_t i = 0; i < n; ++i) std::memcpy(o + 2 * i, &pairs[2 * std::size_t{p[i]}], 2);
+    return out;
+}
+
+std::vector<std::uint8_t> floorHexDecode(const std::string& hex) {
+    static const auto table = [] {
+        std::array<std::int8_t, 256> t{};
+        t.fill(-1);
+        for (int i = 0; i < 10; ++i) t['0' + i] = std::int8_t(i);
+        for (int i = 0; i < 6; ++i) t['a' + i] = t['A' + i] = std::int8_t(10 + i);
+        return t;
+    }();
+    std::vector<std::uint8_t> out(hex.size() / 2);
+    int bad = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const int hi = table[static_cast<unsigned char>(hex[2 * i])];
+        const int lo = table[static_cast<unsigned char>(hex[2 * i + 1])];
+        bad |= hi | lo;
+        out[i] = std::uint8_t(hi << 4 | lo);
+    }
+    if (bad < 0) throw std::runtime_error("bad hex");
+    return out;
+}
+
+struct RawSealed {
+    std::string contentHex;
+    std::string ivHex;
+};
+
+RawSealed rawSeal(const std::string& text, const std::uint8_t* key) {
+    std::array<std::uint8_t, 12> nonce{};
+    RAND_bytes(nonce.data(), int(nonce.size()));
+    std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+    std::vector<std::uint8_t> out(text.size() + 16);
+    int len = 0;
+    EVP_EncryptInit_ex2(ctx.get(), cipher(), key, nonce.data(), nullptr);
+    EVP_EncryptUpdate(ctx.get(), out.data(), &len, reinterpret_cast<const std::uint8_t*>(text.data()),
+                      int(text.size()));
+    EVP_EncryptFinal_ex(ctx.get(), out.data() + text.size(), &len);
+    EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_GET_TAG, 16, out.data() + text.size());
+    return {floorHexEncode(out.data(), out.size()), floorHexEncode(nonce.data(), nonce.size())};
+}
+
+std::string rawOpen(const RawSealed& sealed, const std::uint8_t* key) {
+    const auto bytes = floorHexDecode(sealed.contentHex);
+    const auto nonce = floorHexDecode(sealed.ivHex);
+    const std::size_t n = bytes.size() - 16;
+    std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+    std::string out(n, '\0');
+    int len = 0;
+    EVP_DecryptInit_ex2(ctx.get(), cipher(), key, nonce.data(), nullptr);
+    EVP_DecryptUpdate(ctx.get(), reinterpret_cast<std::uint8_t*>(out.data()), &len, bytes.data(), int(n));
+    EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, 16, const_cast<std::uint8_t*>(bytes.data() + n));
+    if (EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<std::uint8_t*>(out.data()) + n, &len) != 1) {
+        throw std::runtime_error("tag");
+    }
+    return out;
+}
+
+const std::uint8_t* fixedKey() {
+    static const std::array<std::uint8_t, 32> key = [] {
+        std::array<std::uint8_t, 32> k{};
+        for (std::size_t i = 0; i < k.size(); ++i) k[i] = std::uint8_t(i * 7 + 1);
+        return k;
+    }();
+    return key.data();
+}
+
+// --- benchmarks --------------------------------------------------------------------------------
+
+void BM_EncryptNote(benchmark::State& state) {
+    const std::string text = noteText(std::size_t(state.range(0)));
+    const auto& engine = tess::CryptoEngine::live();
+    for (auto _ : state) benchmark::DoNotOptimize(engine.encryptNote(text, kSecret, kPassword));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_FloorEncrypt(benchmark::State& state) {
+    const std::string text = noteText(std::size_t(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(rawSeal(text, fixedKey()));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_DecryptNote(benchmark::State& state) {
+    const std::string text = noteText(std::size_t(state.range(0)));
+    const auto& engine = tess::CryptoEngine::live();
+    const auto payload = engine.encryptNote(text, kSecret, kPassword);
+    for (auto _ : state) benchmark::DoNotOptimize(engine.decryptNote(payload, kSecret, kPassword));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_FloorDecrypt(benchmark::State& state) {
+    const std::string text = noteText(std::size_t(state.range(0)));
+    const auto sealed = rawSeal(text, fixedKey());
+    if (rawOpen(sealed, fixedKey()) != text) state.SkipWithError("floor round trip failed");
+    for (auto _ : state) benchmark::DoNotOptimize(rawOpen(sealed, fixedKey()));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (auto size : kSizes) b->Arg(size);
+}
+
+BENCHMARK(BM_EncryptNote)->Apply(sizes);
+BENCHMARK(BM_FloorEncrypt)->Apply(sizes);
+BENCHMARK(BM_DecryptNote)->Apply(sizes);
+BENCHMARK(BM_FloorDecrypt)->Apply(sizes);
+
+// Remembers every run's time per iteration, then prints cipher/floor for each size.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the benchmark; otherwise its single run.
+        for (const auto& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians_[name] = run.GetAdjustedRealTime();
+            } else if (run.run_type == Run::RT_Iteration) {
+                times_[name] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+
+    void printRatios() {
+        for (const auto& [name, time] : medians_) times_[name] = time;
+        std::printf("\nRatio of the note cipher to raw AES-256-GCM + hex on the same bytes:\n");
+        for (auto size : kSizes) {
+            for (const auto& [op, floor] : {std::pair{"EncryptNote", "FloorEncrypt"}, {"DecryptNote", "FloorDecrypt"}}) {
+                const auto ours = times_.find(std::string("BM_") + op + "/" + std::to_string(size));
+                const auto base = times_.find(std::string("BM_") + floor + "/" + std::to_string(size));
+                if (ours == times_.end() || base == times_.end() || base->second <= 0) continue;
+                std::printf("  %-12s %8lld bytes: %.2fx\n", op, static_cast<long long>(size),
+                            ours->second / base->second);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+    std::map<std::string, double> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
