@@ -1,0 +1,203 @@
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+#include "tests/ui_notes/PlatformFakes.h"
+#include "tests/ui_notes/QtTestApp.h"
+#include "ui/platform/QtPasteboard.h"
+#include "ui/platform/QtShareService.h"
+#include "ui/platform/ShareDialog.h"
+
+namespace tess {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RecordingPasteboard;
+using testing::RecordingUrlOpener;
+
+struct ScheduledClear {
+    std::chrono::milliseconds delay;
+    std::function<void()> run;
+};
+
+class PasteboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::qtApp();
+        clipboard()->clear();
+    }
+    static QClipboard* clipboard() { return QGuiApplication::clipboard(); }
+
+    std::vector<ScheduledClear> scheduled;
+    QtPasteboard pasteboard{[this](std::chrono::milliseconds delay, std::function<void()> run) {
+        scheduled.push_back({delay, std::move(run)});
+    }};
+};
+
+TEST_F(PasteboardTest, SecretCarriesTheManagerHintAndPlainCopiesDoNot) {
+    pasteboard.copyText("https://example.test/note/abc", {.expiresAfter = std::nullopt, .isSecret = true});
+    const QMimeData* secret = clipboard()->mimeData();
+    ASSERT_NE(secret, nullptr);
+    EXPECT_EQ(secret->text(), "https://example.test/note/abc");
+    EXPECT_EQ(secret->data(QtPasteboard::kSecretHintType), QByteArray("secret"));
+
+    pasteboard.copyText("plain words", {});
+    const QMimeData* plain = clipboard()->mimeData();
+    EXPECT_EQ(plain->text(), "plain words");
+    EXPECT_FALSE(plain->hasFormat(QtPasteboard::kSecretHintType));
+    EXPECT_TRUE(scheduled.empty());
+}
+
+TEST_F(PasteboardTest, ExpiryClearsOnlyOurOwnLatestText) {
+    struct Case {
+        const char* name;
+        std::function<void(QtPasteboard&)> meanwhile;
+        QString expectedAfterExpiry;
+    };
+    const std::vector<Case> cases = {
+        {"untouched", [](QtPasteboard&) {}, QString()},
+        {"user copied something else", [](QtPasteboard&) { QGuiApplication::clipboard()->setText("mine"); },
+         QStringLiteral("mine")},
+        {"we copied the same text again",
+         [](QtPasteboard& board) { board.copyText("link", {.expiresAfter = 120s, .isSecret = true}); },
+         QStringLiteral("link")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scheduled.clear();
+        pasteboard.copyText("link", {.expiresAfter = 120s, .isSecret = true});
+        ASSERT_EQ(scheduled.size(), 1u);
+        EXPECT_EQ(scheduled[0].delay, 120000ms);
+        c.meanwhile(pasteboard);
+        scheduled[0].run();
+        EXPECT_EQ(clipboard()->text(), c.expectedAfterExpiry);
+    }
+}
+
+TEST_F(PasteboardTest, ExpiryAfterThePasteboardIsGoneDoesNothing) {
+    std::vector<ScheduledClear> pending;
+    {
+        QtPasteboard shortLived([&](std::chrono::milliseconds delay, std::function<void()> run) {
+            pending.push_back({delay, std::move(run)});
+        });
+        shortLived.copyText("link", {.expiresAfter = 120s, .isSecret = false});
+    }
+    ASSERT_EQ(pending.size(), 1u);
+    pending[0].run();
+    EXPECT_EQ(clipboard()->text(), "link");
+}
+
+TEST(ShareDialogText, MailtoCarriesTheTextAsAnEncodedBodyOnly) {
+    struct Case {
+        std::string text;
+        std::string url;
+    };
+    const std::vector<Case> cases = {
+        {"https://tessarin.net/note/0a1b", "mailto:?body=https%3A%2F%2Ftessarin.net%2Fnote%2F0a1b"},
+        {"a&b=c?d#e f", "mailto:?body=a%26b%3Dc%3Fd%23e%20f"},
+        {"line one\nline two", "mailto:?body=line%20one%0Aline%20two"},
+        {"caf\xC3\xA9", "mailto:?body=caf%C3%A9"},
+        {"", "mailto:?body="},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShareDialog::mailtoUrl(c.text), c.url) << c.text;
+    }
+    EXPECT_EQ(ShareDialog::sharedText({"one", "two"}), "one\ntwo");
+    EXPECT_EQ(ShareDialog::sharedText({"one"}), "one");
+}
+
+class ShareDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing::qtApp(); }
+    std::shared_ptr<RecordingPasteboard> pasteboard = std::make_shared<RecordingPasteboard>();
+    std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
+    const std::string link = "https://tessarin.net/note/" + std::string(64, 'a');
+};
+
+TEST_F(ShareDialogTest, EachButtonDoesItsOneThingAndCloses) {
+    struct Case {
+        const char* name;
+        std::function<QPushButton*(ShareDialog&)> button;
+        std::size_t copies;
+        std::size_t opened;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"copy", [](ShareDialog& d) { return d.copyButton(); }, 1, 0, QDialog::Accepted},
+        {"e-mail", [](ShareDialog& d) { return d.emailButton(); }, 0, 1, QDialog::Accepted},
+        {"cancel", [](ShareDialog& d) { return d.cancelButton(); }, 0, 0, QDialog::Rejected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pasteboard->copies.clear();
+        opener->opened.clear();
+        ShareDialog dialog({link}, pasteboard, opener);
+        int finished = 0;
+        QObject::connect(&dialog, &QDialog::finished, [&](int) { ++finished; });
+        dialog.show();
+        c.button(dialog)->click();
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(dialog.result(), c.result);
+        EXPECT_FALSE(dialog.isVisible());
+        ASSERT_EQ(pasteboard->copies.size(), c.copies);
+        ASSERT_EQ(opener->opened.size(), c.opened);
+        if (c.copies == 1) {
+            EXPECT_EQ(pasteboard->copies[0].text, link);
+            EXPECT_TRUE(pasteboard->copies[0].options.isSecret);
+        }
+        if (c.opened == 1) {
+            EXPECT_EQ(opener->opened[0], ShareDialog::mailtoUrl(link));
+        }
+    }
+}
+
+TEST_F(ShareDialogTest, OffersNoWayToOpenTheLink) {
+    ShareDialog dialog({link}, pasteboard, opener);
+    const auto buttons = dialog.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 3);
+    for (QPushButton* button : buttons) {
+        EXPECT_FALSE(button->text().contains("Open", Qt::CaseInsensitive));
+        EXPECT_FALSE(button->text().contains("Browser", Qt::CaseInsensitive));
+    }
+    dialog.show();
+    testing::savePng(dialog, "share_dialog");
+}
+
+TEST_F(ShareDialogTest, ServiceReportsEveryWayOfClosingExactlyOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(ShareDialog&, std::unique_ptr<QWidget>&)> close;
+    };
+    const std::vector<Case> cases = {
+        {"cancel", [](ShareDialog& d, auto&) { d.cancelButton()->click(); }},
+        {"copy", [](ShareDialog& d, auto&) { d.copyButton()->click(); }},
+        {"escape", [](ShareDialog& d, auto&) { QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+              QCoreApplication::sendEvent(&d, &escape); }},
+        {"window closed", [](ShareDialog& d, auto&) { d.close(); }},
+        {"parent destroyed", [](ShareDialog&, std::unique_ptr<QWidget>& parent) { parent.reset(); }},
+    };
+    QtShareService service(pasteboard, opener);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parent = std::make_unique<QWidget>();
+        parent->show();
+        QApplication::setActiveWindow(parent.get());
+        int finished = 0;
+        service.share({link}, [&] { ++finished; });
+        auto* dialog = parent->findChild<ShareDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        c.close(*dialog, parent);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(finished, 1);
+    }
+}
+
+}  // namespace
+}  // namespace tess

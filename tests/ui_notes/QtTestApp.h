@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <QApplication>
+#include <QWidget>
+
+namespace tess::testing {
+
+// One QApplication for the whole test program (screens need it before any widget exists).
+inline QApplication& qtApp() {
+    static int argc = 1;
+    static char name[] = "test_ui_notes";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// Writes a picture of `widget` to $TESS_ARTIFACTS/<name>.png so people can look at the faces.
+inline void savePng(QWidget& widget, const std::string& name) {
+    const char* folder = std::getenv("TESS_ARTIFACTS");
+    const std::filesystem::path dir = folder ? folder : "artifacts";
+    std::filesystem::create_directories(dir);
+    widget.grab().save(QString::fromStdString((dir / (name + ".png")).string()));
+}
+
+}  // namespace tess::testing
