@@ -1,0 +1,217 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "core/notes/NoteHistoryClient.h"
+#include "tests/notes/TempFolder.h"
+
+namespace tess {
+namespace {
+
+using testing::readAll;
+using testing::TempFolder;
+using testing::writeAll;
+
+std::string hex32(int n) {
+    std::string text = std::to_string(n);
+    return std::string(32 - text.size(), '0') + text;
+}
+
+LocalNote note(int n, std::optional<std::string> title = std::nullopt) {
+    LocalNote entry;
+    entry.tokenId = hex32(n);
+    entry.secret = std::string(32, 'f');
+    entry.title = std::move(title);
+    entry.maxViews = 1;
+    entry.expiresAt = "2026-03-01 00:00:00";
+    entry.createdAt = 800000000.5 + n;
+    return entry;
+}
+
+std::vector<std::string> tokenIds(const std::vector<LocalNote>& notes) {
+    std::vector<std::string> ids;
+    for (const LocalNote& entry : notes) {
+        ids.push_back(entry.tokenId);
+    }
+    return ids;
+}
+
+class NoteHistoryFileTest : public ::testing::Test {
+protected:
+    std::filesystem::path dataFolder() const { return temp.path() / "data"; }
+    std::filesystem::path file() const { return dataFolder() / "tessarin_history.json"; }
+    void saveAll(const std::vector<int>& numbers) {
+        for (int n : numbers) {
+            history.save(note(n));
+        }
+    }
+
+    TempFolder temp;
+    NoteHistoryClient history = NoteHistoryClient::live(dataFolder());
+};
+
+TEST_F(NoteHistoryFileTest, LoadWithoutFileIsEmptyAndCreatesNothing) {
+    EXPECT_TRUE(history.load().empty());
+    EXPECT_FALSE(std::filesystem::exists(dataFolder()));
+    history.deleteAll();
+    EXPECT_TRUE(history.load().empty());
+}
+
+TEST_F(NoteHistoryFileTest, SaveOrdersNewFirstAndReplacesInPlace) {
+    struct Case {
+        const char* name;
+        std::vector<int> before;
+        LocalNote saved;
+        std::vector<int> after;
+    };
+    const std::vector<Case> cases = {
+        {"first note", {}, note(1), {1}},
+        {"new goes first", {1, 2, 3}, note(4), {4, 3, 2, 1}},
+        {"same token keeps its place", {1, 2, 3, 4}, note(2, "renamed"), {4, 3, 2, 1}},
+        {"newest stays first", {1, 2}, note(2, "again"), {2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        history.deleteAll();
+        saveAll(c.before);
+        history.save(c.saved);
+        const std::vector<LocalNote> loaded = history.load();
+        std::vector<std::string> expected;
+        for (int n : c.after) {
+            expected.push_back(hex32(n));
+        }
+        EXPECT_EQ(tokenIds(loaded), expected);
+        const auto stored = std::find_if(loaded.begin(), loaded.end(),
+                                         [&](const LocalNote& e) { return e.tokenId == c.saved.tokenId; });
+        ASSERT_NE(stored, loaded.end());
+        EXPECT_EQ(*stored, c.saved);
+    }
+}
+
+TEST_F(NoteHistoryFileTest, KeepsAtMostTwoHundredDroppingTheOldest) {
+    std::vector<int> numbers(200);
+    std::iota(numbers.begin(), numbers.end(), 1);
+    saveAll(numbers);
+    ASSERT_EQ(history.load().size(), 200u);
+
+    history.save(note(201));
+    const std::vector<LocalNote> loaded = history.load();
+    ASSERT_EQ(loaded.size(), 200u);
+    EXPECT_EQ(loaded.front().tokenId, hex32(201));
+    EXPECT_EQ(loaded.back().tokenId, hex32(2));
+
+    // A longer file written by someone else loads whole; the next save cuts it.
+    nlohmann::json longer = nlohmann::json::array();
+    for (int n = 1; n <= 205; ++n) {
+        longer.push_back(note(n).toJson());
+    }
+    writeAll(file(), longer.dump());
+    EXPECT_EQ(history.load().size(), 205u);
+    history.save(note(1, "kept in place"));
+    const std::vector<LocalNote> cut = history.load();
+    ASSERT_EQ(cut.size(), 200u);
+    EXPECT_EQ(cut.front(), note(1, "kept in place"));
+    EXPECT_EQ(cut.back().tokenId, hex32(200));
+}
+
+TEST_F(NoteHistoryFileTest, DeleteRemovesEveryMatchAndKeepsOrder) {
+    nlohmann::json withDuplicates = nlohmann::json::array();
+    for (int n : {1, 2, 3, 2, 4}) {
+        withDuplicates.push_back(note(n).toJson());
+    }
+    writeAll(file(), withDuplicates.dump());
+    history.delete_(hex32(2));
+    EXPECT_EQ(tokenIds(history.load()), (std::vector<std::string>{hex32(1), hex32(3), hex32(4)}));
+
+    history.delete_(hex32(99));
+    EXPECT_EQ(history.load().size(), 3u);
+
+    history.deleteAll();
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    history.delete_(hex32(1));  // with no file, writes an empty list
+    EXPECT_EQ(readAll(file()), "[]");
+}
+
+TEST_F(NoteHistoryFileTest, UndecodableFileIsNeverOverwritten) {
+    const std::vector<std::string> contents = {
+        "not json at all",
+        R"({"tokenId":"x"})",
+        R"([{"tokenId":"a","secret":"b","maxViews":1,"expiresAt":"2026-03-01 00:00:00"}])",  // no createdAt
+        R"([{"tokenId":"a","secret":"b","maxViews":"1","expiresAt":"e","createdAt":1.5}])",
+        "",
+    };
+    for (const std::string& content : contents) {
+        SCOPED_TRACE(content);
+        writeAll(file(), content);
+        EXPECT_ANY_THROW(history.load());
+        EXPECT_ANY_THROW(history.save(note(1)));
+        EXPECT_ANY_THROW(history.delete_(hex32(1)));
+        EXPECT_EQ(readAll(file()), content);
+    }
+    history.deleteAll();
+    history.save(note(7));
+    EXPECT_EQ(tokenIds(history.load()), std::vector<std::string>{hex32(7)});
+}
+
+TEST_F(NoteHistoryFileTest, FileIsPrivateAndAPlainJsonArray) {
+    history.save(note(1));
+    history.save(note(2, "Title"));
+    struct stat fileStat {};
+    struct stat folderStat {};
+    ASSERT_EQ(::stat(file().c_str(), &fileStat), 0);
+    ASSERT_EQ(::stat(dataFolder().c_str(), &folderStat), 0);
+    EXPECT_EQ(fileStat.st_mode & 0777, 0600);
+    EXPECT_EQ(folderStat.st_mode & 0777, 0700);
+
+    const nlohmann::json json = nlohmann::json::parse(readAll(file()));
+    ASSERT_TRUE(json.is_array());
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_EQ(json[0]["title"], "Title");
+    EXPECT_FALSE(json[1].contains("title"));
+    EXPECT_TRUE(json[1]["createdAt"].is_number());
+}
+
+TEST_F(NoteHistoryFileTest, ParallelSavesAndDeletesLoseNothing) {
+    constexpr int kThreads = 8;
+    constexpr int kPerThread = 12;
+    history.save(note(9000));
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            // Each thread uses its own client value: the lock belongs to the file, not the value.
+            threads.emplace_back([this, t] {
+                NoteHistoryClient own = NoteHistoryClient::live(dataFolder());
+                for (int i = 0; i < kPerThread; ++i) {
+                    own.save(note(t * 100 + i));
+                    own.delete_(hex32(9000));
+                }
+            });
+        }
+    }
+    const std::vector<LocalNote> loaded = history.load();
+    const std::vector<std::string> ids = tokenIds(loaded);
+    const std::set<std::string> unique(ids.begin(), ids.end());
+    EXPECT_EQ(loaded.size(), static_cast<std::size_t>(kThreads * kPerThread));
+    EXPECT_EQ(unique.size(), loaded.size());
+    EXPECT_EQ(unique.count(hex32(9000)), 0u);
+}
+
+TEST(NoteHistoryMock, KeepsNothingAndNeverFails) {
+    const NoteHistoryClient mock = NoteHistoryClient::testValue();
+    mock.save(note(1));
+    mock.delete_(hex32(1));
+    mock.deleteAll();
+    EXPECT_TRUE(mock.load().empty());
+}
+
+}  // namespace
+}  // namespace tess
