@@ -8,13 +8,9 @@
 
 namespace tess::testing {
 
-// One QApplication for the whole test program (screens need it before any widget exists).
+// The test program's QApplication, made by its main().
 inline QApplication& qtApp() {
-    static int argc = 1;
-    static char name[] = "test_ui_notes";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return *qApp;
 }
 
 // Writes a picture of `widget` to $TESS_ARTIFACTS/<name>.png so people can look at the faces.
