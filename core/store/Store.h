@@ -1,0 +1,321 @@
+#pragma once
+
+#include "core/store/CancelId.h"
+#include "core/store/Dependencies.h"
+#include "core/store/Effect.h"
+#include "core/store/EffectPool.h"
+#include "core/store/MainThreadExecutor.h"
+#include "core/store/ScopeStep.h"
+#include "core/store/Send.h"
+#include "core/store/Subscription.h"
+#include "core/store/Tracked.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <stop_token>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tess {
+
+// Holds a feature's state on the main thread and runs its reducer for every action.
+//
+// - send(action) reduces synchronously; actions sent by `Effect::send` are reduced right after the
+//   action that produced them, before anything queued earlier.
+// - `run` effects execute on the effect pool; what they send is posted to the main thread and
+//   reduced in arrival order, unless their effect was cancelled by then (checked at delivery).
+// - Destroying the store cancels every effect (their stop tokens fire) and nothing is delivered
+//   afterwards; bodies still running finish on their own without touching the store.
+// - Every member must be called on the thread that created the store.
+template<class State, class Action>
+class Store {
+public:
+    using Reducer = std::function<Effect<Action>(State&, const Action&, const Dependencies&)>;
+
+    struct Options {
+        std::shared_ptr<EffectPool> pool;                          // default: EffectPool::shared()
+        std::function<void(std::exception_ptr)> onEffectError;     // an exception left a body (main thread)
+    };
+
+    Store(State initial, Reducer reducer, Dependencies deps, std::shared_ptr<MainThreadExecutor> executor,
+          Options options = {})
+        : core_(std::make_shared<Core>(std::move(initial), std::move(reducer), std::move(deps),
+                                       std::move(executor), std::move(options))) {}
+
+    ~Store() { core_->close(); }
+
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    void send(Action action) {
+        core_->checkThread();
+        core_->enqueue(std::move(action), nullptr);
+    }
+
+    const State& state() const {
+        core_->checkThread();
+        return core_->state;
+    }
+
+    const Dependencies& dependencies() const { return core_->deps; }
+
+    // Calls onChange(value) now and after every batch of actions in which selector(state) changed.
+    // The selector returns a small field by value or reference (compared with ==), or a reference to
+    // a Tracked<T> field (compared by stamp; onChange gets const T& without a copy).
+    template<class Selector, class OnChange>
+    [[nodiscard]] Subscription observe(Selector selector, OnChange onChange) {
+        core_->checkThread();
+        using Selected = std::invoke_result_t<Selector&, const State&>;
+        std::shared_ptr<ObserverBase> observer;
+        if constexpr (IsTracked<std::remove_cvref_t<Selected>>::value) {
+            static_assert(std::is_reference_v<Selected>, "select a Tracked field by reference");
+            observer = std::make_shared<TrackedObserver<Selector, OnChange>>(std::move(selector), std::move(onChange));
+        } else {
+            observer = std::make_shared<ValueObserver<Selector, OnChange>>(std::move(selector), std::move(onChange));
+        }
+        core_->observers.push_back(observer);
+        observer->check(core_->state);
+        return Subscription([weak = std::weak_ptr<Core>(core_), observer] {
+            observer->active = false;
+            if (auto core = weak.lock()) std::erase(core->observers, observer);
+        });
+    }
+
+    // Effects started and not yet finished, cancelled ones included.
+    std::size_t runningEffectCount() const {
+        core_->checkThread();
+        return core_->running.size();
+    }
+
+private:
+    template<class T> struct IsTracked : std::false_type {};
+    template<class T> struct IsTracked<Tracked<T>> : std::true_type {};
+
+    struct ObserverBase {
+        virtual ~ObserverBase() = default;
+        virtual void check(const State& state) = 0;
+        bool active = true;
+    };
+
+    template<class Selector, class OnChange>
+    struct ValueObserver final : ObserverBase {
+        using Value = std::remove_cvref_t<std::invoke_result_t<Selector&, const State&>>;
+        ValueObserver(Selector s, OnChange c) : selector(std::move(s)), onChange(std::move(c)) {}
+        void check(const State& state) override {
+            decltype(auto) current = selector(state);
+            if (last && *last == current) return;
+            last = current;
+            onChange(*last);
+        }
+        Selector selector;
+        OnChange onChange;
+        std::optional<Value> last;
+    };
+
+    template<class Selector, class OnChange>
+    struct TrackedObserver final : ObserverBase {
+        TrackedObserver(Selector s, OnChange c) : selector(std::move(s)), onChange(std::move(c)) {}
+        void check(const State& state) override {
+            const auto& tracked = selector(state);
+            if (seen && tracked.stamp() == stamp) return;
+            seen = true;
+            stamp = tracked.stamp();
+            onChange(tracked.get());
+        }
+        Selector selector;
+        OnChange onChange;
+        bool seen = false;
+        std::uint64_t stamp = 0;
+    };
+
+    // One started `run` effect. `cancelled` is read and written on the main thread only; the pool
+    // thread sees the effect only through its stop token.
+    struct Running {
+        ScopePath path;
+        std::vector<CancelId> ids;
+        std::stop_source stop;
+        bool cancelled = false;
+    };
+
+    struct Queued {
+        Queued(Action a, std::shared_ptr<Running> f) : action(std::move(a)), from(std::move(f)) {}
+        Action action;
+        std::shared_ptr<Running> from; // null for actions not sent by a `run` effect
+    };
+
+    struct Core : std::enable_shared_from_this<Core> {
+        Core(State s, Reducer r, Dependencies d, std::shared_ptr<MainThreadExecutor> e, Options o)
+            : state(std::move(s)), reducer(std::move(r)), deps(std::move(d)), executor(std::move(e)),
+              pool(o.pool ? std::move(o.pool) : EffectPool::shared()), onEffectError(std::move(o.onEffectError)),
+              owner(std::this_thread::get_id()) {
+            if (!executor) throw std::invalid_argument("a store needs a main-thread executor");
+        }
+
+        void checkThread() const {
+            if (std::this_thread::get_id() != owner) throw std::logic_error("store used off its main thread");
+        }
+
+        void enqueue(Action action, std::shared_ptr<Running> from) {
+            if (closed) return;
+            queue.emplace_back(std::move(action), std::move(from));
+            drain();
+        }
+
+        void drain() {
+            if (draining) return;
+            auto keepAlive = this->shared_from_this(); // an observer may destroy the store
+            draining = true;
+            struct Reset {
+                bool& flag;
+                ~Reset() { flag = false; }
+            } reset{draining};
+            while (!queue.empty() && !closed) {
+                Queued next = std::move(queue.front());
+                queue.pop_front();
+                if (next.from && next.from->cancelled) continue;
+                process(next.action);
+            }
+            notifyObservers();
+        }
+
+        void process(const Action& action) {
+            Effect<Action> effect = reducer(state, action, deps);
+            std::vector<Action> immediate;
+            if (effect.node()) execute(*effect.node(), ScopePath{}, {}, immediate);
+            for (auto it = immediate.rbegin(); it != immediate.rend(); ++it) {
+                queue.emplace_front(std::move(*it), nullptr);
+            }
+        }
+
+        using E = Effect<Action>;
+
+        void execute(const typename E::Node& node, const ScopePath& path, const std::vector<CancelId>& ids,
+                     std::vector<Action>& immediate) {
+            std::visit(
+                [&](const auto& k) {
+                    using K = std::decay_t<decltype(k)>;
+                    if constexpr (std::is_same_v<K, typename E::Immediate>) {
+                        immediate.push_back(k.action);
+                    } else if constexpr (std::is_same_v<K, typename E::Run>) {
+                        start(k.body, path, ids);
+                    } else if constexpr (std::is_same_v<K, typename E::Cancellable>) {
+                        if (k.cancelInFlight) cancelWhere([&](const Running& r) { return contains(r.ids, k.id); });
+                        auto inner = ids;
+                        inner.push_back(k.id);
+                        execute(*k.inner, path, inner, immediate);
+                    } else if constexpr (std::is_same_v<K, typename E::Cancel>) {
+                        cancelWhere([&](const Running& r) { return contains(r.ids, k.id); });
+                    } else if constexpr (std::is_same_v<K, typename E::Scoped>) {
+                        auto inner = path;
+                        inner.push_back(k.step);
+                        execute(*k.inner, inner, ids, immediate);
+                    } else if constexpr (std::is_same_v<K, typename E::CancelScope>) {
+                        auto prefix = path;
+                        prefix.push_back(k.step);
+                        cancelWhere([&](const Running& r) {
+                            return r.path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), r.path.begin());
+                        });
+                    } else {
+                        for (const auto& part : k.parts) execute(*part, path, ids, immediate);
+                    }
+                },
+                node.kind);
+        }
+
+        static bool contains(const std::vector<CancelId>& ids, const CancelId& id) {
+            return std::find(ids.begin(), ids.end(), id) != ids.end();
+        }
+
+        template<class Pred>
+        void cancelWhere(Pred pred) {
+            for (auto& r : running) {
+                if (!r->cancelled && pred(*r)) cancel(*r);
+            }
+        }
+
+        static void cancel(Running& r) {
+            r.cancelled = true;
+            r.stop.request_stop();
+        }
+
+        void start(const typename E::Body& body, const ScopePath& path, const std::vector<CancelId>& ids) {
+            auto record = std::make_shared<Running>(Running{path, ids, {}, false});
+            running.push_back(record);
+            std::weak_ptr<Core> weak = this->weak_from_this();
+            std::stop_token stop = record->stop.get_token();
+            Send<Action> send([executor = executor, weak, record, stop](Action action) {
+                if (stop.stop_requested()) return; // would be dropped at delivery anyway
+                executor->post([weak, record, action = std::move(action)]() mutable {
+                    if (auto core = weak.lock()) core->enqueue(std::move(action), record);
+                });
+            });
+            try {
+                pool->submit([body, send = std::move(send), stop, executor = executor, weak, record]() {
+                    try {
+                        body(send, stop);
+                    } catch (...) {
+                        executor->post([weak, error = std::current_exception()] {
+                            if (auto core = weak.lock()) core->effectFailed(error);
+                        });
+                    }
+                    executor->post([weak, record] {
+                        if (auto core = weak.lock()) std::erase(core->running, record);
+                    });
+                });
+            } catch (...) {
+                std::erase(running, record);
+                throw;
+            }
+        }
+
+        void effectFailed(std::exception_ptr error) {
+            if (closed) return;
+            if (onEffectError) onEffectError(error);
+            else std::fputs("tessarin: an effect ended with an uncaught exception\n", stderr);
+        }
+
+        void notifyObservers() {
+            auto current = observers; // callbacks may subscribe or unsubscribe
+            for (auto& observer : current) {
+                if (closed) return;
+                if (observer->active) observer->check(state);
+            }
+        }
+
+        void close() {
+            closed = true;
+            for (auto& r : running) cancel(*r);
+            running.clear();
+            queue.clear();
+            for (auto& observer : observers) observer->active = false;
+            observers.clear();
+        }
+
+        State state;
+        Reducer reducer;
+        Dependencies deps;
+        std::shared_ptr<MainThreadExecutor> executor;
+        std::shared_ptr<EffectPool> pool;
+        std::function<void(std::exception_ptr)> onEffectError;
+        std::thread::id owner;
+        std::deque<Queued> queue;
+        bool draining = false;
+        bool closed = false;
+        std::vector<std::shared_ptr<Running>> running;
+        std::vector<std::shared_ptr<ObserverBase>> observers;
+    };
+
+    std::shared_ptr<Core> core_;
+};
+
+} // namespace tess
