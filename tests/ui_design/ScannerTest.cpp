@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QCameraDevice>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+
+#include <cstring>
+
+#include "UiTestSupport.h"
+#include "ui/design/QRCodeImage.h"
+#include "ui/design/QRFrameDecoder.h"
+#include "ui/design/QRScannerSheet.h"
+#include "ui/design/QRScannerView.h"
+#include "ui/design/SymbolButton.h"
+
+namespace tess {
+namespace {
+
+using testing::click;
+using testing::waitUntil;
+using testing::writeFaces;
+
+// A camera-like picture: grey surroundings with the code somewhere in it.
+QImage sceneWith(const QStringList& texts) {
+    QImage scene(640, 480, QImage::Format_ARGB32);
+    scene.fill(QColor(120, 120, 120));
+    QPainter painter(&scene);
+    int x = 30;
+    for (const QString& text : texts) {
+        const auto code = QRCodeImage::render(text, 260, 1);
+        painter.fillRect(x - 10, 100 - 10, 280, 280, Qt::white);
+        painter.drawImage(x, 100, *code);
+        x += 310;
+    }
+    return scene;
+}
+
+// A camera frame holding the picture, as the video sink would deliver it.
+QVideoFrame frameOf(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QVideoFrame frame(QVideoFrameFormat(argb.size(), QVideoFrameFormat::Format_BGRA8888));
+    if (!frame.map(QVideoFrame::WriteOnly)) return {};
+    for (int y = 0; y < argb.height(); ++y) {
+        std::memcpy(frame.bits(0) + static_cast<qsizetype>(y) * frame.bytesPerLine(0), argb.constScanLine(y),
+                    static_cast<std::size_t>(argb.width()) * 4);
+    }
+    frame.unmap();
+    return frame;
+}
+
+const QString kLink = QStringLiteral("https://tessarin.net/note/aabbccddeeff00112233445566778899aabbccddeeff00112233445566778899");
+
+TEST(QRFrameDecoder, ReadsTheCodeOfAPicture) {
+    EXPECT_EQ(QRFrameDecoder::decode(sceneWith({kLink})), kLink);
+    EXPECT_FALSE(QRFrameDecoder::decode(sceneWith({})).has_value());
+    EXPECT_FALSE(QRFrameDecoder::decode(QImage()).has_value());
+    // Reported exactly as held: blanks and non-links included.
+    const QString odd = QStringLiteral("  not a link\t");
+    EXPECT_EQ(QRFrameDecoder::decode(sceneWith({odd})), odd);
+}
+
+TEST(QRScannerView, FrameWithCodeIsReportedOnce) {
+    QStringList results;
+    QRScannerView view([&](const QString& text) { results << text; }, QCameraDevice());
+    EXPECT_EQ(view.state(), QRScannerView::State::idle);
+
+    // A frame without a code is read and ignored.
+    view.processFrame(frameOf(sceneWith({})));
+    ASSERT_TRUE(waitUntil([&] { return view.findChild<QRFrameDecoder*>()->isBusy() == false; }));
+    EXPECT_TRUE(results.isEmpty());
+
+    // Two codes in one frame: one of them is reported, once.
+    const QString other = QStringLiteral("second code");
+    view.processFrame(frameOf(sceneWith({kLink, other})));
+    ASSERT_TRUE(waitUntil([&] { return !results.isEmpty(); }));
+    EXPECT_TRUE(results.first() == kLink || results.first() == other);
+    EXPECT_EQ(view.state(), QRScannerView::State::reported);
+
+    // Later frames are not read again.
+    view.processFrame(frameOf(sceneWith({kLink})));
+    EXPECT_FALSE(view.findChild<QRFrameDecoder*>()->isBusy());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(results.size(), 1);
+}
+
+TEST(QRFrameDecoder, FramesWhileBusyOrAfterReportAreDropped) {
+    int reports = 0;
+    QRFrameDecoder decoder([&](const QString&) { ++reports; });
+    const QImage scene = sceneWith({kLink});
+    EXPECT_TRUE(decoder.submit(scene));
+    EXPECT_FALSE(decoder.submit(scene));  // one read at a time
+    ASSERT_TRUE(waitUntil([&] { return !decoder.isBusy(); }));
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(decoder.hasScanned());
+    EXPECT_FALSE(decoder.submit(scene));
+    EXPECT_EQ(reports, 1);
+}
+
+TEST(QRScannerSheet, WithoutCameraStaysIdleAndCloseReportsCancel) {
+    int cancels = 0;
+    int results = 0;
+    QRScannerSheet sheet([&](const QString&) { ++results; }, [&] { ++cancels; }, QCameraDevice());
+    sheet.resize(390, 700);
+    sheet.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet.scanner()->state(), QRScannerView::State::idle);
+    EXPECT_FALSE(sheet.scanner()->isCameraActive());
+    EXPECT_EQ(sheet.closeButton()->pos(), QPoint(20, 16));
+    click(*sheet.closeButton());
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(results, 0);
+    const QImage face = sheet.grab().toImage();
+    // Forced dark: an empty black background whatever the desktop's style.
+    EXPECT_EQ(face.pixelColor(200, 300), QColor(Qt::black));
+    face.save(QDir(testing::artifactFolder()).filePath(QStringLiteral("QRScannerSheet-idle.png")));
+    sheet.hide();
+    writeFaces(sheet, QStringLiteral("QRScannerSheet"));
+}
+
+TEST(QRScannerSheet, ShowsTheFramesItReads) {
+    QString result;
+    QRScannerSheet sheet([&](const QString& text) { result = text; }, [] {}, QCameraDevice());
+    sheet.resize(390, 700);
+    sheet.scanner()->processFrame(frameOf(sceneWith({kLink})));
+    ASSERT_TRUE(waitUntil([&] { return !result.isEmpty(); }));
+    EXPECT_EQ(result, kLink);
+    const QImage face = sheet.grab().toImage();
+    face.save(QDir(testing::artifactFolder()).filePath(QStringLiteral("QRScannerSheet-frame.png")));
+    // The picture fills the whole sheet: no black bars at the top or bottom.
+    EXPECT_NE(face.pixelColor(200, 2), QColor(Qt::black));
+    EXPECT_NE(face.pixelColor(200, 697), QColor(Qt::black));
+}
+
+}  // namespace
+}  // namespace tess

@@ -1,0 +1,74 @@
+#include "ui/design/QRScannerSheet.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+#include "ui/design/InterfaceStyleSource.h"
+#include "ui/design/QRScannerView.h"
+#include "ui/design/SymbolButton.h"
+#include "ui/design/SystemTextStyle.h"
+
+namespace tess {
+namespace {
+
+constexpr int kHintBottom = 48;
+constexpr int kCloseTop = 16;
+constexpr int kCloseLeading = 20;
+
+// White text on a dark capsule.
+class HintCapsule : public QWidget {
+public:
+    HintCapsule(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(sizeHint());
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetricsF metrics(systemFont(SystemTextStyle::caption));
+        return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))) + 2 * 16,
+                static_cast<int>(std::ceil(metrics.height())) + 2 * 8};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath capsule;
+        const qreal radius = height() / 2.0;
+        capsule.addRoundedRect(rect(), radius, radius);
+        painter.fillPath(capsule, QColor(0, 0, 0, 128));
+        painter.setFont(systemFont(SystemTextStyle::caption));
+        painter.setPen(QColor(255, 255, 255, 204));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text_);
+    }
+
+private:
+    QString text_;
+};
+
+}  // namespace
+
+QRScannerSheet::QRScannerSheet(std::function<void(const QString&)> onResult, std::function<void()> onCancel,
+                               const QCameraDevice& camera, QWidget* parent)
+    : QWidget(parent),
+      scanner_(new QRScannerView(std::move(onResult), camera, this)),
+      hint_(new HintCapsule(hintText(), this)),
+      close_(new SymbolButton(QStringLiteral("xmark.circle.fill"), Qt::white,
+                              systemFont(SystemTextStyle::title2).pixelSize(), std::move(onCancel), this)) {
+    InterfaceStyleSource::forceStyle(this, InterfaceStyle::dark);
+    close_->setShadow(QColor(0, 0, 0, 84), 4);
+    close_->setAccessibleName(QStringLiteral("Close"));
+    hint_->raise();
+    close_->raise();
+}
+
+void QRScannerSheet::resizeEvent(QResizeEvent*) {
+    scanner_->setGeometry(rect());
+    hint_->move((width() - hint_->width()) / 2, height() - kHintBottom - hint_->height());
+    close_->move(kCloseLeading, kCloseTop);
+}
+
+}  // namespace tess

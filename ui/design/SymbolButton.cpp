@@ -1,0 +1,38 @@
+#include "ui/design/SymbolButton.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+
+#include <cmath>
+
+#include "ui/design/SystemSymbol.h"
+
+namespace tess {
+
+SymbolButton::SymbolButton(const QString& symbol, const QColor& tint, qreal symbolSize, std::function<void()> action,
+                           QWidget* parent)
+    : TapTarget(std::move(action), parent), symbol_(symbol), tint_(tint), symbolSize_(symbolSize) {
+    setFixedSize(sizeHint());
+    setAccessibleName(symbol_);
+}
+
+void SymbolButton::setShadow(const QColor& color, qreal blurRadius) {
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(color);
+    shadow->setBlurRadius(blurRadius);
+    shadow->setOffset(0, 0);
+    setGraphicsEffect(shadow);
+}
+
+QSize SymbolButton::sizeHint() const {
+    const int side = static_cast<int>(std::ceil(symbolSize_)) + 4;
+    return {side, side};
+}
+
+void SymbolButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRectF box((width() - symbolSize_) / 2, (height() - symbolSize_) / 2, symbolSize_, symbolSize_);
+    SystemSymbol::paint(painter, box, symbol_, tint_);
+}
+
+}  // namespace tess
