@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   openssl ca-certificates xauth fonts-dejavu-core
   qt6-qpa-plugins
+  # camera frames for the QR scanner through Qt Multimedia's GStreamer backend (v4l2src)
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,11 @@
 #include "core/design/HexColor.h"
 
-#include <unicode/brkiter.h>
+#include "core/foundation/TextRules.h"
+
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
-#include <memory>
-#include <optional>
 
 namespace tess {
 namespace {
@@ -39,19 +37,6 @@ std::string_view trimNonAlphanumeric(std::string_view text) {
     return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
 }
 
-// Number of user-perceived characters, so that "six characters" means what a reader sees.
-std::optional<std::size_t> characterCount(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !it) return std::nullopt;
-    const icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-    it->setText(unicode);
-    std::size_t count = 0;
-    for (auto pos = it->next(); pos != icu::BreakIterator::DONE; pos = it->next()) ++count;
-    return count;
-}
-
 int hexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -75,8 +60,11 @@ std::uint64_t scanHex(std::string_view text) {
 }  // namespace
 
 SrgbColor colorFromHex(std::string_view text) {
+    // ICU walks texts by 32-bit offsets; nothing that long is a colour.
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) return {0, 0, 0, 1};
     const std::string_view trimmed = trimNonAlphanumeric(text);
-    if (characterCount(trimmed) != std::optional<std::size_t>(6)) return {0, 0, 0, 1};
+    // Six characters as a reader counts them (grapheme clusters), not bytes or digits.
+    if (graphemeCount(trimmed) != 6) return {0, 0, 0, 1};
     const std::uint64_t value = scanHex(trimmed);
     auto channel = [value](int shift) { return static_cast<double>((value >> shift) & 0xFF) / 255.0; };
     return {channel(16), channel(8), channel(0), 1};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QFontInfo>
 #include <QWidget>
 
@@ -88,6 +90,20 @@ TEST(InterfaceStyleSource, PortalValuesAndPaletteLightness) {
     light.setColor(QPalette::Window, QColor(0xEE, 0xEE, 0xEE));
     EXPECT_EQ(InterfaceStyleSource::styleFromPalette(dark), InterfaceStyle::dark);
     EXPECT_EQ(InterfaceStyleSource::styleFromPalette(light), InterfaceStyle::light);
+}
+
+TEST(InterfaceStyleSource, FollowsThePaletteWithoutDesktopPortal) {
+    if (QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "a session bus may carry the portal's setting";
+    const QPalette original = QGuiApplication::palette();
+    QWidget loose;
+    QPalette dark = original;
+    dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+    QGuiApplication::setPalette(dark);
+    EXPECT_EQ(InterfaceStyleSource::shared().current(), InterfaceStyle::dark);
+    EXPECT_EQ(TessColors::primary().resolve(&loose), QColor(0xFF, 0xFF, 0xFF));
+    QGuiApplication::setPalette(original);
+    EXPECT_EQ(InterfaceStyleSource::shared().current(), InterfaceStyle::light);
+    EXPECT_EQ(TessColors::primary().resolve(&loose), QColor(0x11, 0x11, 0x11));
 }
 
 struct FontRow {

@@ -88,6 +88,8 @@ InterfaceStyle InterfaceStyleSource::styleFor(const QWidget* widget) {
         const QVariant forced = w->property(kForcedStyleProperty);
         if (forced.isValid()) return static_cast<InterfaceStyle>(forced.toInt());
     }
+    // Without a GUI application there is no desktop to ask.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return InterfaceStyle::unspecified;
     return shared().current();
 }
 
