@@ -133,11 +133,14 @@ TEST(TessTextField, OutlineStaysTheSameWhenFocused) {
     layout->addWidget(field);
     window.show();
     const QImage before = field->grab().toImage();
+    window.activateWindow();
     field->setFocus();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testing::waitUntil([&] { return field->editor()->hasFocus(); }));
     const QImage after = field->grab().toImage();
     // The top edge band (outline and fill, no text) is unchanged by focus.
     EXPECT_EQ(before.copy(0, 0, before.width(), 4), after.copy(0, 0, after.width(), 4));
+    EXPECT_EQ(before.copy(0, before.height() - 4, before.width(), 4), after.copy(0, after.height() - 4, after.width(), 4));
+    EXPECT_EQ(before.copy(0, 0, 12, before.height()), after.copy(0, 0, 12, after.height()));
 }
 
 TEST(TessErrorBanner, LongMessagesWrapAndMarkupStaysText) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDBusVariant>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QFontInfo>
@@ -84,6 +85,10 @@ TEST(InterfaceStyleSource, PortalValuesAndPaletteLightness) {
     EXPECT_EQ(InterfaceStyleSource::styleFromPortalValue(QVariant(2u)), InterfaceStyle::light);
     EXPECT_EQ(InterfaceStyleSource::styleFromPortalValue(QVariant(0u)), std::nullopt);
     EXPECT_EQ(InterfaceStyleSource::styleFromPortalValue(QVariant()), std::nullopt);
+    // Older portals answer Read with the value wrapped twice.
+    const QVariant once = QVariant::fromValue(QDBusVariant(QVariant(1u)));
+    EXPECT_EQ(InterfaceStyleSource::styleFromPortalValue(once), InterfaceStyle::dark);
+    EXPECT_EQ(InterfaceStyleSource::styleFromPortalValue(QVariant::fromValue(QDBusVariant(once))), InterfaceStyle::dark);
     QPalette dark;
     dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
     QPalette light;

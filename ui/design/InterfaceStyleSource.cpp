@@ -54,7 +54,7 @@ void InterfaceStyleSource::askPortal() {
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         QDBusPendingReply<QVariant> reply = *w;
         if (!reply.isError()) {
-            portalStyle_ = styleFromPortalValue(unwrap(reply.value()));
+            portalStyle_ = styleFromPortalValue(reply.value());
             recompute();
         }
         w->deleteLater();
@@ -63,7 +63,7 @@ void InterfaceStyleSource::askPortal() {
 
 void InterfaceStyleSource::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
     if (group != kAppearanceGroup || key != kColorSchemeKey) return;
-    portalStyle_ = styleFromPortalValue(unwrap(value.variant()));
+    portalStyle_ = styleFromPortalValue(value.variant());
     recompute();
 }
 
@@ -101,7 +101,7 @@ void InterfaceStyleSource::forceStyle(QWidget* widget, InterfaceStyle style) {
 
 std::optional<InterfaceStyle> InterfaceStyleSource::styleFromPortalValue(const QVariant& value) {
     bool ok = false;
-    const uint scheme = value.toUInt(&ok);
+    const uint scheme = unwrap(value).toUInt(&ok);
     if (!ok) return std::nullopt;
     if (scheme == 1) return InterfaceStyle::dark;
     if (scheme == 2) return InterfaceStyle::light;

@@ -29,7 +29,8 @@ public:
     static InterfaceStyle styleFor(const QWidget* widget);
     static void forceStyle(QWidget* widget, InterfaceStyle style);
 
-    // The portal's colour-scheme value: 1 prefers dark, 2 prefers light, anything else no preference.
+    // The portal's colour-scheme value (possibly inside one or two D-Bus variants): 1 prefers dark,
+    // 2 prefers light, anything else no preference.
     static std::optional<InterfaceStyle> styleFromPortalValue(const QVariant& value);
     static InterfaceStyle styleFromPalette(const QPalette& palette);
 
