@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/foundation/UnimplementedDependency.h"
 #include "core/store/CancelId.h"
 #include "core/store/Dependencies.h"
 #include "core/store/Effect.h"
@@ -14,12 +15,12 @@
 #include <cstdio>
 #include <cstdint>
 #include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -44,7 +45,9 @@ public:
 
     struct Options {
         std::shared_ptr<EffectPool> pool;                          // default: EffectPool::shared()
-        std::function<void(std::exception_ptr)> onEffectError;     // an exception left a body (main thread)
+        // An exception other than UnimplementedDependency (already reported) left a body; gets its
+        // what() text, on the main thread.
+        std::function<void(const std::string&)> onEffectError;
     };
 
     Store(State initial, Reducer reducer, Dependencies deps, std::shared_ptr<MainThreadExecutor> executor,
@@ -261,11 +264,20 @@ private:
             });
             try {
                 pool->submit([body, send = std::move(send), stop, executor = executor, weak, record]() {
+                    // Only text crosses threads: the exception object stays with this thread.
+                    std::optional<std::string> failure;
                     try {
                         body(send, stop);
+                    } catch (const UnimplementedDependency&) {
+                        // reported by the unimplemented() handler
+                    } catch (const std::exception& e) {
+                        failure = e.what();
                     } catch (...) {
-                        executor->post([weak, error = std::current_exception()] {
-                            if (auto core = weak.lock()) core->effectFailed(error);
+                        failure = "a non-standard exception";
+                    }
+                    if (failure) {
+                        executor->post([weak, what = std::move(*failure)] {
+                            if (auto core = weak.lock()) core->effectFailed(what);
                         });
                     }
                     executor->post([weak, record] {
@@ -278,9 +290,9 @@ private:
             }
         }
 
-        void effectFailed(std::exception_ptr error) {
+        void effectFailed(const std::string& what) {
             if (closed) return;
-            if (onEffectError) onEffectError(error);
+            if (onEffectError) onEffectError(what);
             else std::fputs("tessarin: an effect ended with an uncaught exception\n", stderr);
         }
 
@@ -306,7 +318,7 @@ private:
         Dependencies deps;
         std::shared_ptr<MainThreadExecutor> executor;
         std::shared_ptr<EffectPool> pool;
-        std::function<void(std::exception_ptr)> onEffectError;
+        std::function<void(const std::string&)> onEffectError;
         std::thread::id owner;
         std::deque<Queued> queue;
         bool draining = false;

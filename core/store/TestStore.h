@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/foundation/Unimplemented.h"
-#include "core/foundation/UnimplementedDependency.h"
 #include "core/store/Dependencies.h"
 #include "core/store/EffectPool.h"
 #include "core/store/ManualExecutor.h"
@@ -12,7 +11,6 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,16 +51,8 @@ public:
             report("unimplemented dependency called: " + std::string(what), where);
         });
         typename Store<State, Action>::Options options;
-        options.onEffectError = [report = report_, where](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const UnimplementedDependency&) {
-                // already reported by the handler
-            } catch (const std::exception& e) {
-                report(std::string("an effect threw: ") + e.what(), where);
-            } catch (...) {
-                report("an effect threw a non-standard exception", where);
-            }
+        options.onEffectError = [report = report_, where](const std::string& what) {
+            report("an effect threw: " + what, where);
         };
         store_ = std::make_unique<Store<State, Action>>(std::move(initial), wrap(std::move(reducer)),
                                                         std::move(deps), executor_, std::move(options));

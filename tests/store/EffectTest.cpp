@@ -231,9 +231,8 @@ TEST(Delivery, IsCheckedOnTheMainThreadWhenTheResultArrives) {
     ASSERT_TRUE(lab.sent.waitUntilOpen()); // the result is posted but not yet applied
     store->send(Lab::Cancel{});
     ASSERT_TRUE(lab.ended.waitUntilOpen());
-    lab.executor->runUntilIdle();
+    while (store->runningEffectCount() > 0) ASSERT_TRUE(lab.executor->waitAndRunOne(std::chrono::seconds(10)));
     EXPECT_TRUE(store->state().got.empty());
-    EXPECT_EQ(store->runningEffectCount(), 0u);
 }
 
 TEST(Delivery, UncancelledResultsAreApplied) {
