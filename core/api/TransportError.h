@@ -27,7 +27,7 @@ public:
     std::string_view description() const noexcept;
     const char* what() const noexcept override;
 
-    bool operator==(const TransportError&) const = default;
+    bool operator==(const TransportError& other) const noexcept { return kind_ == other.kind_; }
 
 private:
     Kind kind_;

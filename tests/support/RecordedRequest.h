@@ -23,7 +23,7 @@ struct MultipartPart {
 struct RecordedRequest {
     std::string method;
     std::string target;         // path and query, exactly as sent
-    std::string path;           // without the query
+    std::string path;           // without the query, percent-decoded
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;           // up to the keep limit (empty for multipart bodies)
     std::uint64_t bodySize = 0; // every byte of a non-multipart body

@@ -93,6 +93,7 @@ TestService::TestService(const TestChain& chain) {
     // httplib takes ownership of the queue it is handed.
     server_->new_task_queue = [] { return std::make_unique<httplib::ThreadPool>(32).release(); };
     server_->set_payload_max_length(std::numeric_limits<std::size_t>::max());
+    server_->set_tcp_nodelay(true);
 
     auto plain = [this](const httplib::Request& request, httplib::Response& response) {
         serve(request, response, nullptr);

@@ -37,7 +37,7 @@ public:
     int port() const { return port_; }
     std::string origin() const;   // "https://localhost:<port>"
 
-    // Answers `method` on `target` (path, or path with query for an exact match) with `reply`
+    // Answers `method` on `target` (the exact target as sent, or the decoded path) with `reply`
     // every time. Unscripted requests get 404 {"error":"Not scripted"}.
     void reply(const std::string& method, const std::string& target, ScriptedReply reply);
     void handle(const std::string& method, const std::string& target, Handler handler);
