@@ -151,3 +151,41 @@ TEST(RequestPath, EncodesEverythingButUnreservedCharacters) {
 
 }  // namespace
 }  // namespace tess
+
+namespace tess {
+namespace {
+
+TEST(ProcessWideValues, AreMadeOnceEvenWhenAskedForConcurrently) {
+    std::vector<std::future<std::pair<const PinnedSession*, const APIClient*>>> reads;
+    for (int i = 0; i < 8; ++i) {
+        reads.push_back(std::async(std::launch::async, [] {
+            return std::make_pair(static_cast<const PinnedSession*>(PinnedSession::shared().get()), &APIClient::live());
+        }));
+    }
+    const auto first = reads.front().get();
+    for (std::size_t i = 1; i < reads.size(); ++i) EXPECT_EQ(reads[i].get(), first);
+    const std::string origin = build::kWebOrigin;
+    EXPECT_EQ("https://" + PinnedSession::shared()->host(), origin);
+}
+
+}  // namespace
+}  // namespace tess
+
+#include "core/store/Dependencies.h"
+
+namespace tess {
+namespace {
+
+static_assert(DependencyClient<APIClient>);
+
+TEST(APIClientRegistration, TestModeGivesTheSamplesAndASetValueWins) {
+    Dependencies deps = Dependencies::test();
+    EXPECT_EQ(deps.get<APIClient>().login({"a", "b"}, {}).username, "demo");
+    APIClient replaced = APIClient::mock();
+    replaced.login = [](const LoginRequest& request, std::stop_token) { return LoginResponse{true, request.username}; };
+    deps.set(replaced);
+    EXPECT_EQ(deps.get<APIClient>().login({"ada", "b"}, {}).username, "ada");
+}
+
+}  // namespace
+}  // namespace tess
