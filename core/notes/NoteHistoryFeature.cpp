@@ -1,0 +1,112 @@
+#include "core/notes/NoteHistoryFeature.h"
+
+#include <algorithm>
+#include <exception>
+#include <ostream>
+#include <utility>
+
+#include "core/notes/NoteHistoryClient.h"
+#include "core/store/FieldPrinter.h"
+
+namespace tess {
+
+namespace {
+
+using Feature = NoteHistoryFeature;
+using Action = Feature::Action;
+using State = Feature::State;
+
+std::string describeError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
+Effect<Action> startLoad(const Dependencies& deps) {
+    return Effect<Action>::run([history = deps.get<NoteHistoryClient>()](Send<Action> send, std::stop_token) {
+        using LoadResult = Result<std::vector<LocalNote>, std::string>;
+        std::optional<LoadResult> result;
+        try {
+            result = LoadResult::success(history.load());
+        } catch (...) {
+            result = LoadResult::failure(describeError(std::current_exception()));
+        }
+        send(Feature::Loaded{std::move(*result)});
+    });
+}
+
+// File changes whose failure is not reported: the list on screen already changed, and the entry
+// comes back with the next load of a fresh state.
+template <class Call>
+Effect<Action> quietly(Call call) {
+    return Effect<Action>::run([call = std::move(call)](Send<Action>, std::stop_token) {
+        try {
+            call();
+        } catch (...) {
+        }
+    });
+}
+
+}  // namespace
+
+Effect<Action> NoteHistoryFeature::reduce(State& state, const Action& action, const Dependencies& deps) {
+    if (std::holds_alternative<OnAppear>(action)) {
+        if (state.isLoaded) return Effect<Action>::none();
+        return startLoad(deps);
+    }
+    if (const auto* loaded = std::get_if<Loaded>(&action)) {
+        if (loaded->result.ok()) state.notes = loaded->result.value();
+        else state.errorMessage = loaded->result.error();
+        state.isLoaded = true;
+        return Effect<Action>::none();
+    }
+    if (const auto* deleteNote = std::get_if<DeleteNote>(&action)) {
+        std::erase_if(state.notes, [&](const LocalNote& note) { return note.tokenId == deleteNote->tokenId; });
+        return quietly([history = deps.get<NoteHistoryClient>(), tokenId = deleteNote->tokenId] {
+            history.delete_(tokenId);
+        });
+    }
+    if (std::holds_alternative<DeleteAll>(action)) {
+        state.notes.clear();
+        return quietly([history = deps.get<NoteHistoryClient>()] { history.deleteAll(); });
+    }
+    // OpenNote and RevealNote are for the parent.
+    return Effect<Action>::none();
+}
+
+std::ostream& operator<<(std::ostream& os, const NoteHistoryFeature::State& state) {
+    return FieldPrinter(os, "NoteHistoryFeature.State")
+        .field("notes", state.notes)
+        .field("isLoaded", state.isLoaded)
+        .field("errorMessage", state.errorMessage)
+        .end();
+}
+
+std::ostream& operator<<(std::ostream& os, const NoteHistoryFeature::OnAppear&) { return os << "onAppear"; }
+
+std::ostream& operator<<(std::ostream& os, const NoteHistoryFeature::Loaded& action) {
+    os << "loaded(";
+    if (action.result.ok()) printValue(os, action.result.value());
+    else os << "failure: " << action.result.error();
+    return os << ')';
+}
+
+std::ostream& operator<<(std::ostream& os, const NoteHistoryFeature::DeleteNote& action) {
+    return os << "deleteNote(" << action.tokenId << ')';
+}
+
+std::ostream& operator<<(std::ostream& os, const NoteHistoryFeature::DeleteAll&) { return os << "deleteAll"; }
+
+std::ostream& operator<<(std::ostream& os, const NoteHistoryFeature::OpenNote& action) {
+    return os << "openNote(" << action.note.tokenId << ')';
+}
+
+std::ostream& operator<<(std::ostream& os, const NoteHistoryFeature::RevealNote& action) {
+    return os << "revealNote(" << action.note.tokenId << ')';
+}
+
+}  // namespace tess

@@ -1,0 +1,176 @@
+#include "core/notes/NoteHistoryFeature.h"
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/notes/NoteHistoryClient.h"
+#include "core/store/TestStore.h"
+#include "tests/support/GTestFailure.h"
+
+namespace tess {
+namespace {
+
+using Feature = NoteHistoryFeature;
+using State = Feature::State;
+using Action = Feature::Action;
+using Store = TestStore<State, Action>;
+using LoadResult = Result<std::vector<LocalNote>, std::string>;
+
+LocalNote note(std::string tokenId, std::optional<std::string> title = std::nullopt) {
+    return LocalNote{std::move(tokenId), std::string(32, 'f'), std::move(title), 1, "2030-01-01 00:00:00", 1.7e9};
+}
+
+// A history client that records its calls; each operation can be made to fail.
+struct FakeHistory {
+    struct Shared {
+        std::mutex mutex;
+        int loads = 0;
+        std::vector<std::string> deleted;
+        int deleteAlls = 0;
+        std::vector<LocalNote> stored;
+        bool failLoad = false;
+        bool failWrites = false;
+    };
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+
+    NoteHistoryClient client() const {
+        NoteHistoryClient history = NoteHistoryClient::mock();
+        history.load = [s = shared] {
+            std::lock_guard lock(s->mutex);
+            ++s->loads;
+            if (s->failLoad) throw std::runtime_error("history file is not a list of notes");
+            return s->stored;
+        };
+        history.delete_ = [s = shared](const std::string& tokenId) {
+            std::lock_guard lock(s->mutex);
+            s->deleted.push_back(tokenId);
+            if (s->failWrites) throw std::runtime_error("disk full");
+        };
+        history.deleteAll = [s = shared] {
+            std::lock_guard lock(s->mutex);
+            ++s->deleteAlls;
+            if (s->failWrites) throw std::runtime_error("disk full");
+        };
+        history.save = [](const LocalNote&) { ADD_FAILURE() << "the history feature never saves"; };
+        return history;
+    }
+};
+
+Dependencies depsWith(const FakeHistory& history) {
+    Dependencies deps = Dependencies::test();
+    deps.set<NoteHistoryClient>(history.client());
+    return deps;
+}
+
+TEST(NoteHistoryFeature, LoadsOncePerState) {
+    FakeHistory history;
+    history.shared->stored = {note("b"), note("a")};
+    Store store(State{}, &Feature::reduce, depsWith(history), test::gtestFailure());
+
+    store.send(Feature::OnAppear{});
+    store.receive(Feature::Loaded{LoadResult::success({note("b"), note("a")})}, [](State& s) {
+        s.notes = {note("b"), note("a")};
+        s.isLoaded = true;
+    });
+    store.send(Feature::OnAppear{});
+    store.send(Feature::OnAppear{});
+    store.finish();
+    EXPECT_EQ(history.shared->loads, 1);
+}
+
+TEST(NoteHistoryFeature, AnEmptyFileLoadsAsAnEmptyLoadedList) {
+    FakeHistory history;
+    Store store(State{}, &Feature::reduce, depsWith(history), test::gtestFailure());
+    store.send(Feature::OnAppear{});
+    store.receive(Feature::Loaded{LoadResult::success({})}, [](State& s) { s.isLoaded = true; });
+}
+
+TEST(NoteHistoryFeature, ALoadErrorIsKeptAndNotRetried) {
+    FakeHistory history;
+    history.shared->failLoad = true;
+    Store store(State{}, &Feature::reduce, depsWith(history), test::gtestFailure());
+
+    store.send(Feature::OnAppear{});
+    store.receive(Feature::Loaded{LoadResult::failure("history file is not a list of notes")}, [](State& s) {
+        s.isLoaded = true;
+        s.errorMessage = "history file is not a list of notes";
+    });
+    store.send(Feature::OnAppear{});
+    // A list arriving later replaces the notes and leaves the error in place.
+    store.send(Feature::Loaded{LoadResult::success({note("a")})}, [](State& s) { s.notes = {note("a")}; });
+    store.finish();
+    EXPECT_EQ(history.shared->loads, 1);
+}
+
+TEST(NoteHistoryFeature, DeletingRemovesEveryMatchKeepsOrderAndTellsTheClient) {
+    struct Row {
+        const char* name;
+        std::vector<LocalNote> before;
+        std::string tokenId;
+        std::vector<LocalNote> after;
+    };
+    const std::vector<Row> rows = {
+        {"every match", {note("a"), note("x", "one"), note("b"), note("x", "two"), note("c")}, "x",
+         {note("a"), note("b"), note("c")}},
+        {"first entry", {note("a"), note("b")}, "a", {note("b")}},
+        {"not listed", {note("a"), note("b")}, "zz", {note("a"), note("b")}},
+        {"empty list", {}, "a", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeHistory history;
+        State initial;
+        initial.notes = row.before;
+        initial.isLoaded = true;
+        Store store(initial, &Feature::reduce, depsWith(history), test::gtestFailure());
+        store.send(Feature::DeleteNote{row.tokenId}, [&](State& s) { s.notes = row.after; });
+        store.finish();
+        EXPECT_EQ(history.shared->deleted, std::vector<std::string>{row.tokenId});
+    }
+}
+
+TEST(NoteHistoryFeature, DeleteAllEmptiesTheListAndKeepsTheFlags) {
+    for (const bool startsEmpty : {false, true}) {
+        SCOPED_TRACE(startsEmpty);
+        FakeHistory history;
+        State initial;
+        if (!startsEmpty) initial.notes = {note("a"), note("b")};
+        initial.isLoaded = true;
+        initial.errorMessage = "earlier";
+        Store store(initial, &Feature::reduce, depsWith(history), test::gtestFailure());
+        store.send(Feature::DeleteAll{}, [](State& s) { s.notes.clear(); });
+        store.finish();
+        EXPECT_EQ(history.shared->deleteAlls, 1);
+    }
+}
+
+TEST(NoteHistoryFeature, FailedFileChangesAreNotReported) {
+    FakeHistory history;
+    history.shared->failWrites = true;
+    State initial;
+    initial.notes = {note("a"), note("b")};
+    initial.isLoaded = true;
+    Store store(initial, &Feature::reduce, depsWith(history), test::gtestFailure());
+    store.send(Feature::DeleteNote{"a"}, [](State& s) { s.notes = {note("b")}; });
+    store.send(Feature::DeleteAll{}, [](State& s) { s.notes.clear(); });
+    store.finish();  // no action arrives, no effect left running
+    EXPECT_EQ(history.shared->deleted, std::vector<std::string>{"a"});
+    EXPECT_EQ(history.shared->deleteAlls, 1);
+}
+
+TEST(NoteHistoryFeature, OpenAndRevealAreLeftToTheParent) {
+    State initial;
+    initial.notes = {note("a", "Title")};
+    initial.isLoaded = true;
+    Store store(initial, &Feature::reduce, Dependencies::test(), test::gtestFailure());
+    store.send(Feature::OpenNote{note("a", "Title")});
+    store.send(Feature::RevealNote{note("a", "Title")});
+}
+
+}  // namespace
+}  // namespace tess
