@@ -1,0 +1,294 @@
+#include "ui/notes/NoteHistoryView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/notes/NoteHistoryClient.h"
+#include "core/store/ManualExecutor.h"
+#include "tests/ui_notes/QtTestApp.h"
+#include "ui/design/TapTarget.h"
+#include "ui/notes/HistoryRowView.h"
+#include "ui/notes/NoteScreenBar.h"
+#include "ui/notes/NoteTextLabel.h"
+
+namespace tess {
+namespace {
+
+using Feature = NoteHistoryFeature;
+using State = Feature::State;
+using Action = Feature::Action;
+using Face = NoteHistoryView::Face;
+
+LocalNote note(std::string tokenId, std::optional<std::string> title, std::int64_t maxViews, std::string expiresAt) {
+    tokenId.resize(32, '0');
+    return LocalNote{std::move(tokenId), "fedcba9876543210fedcba9876543210", std::move(title), maxViews,
+                     std::move(expiresAt), 1.7e9};
+}
+
+const std::vector<LocalNote> kNotes = {
+    note("aa", std::nullopt, 1, "2099-01-01 00:00:00"),
+    note("bb", "Groceries <b>list</b>", 2, "2000-01-01 00:00:00"),
+    note("cc", "", 0, "next Tuesday"),
+};
+
+// The history file as the test wants it, with every call recorded.
+struct FakeHistory {
+    struct Shared {
+        std::mutex mutex;
+        std::vector<LocalNote> stored;
+        bool failLoad = false;
+        std::vector<std::string> deleted;
+        int deleteAlls = 0;
+    };
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+
+    NoteHistoryClient client() const {
+        NoteHistoryClient history = NoteHistoryClient::mock();
+        history.load = [s = shared] {
+            std::lock_guard lock(s->mutex);
+            if (s->failLoad) throw std::runtime_error("tessarin_history.json: not a list of notes");
+            return s->stored;
+        };
+        history.delete_ = [s = shared](const std::string& tokenId) {
+            std::lock_guard lock(s->mutex);
+            s->deleted.push_back(tokenId);
+        };
+        history.deleteAll = [s = shared] {
+            std::lock_guard lock(s->mutex);
+            ++s->deleteAlls;
+        };
+        return history;
+    }
+};
+
+struct HistoryScreen {
+    explicit HistoryScreen(const FakeHistory& history) {
+        tess::testing::qtApp();
+        Dependencies deps = Dependencies::test();
+        deps.set<NoteHistoryClient>(history.client());
+        auto sent = actions;
+        store = std::make_shared<NoteHistoryView::FeatureStore>(
+            State{},
+            [sent](State& state, const Action& action, const Dependencies& d) {
+                sent->push_back(action);
+                return Feature::reduce(state, action, d);
+            },
+            deps, executor);
+        view = std::make_unique<NoteHistoryView>(store);
+        view->resize(390, 760);
+    }
+
+    void show() {
+        view->show();
+        QApplication::processEvents();
+    }
+
+    void deliver() {
+        while (store->runningEffectCount() > 0) executor->waitAndRunOne(std::chrono::seconds(10));
+        executor->runUntilIdle();
+        QApplication::processEvents();
+    }
+
+    void png(const std::string& name) {
+        QApplication::processEvents();
+        tess::testing::savePng(*view, "note-history-" + name);
+    }
+
+    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+    std::shared_ptr<std::vector<Action>> actions = std::make_shared<std::vector<Action>>();
+    std::shared_ptr<NoteHistoryView::FeatureStore> store;
+    std::unique_ptr<NoteHistoryView> view;
+};
+
+QAbstractButton* buttonNamed(QMessageBox& box, const QString& text) {
+    for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == text) return button;
+    }
+    return nullptr;
+}
+
+TEST(NoteHistoryView, DisplayStates) {
+    struct Row {
+        const char* name;
+        std::vector<LocalNote> notes;
+        bool isLoaded;
+        std::optional<std::string> error;
+        Face face;
+    };
+    const std::vector<Row> rows = {
+        {"not loaded yet", {}, false, std::nullopt, Face::list},
+        {"loaded and empty", {}, true, std::nullopt, Face::emptyState},
+        {"load failed", {}, true, "unreadable", Face::loadError},
+        {"notes with an old error", kNotes, true, "unreadable", Face::list},
+        {"notes", kNotes, true, std::nullopt, Face::list},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        State state;
+        state.notes = row.notes;
+        state.isLoaded = row.isLoaded;
+        state.errorMessage = row.error;
+        EXPECT_EQ(NoteHistoryView::faceFor(state), row.face);
+    }
+}
+
+TEST(NoteHistoryView, RowsAfterTheFirstLoad) {
+    FakeHistory history;
+    history.shared->stored = kNotes;
+    HistoryScreen screen(history);
+    screen.show();
+    EXPECT_EQ(screen.view->navigationBar()->title(), "Created Notes");
+    // Until the load finishes: a list without rows and no "Clear All".
+    EXPECT_EQ(screen.view->face(), Face::list);
+    EXPECT_TRUE(screen.view->rows().empty());
+    EXPECT_TRUE(screen.view->clearAllButton()->isHidden());
+    screen.png("loading");
+
+    screen.deliver();
+    const auto rows = screen.view->rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(screen.view->clearAllButton()->isHidden());
+
+    EXPECT_EQ(rows[0]->titleLabel()->text(), "Untitled Note");
+    EXPECT_EQ(rows[0]->maxViewsLabel()->text(), "Max 1 view");
+    EXPECT_FALSE(rows[0]->showsExpiredBadge());
+    EXPECT_EQ(rows[0]->linkLabel()->text().toStdString(), kNotes[0].shareURL());
+
+    EXPECT_EQ(rows[1]->titleLabel()->text(), "Groceries <b>list</b>");
+    EXPECT_EQ(rows[1]->titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(rows[1]->maxViewsLabel()->text(), "Max 2 views");
+    EXPECT_TRUE(rows[1]->showsExpiredBadge());
+
+    EXPECT_EQ(rows[2]->titleLabel()->text(), "");
+    EXPECT_EQ(rows[2]->maxViewsLabel()->text(), "Max 0 views");
+    EXPECT_FALSE(rows[2]->showsExpiredBadge());  // an expiry that does not parse
+    EXPECT_FALSE(rows[2]->dateLabel()->text().isEmpty());
+    screen.png("list");
+
+    // Appearing again reads nothing.
+    screen.actions->clear();
+    screen.view->hide();
+    screen.show();
+    screen.deliver();
+    EXPECT_EQ(screen.actions->size(), 1u);  // the appearance alone, no load result
+}
+
+TEST(NoteHistoryView, RowsShareRevealAndDelete) {
+    FakeHistory history;
+    history.shared->stored = kNotes;
+    HistoryScreen screen(history);
+    screen.show();
+    screen.deliver();
+    screen.actions->clear();
+
+    auto rows = screen.view->rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[1]->tap());
+    auto menu = rows[1]->makeMenu();
+    const auto items = menu->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), "Share");
+    EXPECT_EQ(items[1]->text(), "Reveal");
+    EXPECT_EQ(items[2]->text(), "Delete");
+    items[0]->trigger();
+    items[1]->trigger();
+    const std::vector<Action> expected = {Feature::OpenNote{kNotes[1]}, Feature::OpenNote{kNotes[1]},
+                                          Feature::RevealNote{kNotes[1]}};
+    EXPECT_EQ(*screen.actions, expected);
+
+    items[2]->trigger();
+    QApplication::processEvents();
+    rows = screen.view->rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->note(), kNotes[0]);
+    EXPECT_EQ(rows[1]->note(), kNotes[2]);
+
+    QKeyEvent deleteKey(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(rows[0], &deleteKey);
+    screen.deliver();
+    rows = screen.view->rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->note(), kNotes[2]);
+    EXPECT_EQ(history.shared->deleted, (std::vector<std::string>{kNotes[1].tokenId, kNotes[0].tokenId}));
+}
+
+TEST(NoteHistoryView, ClearAllAsksFirst) {
+    FakeHistory history;
+    history.shared->stored = kNotes;
+    HistoryScreen screen(history);
+    screen.show();
+    screen.deliver();
+
+    EXPECT_TRUE(screen.view->clearAllButton()->tap());
+    QMessageBox* box = screen.view->confirmation();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(screen.view->confirmDeleteAll());
+    EXPECT_EQ(box->text(), "Delete all note history?");
+    EXPECT_EQ(box->informativeText(),
+              "This removes your local copy of all created note URLs. The notes on the server are unaffected.");
+    QApplication::processEvents();
+    tess::testing::savePng(*box, "note-history-confirmation");
+
+    buttonNamed(*box, "Cancel")->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(screen.view->confirmDeleteAll());
+    EXPECT_EQ(screen.view->rows().size(), 3u);
+
+    EXPECT_TRUE(screen.view->clearAllButton()->tap());
+    box = screen.view->confirmation();
+    ASSERT_NE(box, nullptr);
+    buttonNamed(*box, "Delete All")->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(screen.view->confirmDeleteAll());
+    EXPECT_EQ(screen.view->face(), Face::emptyState);
+    EXPECT_TRUE(screen.view->clearAllButton()->isHidden());
+    screen.deliver();
+    EXPECT_EQ(history.shared->deleteAlls, 1);
+    screen.png("cleared");
+}
+
+TEST(NoteHistoryView, EmptyHistory) {
+    FakeHistory history;
+    HistoryScreen screen(history);
+    screen.show();
+    screen.deliver();
+    EXPECT_EQ(screen.view->face(), Face::emptyState);
+    EXPECT_TRUE(screen.view->clearAllButton()->isHidden());
+    screen.png("empty");
+}
+
+TEST(NoteHistoryView, AnUnreadableHistoryShowsWhyInsteadOfTheEmptyState) {
+    FakeHistory history;
+    history.shared->failLoad = true;
+    HistoryScreen screen(history);
+    screen.show();
+    screen.deliver();
+    EXPECT_EQ(screen.view->face(), Face::loadError);
+    EXPECT_EQ(screen.view->loadErrorText()->text(), "tessarin_history.json: not a list of notes");
+    EXPECT_TRUE(screen.view->clearAllButton()->isHidden());
+    screen.png("load-error");
+}
+
+TEST(NoteHistoryView, DatesThatAreNoMomentShowNothing) {
+    tess::testing::qtApp();
+    EXPECT_FALSE(HistoryRowView::formattedDate(1.7e9).isEmpty());
+    EXPECT_TRUE(HistoryRowView::formattedDate(std::numeric_limits<double>::quiet_NaN()).isEmpty());
+    EXPECT_TRUE(HistoryRowView::formattedDate(std::numeric_limits<double>::infinity()).isEmpty());
+    EXPECT_TRUE(HistoryRowView::formattedDate(1e300).isEmpty());
+}
+
+}  // namespace
+}  // namespace tess

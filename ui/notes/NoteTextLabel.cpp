@@ -1,0 +1,44 @@
+#include "ui/notes/NoteTextLabel.h"
+
+#include <QPalette>
+
+namespace tess {
+
+NoteTextLabel::NoteTextLabel(const QString& text, const QFont& font, TessColor color, QWidget* parent)
+    : QLabel(parent), color_(color) {
+    setTextFormat(Qt::PlainText);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setOpenExternalLinks(false);
+    setFont(font);
+    setText(text);
+    applyColor();
+}
+
+void NoteTextLabel::setColor(TessColor color) {
+    if (color == color_) return;
+    color_ = color;
+    update();
+}
+
+void NoteTextLabel::setOpacity(qreal opacity) {
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    update();
+}
+
+void NoteTextLabel::applyColor() {
+    QColor color = color_.resolve(this);
+    color.setAlphaF(static_cast<float>(color.alphaF() * opacity_));
+    if (palette().color(QPalette::WindowText) == color) return;
+    QPalette changed = palette();
+    changed.setColor(QPalette::WindowText, color);
+    setPalette(changed);
+}
+
+void NoteTextLabel::paintEvent(QPaintEvent* event) {
+    // The light or dark look can change at any time; colours follow it when drawn.
+    applyColor();
+    QLabel::paintEvent(event);
+}
+
+}  // namespace tess
