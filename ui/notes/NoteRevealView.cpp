@@ -1,0 +1,348 @@
+#include "ui/notes/NoteRevealView.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/notes/NoteLabels.h"
+#include "ui/design/ActivitySpinner.h"
+#include "ui/design/SystemTextStyle.h"
+#include "ui/design/TapTarget.h"
+#include "ui/design/TessButton.h"
+#include "ui/design/TessColors.h"
+#include "ui/design/TessErrorBanner.h"
+#include "ui/design/TessFont.h"
+#include "ui/design/TessPill.h"
+#include "ui/design/TessTextField.h"
+#include "ui/notes/NoteScreenBar.h"
+#include "ui/notes/NoteSymbolView.h"
+#include "ui/notes/NoteTextLabel.h"
+
+namespace tess {
+namespace {
+
+using Feature = NoteRevealFeature;
+using State = Feature::State;
+
+constexpr qreal kLargeSymbol = 44;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+QWidget* transparentPage() {
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    return page;
+}
+
+// Wraps `inner` with `side` points of space on the left and right.
+QWidget* padded(QWidget* inner, int side) {
+    auto* row = transparentPage();
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(side, 0, side, 0);
+    layout->addWidget(inner);
+    return row;
+}
+
+// The indeterminate spinner in the accent colour, centred.
+class SpinnerView : public QWidget {
+public:
+    SpinnerView() : spinner_(new ActivitySpinner(this)) { setMinimumSize(40, 40); }
+
+protected:
+    void showEvent(QShowEvent*) override { spinner_->setRunning(true); }
+    void hideEvent(QHideEvent*) override { spinner_->setRunning(false); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        spinner_->paint(painter, QRectF(rect()).center(), 1.0, TessColors::primary().resolve(this));
+    }
+
+private:
+    ActivitySpinner* spinner_;
+};
+
+// The revealed text's block: a rounded fill that copies the text when clicked.
+class ContentBlock : public TapTarget {
+public:
+    static constexpr int kPadding = 16;
+    static constexpr qreal kCornerRadius = 12;
+
+    explicit ContentBlock(std::function<void()> action) : TapTarget(std::move(action)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+        painter.fillPath(path, TessColors::surfaceVariant().resolve(this));
+    }
+};
+
+}  // namespace
+
+NoteRevealView::NoteRevealView(std::shared_ptr<FeatureStore> store, std::shared_ptr<Pasteboard> pasteboard,
+                               QWidget* parent)
+    : QWidget(parent), store_(std::move(store)), pasteboard_(std::move(pasteboard)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bar_ = new NoteScreenBar(QStringLiteral("Reveal Note"));
+    layout->addWidget(bar_);
+
+    pages_ = new QStackedWidget;
+    backgroundPage_ = transparentPage();
+    loadingPage_ = buildLoading();
+    preRevealPage_ = buildPreReveal();
+    pages_->addWidget(backgroundPage_);
+    pages_->addWidget(loadingPage_);
+    pages_->addWidget(preRevealPage_);
+    pages_->addWidget(buildRevealed());
+    pages_->addWidget(buildError());
+    layout->addWidget(pages_, 1);
+
+    // Each field the screen shows is observed on its own; any change redraws the chosen face.
+    const auto redraw = [this](const auto&) { render(); };
+    subscriptions_.push_back(store_->observe([](const State& s) { return s.isLoadingMeta; }, redraw));
+    subscriptions_.push_back(store_->observe([](const State& s) { return s.revealed; }, redraw));
+    subscriptions_.push_back(store_->observe([](const State& s) { return s.meta; }, redraw));
+    subscriptions_.push_back(store_->observe([](const State& s) { return s.errorMessage; }, redraw));
+    subscriptions_.push_back(store_->observe([](const State& s) { return s.isRevealing; }, redraw));
+    subscriptions_.push_back(store_->observe([](const State& s) { return s.decryptedContent; }, redraw));
+    subscriptions_.push_back(store_->observe([](const State& s) { return s.password; }, redraw));
+}
+
+NoteRevealView::~NoteRevealView() = default;
+
+NoteRevealView::Face NoteRevealView::faceFor(const State& state) {
+    if (state.isLoadingMeta) return Face::loading;
+    if (state.revealed) return Face::revealed;
+    if (state.meta) return Face::preReveal;
+    if (state.errorMessage) return Face::error;
+    return Face::background;
+}
+
+QWidget* NoteRevealView::buildLoading() {
+    auto* page = transparentPage();
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addWidget(new SpinnerView, 0, Qt::AlignCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* NoteRevealView::buildPreReveal() {
+    auto* page = transparentPage();
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(28);
+    layout->addStretch(1);
+
+    auto* summary = transparentPage();
+    auto* summaryLayout = new QVBoxLayout(summary);
+    summaryLayout->setContentsMargins(24, 0, 24, 0);
+    summaryLayout->setSpacing(12);
+    summarySymbol_ = new NoteSymbolView(QStringLiteral("eye.slash.fill"), kLargeSymbol, TessColors::primary());
+    summaryLayout->addWidget(summarySymbol_, 0, Qt::AlignHCenter);
+    summaryTitle_ = new NoteTextLabel(QString(), TessFont::heading(), TessColors::onSurface());
+    summaryTitle_->setAlignment(Qt::AlignHCenter);
+    summaryTitle_->setWordWrap(true);
+    summaryLayout->addWidget(summaryTitle_);
+
+    auto* pills = transparentPage();
+    auto* pillsLayout = new QHBoxLayout(pills);
+    pillsLayout->setContentsMargins(0, 0, 0, 0);
+    pillsLayout->setSpacing(16);
+    viewsLeftPill_ = new TessPill(QStringLiteral("Views Left"), QString(), TessColors::warning());
+    maxViewsPill_ = new TessPill(QStringLiteral("Max Views"), QString(), TessColors::onSurfaceVar());
+    pillsLayout->addStretch(1);
+    pillsLayout->addWidget(viewsLeftPill_);
+    pillsLayout->addWidget(maxViewsPill_);
+    pillsLayout->addStretch(1);
+    summaryLayout->addWidget(pills);
+
+    passwordNote_ = transparentPage();
+    auto* noteLayout = new QHBoxLayout(passwordNote_);
+    noteLayout->setContentsMargins(0, 0, 0, 0);
+    noteLayout->setSpacing(6);
+    noteLayout->addStretch(1);
+    noteLayout->addWidget(new NoteSymbolView(QStringLiteral("lock.fill"), systemFont(SystemTextStyle::caption),
+                                             TessColors::warning()));
+    noteLayout->addWidget(new NoteTextLabel(QStringLiteral("Password protected"), TessFont::caption(), TessColors::warning()));
+    noteLayout->addStretch(1);
+    summaryLayout->addWidget(passwordNote_);
+    viewNote_ = new NoteTextLabel(QStringLiteral("Reading this note will use one view."), TessFont::caption(),
+                                  TessColors::onSurfaceVar());
+    viewNote_->setAlignment(Qt::AlignHCenter);
+    summaryLayout->addWidget(viewNote_);
+    layout->addWidget(summary);
+
+    passwordField_ = new TessTextField(
+        QStringLiteral("Enter password"),
+        TextBinding{QString(), [this](const QString& text) {
+                        store_->send(Feature::Binding::set(&State::password, text.toStdString()));
+                    }},
+        true, KeyboardType::standard, Autocapitalization::never, SubmitLabel::go);
+    // The submit key still works while the request runs; the feature ignores a second reveal.
+    passwordField_->setOnSubmit([this] { store_->send(Feature::RevealTapped{}); });
+    passwordRow_ = padded(passwordField_, 24);
+    layout->addWidget(passwordRow_);
+
+    banner_ = new TessErrorBanner(QString());
+    bannerRow_ = padded(banner_, 24);
+    layout->addWidget(bannerRow_);
+
+    revealButton_ = new TessButton(QStringLiteral("Reveal Note"), false, false,
+                                   [this] { store_->send(Feature::RevealTapped{}); });
+    layout->addWidget(padded(revealButton_, 24));
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* NoteRevealView::buildRevealed() {
+    revealedPage_ = new QScrollArea;
+    revealedPage_->setFrameShape(QFrame::NoFrame);
+    revealedPage_->setWidgetResizable(true);
+    revealedPage_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    revealedPage_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    revealedPage_->setAutoFillBackground(false);
+    revealedPage_->viewport()->setAutoFillBackground(false);
+
+    auto* content = transparentPage();
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(20);
+
+    auto* status = transparentPage();
+    auto* statusLayout = new QHBoxLayout(status);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusSymbol_ = new NoteSymbolView(QStringLiteral("eye"), TessFont::caption(), TessColors::warning());
+    statusText_ = new NoteTextLabel(QString(), TessFont::caption(), TessColors::warning());
+    statusLayout->addWidget(statusSymbol_);
+    statusLayout->addWidget(statusText_);
+    statusLayout->addStretch(1);
+    layout->addWidget(status);
+
+    revealedTitle_ = new NoteTextLabel(QString(), TessFont::heading(), TessColors::onSurface());
+    revealedTitle_->setWordWrap(true);
+    revealedTitle_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(revealedTitle_);
+
+    contentBlock_ = new ContentBlock([this] { copyContent(); });
+    auto* blockLayout = new QHBoxLayout(contentBlock_);
+    blockLayout->setContentsMargins(ContentBlock::kPadding, ContentBlock::kPadding, ContentBlock::kPadding,
+                                    ContentBlock::kPadding);
+    noteText_ = new NoteTextLabel(QString(), TessFont::body(), TessColors::onSurface());
+    noteText_->setWordWrap(true);
+    noteText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    noteText_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Clicks go to the block, which copies.
+    noteText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    copySymbol_ = new NoteSymbolView(QStringLiteral("doc.on.doc"), systemFont(SystemTextStyle::caption),
+                                     TessColors::onSurfaceVar());
+    blockLayout->addWidget(noteText_, 1, Qt::AlignTop);
+    blockLayout->addWidget(copySymbol_, 0, Qt::AlignTop);
+    layout->addWidget(contentBlock_);
+    layout->addStretch(1);
+
+    revealedPage_->setWidget(content);
+    content->setAutoFillBackground(false);
+    return revealedPage_;
+}
+
+QWidget* NoteRevealView::buildError() {
+    errorPage_ = transparentPage();
+    auto* layout = new QVBoxLayout(errorPage_);
+    layout->setSpacing(20);
+    layout->addStretch(1);
+    layout->addWidget(new NoteSymbolView(QStringLiteral("exclamationmark.triangle"), kLargeSymbol, TessColors::error()), 0,
+                      Qt::AlignHCenter);
+    errorText_ = new NoteTextLabel(QString(), TessFont::body(), TessColors::onSurface());
+    errorText_->setAlignment(Qt::AlignHCenter);
+    errorText_->setWordWrap(true);
+    layout->addWidget(padded(errorText_, 32));
+    layout->addStretch(1);
+    return errorPage_;
+}
+
+void NoteRevealView::render() {
+    const State& state = store_->state();
+    face_ = faceFor(state);
+    switch (face_) {
+        case Face::background: pages_->setCurrentWidget(backgroundPage_); break;
+        case Face::loading: pages_->setCurrentWidget(loadingPage_); break;
+        case Face::revealed:
+            renderRevealed(state);
+            pages_->setCurrentWidget(revealedPage_);
+            break;
+        case Face::preReveal:
+            renderPreReveal(state);
+            pages_->setCurrentWidget(preRevealPage_);
+            break;
+        case Face::error:
+            errorText_->setText(qs(*state.errorMessage));
+            pages_->setCurrentWidget(errorPage_);
+            break;
+    }
+}
+
+void NoteRevealView::renderPreReveal(const State& state) {
+    const NoteMetaResponse& meta = *state.meta;
+    summarySymbol_->setSymbol(meta.hasPassword ? QStringLiteral("lock.fill") : QStringLiteral("eye.slash.fill"));
+    summaryTitle_->setVisible(meta.title.has_value());
+    summaryTitle_->setText(meta.title ? qs(*meta.title) : QString());
+    viewsLeftPill_->setValue(qs(viewsLeftText(meta.maxViews, meta.viewCount)));
+    maxViewsPill_->setValue(QString::number(meta.maxViews));
+    passwordNote_->setVisible(meta.hasPassword);
+    viewNote_->setVisible(!meta.hasPassword);
+    passwordRow_->setVisible(meta.hasPassword);
+    passwordField_->setText(qs(state.password));
+    bannerRow_->setVisible(state.errorMessage.has_value());
+    banner_->setMessage(state.errorMessage ? qs(*state.errorMessage) : QString());
+    revealButton_->setLoading(state.isRevealing);
+}
+
+void NoteRevealView::renderRevealed(const State& state) {
+    const NoteRevealResponse& revealed = *state.revealed;
+    if (revealed.destroyed) {
+        statusSymbol_->setSymbol(QStringLiteral("flame.fill"));
+        statusSymbol_->setTint(TessColors::error());
+        statusText_->setColor(TessColors::error());
+        statusText_->setText(QStringLiteral("Note destroyed"));
+    } else {
+        statusSymbol_->setSymbol(QStringLiteral("eye"));
+        statusSymbol_->setTint(TessColors::warning());
+        statusText_->setColor(TessColors::warning());
+        statusText_->setText(qs(viewsRemainingText(revealed.maxViews, revealed.viewCount)));
+    }
+    revealedTitle_->setVisible(revealed.title.has_value());
+    revealedTitle_->setText(revealed.title ? qs(*revealed.title) : QString());
+    noteText_->setText(qs(state.noteText().value_or(std::string())));
+}
+
+void NoteRevealView::copyContent() {
+    const auto text = store_->state().noteText();
+    if (!text) return;
+    // No expiry, as for every copy control of these screens; clipboard managers are asked not to
+    // keep the text, which is a secret meant to be read once.
+    if (pasteboard_) pasteboard_->copyText(*text, Pasteboard::Options{std::nullopt, true});
+    contentCopied_ = true;
+    copySymbol_->setSymbol(QStringLiteral("checkmark"));
+    copySymbol_->setTint(TessColors::success());
+}
+
+void NoteRevealView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window coming back from minimised is not an appearance.
+    if (!event->spontaneous()) store_->send(Feature::OnAppear{});
+}
+
+void NoteRevealView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), TessColors::surface().resolve(this));
+}
+
+}  // namespace tess
