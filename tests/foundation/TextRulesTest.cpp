@@ -38,6 +38,24 @@ TEST(TextRulesTest, ValidatesUtf8Strictly) {
     }
 }
 
+TEST(TextRulesTest, ValidatesUtf8InsideLongAsciiRuns) {
+    // Long ASCII runs are checked in words; a sequence at any offset around them must be judged
+    // as on its own.
+    const std::vector<std::pair<std::string, bool>> sequences = {
+        {"\xc3\xa9", true}, {"\xf0\x9f\x98\x80", true}, {"\x80", false},
+        {"\xed\xa0\x80", false}, {"\xe2\x82", false}, {"\xff", false},
+    };
+    for (const auto& [sequence, valid] : sequences) {
+        for (std::size_t before = 0; before <= 17; ++before) {
+            for (std::size_t after : {0u, 1u, 7u, 8u, 9u, 16u}) {
+                const std::string text = std::string(before, 'a') + sequence + std::string(after, 'b');
+                SCOPED_TRACE(testing::PrintToString(text));
+                EXPECT_EQ(isValidUtf8(text), valid);
+            }
+        }
+    }
+}
+
 TEST(TextRulesTest, ReplacesEachMaximalInvalidSubpartWithOneReplacementCharacter) {
     const std::string fffd = "\xef\xbf\xbd";
     const std::vector<std::pair<std::string, std::string>> cases = {
