@@ -7,7 +7,8 @@ namespace tess {
 
 SubmitTxResponse SubmitTxResponse::fromJson(const nlohmann::json& json) {
     const JsonReader r(json);
-    return SubmitTxResponse{r.boolean("ok"), r.optInteger("credits"), r.optInteger("creditsAdded"), r.optBoolean("alreadyConfirmed")};
+    return SubmitTxResponse{r.boolean("ok"), r.optInteger("credits"), r.optInteger("creditsAdded"),
+                            r.optBoolean("alreadyConfirmed")};
 }
 
 nlohmann::json SubmitTxResponse::toJson() const {
