@@ -7,7 +7,7 @@
 
 namespace tess {
 
-// Prints a record for test diffs as `Name{json}`. Values under "secret" and "password" are
+// Prints a record for test diffs as `Name{json}`. Values under "secret", "password" and "apiKey" are
 // never printed, so a failing test or a stray log line cannot leak them.
 void printRecord(std::ostream& os, std::string_view typeName, nlohmann::json fields);
 

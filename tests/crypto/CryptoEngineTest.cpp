@@ -170,6 +170,9 @@ TEST(CryptoEngine, DecryptionFailuresInOrder) {
         {"plaintext not UTF-8", {kSealedNonUtf8, kNonceHex}, kSecret, std::nullopt,
          CryptoError::decryptionFailed("UTF-8 decode failed")},
         {"tag only", {kEmptySealedWithPassword, kNonceHex}, kSecret, kPassword, std::string()},
+        // Nonces longer than 12 bytes are standard GCM and accepted (sealed by the same reference).
+        {"16-byte iv", {"5bfdb865b9cb97f3e7b4a6660b4978044ac7164652325463f394", "a0a1a2a3a4a5a6a7a8a9aaabacadaeaf"},
+         kSecret, std::nullopt, std::string("long nonce")},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(attempt([&] { return engine.decryptNote(row.payload, row.secret, row.password); }), row.expected)
