@@ -1,0 +1,223 @@
+#include "core/notes/NoteComposeFeature.h"
+
+#include <exception>
+#include <stop_token>
+#include <ostream>
+#include <type_traits>
+#include <utility>
+
+#include "core/api/APIClient.h"
+#include "core/api/CreateNoteRequest.h"
+#include "core/crypto/CryptoEngine.h"
+#include "core/crypto/CryptoError.h"
+#include "core/foundation/Clock.h"
+#include "core/foundation/TextRules.h"
+#include "core/notes/NoteHistoryClient.h"
+#include "core/store/Compose.h"
+#include "core/store/FieldPrinter.h"
+
+namespace tess {
+namespace {
+
+using Feature = NoteComposeFeature;
+using State = Feature::State;
+using Action = Feature::Action;
+
+// The form as it was when the user tapped create; later edits do not reach the note being made.
+struct Draft {
+    std::string content;               // trimmed of whitespace and newlines
+    std::optional<std::string> title;  // trimmed of spaces and tabs only; none when empty
+    std::int64_t maxViews = 1;
+    ExpiryOption expiry = ExpiryOption::oneDay;
+    NoteType noteType = NoteType::secure;
+    std::optional<std::string> password;  // exactly as typed; none when empty
+};
+
+TessAPIError asServiceError(const std::exception& error) {
+    return TessAPIError::networkError(error.what());
+}
+
+Result<Feature::Created, TessAPIError> createNote(const Draft& draft, const CryptoEngine& crypto,
+                                                   const APIClient& api, const NoteHistoryClient& history,
+                                                   const Clock& clock) {
+    using Outcome = Result<Feature::Created, TessAPIError>;
+    try {
+        const TokenPair pair = crypto.generateTokenPair();
+        const EncryptedPayload payload = crypto.encryptNote(draft.content, pair.secret, draft.password);
+        CreateNoteRequest request;
+        request.tokenId = pair.tokenId;
+        request.encryptedContent = payload.encryptedContent;
+        request.iv = payload.iv;
+        request.maxViews = draft.maxViews;
+        request.title = draft.title;
+        request.expiresIn = rawValue(draft.expiry);
+        request.noteType = std::string(rawValue(draft.noteType));
+        request.hasPassword = draft.password.has_value();
+        // Not stopped when the effect is cancelled: once the service may have accepted the note,
+        // the local record below holds the only copy of its secret, so the request runs to its end.
+        const CreateNoteResponse response = api.createNote(request, std::stop_token{});
+
+        LocalNote local;
+        local.tokenId = pair.tokenId;
+        local.secret = pair.secret;
+        local.title = draft.title;
+        local.maxViews = draft.maxViews;
+        local.expiresAt = response.expiresAt;
+        local.createdAt = clock.now();
+        try {
+            history.save(local);
+        } catch (...) {
+            // The note exists all the same; it just will not be listed in the history.
+        }
+        return Outcome::success(Feature::Created{PendingNote{pair.tokenId, pair.secret}, response, local});
+    } catch (const TessAPIError& error) {
+        return Outcome::failure(error);
+    } catch (const CryptoError& error) {
+        return Outcome::failure(TessAPIError::serverError(error.userMessage()));
+    } catch (const std::exception& error) {
+        return Outcome::failure(asServiceError(error));
+    }
+}
+
+Result<std::monostate, TessAPIError> sendToDevices(const APIClient& api, const std::string& fullToken,
+                                                   const std::optional<std::string>& title, std::stop_token stop) {
+    using Outcome = Result<std::monostate, TessAPIError>;
+    try {
+        api.selfSend(fullToken, title, stop);
+        return Outcome::success({});
+    } catch (const TessAPIError& error) {
+        return Outcome::failure(error);
+    } catch (const std::exception& error) {
+        return Outcome::failure(asServiceError(error));
+    }
+}
+
+Effect<Action> createTapped(State& state, const Dependencies& deps) {
+    Draft draft;
+    draft.content = trimWhitespaceAndNewlines(state.content);
+    if (draft.content.empty()) {
+        state.errorMessage = Feature::kEmptyContentMessage;
+        return Effect<Action>::none();
+    }
+    state.isLoading = true;
+    state.errorMessage.reset();
+    if (std::string title = trimWhitespace(state.title); !title.empty()) {
+        draft.title = std::move(title);
+    }
+    draft.maxViews = state.maxViews;
+    draft.expiry = state.expiry;
+    draft.noteType = state.noteType;
+    if (!state.password.empty()) {
+        draft.password = state.password;
+    }
+    return Effect<Action>::run([draft = std::move(draft), crypto = deps.get<CryptoEngine>(),
+                                api = deps.get<APIClient>(), history = deps.get<NoteHistoryClient>(),
+                                clock = deps.get<Clock>()](Send<Action> send, std::stop_token) {
+        send(Feature::CreateResponse{createNote(draft, crypto, api, history, clock)});
+    });
+}
+
+Effect<Action> sendToInbox(State& state, const Dependencies& deps) {
+    if (!state.createdNote) {
+        return Effect<Action>::none();
+    }
+    state.isSendingToInbox = true;
+    std::string fullToken = state.createdNote->fullToken();
+    std::optional<std::string> title;
+    if (!state.title.empty()) {
+        title = state.title;  // as typed, not trimmed
+    }
+    return Effect<Action>::run([api = deps.get<APIClient>(), fullToken = std::move(fullToken),
+                                title = std::move(title)](Send<Action> send, std::stop_token stop) {
+        send(Feature::SendToInboxResponse{sendToDevices(api, fullToken, title, stop)});
+    });
+}
+
+Effect<Action> ownLogic(State& state, const Action& action, const Dependencies& deps) {
+    return std::visit(
+        [&](const auto& a) -> Effect<Action> {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, Feature::CreateTapped>) {
+                return createTapped(state, deps);
+            } else if constexpr (std::is_same_v<A, Feature::CreateResponse>) {
+                state.isLoading = false;
+                if (a.result.ok()) {
+                    state.createdNote = a.result.value().note;
+                } else {
+                    state.errorMessage = a.result.error().userMessage();
+                }
+            } else if constexpr (std::is_same_v<A, Feature::ShowQR>) {
+                state.showingQR = true;
+            } else if constexpr (std::is_same_v<A, Feature::HideQR>) {
+                state.showingQR = false;
+            } else if constexpr (std::is_same_v<A, Feature::SendToInbox>) {
+                return sendToInbox(state, deps);
+            } else if constexpr (std::is_same_v<A, Feature::SendToInboxResponse>) {
+                state.isSendingToInbox = false;
+                if (a.result.ok()) {
+                    state.sentToInbox = true;
+                }
+            }
+            // Binding: written by the binding stage. Dismiss and ShareNote are for the parent.
+            return Effect<Action>::none();
+        },
+        action);
+}
+
+template <class T>
+void printResult(std::ostream& os, const Result<T, TessAPIError>& result) {
+    if (result.ok()) {
+        os << "success(";
+        printValue(os, result.value());
+    } else {
+        os << "failure(" << result.error();
+    }
+    os << ')';
+}
+
+}  // namespace
+
+Effect<Action> NoteComposeFeature::reduce(State& state, const Action& action, const Dependencies& deps) {
+    return Compose<State, Action>(state, action, deps).binding().then(ownLogic);
+}
+
+std::ostream& operator<<(std::ostream& os, const NoteComposeFeature::State& s) {
+    return FieldPrinter(os, "NoteComposeFeature.State")
+        .field("title", s.title)
+        .field("content", s.content)
+        .field("password", s.password)
+        .field("maxViews", s.maxViews)
+        .field("expiry", s.expiry)
+        .field("noteType", s.noteType)
+        .field("isLoading", s.isLoading)
+        .field("errorMessage", s.errorMessage)
+        .field("createdNote", s.createdNote)
+        .field("showingQR", s.showingQR)
+        .field("isSendingToInbox", s.isSendingToInbox)
+        .field("sentToInbox", s.sentToInbox)
+        .end();
+}
+
+std::ostream& operator<<(std::ostream& os, const NoteComposeFeature::Created& c) {
+    return FieldPrinter(os, "Created").field("note", c.note).field("localNote", c.localNote).end();
+}
+
+std::ostream& operator<<(std::ostream& os, const NoteComposeFeature::CreateResponse& action) {
+    os << "createResponse(";
+    printResult(os, action.result);
+    return os << ')';
+}
+
+std::ostream& operator<<(std::ostream& os, const NoteComposeFeature::ShareNote& action) {
+    os << "shareNote(";
+    printValue(os, action.note);
+    return os << ')';
+}
+
+std::ostream& operator<<(std::ostream& os, const NoteComposeFeature::SendToInboxResponse& action) {
+    os << "sendToInboxResponse(";
+    printResult(os, action.result);
+    return os << ')';
+}
+
+}  // namespace tess
