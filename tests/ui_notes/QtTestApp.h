@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace tess::testing {
@@ -11,6 +12,13 @@ namespace tess::testing {
 // The test program's QApplication, made by its main().
 inline QApplication& qtApp() {
     return *qApp;
+}
+
+// Replaces a line edit's text the way typing does (a programmatic setText is not an edit).
+inline void typeInto(QLineEdit* editor, const QString& text) {
+    editor->selectAll();
+    editor->insert(text);
+    if (text.isEmpty()) editor->del();
 }
 
 // Writes a picture of `widget` to $TESS_ARTIFACTS/<name>.png so people can look at the faces.

@@ -1,0 +1,285 @@
+#include <QAction>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "tests/ui_notes/ComposeScreenFixture.h"
+#include "tests/ui_notes/QtTestApp.h"
+#include "ui/design/TessButton.h"
+#include "ui/design/TessErrorBanner.h"
+#include "ui/design/TessSecondaryButton.h"
+#include "ui/design/TessTextField.h"
+#include "ui/notes/ContentEditor.h"
+#include "ui/notes/LinkCopyRow.h"
+#include "ui/notes/MenuFaceButton.h"
+#include "ui/notes/NoteCreatedView.h"
+#include "ui/notes/QRSheetView.h"
+#include "ui/notes/RoundSymbolButton.h"
+#include "ui/notes/SegmentedControl.h"
+#include "ui/notes/SendToDevicesButton.h"
+#include "ui/notes/SymbolTextButton.h"
+#include "ui/notes/TextLabel.h"
+
+namespace tess {
+namespace {
+
+using testing::ComposeScreen;
+using Feature = NoteComposeFeature;
+using State = Feature::State;
+
+const PendingNote kNote{"0123456789abcdef0123456789abcdef", "fedcba9876543210fedcba9876543210"};
+
+State createdState() {
+    State state;
+    state.title = "Groceries";
+    state.content = "milk";
+    state.createdNote = kNote;
+    return state;
+}
+
+TEST(NoteComposeView, StepperStaysWithinOneToHundredAndSendsNothingAtTheBounds) {
+    struct Case {
+        std::int64_t start;
+        bool plus;
+        std::int64_t after;
+        std::size_t actionsSent;
+    };
+    const std::vector<Case> cases = {
+        {1, false, 1, 0}, {1, true, 2, 1}, {100, true, 100, 0}, {100, false, 99, 1}, {50, true, 51, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        State start;
+        start.maxViews = c.start;
+        ComposeScreen screen(start);
+        screen.view->show();
+        screen.actions.clear();
+        (c.plus ? screen.view->plusButton() : screen.view->minusButton())->tap();
+        EXPECT_EQ(screen.store.state().maxViews, c.after);
+        EXPECT_EQ(screen.actions.size(), c.actionsSent);
+        EXPECT_EQ(screen.view->maxViewsLabel()->text(), QString::number(c.after));
+    }
+}
+
+TEST(NoteComposeView, FieldsWriteThroughBindingsAndHintsFollowTheState) {
+    ComposeScreen screen;
+    screen.view->show();
+    NoteComposeView& view = *screen.view;
+
+    EXPECT_EQ(view.noteTypeHint()->text(),
+              "Recipient must tap to reveal. Protects against bots and accidental views.");
+    view.noteTypeControl()->choose(1);
+    EXPECT_EQ(screen.store.state().noteType, NoteType::pipe);
+    EXPECT_EQ(view.noteTypeHint()->text(),
+              "Auto-reveals immediately \u2014 no tap required. Ideal for scripts and AI agents.");
+    view.noteTypeControl()->choose(0);
+    EXPECT_EQ(screen.store.state().noteType, NoteType::secure);
+    EXPECT_EQ(view.noteTypeHint()->text(),
+              "Recipient must tap to reveal. Protects against bots and accidental views.");
+
+    EXPECT_TRUE(view.passwordHint()->isHidden());
+    testing::typeInto(view.passwordField()->editor(), " ");
+    EXPECT_EQ(screen.store.state().password, " ");
+    EXPECT_FALSE(view.passwordHint()->isHidden());
+    testing::typeInto(view.passwordField()->editor(), "");
+    EXPECT_TRUE(view.passwordHint()->isHidden());
+
+    EXPECT_TRUE(view.contentEditor()->showsPlaceholder());
+    view.contentEditor()->editor()->setPlainText("   ");
+    EXPECT_EQ(screen.store.state().content, "   ");
+    EXPECT_FALSE(view.contentEditor()->showsPlaceholder());
+
+    testing::typeInto(view.titleField()->editor(), "Title");
+    EXPECT_EQ(screen.store.state().title, "Title");
+
+    const QList<QAction*> entries = view.expiryMenu()->actions();
+    QStringList labels;
+    for (QAction* entry : entries) labels << entry->text();
+    EXPECT_EQ(labels, (QStringList{"1 hour", "6 hours", "24 hours", "3 days", "1 week", "30 days"}));
+    EXPECT_EQ(view.expiryButton()->text(), "24 hours");
+    entries.at(5)->trigger();
+    EXPECT_EQ(screen.store.state().expiry, ExpiryOption::oneMonth);
+    EXPECT_EQ(view.expiryButton()->text(), "30 days");
+}
+
+TEST(NoteComposeView, BannerShowsExactlyWhileThereIsAnErrorMessage) {
+    Dependencies deps = ComposeScreen::defaultDependencies();
+    APIClient api = deps.get<APIClient>();
+    api.createNote = [](const CreateNoteRequest&, std::stop_token) -> CreateNoteResponse {
+        throw TessAPIError::notAuthenticated();
+    };
+    deps.set(api);
+    ComposeScreen screen(State{}, deps);
+    screen.view->show();
+    NoteComposeView& view = *screen.view;
+    EXPECT_TRUE(view.errorBanner()->isHidden());
+
+    view.contentEditor()->editor()->setPlainText(" \n ");
+    view.createButton()->tap();
+    EXPECT_FALSE(view.errorBanner()->isHidden());
+    EXPECT_EQ(view.errorBanner()->message(), "Note content cannot be empty.");
+    testing::savePng(*screen.view, "compose_form_error");
+
+    view.contentEditor()->editor()->setPlainText("words");
+    view.createButton()->tap();
+    EXPECT_TRUE(view.errorBanner()->isHidden());
+    EXPECT_TRUE(view.createButton()->isLoading());
+    ASSERT_TRUE(screen.pumpUntil([&] { return !screen.store.state().isLoading; }));
+    EXPECT_FALSE(view.createButton()->isLoading());
+    EXPECT_FALSE(view.errorBanner()->isHidden());
+    EXPECT_EQ(view.errorBanner()->message(), "Please log in to continue.");
+    EXPECT_FALSE(view.showsCreatedFace());
+}
+
+TEST(NoteComposeView, CreationSwitchesToTheCreatedFaceWithOneHeavyHaptic) {
+    ComposeScreen screen;
+    screen.view->show();
+    NoteComposeView& view = *screen.view;
+    testing::typeInto(view.titleField()->editor(), "Groceries");
+    view.contentEditor()->editor()->setPlainText("milk, eggs, the door code 4711");
+    testing::savePng(view, "compose_form");
+
+    view.createButton()->tap();
+    ASSERT_TRUE(screen.pumpUntil([&] { return screen.store.state().createdNote.has_value(); }));
+    EXPECT_TRUE(view.showsCreatedFace());
+    ASSERT_NE(view.createdView(), nullptr);
+    EXPECT_EQ(screen.haptics->impacts(), std::vector<ImpactStyle>{ImpactStyle::heavy});
+    EXPECT_EQ(view.createdView()->note(), *screen.store.state().createdNote);
+
+    // Unrelated changes give no further tap.
+    screen.store.send(Feature::ShowQR{});
+    screen.store.send(Feature::HideQR{});
+    EXPECT_EQ(screen.haptics->impacts().size(), 1u);
+}
+
+TEST(NoteComposeView, AScreenBuiltOverACreatedNoteIsSilent) {
+    ComposeScreen screen(createdState());
+    screen.view->show();
+    EXPECT_TRUE(screen.view->showsCreatedFace());
+    EXPECT_TRUE(screen.haptics->impacts().empty());
+    testing::savePng(*screen.view, "compose_created_face");
+}
+
+TEST(NoteComposeView, CreatedFaceCopiesShareAndReportsEachAction) {
+    ComposeScreen screen(createdState());
+    screen.view->show();
+    NoteCreatedView& created = *screen.view->createdView();
+    EXPECT_EQ(created.linkRow()->symbol(), "doc.on.doc");
+
+    created.linkRow()->tap();
+    ASSERT_EQ(screen.pasteboard->copies.size(), 1u);
+    EXPECT_EQ(screen.pasteboard->copies[0].text, kNote.shareURL());
+    EXPECT_EQ(screen.pasteboard->copies[0].options.expiresAfter, std::chrono::seconds(120));
+    EXPECT_TRUE(screen.pasteboard->copies[0].options.isSecret);
+    EXPECT_TRUE(created.urlCopied());
+    EXPECT_EQ(created.linkRow()->symbol(), "checkmark");
+    created.linkRow()->tap();
+    EXPECT_EQ(created.linkRow()->symbol(), "checkmark");
+
+    screen.actions.clear();
+    created.shareButton()->tap();
+    created.qrButton()->tap();
+    created.doneButton()->tap();
+    ASSERT_EQ(screen.actions.size(), 3u);
+    EXPECT_EQ(screen.actions[0], Feature::Action(Feature::ShareNote{kNote}));
+    EXPECT_EQ(screen.actions[1], Feature::Action(Feature::ShowQR{}));
+    EXPECT_EQ(screen.actions[2], Feature::Action(Feature::Dismiss{}));
+    screen.store.send(Feature::HideQR{});
+}
+
+TEST(NoteComposeView, SendToDevicesButtonFollowsTheThreeStates) {
+    Dependencies deps = ComposeScreen::defaultDependencies();
+    APIClient api = deps.get<APIClient>();
+    bool fail = true;
+    api.selfSend = [&fail](const std::string&, const std::optional<std::string>&, std::stop_token) {
+        if (fail) throw std::runtime_error("offline");
+    };
+    deps.set(api);
+    ComposeScreen screen(createdState(), deps);
+    screen.view->show();
+    SendToDevicesButton* button = screen.view->createdView()->sendButton();
+    EXPECT_EQ(button->text(), "Send to my devices");
+    EXPECT_EQ(button->symbol(), "iphone.radiowaves.left.and.right");
+    EXPECT_TRUE(button->isEnabled());
+
+    ASSERT_TRUE(button->tap());
+    EXPECT_TRUE(button->isSending());
+    EXPECT_EQ(button->symbol(), "");
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(button->tap());
+    testing::savePng(*screen.view, "compose_created_sending");
+    ASSERT_TRUE(screen.pumpUntil([&] { return !screen.store.state().isSendingToInbox; }));
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->text(), "Send to my devices");
+
+    fail = false;
+    ASSERT_TRUE(button->tap());
+    ASSERT_TRUE(screen.pumpUntil([&] { return screen.store.state().sentToInbox; }));
+    EXPECT_EQ(button->text(), "Sent to your devices");
+    EXPECT_EQ(button->symbol(), "checkmark.circle.fill");
+    EXPECT_FALSE(button->isEnabled());
+    testing::savePng(*screen.view, "compose_created_sent");
+}
+
+TEST(NoteComposeView, QRSheetIsShownExactlyWhileTheStateAsks) {
+    ComposeScreen screen(createdState());
+    screen.view->show();
+    EXPECT_EQ(screen.view->qrSheet(), nullptr);
+
+    screen.view->createdView()->qrButton()->tap();
+    QDialog* sheet = screen.view->qrSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    auto* content = sheet->findChild<QRSheetView*>();
+    ASSERT_NE(content, nullptr);
+    testing::savePng(*sheet, "compose_qr_sheet");
+
+    // "Done" asks the feature, which closes the sheet.
+    content->doneButton()->click();
+    EXPECT_FALSE(screen.store.state().showingQR);
+    EXPECT_TRUE(screen.view->qrSheet() == nullptr || !screen.view->qrSheet()->isVisible());
+
+    // Closing it like a swipe (Escape) writes the flag back through the binding.
+    screen.store.send(Feature::ShowQR{});
+    sheet = screen.view->qrSheet();
+    ASSERT_NE(sheet, nullptr);
+    screen.actions.clear();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(sheet, &escape);
+    EXPECT_FALSE(screen.store.state().showingQR);
+    ASSERT_EQ(screen.actions.size(), 1u);
+    EXPECT_EQ(screen.actions[0], Feature::Action(Feature::Binding::set(&State::showingQR, false)));
+
+    // The created face keeps its copied mark across the sheet.
+    EXPECT_TRUE(screen.view->showsCreatedFace());
+}
+
+TEST(NoteComposeView, QRSheetWithoutACreatedNoteIsEmpty) {
+    ComposeScreen screen;
+    screen.view->show();
+    screen.store.send(Feature::ShowQR{});
+    ASSERT_NE(screen.view->qrSheet(), nullptr);
+    EXPECT_EQ(screen.view->qrSheet()->findChild<QRSheetView*>(), nullptr);
+    screen.store.send(Feature::HideQR{});
+}
+
+TEST(NoteComposeView, QRSheetSharesTheLinkAlone) {
+    ComposeScreen screen(createdState());
+    screen.view->show();
+    screen.store.send(Feature::ShowQR{});
+    auto* content = screen.view->qrSheet()->findChild<QRSheetView*>();
+    ASSERT_NE(content, nullptr);
+    content->shareButton()->tap();
+    ASSERT_EQ(screen.share->requests.size(), 1u);
+    EXPECT_EQ(screen.share->requests[0].items, std::vector<std::string>{kNote.shareURL()});
+    screen.share->requests[0].onFinished();
+    EXPECT_TRUE(screen.store.state().showingQR);  // sharing does not close the sheet
+    screen.store.send(Feature::HideQR{});
+}
+
+}  // namespace
+}  // namespace tess

@@ -1,0 +1,67 @@
+#include "ui/notes/ContentEditor.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+
+#include "ui/design/OutlineStroke.h"
+#include "ui/design/TessColors.h"
+#include "ui/design/TessFont.h"
+#include "ui/notes/TextLabel.h"
+
+namespace tess {
+
+ContentEditor::ContentEditor(const QString& placeholder, TextBinding text, QWidget* parent)
+    : QWidget(parent), set_(std::move(text.set)), editor_(new QPlainTextEdit(this)) {
+    setMinimumHeight(kMinimumHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    placeholder_ = new TextLabel(placeholder, TessFont::body(), TessColors::onSurfaceDim(), Qt::AlignLeft, 0,
+                                 PlainTextBlock::Wrap::words, this);
+    placeholder_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    editor_->setFrameShape(QFrame::NoFrame);
+    editor_->setFont(TessFont::body());
+    editor_->setAttribute(Qt::WA_TranslucentBackground);
+    editor_->viewport()->setAutoFillBackground(false);
+    editor_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
+                               .arg(TessColors::onSurface().resolve(this).name(QColor::HexArgb)));
+    editor_->setTabChangesFocus(true);
+    editor_->setPlainText(text.value);
+    placeholder_->setVisible(text.value.isEmpty());
+    connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+        const QString value = editor_->toPlainText();
+        placeholder_->setVisible(value.isEmpty());
+        if (set_) set_(value);
+    });
+}
+
+void ContentEditor::setText(const QString& text) {
+    if (editor_->toPlainText() == text) return;
+    editor_->setPlainText(text);
+}
+
+QString ContentEditor::text() const { return editor_->toPlainText(); }
+
+bool ContentEditor::showsPlaceholder() const { return !placeholder_->isHidden(); }
+
+void ContentEditor::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.fillPath(shape, TessColors::inputBackground().resolve(this));
+    QPainterPath outline;
+    outline.addRoundedRect(outlineRect(QRectF(rect()), 1), kCornerRadius, kCornerRadius);
+    painter.strokePath(outline, QPen(TessColors::inputBorder().resolve(this), 1));
+}
+
+void ContentEditor::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Placed by hand rather than by a layout: the placeholder lies over the editor.
+    editor_->setGeometry(rect().adjusted(12, 10, -12, -10));
+    const int placeholderWidth = std::max(1, width() - 32);
+    placeholder_->setGeometry(16, 14, placeholderWidth, placeholder_->heightForWidth(placeholderWidth));
+}
+
+}  // namespace tess

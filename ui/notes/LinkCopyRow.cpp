@@ -1,0 +1,79 @@
+#include "ui/notes/LinkCopyRow.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/design/OutlineStroke.h"
+#include "ui/design/PlainTextBlock.h"
+#include "ui/design/SystemSymbol.h"
+#include "ui/design/TessColors.h"
+#include "ui/design/TessFont.h"
+
+namespace tess {
+namespace {
+constexpr qreal kSpacing = 8;
+constexpr qreal kIconSide = 18;
+constexpr qreal kOutlineOpacity = 0.3;
+}  // namespace
+
+LinkCopyRow::LinkCopyRow(const QString& link, std::function<void()> action, QWidget* parent)
+    : TapTarget(std::move(action), parent), link_(link) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(QStringLiteral("Copy link"));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void LinkCopyRow::setCopied(bool copied) {
+    if (copied == copied_) return;
+    copied_ = copied;
+    update();
+}
+
+QString LinkCopyRow::symbol() const {
+    return copied_ ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc");
+}
+
+qreal LinkCopyRow::textWidth(int width) const { return std::max<qreal>(1, width - 2 * kPadding - kSpacing - kIconSide); }
+
+QStringList LinkCopyRow::lines() const {
+    return PlainTextBlock(link_, TessFont::codeSmall(), textWidth(width()), kMaxLines, PlainTextBlock::Wrap::anywhere)
+        .lines();
+}
+
+int LinkCopyRow::heightForWidth(int width) const {
+    const PlainTextBlock block(link_, TessFont::codeSmall(), textWidth(width), kMaxLines, PlainTextBlock::Wrap::anywhere);
+    return static_cast<int>(std::ceil(std::max(block.height(), kIconSide))) + 2 * kPadding;
+}
+
+QSize LinkCopyRow::sizeHint() const { return {320, heightForWidth(320)}; }
+
+QSize LinkCopyRow::minimumSizeHint() const { return {120, heightForWidth(120)}; }
+
+void LinkCopyRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.fillPath(shape, TessColors::surfaceVariant().resolve(this));
+    QColor outline = TessColors::primary().resolve(this);
+    outline.setAlphaF(outline.alphaF() * kOutlineOpacity);
+    QPainterPath outlineShape;
+    outlineShape.addRoundedRect(outlineRect(QRectF(rect()), 1), kCornerRadius, kCornerRadius);
+    painter.strokePath(outlineShape, QPen(outline, 1));
+
+    const PlainTextBlock block(link_, TessFont::codeSmall(), textWidth(width()), kMaxLines,
+                               PlainTextBlock::Wrap::anywhere);
+    painter.setPen(TessColors::primary().resolve(this));
+    block.paint(painter, QPointF(kPadding, (height() - block.height()) / 2), Qt::AlignLeft);
+    const QRectF icon(width() - kPadding - kIconSide, (height() - kIconSide) / 2, kIconSide, kIconSide);
+    SystemSymbol::paint(painter, icon, symbol(),
+                        (copied_ ? TessColors::success() : TessColors::onSurfaceVar()).resolve(this));
+}
+
+}  // namespace tess

@@ -1,0 +1,58 @@
+#include "ui/notes/MenuFaceButton.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+#include "ui/design/SystemSymbol.h"
+#include "ui/design/SystemTextStyle.h"
+#include "ui/design/TessColors.h"
+#include "ui/design/TessFont.h"
+
+namespace tess {
+namespace {
+constexpr qreal kPadding = 12;
+constexpr qreal kSpacing = 8;
+
+qreal chevronSide() { return QFontMetricsF(systemFont(SystemTextStyle::caption)).height() * 0.8; }
+}  // namespace
+
+MenuFaceButton::MenuFaceButton(const QString& text, std::function<void()> action, QWidget* parent)
+    : TapTarget(std::move(action), parent), text_(text) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text_);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void MenuFaceButton::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    setAccessibleName(text_);
+    updateGeometry();
+    update();
+}
+
+QSize MenuFaceButton::sizeHint() const {
+    const qreal content = QFontMetricsF(TessFont::label()).horizontalAdvance(text_) + kSpacing + chevronSide();
+    return {static_cast<int>(std::ceil(content + 2 * kPadding)), kHeight};
+}
+
+void MenuFaceButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.fillPath(shape, TessColors::surfaceVariant().resolve(this));
+    const qreal textWidth = QFontMetricsF(TessFont::label()).horizontalAdvance(text_);
+    painter.setPen(TessColors::onSurface().resolve(this));
+    painter.setFont(TessFont::label());
+    painter.drawText(QRectF(kPadding, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     text_);
+    const qreal side = chevronSide();
+    SystemSymbol::paint(painter, QRectF(kPadding + textWidth + kSpacing, (height() - side) / 2, side, side),
+                        QStringLiteral("chevron.down"), TessColors::onSurfaceVar().resolve(this));
+}
+
+}  // namespace tess

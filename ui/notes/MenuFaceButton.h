@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+
+#include "ui/design/TapTarget.h"
+
+namespace tess {
+
+// The face of a pull-down menu: the current choice and a chevron on a rounded fill, 36 points high.
+class MenuFaceButton : public TapTarget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 36;
+    static constexpr qreal kCornerRadius = 8;
+
+    MenuFaceButton(const QString& text, std::function<void()> action, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return text_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+};
+
+}  // namespace tess

@@ -1,0 +1,94 @@
+#include "ui/notes/SegmentedControl.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+#include "ui/design/OutlineStroke.h"
+#include "ui/design/TessColors.h"
+#include "ui/design/TessFont.h"
+
+namespace tess {
+namespace {
+constexpr qreal kCornerRadius = 8;
+constexpr qreal kInset = 2;
+}  // namespace
+
+SegmentedControl::SegmentedControl(const QString& title, QStringList segments, int selected,
+                                   std::function<void(int)> onSelect, QWidget* parent)
+    : QWidget(parent), segments_(std::move(segments)), selected_(selected), onSelect_(std::move(onSelect)) {
+    setAccessibleName(title);  // not drawn in this style
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void SegmentedControl::setSelected(int index) {
+    if (index == selected_) return;
+    selected_ = index;
+    update();
+}
+
+void SegmentedControl::choose(int index) {
+    if (index < 0 || index >= segments_.size() || !isEnabled()) return;
+    if (onSelect_) onSelect_(index);
+}
+
+QSize SegmentedControl::sizeHint() const {
+    const QFontMetricsF metrics(TessFont::label());
+    qreal widest = 0;
+    for (const QString& segment : segments_) widest = std::max(widest, metrics.horizontalAdvance(segment));
+    return {static_cast<int>(std::ceil((widest + 24) * std::max<qsizetype>(1, segments_.size()))), kHeight};
+}
+
+QRectF SegmentedControl::segmentRect(int index) const {
+    const qreal width = (this->width() - 2 * kInset) / std::max<qsizetype>(1, segments_.size());
+    return {kInset + index * width, kInset, width, height() - 2 * kInset};
+}
+
+void SegmentedControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath track;
+    track.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.fillPath(track, TessColors::inputBackground().resolve(this));
+    painter.setFont(TessFont::label());
+    for (int i = 0; i < segments_.size(); ++i) {
+        const QRectF segment = segmentRect(i);
+        if (i == selected_) {
+            QPainterPath chosen;
+            chosen.addRoundedRect(segment, kCornerRadius - kInset, kCornerRadius - kInset);
+            painter.fillPath(chosen, TessColors::surfaceVariant().resolve(this));
+            QPainterPath outline;
+            outline.addRoundedRect(outlineRect(segment, 0.5), kCornerRadius - kInset, kCornerRadius - kInset);
+            painter.strokePath(outline, QPen(TessColors::inputBorder().resolve(this), 0.5));
+        }
+        painter.setPen((i == selected_ ? TessColors::onSurface() : TessColors::onSurfaceVar()).resolve(this));
+        painter.drawText(segment, Qt::AlignCenter | Qt::TextSingleLine, segments_[i]);
+    }
+}
+
+void SegmentedControl::mouseReleaseEvent(QMouseEvent* event) {
+    for (int i = 0; i < segments_.size(); ++i) {
+        if (segmentRect(i).contains(event->position())) {
+            choose(i);
+            return;
+        }
+    }
+}
+
+void SegmentedControl::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Left) {
+        choose(selected_ - 1);
+    } else if (event->key() == Qt::Key_Right) {
+        choose(selected_ + 1);
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+}  // namespace tess
