@@ -37,6 +37,9 @@ TessAPIError asServiceError(const std::exception& error) {
     return TessAPIError::networkError(error.what());
 }
 
+// Something thrown that is not even a standard exception still ends the creation as a failure.
+TessAPIError unknownError() { return TessAPIError::networkError("An unknown error occurred."); }
+
 Result<Feature::Created, TessAPIError> createNote(const Draft& draft, const CryptoEngine& crypto,
                                                    const APIClient& api, const NoteHistoryClient& history,
                                                    const Clock& clock) {
@@ -76,6 +79,8 @@ Result<Feature::Created, TessAPIError> createNote(const Draft& draft, const Cryp
         return Outcome::failure(TessAPIError::serverError(error.userMessage()));
     } catch (const std::exception& error) {
         return Outcome::failure(asServiceError(error));
+    } catch (...) {
+        return Outcome::failure(unknownError());
     }
 }
 
@@ -89,6 +94,8 @@ Result<std::monostate, TessAPIError> sendToDevices(const APIClient& api, const s
         return Outcome::failure(error);
     } catch (const std::exception& error) {
         return Outcome::failure(asServiceError(error));
+    } catch (...) {
+        return Outcome::failure(unknownError());
     }
 }
 

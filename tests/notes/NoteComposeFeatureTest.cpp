@@ -210,6 +210,11 @@ TEST_F(ComposeTest, FailuresBecomeTheServiceErrorAndKeepTheForm) {
              };
          },
          TessAPIError::networkError("The network connection was lost."), "The network connection was lost."},
+        {"something that is not an exception type",
+         [](ComposeTest& t) {
+             t.api.createNote = [](const CreateNoteRequest&, std::stop_token) -> CreateNoteResponse { throw 42; };
+         },
+         TessAPIError::networkError("An unknown error occurred."), "An unknown error occurred."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
