@@ -76,9 +76,11 @@ NoteComposeView::NoteComposeView(ComposeStore& store, PlatformServices services,
     formScroll_->setWidgetResizable(true);
     formScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     formScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The screen paints the surface colour itself; the scroll area stays see-through.
+    formScroll_->setAutoFillBackground(false);
     formScroll_->viewport()->setAutoFillBackground(false);
-    formScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     formScroll_->setWidget(buildForm());
+    formScroll_->widget()->setAutoFillBackground(false);  // setWidget turned it on
     faces_->addWidget(formScroll_);
 
     createdHost_ = new QWidget(this);
