@@ -9,6 +9,7 @@
 
 #include "tests/ui_notes/ComposeScreenFixture.h"
 #include "tests/ui_notes/QtTestApp.h"
+#include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessSecondaryButton.h"
@@ -142,6 +143,9 @@ TEST(NoteComposeView, CreationSwitchesToTheCreatedFaceWithOneHeavyHaptic) {
     testing::typeInto(view.titleField()->editor(), "Groceries");
     view.contentEditor()->editor()->setPlainText("milk, eggs, the door code 4711");
     testing::savePng(view, "compose_form");
+    InterfaceStyleSource::forceStyle(&view, InterfaceStyle::dark);
+    testing::savePng(view, "compose_form_dark");
+    InterfaceStyleSource::forceStyle(&view, InterfaceStyle::light);
 
     view.createButton()->tap();
     ASSERT_TRUE(screen.pumpUntil([&] { return screen.store.state().createdNote.has_value(); }));
@@ -162,6 +166,8 @@ TEST(NoteComposeView, AScreenBuiltOverACreatedNoteIsSilent) {
     EXPECT_TRUE(screen.view->showsCreatedFace());
     EXPECT_TRUE(screen.haptics->impacts().empty());
     testing::savePng(*screen.view, "compose_created_face");
+    InterfaceStyleSource::forceStyle(screen.view.get(), InterfaceStyle::dark);
+    testing::savePng(*screen.view, "compose_created_face_dark");
 }
 
 TEST(NoteComposeView, CreatedFaceCopiesShareAndReportsEachAction) {

@@ -22,10 +22,10 @@ ContentEditor::ContentEditor(const QString& placeholder, TextBinding text, QWidg
 
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setFont(TessFont::body());
-    editor_->setAttribute(Qt::WA_TranslucentBackground);
     editor_->viewport()->setAutoFillBackground(false);
-    editor_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
-                               .arg(TessColors::onSurface().resolve(this).name(QColor::HexArgb)));
+    QPalette palette = editor_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    editor_->setPalette(palette);
     editor_->setTabChangesFocus(true);
     editor_->setPlainText(text.value);
     placeholder_->setVisible(text.value.isEmpty());
@@ -54,6 +54,13 @@ void ContentEditor::paintEvent(QPaintEvent*) {
     QPainterPath outline;
     outline.addRoundedRect(outlineRect(QRectF(rect()), 1), kCornerRadius, kCornerRadius);
     painter.strokePath(outline, QPen(TessColors::inputBorder().resolve(this), 1));
+    // The text colour follows the light or dark look like every other colour drawn here.
+    const QColor text = TessColors::onSurface().resolve(this);
+    if (editor_->palette().color(QPalette::Text) != text) {
+        QPalette palette = editor_->palette();
+        palette.setColor(QPalette::Text, text);
+        editor_->setPalette(palette);
+    }
 }
 
 void ContentEditor::resizeEvent(QResizeEvent* event) {
