@@ -312,7 +312,11 @@ bool isTlsFailure(CURLcode code) {
 
 // nullopt: the transfer produced a reply (HTTP or not); otherwise the failure to throw.
 std::optional<TransportError::Kind> classify(const Transfer& transfer, CURLcode code) {
-    if (transfer.cancelled || transfer.stop.stop_requested()) return TransportError::Kind::cancelled;
+    // A reply that arrived whole is returned even when the stop came just after it: the caller
+    // may need to know that the service acted on the request.
+    if (transfer.cancelled || (code != CURLE_OK && transfer.stop.stop_requested())) {
+        return TransportError::Kind::cancelled;
+    }
     if (transfer.timedOut || code == CURLE_OPERATION_TIMEDOUT) return TransportError::Kind::timedOut;
     if (transfer.pinRefused) return TransportError::Kind::pinningRefused;
     if (isTlsFailure(code)) return TransportError::Kind::tls;

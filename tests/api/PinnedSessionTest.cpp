@@ -8,7 +8,9 @@
 #include <openssl/pem.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -149,6 +151,23 @@ TEST(PinnedSession, DigestMatchesTheStandardCommandLineRecipe) {
     EXPECT_EQ(spkiDigest(nullptr), std::nullopt);
 }
 
+TEST(PinnedSession, DigestIsStandardForOtherKeySizesAndCurves) {
+    const auto folder = TestPki::shared().folder();
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"rsa3072", "-newkey rsa:3072"},
+        {"p384", "-newkey ec -pkeyopt ec_paramgen_curve:P-384"},
+    };
+    for (const auto& [stem, keyOption] : keys) {
+        SCOPED_TRACE(stem);
+        const auto cert = folder / (stem + ".pem");
+        const std::string command = "openssl req -x509 -nodes -days 1 -subj /CN=localhost " + keyOption +
+                                    " -keyout '" + (folder / (stem + "-key.pem")).string() + "' -out '" +
+                                    cert.string() + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(digestOfFile(cert), commandLineDigest(cert));
+    }
+}
+
 // --- cookies -------------------------------------------------------------------------------
 
 TEST(PinnedSession, CookieFromOneReplyGoesWithTheNextRequestOfAnotherThread) {
@@ -169,6 +188,29 @@ TEST(PinnedSession, CookieFromOneReplyGoesWithTheNextRequestOfAnotherThread) {
     session->clearCookies();
     std::async(std::launch::async, [&] { session->data(get(service.origin() + "/account"), {}); }).get();
     EXPECT_EQ(service.lastRequest().header("Cookie"), std::nullopt);
+}
+
+TEST(PinnedSession, ConcurrentRequestsShareOneCookieStore) {
+    TestService service;
+    std::atomic<int> counter{0};
+    service.handle("GET", "/bump", [&](const test::RecordedRequest&) {
+        ScriptedReply reply = ScriptedReply::json(200, "{}");
+        reply.headers = {{"Set-Cookie", "visit=" + std::to_string(++counter) + "; Path=/"}};
+        return reply;
+    });
+    auto session = sessionFor("localhost", {TestPki::shared().rsa().leafSpki});
+    std::vector<std::future<void>> workers;
+    for (int i = 0; i < 6; ++i) {
+        workers.push_back(std::async(std::launch::async, [&] {
+            for (int j = 0; j < 4; ++j) session->data(get(service.origin() + "/bump"), {});
+        }));
+    }
+    for (auto& worker : workers) worker.get();
+    session->data(get(service.origin() + "/bump"), {});
+    const auto cookie = service.lastRequest().header("Cookie");
+    ASSERT_TRUE(cookie.has_value());
+    EXPECT_EQ(cookie->rfind("visit=", 0), 0u) << *cookie;
+    EXPECT_EQ(service.requests().size(), 25u);
 }
 
 TEST(PinnedSession, SessionsDoNotShareCookies) {
