@@ -166,6 +166,8 @@ TEST(NoteHistoryView, RowsAfterTheFirstLoad) {
     EXPECT_EQ(rows[0]->maxViewsLabel()->text(), "Max 1 view");
     EXPECT_FALSE(rows[0]->showsExpiredBadge());
     EXPECT_EQ(rows[0]->linkLabel()->text().toStdString(), kNotes[0].shareURL());
+    EXPECT_TRUE(rows[0]->linkLabel()->isSingleLine());
+    EXPECT_TRUE(rows[0]->titleLabel()->isSingleLine());
 
     EXPECT_EQ(rows[1]->titleLabel()->text(), "Groceries <b>list</b>");
     EXPECT_EQ(rows[1]->titleLabel()->textFormat(), Qt::PlainText);

@@ -74,8 +74,8 @@ HistoryRowView::HistoryRowView(LocalNote note, std::function<void()> onShare, st
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     title_ = new NoteTextLabel(qs(historyTitle(note_)), TessFont::label(), TessColors::onSurface());
-    top->addWidget(title_);
-    top->addStretch(1);
+    title_->setSingleLine();
+    top->addWidget(title_, 1);
     if (note_.isExpired()) {
         expiredBadge_ = new ExpiredBadge;
         top->addWidget(expiredBadge_, 0, Qt::AlignVCenter);
@@ -84,7 +84,7 @@ HistoryRowView::HistoryRowView(LocalNote note, std::function<void()> onShare, st
 
     link_ = new NoteTextLabel(qs(note_.shareURL()), TessFont::codeSmall(), TessColors::primary());
     link_->setOpacity(0.7);
-    link_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    link_->setSingleLine();
     layout->addWidget(link_);
 
     auto* facts = new QHBoxLayout;

@@ -1,5 +1,7 @@
 #include "ui/notes/NoteTextLabel.h"
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <QPalette>
 
 namespace tess {
@@ -26,6 +28,19 @@ void NoteTextLabel::setOpacity(qreal opacity) {
     update();
 }
 
+void NoteTextLabel::setSingleLine() {
+    singleLine_ = true;
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
+    updateGeometry();
+    update();
+}
+
+QSize NoteTextLabel::minimumSizeHint() const {
+    if (!singleLine_) return QLabel::minimumSizeHint();
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
 void NoteTextLabel::applyColor() {
     QColor color = color_.resolve(this);
     color.setAlphaF(static_cast<float>(color.alphaF() * opacity_));
@@ -38,7 +53,16 @@ void NoteTextLabel::applyColor() {
 void NoteTextLabel::paintEvent(QPaintEvent* event) {
     // The light or dark look can change at any time; colours follow it when drawn.
     applyColor();
-    QLabel::paintEvent(event);
+    if (!singleLine_) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect area = contentsRect();
+    const QString shown = QFontMetrics(font()).elidedText(text(), Qt::ElideRight, area.width());
+    painter.drawText(area, static_cast<int>(alignment()) | Qt::TextSingleLine, shown);
 }
 
 }  // namespace tess

@@ -17,6 +17,11 @@ public:
     void setColor(TessColor color);
     // The colour's opacity multiplied by `opacity`.
     void setOpacity(qreal opacity);
+    // Keeps the text on one line, cut with "…" where it does not fit.
+    void setSingleLine();
+    bool isSingleLine() const { return singleLine_; }
+
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -26,6 +31,7 @@ private:
 
     TessColor color_;
     qreal opacity_ = 1;
+    bool singleLine_ = false;
 };
 
 }  // namespace tess
