@@ -1,0 +1,206 @@
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "core/api/APIClient.h"
+#include "core/api/PinnedSession.h"
+#include "core/crypto/CryptoEngine.h"
+#include "core/notes/NoteHistoryClient.h"
+#include "core/notes/NoteRevealFeature.h"
+#include "core/store/ManualExecutor.h"
+#include "tests/notes/TempFolder.h"
+#include "tests/support/TestPki.h"
+#include "tests/support/TestService.h"
+#include "tests/ui_notes/ComposeScreenFixture.h"
+#include "tests/ui_notes/QtTestApp.h"
+#include "ui/design/TessButton.h"
+#include "ui/design/TessErrorBanner.h"
+#include "ui/design/TessTextField.h"
+#include "ui/notes/ContentEditor.h"
+#include "ui/notes/LinkCopyRow.h"
+#include "ui/notes/NoteCreatedView.h"
+#include "ui/notes/NoteRevealView.h"
+#include "ui/notes/NoteTextLabel.h"
+
+namespace tess {
+namespace {
+
+constexpr const char* kGoneText = "Note not found or already destroyed";
+
+// What the service keeps of one note: it answers metadata and reveals, counts views and forgets
+// the note once its views are used up.
+struct ServedNote {
+    std::mutex mutex;
+    nlohmann::json created;
+    std::int64_t viewCount = 0;
+    bool destroyed = false;
+    int revealRequests = 0;
+
+    test::ScriptedReply meta() {
+        std::lock_guard lock(mutex);
+        if (destroyed) return gone();
+        return test::ScriptedReply::json(200, nlohmann::json{{"title", title()},
+                                                             {"maxViews", created.at("maxViews")},
+                                                             {"viewCount", viewCount},
+                                                             {"hasPassword", created.at("hasPassword")}}
+                                                  .dump());
+    }
+
+    test::ScriptedReply reveal() {
+        std::lock_guard lock(mutex);
+        ++revealRequests;
+        if (destroyed) return gone();
+        ++viewCount;
+        destroyed = viewCount >= created.at("maxViews").get<std::int64_t>();
+        return test::ScriptedReply::json(200, nlohmann::json{{"title", title()},
+                                                             {"content", ""},
+                                                             {"encryptedContent", created.at("encryptedContent")},
+                                                             {"iv", created.at("iv")},
+                                                             {"viewCount", viewCount},
+                                                             {"maxViews", created.at("maxViews")},
+                                                             {"destroyed", destroyed}}
+                                                  .dump());
+    }
+
+    nlohmann::json title() const { return created.contains("title") ? created.at("title") : nlohmann::json(); }
+
+    static test::ScriptedReply gone() {
+        return test::ScriptedReply::json(410, nlohmann::json{{"error", kGoneText}}.dump());
+    }
+};
+
+// Replaces the field's text as typing does (an edit, not a programmatic change).
+void typeInto(QLineEdit* editor, const std::string& text) {
+    editor->selectAll();
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(editor, &erase);
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromStdString(text));
+    QApplication::sendEvent(editor, &press);
+}
+
+// One presentation of the reveal screen on its own store, as the host builds it from a link.
+struct RevealSheet {
+    RevealSheet(const std::string& fullToken, const Dependencies& deps)
+        : store(std::make_shared<NoteRevealView::FeatureStore>(NoteRevealFeature::State(fullToken),
+                                                               &NoteRevealFeature::reduce, deps, executor)),
+          view(std::make_unique<NoteRevealView>(store, pasteboard)) {
+        view->resize(390, 760);
+    }
+
+    template <class Predicate>
+    bool pumpUntil(Predicate done) {
+        while (!done()) {
+            if (!executor->waitAndRunOne(std::chrono::seconds(10))) return false;
+        }
+        QApplication::processEvents();
+        return true;
+    }
+
+    void type(const std::string& text) { typeInto(view->passwordField()->editor(), text); }
+
+    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+    std::shared_ptr<tess::testing::RecordingPasteboard> pasteboard = std::make_shared<tess::testing::RecordingPasteboard>();
+    std::shared_ptr<NoteRevealView::FeatureStore> store;
+    std::unique_ptr<NoteRevealView> view;
+};
+
+// A note typed into the compose screen and created on a real TLS service is opened from its
+// link: a wrong password first (which must not cost the note), then the right one; opening the
+// link again meets the service's "gone" answer.
+TEST(NoteRevealEndToEnd, ACreatedNoteIsRevealedOnceAndThenGone) {
+    test::TestService service;
+    auto served = std::make_shared<ServedNote>();
+    service.handle("POST", "/api/notes", [served](const test::RecordedRequest& request) {
+        std::lock_guard lock(served->mutex);
+        served->created = nlohmann::json::parse(request.body);
+        return test::ScriptedReply::json(
+            200, R"({"success":true,"expiresAt":"2099-03-01 00:00:00","siteUrl":"https://tessarin.net"})");
+    });
+    const auto& chain = test::TestPki::shared().rsa();
+    auto session = std::make_shared<PinnedSession>("localhost", std::vector<std::string>{chain.leafSpki}, chain.rootPem,
+                                                   std::chrono::seconds(10));
+    tess::testing::TempFolder data;
+    Dependencies deps = Dependencies::test();
+    deps.set(APIClient::makeLive(service.origin(), session));
+    deps.set(CryptoEngine::live());
+    deps.set(NoteHistoryClient::live(data.path()));
+    deps.set(Clock::liveValue());
+
+    // The writing side.
+    tess::testing::ComposeScreen compose(NoteComposeFeature::State{}, deps);
+    compose.view->show();
+    typeInto(compose.view->titleField()->editor(), "Door <b>code</b>");
+    compose.view->contentEditor()->editor()->setPlainText("  0815 \u2014 under the mat\n");
+    typeInto(compose.view->passwordField()->editor(), "correct horse");
+    compose.view->createButton()->tap();
+    ASSERT_TRUE(compose.pumpUntil([&] { return !compose.store.state().isLoading; }));
+    ASSERT_EQ(compose.store.state().errorMessage, std::nullopt);
+    ASSERT_NE(compose.view->createdView(), nullptr);
+    const std::string link = compose.view->createdView()->linkRow()->link().toStdString();
+    const std::string fullToken = link.substr(link.size() - 64);
+    {
+        std::lock_guard lock(served->mutex);
+        const std::string tokenId = served->created.at("tokenId").get<std::string>();
+        ASSERT_EQ(fullToken.substr(0, 32), tokenId);
+    }
+    service.handle("GET", "/api/note/" + fullToken + "?meta=1",
+                   [served](const test::RecordedRequest&) { return served->meta(); });
+    service.handle("GET", "/api/note/" + fullToken, [served](const test::RecordedRequest&) { return served->reveal(); });
+
+    // The reading side.
+    {
+        RevealSheet sheet(fullToken, deps);
+        sheet.view->show();
+        ASSERT_TRUE(sheet.pumpUntil([&] { return !sheet.store->state().isLoadingMeta; }));
+        ASSERT_EQ(sheet.view->face(), NoteRevealView::Face::preReveal)
+            << sheet.store->state().errorMessage.value_or("(no error)");
+        EXPECT_TRUE(sheet.view->passwordField()->isVisible());
+
+        sheet.type("correct hose");
+        sheet.view->revealButton()->tap();
+        ASSERT_TRUE(sheet.pumpUntil([&] { return !sheet.store->state().isRevealing; }));
+        EXPECT_EQ(sheet.view->face(), NoteRevealView::Face::preReveal);
+        EXPECT_EQ(sheet.view->errorBanner()->message(), "Wrong password or corrupted note.");
+
+        sheet.type("correct horse");
+        sheet.view->revealButton()->tap();
+        QApplication::processEvents();
+        ASSERT_EQ(sheet.view->face(), NoteRevealView::Face::revealed);
+        EXPECT_EQ(sheet.view->noteText()->text(), "0815 \u2014 under the mat");
+        EXPECT_EQ(sheet.view->revealedTitle()->text(), "Door <b>code</b>");
+        EXPECT_EQ(sheet.view->statusText()->text(), "Note destroyed");
+        tess::testing::savePng(*sheet.view, "note-reveal-end-to-end");
+    }
+    {
+        std::lock_guard lock(served->mutex);
+        EXPECT_EQ(served->revealRequests, 1);  // the typo cost nothing
+    }
+
+    // The link again: the note is gone.
+    RevealSheet again(fullToken, deps);
+    again.view->show();
+    ASSERT_TRUE(again.pumpUntil([&] { return !again.store->state().isLoadingMeta; }));
+    ASSERT_EQ(again.view->face(), NoteRevealView::Face::error);
+    EXPECT_EQ(again.view->errorText()->text(), kGoneText);
+    tess::testing::savePng(*again.view, "note-reveal-end-to-end-gone");
+
+    // Without metadata the feature still lets a reveal through; the service answers "gone".
+    again.store->send(NoteRevealFeature::RevealTapped{});
+    ASSERT_TRUE(again.pumpUntil([&] { return !again.store->state().isRevealing; }));
+    EXPECT_EQ(again.store->state().errorMessage, kGoneText);
+    EXPECT_EQ(again.view->face(), NoteRevealView::Face::error);
+    std::lock_guard lock(served->mutex);
+    EXPECT_EQ(served->revealRequests, 2);
+}
+
+}  // namespace
+}  // namespace tess
