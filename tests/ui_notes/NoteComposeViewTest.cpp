@@ -197,6 +197,17 @@ TEST(NoteComposeView, CreatedFaceCopiesShareAndReportsEachAction) {
     screen.store.send(Feature::HideQR{});
 }
 
+TEST(NoteComposeView, ALongLinkWrapsToAtMostThreeLines) {
+    ComposeScreen screen(createdState());
+    screen.view->resize(240, 844);
+    screen.view->show();
+    LinkCopyRow* row = screen.view->createdView()->linkRow();
+    const QStringList lines = row->lines();
+    EXPECT_EQ(lines.size(), LinkCopyRow::kMaxLines);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(kNote.shareURL().starts_with(lines.first().toStdString()));
+}
+
 TEST(NoteComposeView, SendToDevicesButtonFollowsTheThreeStates) {
     Dependencies deps = ComposeScreen::defaultDependencies();
     APIClient api = deps.get<APIClient>();

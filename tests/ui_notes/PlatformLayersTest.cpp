@@ -158,6 +158,23 @@ TEST_F(ShareDialogTest, EachButtonDoesItsOneThingAndCloses) {
     }
 }
 
+TEST_F(ShareDialogTest, AnE_mailThatCannotBeOpenedStillClosesQuietly) {
+    class RefusingOpener final : public UrlOpener {
+    public:
+        bool open(const std::string&) override { return false; }
+    };
+    ShareDialog dialog({link}, pasteboard, std::make_shared<RefusingOpener>());
+    int finished = 0;
+    QObject::connect(&dialog, &QDialog::finished, [&](int) { ++finished; });
+    dialog.show();
+    dialog.emailButton()->click();
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(dialog.isVisible());
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(window->isVisible()) << "nothing else is shown";
+    }
+}
+
 TEST_F(ShareDialogTest, OffersNoWayToOpenTheLink) {
     ShareDialog dialog({link}, pasteboard, opener);
     const auto buttons = dialog.findChildren<QPushButton*>();
