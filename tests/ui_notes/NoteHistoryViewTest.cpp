@@ -19,6 +19,7 @@
 #include "core/notes/NoteHistoryClient.h"
 #include "core/store/ManualExecutor.h"
 #include "tests/ui_notes/QtTestApp.h"
+#include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TapTarget.h"
 #include "ui/notes/HistoryRowView.h"
 #include "ui/notes/NoteScreenBar.h"
@@ -102,9 +103,16 @@ struct HistoryScreen {
         QApplication::processEvents();
     }
 
+    // A picture of the face as it is, and one in the dark look.
     void png(const std::string& name) {
         QApplication::processEvents();
         tess::testing::savePng(*view, "note-history-" + name);
+        const InterfaceStyle before = InterfaceStyleSource::styleFor(view.get());
+        InterfaceStyleSource::forceStyle(view.get(), InterfaceStyle::dark);
+        QApplication::processEvents();
+        tess::testing::savePng(*view, "note-history-" + name + "-dark");
+        InterfaceStyleSource::forceStyle(view.get(), before);
+        QApplication::processEvents();
     }
 
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();

@@ -16,6 +16,7 @@
 #include "core/store/ManualExecutor.h"
 #include "tests/ui_notes/PlatformFakes.h"
 #include "tests/ui_notes/QtTestApp.h"
+#include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TapTarget.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessErrorBanner.h"
@@ -104,9 +105,16 @@ struct RevealScreen {
         QApplication::processEvents();
     }
 
+    // A picture of the face as it is, and one in the dark look.
     void png(const std::string& name) {
         QApplication::processEvents();
         tess::testing::savePng(*view, "note-reveal-" + name);
+        const InterfaceStyle before = InterfaceStyleSource::styleFor(view.get());
+        InterfaceStyleSource::forceStyle(view.get(), InterfaceStyle::dark);
+        QApplication::processEvents();
+        tess::testing::savePng(*view, "note-reveal-" + name + "-dark");
+        InterfaceStyleSource::forceStyle(view.get(), before);
+        QApplication::processEvents();
     }
 
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
