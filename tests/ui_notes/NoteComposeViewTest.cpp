@@ -258,18 +258,21 @@ TEST(NoteComposeView, QRSheetIsShownExactlyWhileTheStateAsks) {
     // "Done" asks the feature, which closes the sheet.
     content->doneButton()->click();
     EXPECT_FALSE(screen.store.state().showingQR);
-    EXPECT_TRUE(screen.view->qrSheet() == nullptr || !screen.view->qrSheet()->isVisible());
+    EXPECT_EQ(screen.view->qrSheet(), nullptr);
+    EXPECT_FALSE(sheet->isVisible());
 
-    // Closing it like a swipe (Escape) writes the flag back through the binding.
+    // Shown again at once: a new sheet. Closing it like a swipe (Escape) writes the flag back.
     screen.store.send(Feature::ShowQR{});
     sheet = screen.view->qrSheet();
     ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
     screen.actions.clear();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(sheet, &escape);
     EXPECT_FALSE(screen.store.state().showingQR);
     ASSERT_EQ(screen.actions.size(), 1u);
     EXPECT_EQ(screen.actions[0], Feature::Action(Feature::Binding::set(&State::showingQR, false)));
+    EXPECT_EQ(screen.view->qrSheet(), nullptr);
 
     // The created face keeps its copied mark across the sheet.
     EXPECT_TRUE(screen.view->showsCreatedFace());

@@ -333,7 +333,9 @@ void NoteComposeView::presentQRSheet(bool showing) {
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     // Closed by the user (Escape, the window's close button): write the flag back, as a swipe would.
-    connect(sheet, &QDialog::finished, this, [this] {
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        // Forget it at once (it is deleted later), so that showing the sheet again makes a new one.
+        if (qrSheet_ == sheet) qrSheet_ = nullptr;
         if (store_.state().showingQR) send(Binding::set(&State::showingQR, false));
     });
     qrSheet_ = sheet;
