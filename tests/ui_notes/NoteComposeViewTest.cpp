@@ -94,6 +94,14 @@ TEST(NoteComposeView, FieldsWriteThroughBindingsAndHintsFollowTheState) {
     EXPECT_EQ(screen.store.state().content, "   ");
     EXPECT_FALSE(view.contentEditor()->showsPlaceholder());
 
+    // A value that comes from the state is shown, not written back.
+    screen.actions.clear();
+    screen.store.send(Feature::Binding::set(&State::content, std::string()));
+    EXPECT_TRUE(view.contentEditor()->showsPlaceholder());
+    screen.store.send(Feature::HideQR{});  // reduces anything the screen may have queued meanwhile
+    EXPECT_EQ(screen.actions.size(), 2u);
+    EXPECT_EQ(screen.store.state().content, "");
+
     testing::typeInto(view.titleField()->editor(), "Title");
     EXPECT_EQ(screen.store.state().title, "Title");
 

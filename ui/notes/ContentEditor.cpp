@@ -32,13 +32,15 @@ ContentEditor::ContentEditor(const QString& placeholder, TextBinding text, QWidg
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
         const QString value = editor_->toPlainText();
         placeholder_->setVisible(value.isEmpty());
-        if (set_) set_(value);
+        if (set_ && !applying_) set_(value);  // only the user's edits are written back
     });
 }
 
 void ContentEditor::setText(const QString& text) {
     if (editor_->toPlainText() == text) return;
+    applying_ = true;
     editor_->setPlainText(text);
+    applying_ = false;
 }
 
 QString ContentEditor::text() const { return editor_->toPlainText(); }
