@@ -24,7 +24,9 @@ inline void typeInto(QLineEdit* editor, const QString& text) {
 // Writes a picture of `widget` to $TESS_ARTIFACTS/<name>.png so people can look at the faces.
 inline void savePng(QWidget& widget, const std::string& name) {
     const char* folder = std::getenv("TESS_ARTIFACTS");
-    const std::filesystem::path dir = folder ? folder : "artifacts";
+    // ctest sets the folder; a program started by hand writes to the temporary directory.
+    const std::filesystem::path dir =
+        folder ? std::filesystem::path(folder) : std::filesystem::temp_directory_path() / "tess-artifacts";
     std::filesystem::create_directories(dir);
     widget.grab().save(QString::fromStdString((dir / (name + ".png")).string()));
 }
