@@ -182,13 +182,16 @@ private:
                 bool& flag;
                 ~Reset() { flag = false; }
             } reset{draining};
-            while (!queue.empty() && !closed) {
-                Queued next = std::move(queue.front());
-                queue.pop_front();
-                if (next.from && next.from->cancelled) continue;
-                process(next.action);
-            }
-            notifyObservers();
+            // Observers may send actions of their own: keep going until nothing is left.
+            do {
+                while (!queue.empty() && !closed) {
+                    Queued next = std::move(queue.front());
+                    queue.pop_front();
+                    if (next.from && next.from->cancelled) continue;
+                    process(next.action);
+                }
+                notifyObservers();
+            } while (!queue.empty() && !closed);
         }
 
         void process(const Action& action) {

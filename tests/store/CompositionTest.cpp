@@ -59,7 +59,9 @@ TEST(Composition, IfCaseLetReachesOnlyTheCurrentCase) {
     TestStore<Root::State, Root::Action> store(Root::State{Root::SignedOut{}}, &Root::reduce, Dependencies::test(),
                                               gtestFailure());
     store.send(Root::Out{Counter::Increment{}}, [](Root::State& s) { std::get<Root::SignedOut>(s).counter.count = 1; });
-    store.send(Root::In{Counter::Increment{}}); // another case: the child does not see it
+    store.send(Root::In{Counter::Increment{}}, [](Root::State& s) { // the child does not see it, the root does
+        std::get<Root::SignedOut>(s).counter.label = "root saw a signed-in action";
+    });
 }
 
 // A feature whose every stage answers with an effect, to see that all of them are merged.

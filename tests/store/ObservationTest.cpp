@@ -73,6 +73,33 @@ TEST_F(ObservationTest, ATrackedFieldIsHandedOverWithoutACopyAndOnlyWhenWritten)
     EXPECT_EQ(seen.back(), &store.state().items.get());
 }
 
+TEST_F(ObservationTest, AnObserverMaySendAndTheStoreCarriesOn) {
+    std::vector<std::string> titles;
+    auto echo = store.observe([](const Board::State& s) { return s.unrelated; }, [&](int n) {
+        if (n == 1) store.send(Board::Rename{"echo"});
+    });
+    auto watch = store.observe([](const Board::State& s) { return s.title; },
+                               [&](const std::string& t) { titles.push_back(t); });
+    store.send(Board::Touch{});
+    EXPECT_EQ(store.state().title, "echo");
+    EXPECT_EQ(titles, (std::vector<std::string>{"", "echo"}));
+}
+
+TEST(Observation, AnObserverMayDestroyTheStore) {
+    using BoardStore = Store<Board::State, Board::Action>;
+    auto store = std::make_unique<BoardStore>(Board::State{}, &Board::reduce, Dependencies::test(),
+                                              std::make_shared<ManualExecutor>());
+    int calls = 0;
+    auto closeOnTitle = store->observe([](const Board::State& s) { return s.title; }, [&](const std::string& t) {
+        ++calls;
+        if (t == "close") store.reset(); // a sheet dismissing itself
+    });
+    auto later = store->observe([](const Board::State& s) { return s.title; }, [&](const std::string&) { ++calls; });
+    store->send(Board::Rename{"close"});
+    EXPECT_EQ(store, nullptr);
+    EXPECT_EQ(calls, 3); // both at subscription, then only the first
+}
+
 TEST(Tracked, EqualityIsByValueAndEveryWriteChangesTheStamp) {
     Tracked<std::vector<int>> a(std::vector<int>{1, 2});
     Tracked<std::vector<int>> b(std::vector<int>{1, 2});

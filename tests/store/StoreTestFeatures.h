@@ -160,6 +160,9 @@ struct Root {
     }
 
     static Effect<Action> own(State& state, const Action& action, const Dependencies&) {
+        if (std::holds_alternative<In>(action) && std::holds_alternative<SignedOut>(state)) {
+            std::get<SignedOut>(state).counter.label = "root saw a signed-in action";
+        }
         if (std::holds_alternative<SignIn>(action)) state = SignedIn{};
         else if (std::holds_alternative<SignOutFresh>(action)) state = SignedOut{};
         return Effect<Action>::none();
