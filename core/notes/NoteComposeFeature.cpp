@@ -2,12 +2,14 @@
 
 #include <exception>
 #include <stop_token>
+#include <string_view>
 #include <ostream>
 #include <type_traits>
 #include <utility>
 
 #include "core/api/APIClient.h"
 #include "core/api/CreateNoteRequest.h"
+#include "core/api/ServiceCall.h"
 #include "core/crypto/CryptoEngine.h"
 #include "core/crypto/CryptoError.h"
 #include "core/foundation/Clock.h"
@@ -33,70 +35,64 @@ struct Draft {
     std::optional<std::string> password;  // exactly as typed; none when empty
 };
 
-TessAPIError asServiceError(const std::exception& error) {
-    return TessAPIError::networkError(error.what());
-}
+// Something thrown that is not even a standard exception still ends the call as a failure.
+constexpr std::string_view kUnknownError = "An unknown error occurred.";
 
-// Something thrown that is not even a standard exception still ends the creation as a failure.
-TessAPIError unknownError() { return TessAPIError::networkError("An unknown error occurred."); }
+Feature::Created makeNote(const Draft& draft, const CryptoEngine& crypto, const APIClient& api,
+                          const NoteHistoryClient& history, const Clock& clock) {
+    const TokenPair pair = crypto.generateTokenPair();
+    const EncryptedPayload payload = crypto.encryptNote(draft.content, pair.secret, draft.password);
+    CreateNoteRequest request;
+    request.tokenId = pair.tokenId;
+    request.encryptedContent = payload.encryptedContent;
+    request.iv = payload.iv;
+    request.maxViews = draft.maxViews;
+    request.title = draft.title;
+    request.expiresIn = rawValue(draft.expiry);
+    request.noteType = std::string(rawValue(draft.noteType));
+    request.hasPassword = draft.password.has_value();
+    // Not stopped when the effect is cancelled: once the service may have accepted the note,
+    // the local record below holds the only copy of its secret, so the request runs to its end.
+    const CreateNoteResponse response = api.createNote(request, std::stop_token{});
+
+    LocalNote local;
+    local.tokenId = pair.tokenId;
+    local.secret = pair.secret;
+    local.title = draft.title;
+    local.maxViews = draft.maxViews;
+    local.expiresAt = response.expiresAt;
+    local.createdAt = clock.now();
+    try {
+        history.save(local);
+    } catch (...) {
+        // The note exists all the same; it just will not be listed in the history.
+    }
+    return Feature::Created{PendingNote{pair.tokenId, pair.secret}, response, local};
+}
 
 Result<Feature::Created, TessAPIError> createNote(const Draft& draft, const CryptoEngine& crypto,
                                                    const APIClient& api, const NoteHistoryClient& history,
                                                    const Clock& clock) {
-    using Outcome = Result<Feature::Created, TessAPIError>;
-    try {
-        const TokenPair pair = crypto.generateTokenPair();
-        const EncryptedPayload payload = crypto.encryptNote(draft.content, pair.secret, draft.password);
-        CreateNoteRequest request;
-        request.tokenId = pair.tokenId;
-        request.encryptedContent = payload.encryptedContent;
-        request.iv = payload.iv;
-        request.maxViews = draft.maxViews;
-        request.title = draft.title;
-        request.expiresIn = rawValue(draft.expiry);
-        request.noteType = std::string(rawValue(draft.noteType));
-        request.hasPassword = draft.password.has_value();
-        // Not stopped when the effect is cancelled: once the service may have accepted the note,
-        // the local record below holds the only copy of its secret, so the request runs to its end.
-        const CreateNoteResponse response = api.createNote(request, std::stop_token{});
-
-        LocalNote local;
-        local.tokenId = pair.tokenId;
-        local.secret = pair.secret;
-        local.title = draft.title;
-        local.maxViews = draft.maxViews;
-        local.expiresAt = response.expiresAt;
-        local.createdAt = clock.now();
-        try {
-            history.save(local);
-        } catch (...) {
-            // The note exists all the same; it just will not be listed in the history.
-        }
-        return Outcome::success(Feature::Created{PendingNote{pair.tokenId, pair.secret}, response, local});
-    } catch (const TessAPIError& error) {
-        return Outcome::failure(error);
-    } catch (const CryptoError& error) {
-        return Outcome::failure(TessAPIError::serverError(error.userMessage()));
-    } catch (const std::exception& error) {
-        return Outcome::failure(asServiceError(error));
-    } catch (...) {
-        return Outcome::failure(unknownError());
-    }
+    return callService<Feature::Created>(
+        [&] {
+            try {
+                return makeNote(draft, crypto, api, history, clock);
+            } catch (const CryptoError& error) {
+                // A failure of the cipher is reported in its own words, as a refusal.
+                throw TessAPIError::serverError(error.userMessage());
+            }
+        },
+        kUnknownError);
 }
 
 Result<std::monostate, TessAPIError> sendToDevices(const APIClient& api, const std::string& fullToken,
                                                    const std::optional<std::string>& title, std::stop_token stop) {
-    using Outcome = Result<std::monostate, TessAPIError>;
-    try {
-        api.selfSend(fullToken, title, stop);
-        return Outcome::success({});
-    } catch (const TessAPIError& error) {
-        return Outcome::failure(error);
-    } catch (const std::exception& error) {
-        return Outcome::failure(asServiceError(error));
-    } catch (...) {
-        return Outcome::failure(unknownError());
-    }
+    return callService<std::monostate>(
+        [&] {
+            api.selfSend(fullToken, title, stop);
+            return std::monostate{};
+        },
+        kUnknownError);
 }
 
 Effect<Action> createTapped(State& state, const Dependencies& deps) {

@@ -2,9 +2,11 @@
 
 #include <exception>
 #include <ostream>
+#include <string_view>
 #include <utility>
 
 #include "core/api/APIClient.h"
+#include "core/api/ServiceCall.h"
 #include "core/crypto/CryptoEngine.h"
 #include "core/crypto/EncryptedPayload.h"
 #include "core/foundation/TextRules.h"
@@ -18,19 +20,8 @@ using Feature = NoteRevealFeature;
 using Action = Feature::Action;
 using State = Feature::State;
 
-// A service error stays as it is; anything else becomes the network case with its description.
-template <class T, class Call>
-Result<T, TessAPIError> callService(Call&& call) {
-    try {
-        return Result<T, TessAPIError>::success(call());
-    } catch (const TessAPIError& error) {
-        return Result<T, TessAPIError>::failure(error);
-    } catch (const std::exception& error) {
-        return Result<T, TessAPIError>::failure(TessAPIError::networkError(error.what()));
-    } catch (...) {
-        return Result<T, TessAPIError>::failure(TessAPIError::networkError("Unknown error"));
-    }
-}
+// What the reveal screen shows when something unexpected is thrown.
+constexpr std::string_view kUnknownError = "Unknown error";
 
 bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -65,7 +56,7 @@ Effect<Action> onAppear(State& state, const Dependencies& deps) {
     }
     state.isLoadingMeta = true;
     return Effect<Action>::run([api = deps.get<APIClient>(), token = state.fullToken](Send<Action> send, std::stop_token stop) {
-        send(Feature::MetaResponse{callService<NoteMetaResponse>([&] { return api.getNoteMeta(token, stop); })});
+        send(Feature::MetaResponse{callService<NoteMetaResponse>([&] { return api.getNoteMeta(token, stop); }, kUnknownError)});
     });
 }
 
@@ -88,7 +79,7 @@ Effect<Action> revealTapped(State& state, const Dependencies& deps) {
     }
     state.isRevealing = true;
     return Effect<Action>::run([api = deps.get<APIClient>(), token = state.fullToken](Send<Action> send, std::stop_token stop) {
-        send(Feature::RevealResponse{callService<NoteRevealResponse>([&] { return api.revealNote(token, stop); })});
+        send(Feature::RevealResponse{callService<NoteRevealResponse>([&] { return api.revealNote(token, stop); }, kUnknownError)});
     });
 }
 
