@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/api/APIClient.h"
@@ -12,6 +13,7 @@
 #include "core/store/ManualExecutor.h"
 #include "core/store/Store.h"
 #include "tests/ui_notes/PlatformFakes.h"
+#include "tests/ui_notes/ScreenPump.h"
 #include "ui/notes/NoteComposeView.h"
 
 namespace tess::testing {
@@ -61,6 +63,9 @@ struct ComposeScreen {
         }
         return true;
     }
+
+    // A picture of the screen as it is, and one in the dark look.
+    void png(const std::string& name) { saveLightAndDarkPngs(*view, name, name + "_dark"); }
 
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
     std::vector<Action> actions;

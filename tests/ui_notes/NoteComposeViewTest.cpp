@@ -9,7 +9,6 @@
 
 #include "tests/ui_notes/ComposeScreenFixture.h"
 #include "tests/ui_notes/QtTestApp.h"
-#include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessSecondaryButton.h"
@@ -150,10 +149,7 @@ TEST(NoteComposeView, CreationSwitchesToTheCreatedFaceWithOneHeavyHaptic) {
     NoteComposeView& view = *screen.view;
     testing::typeInto(view.titleField()->editor(), "Groceries");
     view.contentEditor()->editor()->setPlainText("milk, eggs, the door code 4711");
-    testing::savePng(view, "compose_form");
-    InterfaceStyleSource::forceStyle(&view, InterfaceStyle::dark);
-    testing::savePng(view, "compose_form_dark");
-    InterfaceStyleSource::forceStyle(&view, InterfaceStyle::light);
+    screen.png("compose_form");
 
     view.createButton()->tap();
     ASSERT_TRUE(screen.pumpUntil([&] { return screen.store.state().createdNote.has_value(); }));
@@ -173,9 +169,7 @@ TEST(NoteComposeView, AScreenBuiltOverACreatedNoteIsSilent) {
     screen.view->show();
     EXPECT_TRUE(screen.view->showsCreatedFace());
     EXPECT_TRUE(screen.haptics->impacts().empty());
-    testing::savePng(*screen.view, "compose_created_face");
-    InterfaceStyleSource::forceStyle(screen.view.get(), InterfaceStyle::dark);
-    testing::savePng(*screen.view, "compose_created_face_dark");
+    screen.png("compose_created_face");
 }
 
 TEST(NoteComposeView, CreatedFaceCopiesShareAndReportsEachAction) {

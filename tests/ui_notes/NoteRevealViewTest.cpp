@@ -16,7 +16,7 @@
 #include "core/store/ManualExecutor.h"
 #include "tests/ui_notes/PlatformFakes.h"
 #include "tests/ui_notes/QtTestApp.h"
-#include "ui/design/InterfaceStyleSource.h"
+#include "tests/ui_notes/ScreenPump.h"
 #include "ui/design/TapTarget.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessErrorBanner.h"
@@ -93,28 +93,14 @@ struct RevealScreen {
         view->resize(390, 760);
     }
 
-    void show() {
-        view->show();
-        QApplication::processEvents();
-    }
+    void show() { tess::testing::showScreen(*view); }
 
     // Lets every effect that finished deliver its action.
-    void deliver() {
-        while (store->runningEffectCount() > 0) executor->waitAndRunOne(std::chrono::seconds(10));
-        executor->runUntilIdle();
-        QApplication::processEvents();
-    }
+    void deliver() { tess::testing::deliverEffects(*store, *executor); }
 
     // A picture of the face as it is, and one in the dark look.
     void png(const std::string& name) {
-        QApplication::processEvents();
-        tess::testing::savePng(*view, "note-reveal-" + name);
-        const InterfaceStyle before = InterfaceStyleSource::styleFor(view.get());
-        InterfaceStyleSource::forceStyle(view.get(), InterfaceStyle::dark);
-        QApplication::processEvents();
-        tess::testing::savePng(*view, "note-reveal-" + name + "-dark");
-        InterfaceStyleSource::forceStyle(view.get(), before);
-        QApplication::processEvents();
+        tess::testing::saveLightAndDarkPngs(*view, "note-reveal-" + name, "note-reveal-" + name + "-dark");
     }
 
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
