@@ -23,7 +23,7 @@
 #include "ui/design/TapTarget.h"
 #include "ui/notes/HistoryRowView.h"
 #include "ui/notes/NoteScreenBar.h"
-#include "ui/notes/NoteTextLabel.h"
+#include "ui/notes/TextLabel.h"
 
 namespace tess {
 namespace {

@@ -29,7 +29,7 @@
 #include "ui/notes/LinkCopyRow.h"
 #include "ui/notes/NoteCreatedView.h"
 #include "ui/notes/NoteRevealView.h"
-#include "ui/notes/NoteTextLabel.h"
+#include "ui/notes/TextLabel.h"
 
 namespace tess {
 namespace {

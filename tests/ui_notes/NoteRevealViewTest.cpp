@@ -23,8 +23,8 @@
 #include "ui/design/TessPill.h"
 #include "ui/design/TessTextField.h"
 #include "ui/notes/NoteScreenBar.h"
-#include "ui/notes/NoteSymbolView.h"
-#include "ui/notes/NoteTextLabel.h"
+#include "ui/notes/SymbolView.h"
+#include "ui/notes/TextLabel.h"
 
 namespace tess {
 namespace {

@@ -16,8 +16,8 @@
 #include "ui/design/SystemSymbol.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
-#include "ui/notes/NoteSymbolView.h"
-#include "ui/notes/NoteTextLabel.h"
+#include "ui/notes/SymbolView.h"
+#include "ui/notes/TextLabel.h"
 
 namespace tess {
 namespace {
@@ -31,7 +31,8 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(6, 2, 6, 2);
-        layout->addWidget(new NoteTextLabel(QStringLiteral("Expired"), TessFont::codeSmall(), TessColors::onSurfaceDim()));
+        layout->addWidget(
+            TextLabel::unwrapped(QStringLiteral("Expired"), TessFont::codeSmall(), TessColors::onSurfaceDim()));
     }
 
 protected:
@@ -46,12 +47,12 @@ protected:
 };
 
 // A symbol and a text side by side, as a label with an icon.
-QWidget* symbolLabel(const QString& symbol, NoteTextLabel* text) {
+QWidget* symbolLabel(const QString& symbol, TextLabel* text) {
     auto* box = new QWidget;
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(new NoteSymbolView(symbol, TessFont::codeSmall(), TessColors::onSurfaceVar()));
+    layout->addWidget(new SymbolView(symbol, TessFont::codeSmall(), TessColors::onSurfaceVar()));
     layout->addWidget(text);
     return box;
 }
@@ -73,7 +74,8 @@ HistoryRowView::HistoryRowView(LocalNote note, std::function<void()> onShare, st
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
-    title_ = new NoteTextLabel(qs(historyTitle(note_)), TessFont::label(), TessColors::onSurface());
+    title_ = new TextLabel(qs(historyTitle(note_)), TessFont::label(), TessColors::onSurface(),
+                           Qt::AlignLeft | Qt::AlignVCenter);
     title_->setSingleLine();
     top->addWidget(title_, 1);
     if (note_.isExpired()) {
@@ -82,7 +84,8 @@ HistoryRowView::HistoryRowView(LocalNote note, std::function<void()> onShare, st
     }
     layout->addLayout(top);
 
-    link_ = new NoteTextLabel(qs(note_.shareURL()), TessFont::codeSmall(), TessColors::primary());
+    link_ = new TextLabel(qs(note_.shareURL()), TessFont::codeSmall(), TessColors::primary(),
+                          Qt::AlignLeft | Qt::AlignVCenter);
     link_->setOpacity(0.7);
     link_->setSingleLine();
     layout->addWidget(link_);
@@ -90,8 +93,9 @@ HistoryRowView::HistoryRowView(LocalNote note, std::function<void()> onShare, st
     auto* facts = new QHBoxLayout;
     facts->setContentsMargins(0, 0, 0, 0);
     facts->setSpacing(12);
-    maxViews_ = new NoteTextLabel(qs(maxViewsText(note_.maxViews)), TessFont::codeSmall(), TessColors::onSurfaceVar());
-    date_ = new NoteTextLabel(formattedDate(note_.createdAt), TessFont::codeSmall(), TessColors::onSurfaceVar());
+    maxViews_ =
+        TextLabel::unwrapped(qs(maxViewsText(note_.maxViews)), TessFont::codeSmall(), TessColors::onSurfaceVar());
+    date_ = TextLabel::unwrapped(formattedDate(note_.createdAt), TessFont::codeSmall(), TessColors::onSurfaceVar());
     facts->addWidget(symbolLabel(QStringLiteral("eye"), maxViews_));
     facts->addWidget(symbolLabel(QStringLiteral("calendar"), date_));
     facts->addStretch(1);

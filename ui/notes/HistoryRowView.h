@@ -10,7 +10,7 @@ class QMenu;
 
 namespace tess {
 
-class NoteTextLabel;
+class TextLabel;
 
 // One row of the created-notes list: title (and "Expired" once it has), share link, view limit and
 // creation date. A click shares; the row's menu (right click, or the menu key) offers Share,
@@ -25,10 +25,10 @@ public:
 
     const LocalNote& note() const { return note_; }
     bool showsExpiredBadge() const { return expiredBadge_ != nullptr; }
-    NoteTextLabel* titleLabel() const { return title_; }
-    NoteTextLabel* linkLabel() const { return link_; }
-    NoteTextLabel* maxViewsLabel() const { return maxViews_; }
-    NoteTextLabel* dateLabel() const { return date_; }
+    TextLabel* titleLabel() const { return title_; }
+    TextLabel* linkLabel() const { return link_; }
+    TextLabel* maxViewsLabel() const { return maxViews_; }
+    TextLabel* dateLabel() const { return date_; }
 
     // The row's actions, in the order the menu shows them: Share, Reveal, Delete.
     std::unique_ptr<QMenu> makeMenu();
@@ -47,11 +47,11 @@ private:
     std::function<void()> onShare_;
     std::function<void()> onReveal_;
     std::function<void()> onDelete_;
-    NoteTextLabel* title_ = nullptr;
+    TextLabel* title_ = nullptr;
     QWidget* expiredBadge_ = nullptr;
-    NoteTextLabel* link_ = nullptr;
-    NoteTextLabel* maxViews_ = nullptr;
-    NoteTextLabel* date_ = nullptr;
+    TextLabel* link_ = nullptr;
+    TextLabel* maxViews_ = nullptr;
+    TextLabel* date_ = nullptr;
 };
 
 }  // namespace tess

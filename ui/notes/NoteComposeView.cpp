@@ -131,7 +131,8 @@ QWidget* NoteComposeView::buildForm() {
     auto* row = new QHBoxLayout(reassurance);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(8);
-    row->addWidget(new SymbolView(QStringLiteral("lock.fill"), TessColors::success(), kCaptionSymbolSize, reassurance),
+    row->addWidget(new SymbolView(QStringLiteral("lock.fill"), SymbolView::Side{kCaptionSymbolSize},
+                                  TessColors::success(), reassurance),
                    0, Qt::AlignVCenter);
     row->addWidget(new TextLabel(QStringLiteral("Encrypted on-device before upload. Server never sees plaintext."),
                                  TessFont::codeSmall(), TessColors::onSurfaceVar(), Qt::AlignLeft, 0,

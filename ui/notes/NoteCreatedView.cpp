@@ -26,8 +26,9 @@ QWidget* header(QWidget* parent) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(new SymbolView(QStringLiteral("checkmark.shield.fill"), TessColors::success(), 52, box), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(
+        new SymbolView(QStringLiteral("checkmark.shield.fill"), SymbolView::Side{52}, TessColors::success(), box), 0,
+        Qt::AlignHCenter);
     column->addWidget(new TextLabel(QStringLiteral("Note Created"), TessFont::title(), TessColors::onSurface(),
                                     Qt::AlignHCenter, 0, PlainTextBlock::Wrap::words, box));
     column->addWidget(new TextLabel(QStringLiteral("Share this link. It self-destructs after the view limit."),

@@ -18,8 +18,8 @@
 #include "ui/design/TessFont.h"
 #include "ui/notes/HistoryRowView.h"
 #include "ui/notes/NoteScreenBar.h"
-#include "ui/notes/NoteSymbolView.h"
-#include "ui/notes/NoteTextLabel.h"
+#include "ui/notes/SymbolView.h"
+#include "ui/notes/TextLabel.h"
 
 namespace tess {
 namespace {
@@ -115,14 +115,13 @@ QWidget* NoteHistoryView::buildEmptyState() {
     auto* layout = new QVBoxLayout(emptyPage_);
     layout->setSpacing(12);
     layout->addStretch(1);
-    layout->addWidget(new NoteSymbolView(QStringLiteral("clock.arrow.circlepath"), 40, TessColors::onSurfaceDim()), 0,
+    layout->addWidget(new SymbolView(QStringLiteral("clock.arrow.circlepath"), 40, TessColors::onSurfaceDim()), 0,
                       Qt::AlignHCenter);
-    auto* title = new NoteTextLabel(QStringLiteral("No notes created yet"), TessFont::body(), TessColors::onSurface());
+    auto* title =
+        TextLabel::unwrapped(QStringLiteral("No notes created yet"), TessFont::body(), TessColors::onSurface());
     layout->addWidget(title, 0, Qt::AlignHCenter);
-    auto* hint = new NoteTextLabel(QStringLiteral("Notes you create will appear here so you can reshare them."),
-                                   TessFont::caption(), TessColors::onSurfaceVar());
-    hint->setAlignment(Qt::AlignHCenter);
-    hint->setWordWrap(true);
+    auto* hint = new TextLabel(QStringLiteral("Notes you create will appear here so you can reshare them."),
+                               TessFont::caption(), TessColors::onSurfaceVar(), Qt::AlignHCenter);
     auto* hintRow = transparentPage();
     auto* hintLayout = new QHBoxLayout(hintRow);
     hintLayout->setContentsMargins(40, 0, 40, 0);
@@ -137,14 +136,12 @@ QWidget* NoteHistoryView::buildLoadError() {
     auto* layout = new QVBoxLayout(errorPage_);
     layout->setSpacing(12);
     layout->addStretch(1);
-    layout->addWidget(new NoteSymbolView(QStringLiteral("exclamationmark.triangle"), 40, TessColors::error()), 0,
+    layout->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle"), 40, TessColors::error()), 0,
                       Qt::AlignHCenter);
-    layout->addWidget(new NoteTextLabel(QStringLiteral("The note history could not be read"), TessFont::body(),
-                                        TessColors::onSurface()),
+    layout->addWidget(TextLabel::unwrapped(QStringLiteral("The note history could not be read"), TessFont::body(),
+                                           TessColors::onSurface()),
                       0, Qt::AlignHCenter);
-    loadErrorText_ = new NoteTextLabel(QString(), TessFont::caption(), TessColors::onSurfaceVar());
-    loadErrorText_->setAlignment(Qt::AlignHCenter);
-    loadErrorText_->setWordWrap(true);
+    loadErrorText_ = new TextLabel(QString(), TessFont::caption(), TessColors::onSurfaceVar(), Qt::AlignHCenter);
     auto* textRow = transparentPage();
     auto* textLayout = new QHBoxLayout(textRow);
     textLayout->setContentsMargins(40, 0, 40, 0);

@@ -18,7 +18,7 @@ namespace tess {
 
 class HistoryRowView;
 class NoteScreenBar;
-class NoteTextLabel;
+class TextLabel;
 class TapTarget;
 
 // The "Created Notes" screen: the notes this device created, newest first, each of which can be
@@ -44,7 +44,7 @@ public:
     TapTarget* clearAllButton() const { return clearAll_; }
     QMessageBox* confirmation() const { return confirmation_; }
     std::vector<HistoryRowView*> rows() const;
-    NoteTextLabel* loadErrorText() const { return loadErrorText_; }
+    TextLabel* loadErrorText() const { return loadErrorText_; }
 
     // As "Clear All" does: asks whether to delete the whole history.
     void askDeleteAll();
@@ -71,7 +71,7 @@ private:
     QVBoxLayout* rowsLayout_ = nullptr;
     QWidget* emptyPage_ = nullptr;
     QWidget* errorPage_ = nullptr;
-    NoteTextLabel* loadErrorText_ = nullptr;
+    TextLabel* loadErrorText_ = nullptr;
     QMessageBox* confirmation_ = nullptr;
 };
 

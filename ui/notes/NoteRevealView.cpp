@@ -19,8 +19,8 @@
 #include "ui/design/TessPill.h"
 #include "ui/design/TessTextField.h"
 #include "ui/notes/NoteScreenBar.h"
-#include "ui/notes/NoteSymbolView.h"
-#include "ui/notes/NoteTextLabel.h"
+#include "ui/notes/SymbolView.h"
+#include "ui/notes/TextLabel.h"
 
 namespace tess {
 namespace {
@@ -145,11 +145,9 @@ QWidget* NoteRevealView::buildPreReveal() {
     auto* summaryLayout = new QVBoxLayout(summary);
     summaryLayout->setContentsMargins(24, 0, 24, 0);
     summaryLayout->setSpacing(12);
-    summarySymbol_ = new NoteSymbolView(QStringLiteral("eye.slash.fill"), kLargeSymbol, TessColors::primary());
+    summarySymbol_ = new SymbolView(QStringLiteral("eye.slash.fill"), kLargeSymbol, TessColors::primary());
     summaryLayout->addWidget(summarySymbol_, 0, Qt::AlignHCenter);
-    summaryTitle_ = new NoteTextLabel(QString(), TessFont::heading(), TessColors::onSurface());
-    summaryTitle_->setAlignment(Qt::AlignHCenter);
-    summaryTitle_->setWordWrap(true);
+    summaryTitle_ = new TextLabel(QString(), TessFont::heading(), TessColors::onSurface(), Qt::AlignHCenter);
     summaryLayout->addWidget(summaryTitle_);
 
     auto* pills = transparentPage();
@@ -169,14 +167,14 @@ QWidget* NoteRevealView::buildPreReveal() {
     noteLayout->setContentsMargins(0, 0, 0, 0);
     noteLayout->setSpacing(6);
     noteLayout->addStretch(1);
-    noteLayout->addWidget(new NoteSymbolView(QStringLiteral("lock.fill"), systemFont(SystemTextStyle::caption),
-                                             TessColors::warning()));
-    noteLayout->addWidget(new NoteTextLabel(QStringLiteral("Password protected"), TessFont::caption(), TessColors::warning()));
+    noteLayout->addWidget(new SymbolView(QStringLiteral("lock.fill"), systemFont(SystemTextStyle::caption),
+                                         TessColors::warning()));
+    noteLayout->addWidget(
+        TextLabel::unwrapped(QStringLiteral("Password protected"), TessFont::caption(), TessColors::warning()));
     noteLayout->addStretch(1);
     summaryLayout->addWidget(passwordNote_);
-    viewNote_ = new NoteTextLabel(QStringLiteral("Reading this note will use one view."), TessFont::caption(),
-                                  TessColors::onSurfaceVar());
-    viewNote_->setAlignment(Qt::AlignHCenter);
+    viewNote_ = TextLabel::unwrapped(QStringLiteral("Reading this note will use one view."), TessFont::caption(),
+                                     TessColors::onSurfaceVar(), Qt::AlignHCenter);
     summaryLayout->addWidget(viewNote_);
     layout->addWidget(summary);
 
@@ -219,30 +217,27 @@ QWidget* NoteRevealView::buildRevealed() {
     auto* status = transparentPage();
     auto* statusLayout = new QHBoxLayout(status);
     statusLayout->setContentsMargins(0, 0, 0, 0);
-    statusSymbol_ = new NoteSymbolView(QStringLiteral("eye"), TessFont::caption(), TessColors::warning());
-    statusText_ = new NoteTextLabel(QString(), TessFont::caption(), TessColors::warning());
+    statusSymbol_ = new SymbolView(QStringLiteral("eye"), TessFont::caption(), TessColors::warning());
+    statusText_ = TextLabel::unwrapped(QString(), TessFont::caption(), TessColors::warning());
     statusLayout->addWidget(statusSymbol_);
     statusLayout->addWidget(statusText_);
     statusLayout->addStretch(1);
     layout->addWidget(status);
 
-    revealedTitle_ = new NoteTextLabel(QString(), TessFont::heading(), TessColors::onSurface());
-    revealedTitle_->setWordWrap(true);
-    revealedTitle_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    revealedTitle_ =
+        new TextLabel(QString(), TessFont::heading(), TessColors::onSurface(), Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(revealedTitle_);
 
     contentBlock_ = new ContentBlock([this] { copyContent(); });
     auto* blockLayout = new QHBoxLayout(contentBlock_);
     blockLayout->setContentsMargins(ContentBlock::kPadding, ContentBlock::kPadding, ContentBlock::kPadding,
                                     ContentBlock::kPadding);
-    noteText_ = new NoteTextLabel(QString(), TessFont::body(), TessColors::onSurface());
-    noteText_->setWordWrap(true);
-    noteText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    noteText_ = new TextLabel(QString(), TessFont::body(), TessColors::onSurface(), Qt::AlignLeft | Qt::AlignTop);
     noteText_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // Clicks go to the block, which copies.
     noteText_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    copySymbol_ = new NoteSymbolView(QStringLiteral("doc.on.doc"), systemFont(SystemTextStyle::caption),
-                                     TessColors::onSurfaceVar());
+    copySymbol_ = new SymbolView(QStringLiteral("doc.on.doc"), systemFont(SystemTextStyle::caption),
+                                 TessColors::onSurfaceVar());
     blockLayout->addWidget(noteText_, 1, Qt::AlignTop);
     blockLayout->addWidget(copySymbol_, 0, Qt::AlignTop);
     layout->addWidget(contentBlock_);
@@ -258,11 +253,9 @@ QWidget* NoteRevealView::buildError() {
     auto* layout = new QVBoxLayout(errorPage_);
     layout->setSpacing(20);
     layout->addStretch(1);
-    layout->addWidget(new NoteSymbolView(QStringLiteral("exclamationmark.triangle"), kLargeSymbol, TessColors::error()), 0,
+    layout->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle"), kLargeSymbol, TessColors::error()), 0,
                       Qt::AlignHCenter);
-    errorText_ = new NoteTextLabel(QString(), TessFont::body(), TessColors::onSurface());
-    errorText_->setAlignment(Qt::AlignHCenter);
-    errorText_->setWordWrap(true);
+    errorText_ = new TextLabel(QString(), TessFont::body(), TessColors::onSurface(), Qt::AlignHCenter);
     layout->addWidget(padded(errorText_, 32));
     layout->addStretch(1);
     return errorPage_;

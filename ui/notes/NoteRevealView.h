@@ -16,8 +16,8 @@ class QScrollArea;
 namespace tess {
 
 class NoteScreenBar;
-class NoteSymbolView;
-class NoteTextLabel;
+class SymbolView;
+class TextLabel;
 class TapTarget;
 class TessButton;
 class TessErrorBanner;
@@ -53,17 +53,17 @@ public:
     TessErrorBanner* errorBanner() const { return banner_; }
     TessPill* viewsLeftPill() const { return viewsLeftPill_; }
     TessPill* maxViewsPill() const { return maxViewsPill_; }
-    NoteSymbolView* summarySymbol() const { return summarySymbol_; }
-    NoteTextLabel* summaryTitle() const { return summaryTitle_; }
+    SymbolView* summarySymbol() const { return summarySymbol_; }
+    TextLabel* summaryTitle() const { return summaryTitle_; }
     QWidget* passwordNote() const { return passwordNote_; }
-    NoteTextLabel* viewNote() const { return viewNote_; }
-    NoteSymbolView* statusSymbol() const { return statusSymbol_; }
-    NoteTextLabel* statusText() const { return statusText_; }
-    NoteTextLabel* revealedTitle() const { return revealedTitle_; }
-    NoteTextLabel* noteText() const { return noteText_; }
+    TextLabel* viewNote() const { return viewNote_; }
+    SymbolView* statusSymbol() const { return statusSymbol_; }
+    TextLabel* statusText() const { return statusText_; }
+    TextLabel* revealedTitle() const { return revealedTitle_; }
+    TextLabel* noteText() const { return noteText_; }
     TapTarget* contentBlock() const { return contentBlock_; }
-    NoteSymbolView* copySymbol() const { return copySymbol_; }
-    NoteTextLabel* errorText() const { return errorText_; }
+    SymbolView* copySymbol() const { return copySymbol_; }
+    TextLabel* errorText() const { return errorText_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -94,26 +94,26 @@ private:
     QScrollArea* revealedPage_ = nullptr;
     QWidget* errorPage_ = nullptr;
 
-    NoteSymbolView* summarySymbol_ = nullptr;
-    NoteTextLabel* summaryTitle_ = nullptr;
+    SymbolView* summarySymbol_ = nullptr;
+    TextLabel* summaryTitle_ = nullptr;
     TessPill* viewsLeftPill_ = nullptr;
     TessPill* maxViewsPill_ = nullptr;
     QWidget* passwordNote_ = nullptr;
-    NoteTextLabel* viewNote_ = nullptr;
+    TextLabel* viewNote_ = nullptr;
     QWidget* passwordRow_ = nullptr;
     TessTextField* passwordField_ = nullptr;
     QWidget* bannerRow_ = nullptr;
     TessErrorBanner* banner_ = nullptr;
     TessButton* revealButton_ = nullptr;
 
-    NoteSymbolView* statusSymbol_ = nullptr;
-    NoteTextLabel* statusText_ = nullptr;
-    NoteTextLabel* revealedTitle_ = nullptr;
+    SymbolView* statusSymbol_ = nullptr;
+    TextLabel* statusText_ = nullptr;
+    TextLabel* revealedTitle_ = nullptr;
     TapTarget* contentBlock_ = nullptr;
-    NoteTextLabel* noteText_ = nullptr;
-    NoteSymbolView* copySymbol_ = nullptr;
+    TextLabel* noteText_ = nullptr;
+    SymbolView* copySymbol_ = nullptr;
 
-    NoteTextLabel* errorText_ = nullptr;
+    TextLabel* errorText_ = nullptr;
 };
 
 }  // namespace tess

@@ -7,16 +7,16 @@
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessColors.h"
-#include "ui/notes/NoteTextLabel.h"
+#include "ui/notes/TextLabel.h"
 
 namespace tess {
 
 NoteScreenBar::NoteScreenBar(const QString& title, QWidget* parent)
-    : QWidget(parent), title_(new NoteTextLabel(title, systemFont(SystemTextStyle::headline), TessColors::onSurface(), this)) {
+    : QWidget(parent),
+      title_(TextLabel::unwrapped(title, systemFont(SystemTextStyle::headline), TessColors::onSurface(),
+                                  Qt::AlignCenter, this)) {
     InterfaceStyleSource::forceStyle(this, InterfaceStyle::dark);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    title_->setAlignment(Qt::AlignCenter);
-    title_->setAccessibleName(title);
     place();
 }
 

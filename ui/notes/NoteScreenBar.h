@@ -5,7 +5,7 @@
 
 namespace tess {
 
-class NoteTextLabel;
+class TextLabel;
 
 // The navigation bar the note screens set for themselves: the title inline and centred, the
 // surface colour behind it, always in the dark look, and an optional control at the trailing end.
@@ -30,7 +30,7 @@ protected:
 private:
     void place();
 
-    NoteTextLabel* title_;
+    TextLabel* title_;
     QWidget* trailing_ = nullptr;
 };
 

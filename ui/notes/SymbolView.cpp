@@ -8,26 +8,47 @@
 
 namespace tess {
 
-SymbolView::SymbolView(const QString& name, TessColor color, qreal size, QWidget* parent)
-    : QWidget(parent), name_(name), color_(std::move(color)), size_(size) {
-    setFixedSize(sizeHint());
+SymbolView::SymbolView(const QString& name, Side side, TessColor tint, QWidget* parent)
+    : QWidget(parent), name_(name), side_(static_cast<int>(std::ceil(side.points))), tint_(tint) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(name_);
 }
 
-void SymbolView::setSymbol(const QString& name, TessColor color) {
+// A symbol of a font size is about as tall as the font's cap height plus descender room.
+SymbolView::SymbolView(const QString& name, qreal pointSize, TessColor tint, QWidget* parent)
+    : SymbolView(name, Side{pointSize * 1.2}, tint, parent) {}
+
+namespace {
+
+qreal fontSize(const QFont& font) {
+    if (font.pixelSize() > 0) return font.pixelSize();
+    return font.pointSizeF() > 0 ? font.pointSizeF() : 12;
+}
+
+}  // namespace
+
+SymbolView::SymbolView(const QString& name, const QFont& font, TessColor tint, QWidget* parent)
+    : SymbolView(name, fontSize(font), tint, parent) {}
+
+void SymbolView::setSymbol(const QString& name) {
+    if (name == name_) return;
     name_ = name;
-    color_ = std::move(color);
+    setAccessibleName(name_);
     update();
 }
 
-QSize SymbolView::sizeHint() const {
-    const int side = static_cast<int>(std::ceil(size_));
-    return {side, side};
+void SymbolView::setTint(TessColor tint) {
+    if (tint == tint_) return;
+    tint_ = tint;
+    update();
 }
+
+QSize SymbolView::sizeHint() const { return {side_, side_}; }
 
 void SymbolView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    SystemSymbol::paint(painter, QRectF(rect()), name_, color_.resolve(this));
+    SystemSymbol::paint(painter, QRectF(rect()), name_, tint_.resolve(this));
 }
 
 }  // namespace tess

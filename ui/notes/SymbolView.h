@@ -1,4 +1,7 @@
 #pragma once
+
+#include <QFont>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -6,15 +9,24 @@
 
 namespace tess {
 
-// One symbol of our icon set in a palette colour, `size` points square.
+// One symbol of the icon set at a fixed size, tinted with a palette colour resolved when drawn.
 class SymbolView : public QWidget {
     Q_OBJECT
 public:
-    SymbolView(const QString& name, TessColor color, qreal size, QWidget* parent = nullptr);
+    // The side of the symbol's square, in points.
+    struct Side {
+        qreal points;
+    };
 
-    void setSymbol(const QString& name, TessColor color);
+    SymbolView(const QString& name, Side side, TessColor tint, QWidget* parent = nullptr);
+    // A symbol drawn as for text of `pointSize`: a little taller than the text itself.
+    SymbolView(const QString& name, qreal pointSize, TessColor tint, QWidget* parent = nullptr);
+    // A symbol as large as the text of `font` (given in pixels or points).
+    SymbolView(const QString& name, const QFont& font, TessColor tint, QWidget* parent = nullptr);
+
+    void setSymbol(const QString& name);
+    void setTint(TessColor tint);
     QString symbol() const { return name_; }
-    const TessColor& color() const { return color_; }
 
     QSize sizeHint() const override;
 
@@ -23,8 +35,8 @@ protected:
 
 private:
     QString name_;
-    TessColor color_;
-    qreal size_;
+    int side_;
+    TessColor tint_;
 };
 
 }  // namespace tess

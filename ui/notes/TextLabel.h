@@ -8,17 +8,35 @@
 
 namespace tess {
 
-// Text of the notes screens: always plain text, wrapped to the width, optionally cut after a number
-// of lines, in a palette colour resolved each time it is drawn.
+// Text of the notes screens: always plain text (data from outside is never read as markup), wrapped
+// to the width or kept to its own lines, optionally cut with "…" after a number of lines, in a
+// palette colour resolved each time it is drawn.
 class TextLabel : public QWidget {
     Q_OBJECT
 public:
     TextLabel(const QString& text, const QFont& font, TessColor color, Qt::Alignment alignment = Qt::AlignLeft,
               int maxLines = 0, PlainTextBlock::Wrap wrap = PlainTextBlock::Wrap::words, QWidget* parent = nullptr);
 
+    // A label whose lines break only where the text breaks them, placed like a caption beside others.
+    static TextLabel* unwrapped(const QString& text, const QFont& font, TessColor color,
+                                Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, QWidget* parent = nullptr);
+
     void setText(const QString& text);
-    void setColor(TessColor color);
     QString text() const { return text_; }
+    // Whatever the text holds, it is shown as it is.
+    Qt::TextFormat textFormat() const { return Qt::PlainText; }
+    void setColor(TessColor color);
+    // The colour's opacity multiplied by `opacity`.
+    void setOpacity(qreal opacity);
+    // Horizontal placement of each line; a vertical flag places the text in a taller label.
+    void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const { return alignment_; }
+    // Off: lines break only where the text breaks them, and the label asks for their whole width.
+    void setWordWrap(bool on);
+    bool wordWrap() const { return wordWrap_; }
+    // Keeps the text on one line, cut with "…" where it does not fit; the label takes any width.
+    void setSingleLine();
+    bool isSingleLine() const { return maxLines_ == 1; }
     // The lines drawn at the current width.
     QStringList lines() const;
 
@@ -32,13 +50,16 @@ protected:
 
 private:
     PlainTextBlock block(qreal width) const;
+    qreal naturalWidth() const;
 
     QString text_;
     QFont font_;
     TessColor color_;
+    qreal opacity_ = 1;
     Qt::Alignment alignment_;
     int maxLines_;
     PlainTextBlock::Wrap wrap_;
+    bool wordWrap_ = true;
 };
 
 }  // namespace tess
