@@ -100,6 +100,45 @@ TEST(Observation, AnObserverMayDestroyTheStore) {
     EXPECT_EQ(calls, 3); // both at subscription, then only the first
 }
 
+// Counts how often the state holding it is copied.
+struct CopyCounter {
+    std::shared_ptr<int> copies = std::make_shared<int>(0);
+    CopyCounter() = default;
+    CopyCounter(const CopyCounter& other) : copies(other.copies) { ++*copies; }
+    CopyCounter& operator=(const CopyCounter& other) {
+        copies = other.copies;
+        ++*copies;
+        return *this;
+    }
+    CopyCounter(CopyCounter&&) = default;
+    CopyCounter& operator=(CopyCounter&&) = default;
+    bool operator==(const CopyCounter&) const { return true; }
+};
+
+TEST(Observation, NoActionCopiesTheState) {
+    struct State {
+        std::string title;
+        CopyCounter counter;
+        bool operator==(const State&) const = default;
+    };
+    using Action = std::variant<Board::Rename>;
+    auto reduce = [](State& s, const Action& a, const Dependencies&) {
+        const std::string& title = std::get<Board::Rename>(a).title;
+        s.title = title;
+        if (title.ends_with("!")) return Effect<Action>::none();
+        return Effect<Action>::send(Board::Rename{title + "!"});
+    };
+    CopyCounter counter;
+    State initial;
+    initial.counter = counter;
+    const int afterSetup = *counter.copies;
+    Store<State, Action> store(std::move(initial), reduce, Dependencies::test(), std::make_shared<ManualExecutor>());
+    auto title = store.observe([](const State& s) { return s.title; }, [](const std::string&) {});
+    store.send(Board::Rename{"a"}); // two actions: Rename and what it sends
+    store.send(Board::Rename{"b"});
+    EXPECT_EQ(*counter.copies, afterSetup);
+}
+
 TEST(Tracked, EqualityIsByValueAndEveryWriteChangesTheStamp) {
     Tracked<std::vector<int>> a(std::vector<int>{1, 2});
     Tracked<std::vector<int>> b(std::vector<int>{1, 2});
