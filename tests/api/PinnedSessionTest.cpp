@@ -338,17 +338,17 @@ TransportError::Kind failureOf(const std::function<void()>& call) {
 TEST(PinnedSession, IdleTimeOutCountsSilenceNotDuration) {
     TestService service;
     ScriptedReply trickle = ScriptedReply::text(200, "", "text/plain");
-    trickle.chunks = std::vector<std::string>(12, "ab");
-    trickle.chunkInterval = 250ms;   // 2.75 s in all, never 1 s silent
+    trickle.chunks = std::vector<std::string>(16, "ab");
+    trickle.chunkInterval = 250ms;   // 3.75 s in all, never 2 s silent (room for slow sanitizer runs)
     service.reply("GET", "/trickle", trickle);
     ScriptedReply silent;
     silent.hang = true;
     service.reply("GET", "/silent", silent);
-    auto session = sessionFor("localhost", {TestPki::shared().rsa().leafSpki}, TestPki::shared().rsa().rootPem, 1s);
+    auto session = sessionFor("localhost", {TestPki::shared().rsa().leafSpki}, TestPki::shared().rsa().rootPem, 2s);
 
     HttpReply reply = session->data(get(service.origin() + "/trickle"), {});
     std::string expected;
-    for (int i = 0; i < 12; ++i) expected += "ab";
+    for (int i = 0; i < 16; ++i) expected += "ab";
     EXPECT_EQ(reply.body, expected);
     EXPECT_EQ(failureOf([&] { session->data(get(service.origin() + "/silent"), {}); }),
               TransportError::Kind::timedOut);
