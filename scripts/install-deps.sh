@@ -11,6 +11,8 @@ packages=(
   qt6-qpa-plugins
   # camera frames for the QR scanner through Qt Multimedia's GStreamer backend (v4l2src)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # libFuzzer targets (preset fuzz)
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
