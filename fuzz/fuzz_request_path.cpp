@@ -11,14 +11,30 @@
 
 namespace {
 
-bool safeSegment(const std::string& s) {
-    if (s.empty() || s == "." || s == "..") return false;
-    for (const char c : s) {
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Only unreserved characters and %XX escapes, and decoding them gives back `value` exactly.
+bool encodes(const std::string& encoded, std::string_view value) {
+    std::string decoded;
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        const char c = encoded[i];
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '.' || c == '_' || c == '~' || c == '%';
-        if (!plain) return false;
+                           c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            decoded += c;
+        } else if (c == '%' && i + 2 < encoded.size() && hexValue(encoded[i + 1]) >= 0 &&
+                   hexValue(encoded[i + 2]) >= 0) {
+            decoded += static_cast<char>(hexValue(encoded[i + 1]) * 16 + hexValue(encoded[i + 2]));
+            i += 2;
+        } else {
+            return false;
+        }
     }
-    return true;
+    return decoded == value;
 }
 
 }  // namespace
@@ -26,10 +42,11 @@ bool safeSegment(const std::string& s) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view value(reinterpret_cast<const char*>(data), size);
     try {
-        if (!safeSegment(tess::pathSegment(value))) std::abort();
+        const std::string segment = tess::pathSegment(value);
+        if (segment == "." || segment == ".." || !encodes(segment, value)) std::abort();
     } catch (const tess::TessAPIError&) {
+        if (!value.empty() && value != "." && value != "..") std::abort();
     }
-    const std::string query = tess::queryValue(value);
-    if (!query.empty() && !safeSegment(query)) std::abort();
+    if (!encodes(tess::queryValue(value), value)) std::abort();
     return 0;
 }
