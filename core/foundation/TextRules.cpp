@@ -86,23 +86,6 @@ struct BreakIteratorCloser {
     void operator()(UBreakIterator* b) const { ubrk_close(b); }
 };
 
-// Byte offsets of every grapheme-cluster boundary, 0 and text.size() included.
-std::vector<std::size_t> graphemeBoundaries(std::string_view text) {
-    std::vector<std::size_t> bounds{0};
-    if (text.empty()) return bounds;
-    if (text.size() > static_cast<std::size_t>(INT32_MAX)) throw std::length_error("text too long to segment");
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UText, UTextCloser> ut(
-        utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
-    std::unique_ptr<UBreakIterator, BreakIteratorCloser> it(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
-    if (U_SUCCESS(status)) ubrk_setUText(it.get(), ut.get(), &status);
-    if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU break iterator: ") + u_errorName(status));
-    ubrk_first(it.get());
-    for (int32_t b = ubrk_next(it.get()); b != UBRK_DONE; b = ubrk_next(it.get()))
-        bounds.push_back(static_cast<std::size_t>(b));
-    return bounds;
-}
-
 } // namespace
 
 bool isValidUtf8(std::string_view text) {
@@ -141,6 +124,22 @@ std::string trimWhitespace(std::string_view text) {
 
 std::string trimWhitespaceAndNewlines(std::string_view text) {
     return trim(text, isWhitespaceOrNewline);
+}
+
+std::vector<std::size_t> graphemeBoundaries(std::string_view text) {
+    std::vector<std::size_t> bounds{0};
+    if (text.empty()) return bounds;
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) throw std::length_error("text too long to segment");
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UText, UTextCloser> ut(
+        utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
+    std::unique_ptr<UBreakIterator, BreakIteratorCloser> it(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
+    if (U_SUCCESS(status)) ubrk_setUText(it.get(), ut.get(), &status);
+    if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU break iterator: ") + u_errorName(status));
+    ubrk_first(it.get());
+    for (int32_t b = ubrk_next(it.get()); b != UBRK_DONE; b = ubrk_next(it.get()))
+        bounds.push_back(static_cast<std::size_t>(b));
+    return bounds;
 }
 
 std::size_t graphemeCount(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tess {
 
@@ -20,6 +21,10 @@ std::string trimWhitespaceAndNewlines(std::string_view text);
 
 // Number of user-perceived characters (extended grapheme clusters).
 std::size_t graphemeCount(std::string_view text);
+
+// Byte offsets of every grapheme-cluster boundary, 0 and text.size() included (just {0} for
+// the empty text).
+std::vector<std::size_t> graphemeBoundaries(std::string_view text);
 
 // The first / last n characters (grapheme clusters), never splitting one; all of the text when
 // it is shorter.

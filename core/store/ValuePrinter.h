@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/foundation/Result.h"
+
 namespace tess {
 
 // Readable rendering of state and action values for test failures. Uses a type's operator<< when
@@ -37,6 +39,8 @@ template<class T> struct IsVector : std::false_type {};
 template<class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
 template<class T> struct IsMap : std::false_type {};
 template<class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
+template<class T> struct IsResult : std::false_type {};
+template<class T, class E> struct IsResult<Result<T, E>> : std::true_type {};
 
 } // namespace detail
 
@@ -69,6 +73,13 @@ void printValue(std::ostream& os, const T& value) {
             printValue(os, v);
         }
         os << '}';
+    } else if constexpr (detail::IsResult<T>::value) {
+        os << (value.ok() ? "success(" : "failure(");
+        if (value.ok()) printValue(os, value.value());
+        else printValue(os, value.error());
+        os << ')';
+    } else if constexpr (std::is_same_v<T, std::monostate>) {
+        os << "()";
     } else if constexpr (std::is_enum_v<T> && !detail::Streamable<T>) {
         os << readableTypeName(typeid(T)) << '(' << static_cast<long long>(value) << ')';
     } else if constexpr (detail::Streamable<T>) {
