@@ -8,6 +8,8 @@
 #include "core/store/MainThreadExecutor.h"
 #include "core/store/ScopeStep.h"
 #include "core/store/Send.h"
+#include "core/store/StateObserver.h"
+#include "core/store/StoreSource.h"
 #include "core/store/Subscription.h"
 #include "core/store/Tracked.h"
 
@@ -78,21 +80,11 @@ public:
     template<class Selector, class OnChange>
     [[nodiscard]] Subscription observe(Selector selector, OnChange onChange) {
         core_->checkThread();
-        using Selected = std::invoke_result_t<Selector&, const State&>;
-        std::shared_ptr<ObserverBase> observer;
-        if constexpr (IsTracked<std::remove_cvref_t<Selected>>::value) {
-            static_assert(std::is_reference_v<Selected>, "select a Tracked field by reference");
-            observer = std::make_shared<TrackedObserver<Selector, OnChange>>(std::move(selector), std::move(onChange));
-        } else {
-            observer = std::make_shared<ValueObserver<Selector, OnChange>>(std::move(selector), std::move(onChange));
-        }
-        core_->observers.push_back(observer);
-        observer->check(core_->state);
-        return Subscription([weak = std::weak_ptr<Core>(core_), observer] {
-            observer->active = false;
-            if (auto core = weak.lock()) std::erase(core->observers, observer);
-        });
+        return core_->addObserver(makeFieldObserver<State>(std::move(selector), std::move(onChange)));
     }
+
+    // A handle for screens (ScopedStore) that stays safe to use after this store is gone.
+    std::shared_ptr<StoreSource<State, Action>> source() const { return std::make_shared<RootSource>(core_); }
 
     // Effects started and not yet finished, cancelled ones included.
     std::size_t runningEffectCount() const {
@@ -101,44 +93,32 @@ public:
     }
 
 private:
-    template<class T> struct IsTracked : std::false_type {};
-    template<class T> struct IsTracked<Tracked<T>> : std::true_type {};
+    struct Core;
+    using Observer = StateObserver<State>;
 
-    struct ObserverBase {
-        virtual ~ObserverBase() = default;
-        virtual void check(const State& state) = 0;
-        bool active = true;
-    };
-
-    template<class Selector, class OnChange>
-    struct ValueObserver final : ObserverBase {
-        using Value = std::remove_cvref_t<std::invoke_result_t<Selector&, const State&>>;
-        ValueObserver(Selector s, OnChange c) : selector(std::move(s)), onChange(std::move(c)) {}
-        void check(const State& state) override {
-            decltype(auto) current = selector(state);
-            if (last && *last == current) return;
-            last = current;
-            onChange(*last);
+    class RootSource final : public StoreSource<State, Action> {
+    public:
+        explicit RootSource(const std::shared_ptr<Core>& core) : core_(core) {}
+        const State* current() const override {
+            auto core = core_.lock();
+            return core && !core->closed ? &core->state : nullptr;
         }
-        Selector selector;
-        OnChange onChange;
-        std::optional<Value> last;
-    };
-
-    template<class Selector, class OnChange>
-    struct TrackedObserver final : ObserverBase {
-        TrackedObserver(Selector s, OnChange c) : selector(std::move(s)), onChange(std::move(c)) {}
-        void check(const State& state) override {
-            const auto& tracked = selector(state);
-            if (seen && tracked.stamp() == stamp) return;
-            seen = true;
-            stamp = tracked.stamp();
-            onChange(tracked.get());
+        void send(Action action) override {
+            if (auto core = core_.lock()) core->enqueue(std::move(action), nullptr);
         }
-        Selector selector;
-        OnChange onChange;
-        bool seen = false;
-        std::uint64_t stamp = 0;
+        Subscription watch(std::function<void()> onBatch) override {
+            struct Watcher final : Observer {
+                explicit Watcher(std::function<void()> f) : onBatch(std::move(f)) {}
+                void check(const State&) override { onBatch(); }
+                std::function<void()> onBatch;
+            };
+            auto core = core_.lock();
+            if (!core || core->closed) return {};
+            return core->addObserver(std::make_shared<Watcher>(std::move(onBatch)));
+        }
+
+    private:
+        std::weak_ptr<Core> core_;
     };
 
     // One started `run` effect. `cancelled` is read and written on the main thread only; the pool
@@ -299,6 +279,15 @@ private:
             else std::fputs("tessarin: an effect ended with an uncaught exception\n", stderr);
         }
 
+        Subscription addObserver(std::shared_ptr<Observer> observer) {
+            observers.push_back(observer);
+            observer->check(state);
+            return Subscription([weak = this->weak_from_this(), observer] {
+                observer->active = false;
+                if (auto core = weak.lock()) std::erase(core->observers, observer);
+            });
+        }
+
         void notifyObservers() {
             auto current = observers; // callbacks may subscribe or unsubscribe
             for (auto& observer : current) {
@@ -327,7 +316,7 @@ private:
         bool draining = false;
         bool closed = false;
         std::vector<std::shared_ptr<Running>> running;
-        std::vector<std::shared_ptr<ObserverBase>> observers;
+        std::vector<std::shared_ptr<Observer>> observers;
     };
 
     std::shared_ptr<Core> core_;
