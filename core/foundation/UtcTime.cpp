@@ -1,6 +1,8 @@
 #include "core/foundation/UtcTime.h"
 
+#include <cmath>
 #include <cstddef>
+#include <string>
 
 namespace tess {
 namespace {
@@ -32,6 +34,28 @@ std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
     const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + doe - 719468;
+}
+
+// The date of a day counted from 1970-01-01, proleptic Gregorian.
+void civilFromDays(std::int64_t z, std::int64_t& y, int& m, int& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+}
+
+void appendDigits(std::string& out, std::int64_t value, int width) {
+    char buffer[8];
+    for (int i = width - 1; i >= 0; --i) {
+        buffer[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(buffer, static_cast<std::size_t>(width));
 }
 
 struct Fields {
@@ -91,6 +115,39 @@ std::optional<double> parseIso8601(std::string_view text, bool assumeUtcWhenNoZo
         return std::nullopt;
     }
     return static_cast<double>(*base - offset) + fraction;
+}
+
+std::optional<std::string> formatIso8601(double unixSeconds) {
+    // Whole seconds, rounded down; only years 0000 to 9999 have the four-digit form.
+    constexpr double kFirst = -62167219200.0;  // 0000-01-01T00:00:00Z
+    constexpr double kEnd = 253402300800.0;    // 10000-01-01T00:00:00Z
+    const double floored = std::floor(unixSeconds);
+    if (!(floored >= kFirst && floored < kEnd)) return std::nullopt;  // also NaN
+    const auto seconds = static_cast<std::int64_t>(floored);
+    std::int64_t days = seconds / 86400;
+    std::int64_t rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    std::int64_t year = 0;
+    int month = 0, day = 0;
+    civilFromDays(days, year, month, day);
+    std::string text;
+    text.reserve(20);
+    appendDigits(text, year, 4);
+    text += '-';
+    appendDigits(text, month, 2);
+    text += '-';
+    appendDigits(text, day, 2);
+    text += 'T';
+    appendDigits(text, rest / 3600, 2);
+    text += ':';
+    appendDigits(text, rest / 60 % 60, 2);
+    text += ':';
+    appendDigits(text, rest % 60, 2);
+    text += 'Z';
+    return text;
 }
 
 } // namespace tess

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tess {
@@ -18,6 +19,10 @@ std::optional<std::int64_t> parseSqlUtc(std::string_view text);
 // form has none. Nothing may follow the zone.
 std::optional<double> parseIso8601(std::string_view text, bool assumeUtcWhenNoZone,
                                    bool allowFractionalSeconds = false);
+
+// Unix seconds (rounded down) -> "yyyy-MM-ddTHH:mm:ssZ" in UTC, whatever the locale or TZ;
+// nullopt outside the years 0000-9999 or for NaN.
+std::optional<std::string> formatIso8601(double unixSeconds);
 
 // Device instants are kept as seconds since 2001-01-01 00:00:00 UTC.
 inline constexpr double toSeconds2001(double unixSeconds) { return unixSeconds - double(kUnixTo2001); }

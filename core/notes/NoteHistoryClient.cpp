@@ -1,7 +1,6 @@
 #include "core/notes/NoteHistoryClient.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/foundation/AppDataFolder.h"
 #include "core/foundation/JsonError.h"
 #include "core/foundation/PrivateFile.h"
 #include "core/foundation/StrictJson.h"
@@ -57,16 +57,6 @@ void putFirstOrInPlace(std::vector<LocalNote>& notes, const LocalNote& note) {
     }
 }
 
-std::filesystem::path xdgDataFolder() {
-    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome == '/') {
-        return std::filesystem::path(dataHome) / "tessarin";
-    }
-    if (const char* home = std::getenv("HOME"); home && *home == '/') {
-        return std::filesystem::path(home) / ".local" / "share" / "tessarin";
-    }
-    return {};
-}
-
 }  // namespace
 
 NoteHistoryClient NoteHistoryClient::live(std::filesystem::path dataFolder) {
@@ -108,7 +98,7 @@ NoteHistoryClient NoteHistoryClient::mock() {
 }
 
 NoteHistoryClient NoteHistoryClient::liveValue() {
-    const std::filesystem::path folder = xdgDataFolder();
+    const std::filesystem::path folder = appDataFolder();
     if (folder.empty()) {
         NoteHistoryClient client;
         const auto fail = [] { throw std::runtime_error("No data folder: neither XDG_DATA_HOME nor HOME is set"); };

@@ -9,7 +9,7 @@
 #include "core/api/ServiceCall.h"
 #include "core/crypto/CryptoEngine.h"
 #include "core/crypto/EncryptedPayload.h"
-#include "core/foundation/TextRules.h"
+#include "core/models/FullToken.h"
 #include "core/store/FieldPrinter.h"
 
 namespace tess {
@@ -22,10 +22,6 @@ using State = Feature::State;
 
 // What the reveal screen shows when something unexpected is thrown.
 constexpr std::string_view kUnknownError = "Unknown error";
-
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 bool passwordMissing(const State& state) {
     return state.meta && state.meta->hasPassword && state.password.empty();
@@ -111,17 +107,9 @@ std::optional<std::string> NoteRevealFeature::State::noteText() const {
     return std::nullopt;
 }
 
-bool NoteRevealFeature::isValidFullToken(std::string_view token) {
-    if (token.size() != 64) return false;
-    for (char c : token) {
-        if (!isHexDigit(c)) return false;
-    }
-    return true;
-}
+bool NoteRevealFeature::isValidFullToken(std::string_view token) { return tess::isValidFullToken(token); }
 
-std::string NoteRevealFeature::secretOf(std::string_view fullToken) {
-    return suffixCharacters(fullToken, 32);
-}
+std::string NoteRevealFeature::secretOf(std::string_view fullToken) { return secretOfFullToken(fullToken); }
 
 Effect<Action> NoteRevealFeature::reduce(State& state, const Action& action, const Dependencies& deps) {
     if (const auto* binding = std::get_if<Binding>(&action)) {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/streams/SseEvent.h"
+
+namespace tess {
+
+// Reads the lines of an event feed: "id: " and "data: " (with the one space) fill the event, an
+// empty line ends it, every other line is ignored. Multi-line data is not joined: the last data
+// line counts, and a later id line replaces an earlier one even when it holds no number.
+class SseEventAssembler {
+public:
+    // Takes one line (without its break). At an empty line returns the event when it had a data
+    // line; either way the event is then forgotten.
+    std::optional<SseEvent> line(std::string_view line);
+
+    // Forgets the event being assembled (a new connection).
+    void reset();
+
+    // The rest of an id line: an optional sign and decimal digits within int64, else nothing.
+    static std::optional<std::int64_t> parseEventId(std::string_view text);
+
+private:
+    std::optional<std::int64_t> pendingEventId_;
+    std::optional<std::string> pendingData_;
+};
+
+}  // namespace tess

@@ -1,0 +1,183 @@
+#include "core/streams/SseReader.h"
+
+#include <exception>
+#include <utility>
+
+#include "core/api/RequestPath.h"
+#include "core/foundation/JsonValues.h"
+#include "core/foundation/NumberText.h"
+#include "core/foundation/UnimplementedDependency.h"
+#include "core/models/FullToken.h"
+#include "core/streams/JoinResponse.h"
+#include "core/streams/SseEventAssembler.h"
+#include "core/streams/SseLineSplitter.h"
+#include "core/streams/StreamEventDispatch.h"
+
+namespace tess {
+namespace {
+
+constexpr double kPauseAfterEnd = 0.5;
+constexpr double kPauseAfterFailure = 2.0;
+
+// How one connection of the feed ended.
+enum class ConnectionEnd {
+    finished,     // the feed ended normally: reconnect after a short pause
+    failed,       // transfer error or an error status: reconnect after the longer pause
+    gone,         // the service refuses the stream or the access token: no retry can succeed
+    streamEnded,  // a "closed" or "expired" event was reported
+    stopped,      // the run was cancelled
+};
+
+std::string streamPath(const ServiceSession& session, const std::string& fullToken, std::string_view action) {
+    return session.origin + "/api/stream/" + pathSegment(fullToken) + "/" + std::string(action);
+}
+
+std::optional<JoinResponse> join(const std::string& fullToken, const ServiceSession& session,
+                                 std::stop_token stop) {
+    try {
+        HttpRequest request;
+        request.method = "POST";
+        request.url = streamPath(session, fullToken, "join");
+        request.headers = {{"Content-Type", "application/json"}};
+        request.body = std::string("{}");
+        // The reply is read whatever its status: an error reply has no access token.
+        const HttpReply reply = session.data(std::move(request), stop);
+        return JoinResponse::fromJson(parseJson(reply.body));
+    } catch (const UnimplementedDependency&) {
+        throw;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+HttpRequest feedRequest(const ServiceSession& session, const std::string& fullToken,
+                        const std::string& accessToken, std::int64_t lastEventId) {
+    HttpRequest request;
+    request.url = streamPath(session, fullToken, "events") + "?at=" + queryValue(accessToken);
+    if (lastEventId >= 1) {
+        const std::string id = formatInteger(lastEventId);
+        request.url += "&since=" + id;
+        request.headers = {{"Last-Event-ID", id}};
+    }
+    return request;
+}
+
+bool refusesStream(long status) { return status == 401 || status == 403 || status == 404 || status == 410; }
+
+class Connection {
+public:
+    Connection(const CryptoEngine& crypto, std::string messageKey, const SseReaderEvents& events,
+               std::int64_t& lastEventId, std::stop_token stop)
+        : crypto_(crypto), messageKey_(std::move(messageKey)), events_(events), lastEventId_(lastEventId),
+          stop_(std::move(stop)) {}
+
+    ConnectionEnd read(const ServiceSession& session, HttpRequest request) {
+        std::optional<long> status;
+        try {
+            status = session.streamed(
+                std::move(request), [this](long s) { return onStatus(s); },
+                [this](std::string_view piece) { return onData(piece); }, stop_);
+        } catch (const UnimplementedDependency&) {
+            throw;
+        } catch (const std::exception&) {
+            // Our own callbacks ending the transfer also arrive here, as a cancelled transfer.
+            return verdict(ConnectionEnd::failed);
+        }
+        return verdict(status ? ConnectionEnd::finished : ConnectionEnd::failed);
+    }
+
+private:
+    ConnectionEnd verdict(ConnectionEnd transfer) const {
+        if (streamEnded_) return ConnectionEnd::streamEnded;
+        if (stop_.stop_requested()) return ConnectionEnd::stopped;
+        if (refused_) return ConnectionEnd::gone;
+        if (badStatus_) return ConnectionEnd::failed;
+        return transfer;
+    }
+
+    bool onStatus(long status) {
+        if (status >= 100 && status < 400) return true;
+        if (refusesStream(status)) refused_ = true;
+        else badStatus_ = true;  // the body of an error reply is never read as events
+        return false;
+    }
+
+    bool onData(std::string_view piece) {
+        return splitter_.feed(piece, [this](std::string_view line) { return onLine(line); });
+    }
+
+    bool onLine(std::string_view line) {
+        // A stop in the middle of an event drops it: nothing more is sent.
+        if (stop_.stop_requested()) return false;
+        std::optional<SseEvent> event = assembler_.line(line);
+        if (!event) return true;
+        StreamEventOutcome outcome = dispatchStreamEvent(*event, messageKey_, crypto_);
+        if (auto* message = std::get_if<StreamMessage>(&outcome)) {
+            events_.message(std::move(*message));
+            if (event->id) lastEventId_ = *event->id;
+            return true;
+        }
+        if (const auto* end = std::get_if<StreamEventEnded>(&outcome)) {
+            streamEnded_ = true;
+            events_.ended(end->isExpired);
+            return false;
+        }
+        return true;
+    }
+
+    const CryptoEngine& crypto_;
+    const std::string messageKey_;
+    const SseReaderEvents& events_;
+    std::int64_t& lastEventId_;
+    std::stop_token stop_;
+    SseLineSplitter splitter_;
+    SseEventAssembler assembler_;
+    bool streamEnded_ = false;
+    bool refused_ = false;
+    bool badStatus_ = false;
+};
+
+}  // namespace
+
+void sseReader(const std::string& fullToken, const CryptoEngine& crypto, const ServiceSession& session,
+               const Sleep& sleep, const SseReaderEvents& events, std::stop_token stop) {
+    const std::optional<JoinResponse> joined = join(fullToken, session, stop);
+    if (stop.stop_requested()) return;
+    if (!joined) {
+        events.ended(false);
+        return;
+    }
+    const StreamMode mode = joined->mode ? streamModeFromRawValue(*joined->mode).value_or(StreamMode::broadcast)
+                                         : StreamMode::broadcast;
+    events.joined(joined->accessToken, mode, joined->displayName);
+
+    const std::string messageKey = secretOfFullToken(fullToken);
+    std::int64_t lastEventId = 0;
+    while (!stop.stop_requested()) {
+        HttpRequest request;
+        try {
+            request = feedRequest(session, fullToken, joined->accessToken, lastEventId);
+        } catch (const std::exception&) {
+            // An access token that cannot form a request never will: the stream cannot be read.
+            events.ended(false);
+            return;
+        }
+        Connection connection(crypto, messageKey, events, lastEventId, stop);
+        switch (connection.read(session, std::move(request))) {
+            case ConnectionEnd::streamEnded:
+            case ConnectionEnd::stopped:
+                return;
+            case ConnectionEnd::gone:
+                events.ended(false);
+                return;
+            case ConnectionEnd::finished:
+                if (!sleep.sleep(kPauseAfterEnd, stop)) return;
+                break;
+            case ConnectionEnd::failed:
+                if (!sleep.sleep(kPauseAfterFailure, stop)) return;
+                break;
+        }
+    }
+}
+
+}  // namespace tess

@@ -1,0 +1,44 @@
+#include "core/streams/StreamEventDispatch.h"
+
+#include <exception>
+#include <optional>
+
+#include "core/foundation/JsonValues.h"
+#include "core/foundation/UnimplementedDependency.h"
+#include "core/streams/SSERawMessage.h"
+
+namespace tess {
+namespace {
+
+std::optional<SSERawMessage> decode(const std::string& data) {
+    try {
+        return SSERawMessage::fromJson(parseJson(data));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+StreamEventOutcome dispatchStreamEvent(const SseEvent& event, std::string_view messageKey,
+                                       const CryptoEngine& crypto) {
+    const std::optional<SSERawMessage> raw = decode(event.data);
+    if (!raw) return StreamEventDropped{};
+    if (raw->type) {
+        if (*raw->type == "closed") return StreamEventEnded{false};
+        if (*raw->type == "expired") return StreamEventEnded{true};
+        return StreamEventDropped{};
+    }
+    if (!raw->enc || !raw->iv || !raw->seq) return StreamEventDropped{};
+    std::string content;
+    try {
+        content = crypto.decryptPayload(EncryptedPayload{*raw->enc, *raw->iv}, messageKey);
+    } catch (const UnimplementedDependency&) {
+        throw;
+    } catch (const std::exception&) {
+        return StreamEventDropped{};
+    }
+    return StreamMessage{event.id.value_or(*raw->seq), *raw->seq, std::move(content), raw->sender};
+}
+
+}  // namespace tess

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/models/LocalStream.h"
+
+namespace tess {
+
+// The device's list of the streams it created, with their secrets, newest first, kept in one
+// private JSON file. Every operation is synchronous, runs under the file's lock and is meant to
+// run off the main thread.
+struct StreamHistoryClient {
+    std::function<std::vector<LocalStream>()> load;       // never fails: an unreadable file reads as empty
+    std::function<void(const LocalStream&)> save;         // to the head, same token id removed, at most 100
+    std::function<void(const std::string& tokenId)> delete_;
+    std::function<void()> deleteAll;                      // leaves an empty list
+
+    static constexpr std::string_view dependencyKey = "streamHistory";
+    static constexpr std::string_view kFolderName = "Tessarin";
+    static constexpr std::string_view kFileName = "stream_history.json";
+    static constexpr std::size_t kMaxEntries = 100;
+
+    // The history file in `dataFolder`/Tessarin (created 0700 on first use). A file that exists
+    // but cannot be read or decoded is kept aside before anything is written over it; when that
+    // fails, save, delete_ and deleteAll fail and the file stays as it is.
+    static StreamHistoryClient live(const std::filesystem::path& dataFolder);
+    // Keeps nothing and never fails: load gives an empty list.
+    static StreamHistoryClient mock();
+
+    // The file in the app's XDG data folder.
+    static StreamHistoryClient liveValue();
+    static StreamHistoryClient testValue() { return mock(); }
+};
+
+}  // namespace tess

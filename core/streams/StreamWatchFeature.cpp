@@ -1,0 +1,199 @@
+#include "core/streams/StreamWatchFeature.h"
+
+#include <algorithm>
+#include <ostream>
+#include <utility>
+
+#include "core/api/APIClient.h"
+#include "core/api/ServiceSession.h"
+#include "core/api/WriteMessageRequest.h"
+#include "core/crypto/CryptoEngine.h"
+#include "core/foundation/Sleep.h"
+#include "core/foundation/TextRules.h"
+#include "core/models/FullToken.h"
+#include "core/store/Compose.h"
+#include "core/store/FieldPrinter.h"
+#include "core/streams/SseReader.h"
+#include "core/streams/StreamServiceCall.h"
+
+namespace tess {
+namespace {
+
+using Feature = StreamWatchFeature;
+using State = Feature::State;
+using Action = Feature::Action;
+using Outcome = Result<std::monostate, TessAPIError>;
+
+// Where a message with `seq` goes: after every message with a lower or equal seq. Messages nearly
+// always arrive in order, so the search widens from the end and costs nothing for the usual case.
+std::vector<StreamMessage>::const_iterator insertionPoint(const std::vector<StreamMessage>& messages,
+                                                          std::int64_t seq) {
+    const auto bySeq = [](std::int64_t value, const StreamMessage& m) { return value < m.seq; };
+    std::size_t high = messages.size();
+    std::size_t step = 1;
+    while (high > 0 && messages[high - 1].seq > seq) {
+        const std::size_t low = high > step ? high - step : 0;
+        if (messages[low].seq <= seq) {
+            return std::upper_bound(messages.begin() + static_cast<std::ptrdiff_t>(low) + 1,
+                                    messages.begin() + static_cast<std::ptrdiff_t>(high), seq, bySeq);
+        }
+        high = low;
+        step *= 2;
+    }
+    return messages.begin() + static_cast<std::ptrdiff_t>(high);
+}
+
+Effect<Action> startReader(State& state, const Dependencies& deps) {
+    if (!isValidFullToken(state.fullToken)) {
+        // No request is ever built from a token that is not one.
+        state.errorMessage = std::string(Feature::kInvalidTokenMessage);
+        state.isClosed = true;
+        state.isConnected = false;
+        return Effect<Action>::cancel(Feature::CancelID::sse);
+    }
+    return Effect<Action>::run([token = state.fullToken, crypto = deps.get<CryptoEngine>(),
+                                session = deps.get<ServiceSession>(),
+                                sleep = deps.get<Sleep>()](Send<Action> send, std::stop_token stop) {
+               const SseReaderEvents events{
+                   [send](std::string accessToken, StreamMode mode, std::optional<std::string> displayName) {
+                       send(Feature::SseJoined{std::move(accessToken), mode, std::move(displayName)});
+                   },
+                   [send](StreamMessage message) { send(Feature::SseMessageReceived{std::move(message)}); },
+                   [send](bool isExpired) { send(Feature::SseEnded{isExpired}); },
+               };
+               sseReader(token, crypto, session, sleep, events, stop);
+           })
+        .cancellable(Feature::CancelID::sse, true);
+}
+
+Effect<Action> sendTapped(State& state, const Dependencies& deps) {
+    std::string text = trimWhitespaceAndNewlines(state.composeText);
+    if (text.empty() || state.isSending) return Effect<Action>::none();
+    if (!isValidFullToken(state.fullToken)) {
+        state.errorMessage = std::string(Feature::kInvalidTokenMessage);
+        return Effect<Action>::none();
+    }
+    state.isSending = true;
+    state.composeText.clear();
+    return Effect<Action>::run([api = deps.get<APIClient>(), crypto = deps.get<CryptoEngine>(), text = std::move(text),
+                                token = state.fullToken,
+                                accessToken = state.accessToken](Send<Action> send, std::stop_token stop) {
+        send(Feature::SendResponse{callStreamService<std::monostate>([&] {
+            const EncryptedPayload payload = crypto.encryptNote(text, secretOfFullToken(token), std::nullopt);
+            api.writeMessage(token, WriteMessageRequest{payload.encryptedContent, payload.iv}, accessToken, stop);
+            return std::monostate{};
+        })});
+    });
+}
+
+Effect<Action> closeTapped(State& state, const Dependencies& deps) {
+    if (!isValidFullToken(state.fullToken)) {
+        state.errorMessage = std::string(Feature::kInvalidTokenMessage);
+        return Effect<Action>::none();
+    }
+    return Effect<Action>::run([api = deps.get<APIClient>(), token = state.fullToken](Send<Action> send,
+                                                                                     std::stop_token stop) {
+        send(Feature::CloseResponse{callStreamService<std::monostate>([&] {
+            api.closeStream(token, stop);
+            return std::monostate{};
+        })});
+    });
+}
+
+void ended(State& state) {
+    state.isClosed = true;
+    state.isConnected = false;
+}
+
+Effect<Action> core(State& state, const Action& action, const Dependencies& deps) {
+    if (std::holds_alternative<Feature::OnAppear>(action)) return startReader(state, deps);
+    if (std::holds_alternative<Feature::OnDisappear>(action)) return Effect<Action>::cancel(Feature::CancelID::sse);
+    if (std::holds_alternative<Feature::SendTapped>(action)) return sendTapped(state, deps);
+    if (std::holds_alternative<Feature::CloseTapped>(action)) return closeTapped(state, deps);
+    if (const auto* joined = std::get_if<Feature::SseJoined>(&action)) {
+        state.isConnected = true;
+        state.accessToken = joined->accessToken;
+        state.mode = joined->mode;
+        state.displayName = joined->displayName;
+        state.canWrite = true;
+    } else if (const auto* received = std::get_if<Feature::SseMessageReceived>(&action)) {
+        state.insertMessage(received->message);
+    } else if (std::holds_alternative<Feature::SseEnded>(action)) {
+        ended(state);
+        return Effect<Action>::cancel(Feature::CancelID::sse);
+    } else if (const auto* sent = std::get_if<Feature::SendResponse>(&action)) {
+        state.isSending = false;
+        if (!sent->result.ok()) state.errorMessage = sent->result.error().userMessage();
+    } else if (const auto* closed = std::get_if<Feature::CloseResponse>(&action)) {
+        if (!closed->result.ok()) {
+            state.errorMessage = closed->result.error().userMessage();
+            return Effect<Action>::none();
+        }
+        ended(state);
+        return Effect<Action>::cancel(Feature::CancelID::sse);
+    }
+    return Effect<Action>::none();
+}
+
+template <class T>
+std::ostream& printOutcome(std::ostream& os, std::string_view name, const Result<T, TessAPIError>& result) {
+    os << name << '(';
+    if (result.ok()) os << "success";
+    else os << result.error();
+    return os << ')';
+}
+
+}  // namespace
+
+bool StreamWatchFeature::State::insertMessage(StreamMessage message) {
+    if (!messageIds.insert(message.id)) return false;
+    const auto at = insertionPoint(*messages, message.seq);
+    const auto offset = at - messages->begin();
+    std::vector<StreamMessage>& list = messages.mutate();
+    list.insert(list.begin() + offset, std::move(message));
+    return true;
+}
+
+Effect<Action> StreamWatchFeature::reduce(State& state, const Action& action, const Dependencies& deps) {
+    return Compose(state, action, deps).binding().then(core);
+}
+
+std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::State& state) {
+    // The full token holds the stream's secret: only its id half is printed.
+    return FieldPrinter(os, "StreamWatchFeature.State")
+        .field("tokenId", state.fullToken.substr(0, 32))
+        .field("title", state.title)
+        .field("messages", state.messages)
+        .field("isConnected", state.isConnected)
+        .field("isClosed", state.isClosed)
+        .field("errorMessage", state.errorMessage)
+        .field("composeText", state.composeText)
+        .field("isSending", state.isSending)
+        .field("mode", state.mode)
+        .field("accessToken", state.accessToken ? "(set)" : "(none)")
+        .field("displayName", state.displayName)
+        .field("canWrite", state.canWrite)
+        .end();
+}
+
+std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SseJoined& action) {
+    return FieldPrinter(os, "sseJoined").field("mode", action.mode).field("displayName", action.displayName).end();
+}
+
+std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SseMessageReceived& action) {
+    return os << "sseMessageReceived(" << action.message << ')';
+}
+
+std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SseEnded& action) {
+    return os << "sseEnded(isExpired: " << (action.isExpired ? "true" : "false") << ')';
+}
+
+std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SendResponse& action) {
+    return printOutcome(os, "sendResponse", action.result);
+}
+
+std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::CloseResponse& action) {
+    return printOutcome(os, "closeResponse", action.result);
+}
+
+}  // namespace tess
