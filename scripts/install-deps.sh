@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   openssl ca-certificates xauth fonts-dejavu-core
   qt6-qpa-plugins
+  # a private message bus for the widget reload signal's tests
+  dbus
   # camera frames for the QR scanner through Qt Multimedia's GStreamer backend (v4l2src)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # libFuzzer targets (preset fuzz)
