@@ -1,0 +1,203 @@
+#include "ui/payments/PaymentsView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/store/ManualExecutor.h"
+#include "core/store/Store.h"
+#include "tests/ui_notes/QtTestApp.h"
+#include "tests/ui_notes/ScreenPump.h"
+#include "ui/design/TapTarget.h"
+#include "ui/design/TessButton.h"
+#include "ui/design/TessErrorBanner.h"
+#include "ui/design/TessPill.h"
+#include "ui/notes/TextLabel.h"
+#include "ui/payments/BundleListView.h"
+#include "ui/payments/ConfirmedView.h"
+#include "ui/payments/PaymentsFooter.h"
+#include "ui/payments/PurchasingView.h"
+#include "ui/payments/SubscriptionConfirmedView.h"
+#include "ui/payments/TierCard.h"
+#include "ui/payments/TierSelectionView.h"
+#include "ui/payments/TypeSelectionView.h"
+
+namespace tess {
+namespace {
+
+using F = PaymentsFeature;
+using State = F::State;
+using Action = F::Action;
+
+const AppProduct kPack50{"net.tessarin.credits.50", "50 Credits", "$4.99", 50, std::nullopt};
+const AppProduct kPack200{"net.tessarin.credits.200", "200 Credits", "$14.99", 200, std::nullopt};
+const AppProduct kOddPack{"net.tessarin.credits.odd", "Odd Pack", "$1.99", std::nullopt, std::nullopt};
+const AppProduct kPro{"net.tessarin.pro", "Tess Pro", "$9.99", std::nullopt, SubscriptionTier::pro};
+const AppProduct kUnlimited{"net.tessarin.unlimited", "Tess Unlimited", "$29.99", std::nullopt, SubscriptionTier::unlimited};
+const AppProduct kNoTier{"net.tessarin.other", "Other Plan", "$3.99", std::nullopt, std::nullopt};
+
+// A store that only records what the screen sends; the state is set by the test.
+struct RecordingScreen {
+    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+    std::shared_ptr<std::vector<Action>> sent = std::make_shared<std::vector<Action>>();
+    std::unique_ptr<Store<State, Action>> store;
+    std::unique_ptr<PaymentsView> view;
+
+    explicit RecordingScreen(State state) {
+        testing::qtApp();
+        store = std::make_unique<Store<State, Action>>(
+            std::move(state), [log = sent](State&, const Action& a, const Dependencies&) {
+                log->push_back(a);
+                return Effect<Action>::none();
+            },
+            Dependencies::test(), executor);
+        view = std::make_unique<PaymentsView>(PaymentsView::Store(*store));
+        view->resize(390, 760);
+        testing::showScreen(*view);
+    }
+};
+
+std::vector<QString> textsIn(const QWidget* widget) {
+    std::vector<QString> texts;
+    for (const auto* label : widget->findChildren<TextLabel*>()) texts.push_back(label->text());
+    for (const auto* pill : widget->findChildren<TessPill*>()) texts.push_back(pill->value());
+    return texts;
+}
+
+bool shows(const QWidget* widget, const QString& text) {
+    for (const QString& t : textsIn(widget)) {
+        if (t == text) return true;
+    }
+    return false;
+}
+
+State at(F::Step step, std::function<void(State&)> more = {}) {
+    State s(1500);
+    s.step = step;
+    if (more) more(s);
+    return s;
+}
+
+TEST(PaymentsViewTest, EveryFace) {
+    struct Face {
+        std::string name;
+        State state;
+        QString title;
+        std::vector<QString> texts;
+        std::function<void(QWidget*)> check = {};
+    };
+    const std::vector<Face> faces = {
+        {"type-selection", at(F::TypeSelection{}), "Get Credits", {"1500", "Buy Credits", "Subscribe", "Balance"},
+         [](QWidget* face) { EXPECT_NE(dynamic_cast<TypeSelectionView*>(face), nullptr); }},
+        {"bundles-loading", at(F::Bundles{}, [](State& s) { s.isLoading = true; }), "Buy Credits",
+         {"Credits never expire. 1 credit = 1 encrypted note or stream.", "Restore Purchases", "Back"},
+         [](QWidget* face) {
+             auto* list = dynamic_cast<BundleListView*>(face);
+             ASSERT_NE(list, nullptr);
+             EXPECT_EQ(list->content(), ProductListView::Content::spinner);
+             EXPECT_EQ(list->banner(), nullptr);
+         }},
+        {"bundles-unavailable", at(F::Bundles{}), "Buy Credits",
+         {"Products unavailable. Check your connection and try again."}},
+        {"bundles-packs", at(F::Bundles{}, [](State& s) { s.creditProducts = {kOddPack, kPack50, kPack200}; }), "Buy Credits",
+         {"50 Credits", "50 credits", "$4.99", "200 credits", "Odd Pack"},
+         [](QWidget* face) { EXPECT_FALSE(shows(face, "0 credits")); }},
+        {"bundles-empty-banner", at(F::Bundles{}, [](State& s) { s.creditProducts = {kPack50}; s.errorMessage = ""; }),
+         "Buy Credits", {},
+         [](QWidget* face) {
+             auto* list = dynamic_cast<BundleListView*>(face);
+             ASSERT_NE(list->banner(), nullptr);
+             EXPECT_EQ(list->banner()->message(), "");
+         }},
+        {"tiers", at(F::TierSelection{}, [](State& s) { s.subProducts = {kPro, kUnlimited, kNoTier}; s.errorMessage = "Sign-in failed."; }),
+         "Choose Plan",
+         {"Subscribe — $9.99", "Subscribe — $29.99", "Priority support", "50 GB encrypted Vault / month", "Popular",
+          "Subscriptions are billed monthly via Apple. Cancel any time in iOS Settings → Subscriptions."},
+         [](QWidget* face) {
+             const auto cards = face->findChildren<TierCard*>();
+             ASSERT_EQ(cards.size(), 3);
+             EXPECT_TRUE(cards[0]->isHighlighted());
+             EXPECT_EQ(cards[0]->featureCount(), 3);
+             EXPECT_FALSE(cards[1]->isHighlighted());
+             EXPECT_EQ(cards[1]->featureCount(), 4);
+             EXPECT_FALSE(cards[2]->isHighlighted());
+             EXPECT_EQ(cards[2]->featureCount(), 0);
+             int popular = 0;
+             for (const QString& t : textsIn(face)) popular += t == "Popular";
+             EXPECT_EQ(popular, 1);
+             EXPECT_EQ(dynamic_cast<TierSelectionView*>(face)->banner()->message(), "Sign-in failed.");
+         }},
+        {"processing", at(F::Purchasing{}, [](State& s) { s.isLoading = true; }), "Processing…", {"Processing with Apple…"},
+         [](QWidget* face) {
+             EXPECT_NE(dynamic_cast<PurchasingView*>(face), nullptr);
+             EXPECT_TRUE(face->findChildren<TapTarget*>().empty());
+         }},
+        {"confirmed", at(F::Confirmed{200, 450}), "Payment Confirmed",
+         {"Payment Confirmed", "+200 credits added to your account", "New balance", "450 credits"}},
+        {"confirmed-zero", at(F::Confirmed{0, 0}), "Payment Confirmed", {"+0 credits added to your account", "0 credits"}},
+        {"subscribed", at(F::SubscriptionConfirmed{SubscriptionTier::unlimited}), "Subscribed",
+         {"You're subscribed!", "Unlimited notes, streams, and Vault access are now active.", "Plan", "Tess Unlimited"}},
+        {"subscribed-credits", at(F::SubscriptionConfirmed{SubscriptionTier::credits}), "Subscribed", {"Credits"}},
+    };
+    for (const Face& f : faces) {
+        SCOPED_TRACE(f.name);
+        RecordingScreen screen(f.state);
+        EXPECT_EQ(screen.view->navigationTitle(), f.title);
+        for (const QString& text : f.texts) EXPECT_TRUE(shows(screen.view->face(), text)) << text.toStdString();
+        if (f.check) f.check(screen.view->face());
+        testing::saveLightAndDarkPngs(*screen.view, "payments-" + f.name, "payments-" + f.name + "-dark");
+        EXPECT_TRUE(screen.sent->empty());
+    }
+}
+
+TEST(PaymentsViewTest, ControlsSendTheirActions) {
+    RecordingScreen screen(at(F::Bundles{}, [](State& s) { s.creditProducts = {kPack50, kPack200}; }));
+    auto* list = dynamic_cast<BundleListView*>(screen.view->face());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->entries().size(), 2u);
+    EXPECT_TRUE(static_cast<TapTarget*>(list->entries()[1])->tap());
+    EXPECT_TRUE(list->footer()->restoreButton()->tap());
+    EXPECT_TRUE(list->footer()->backButton()->tap());
+    EXPECT_EQ(*screen.sent, (std::vector<Action>{F::BundleTapped{kPack200}, F::RestoreTapped{}, F::Back{}}));
+}
+
+TEST(PaymentsViewTest, WhileLoadingOnlyRestoreAndBackRespond) {
+    RecordingScreen screen(at(F::TierSelection{}, [](State& s) { s.subProducts = {kPro}; s.isLoading = true; }));
+    auto* list = dynamic_cast<TierSelectionView*>(screen.view->face());
+    ASSERT_NE(list, nullptr);
+    auto* card = dynamic_cast<TierCard*>(list->entries().at(0));
+    EXPECT_FALSE(card->subscribeBar()->tap());
+    EXPECT_TRUE(list->footer()->restoreButton()->tap());
+    EXPECT_TRUE(list->footer()->restoreButton()->tap());
+    EXPECT_EQ(*screen.sent, (std::vector<Action>{F::RestoreTapped{}, F::RestoreTapped{}}));
+
+    RecordingScreen ready(at(F::TierSelection{}, [](State& s) { s.subProducts = {kPro}; }));
+    auto* readyCard = dynamic_cast<TierCard*>(dynamic_cast<TierSelectionView*>(ready.view->face())->entries().at(0));
+    {   // a click on the card outside its bar sends nothing
+        const QPointF at(readyCard->width() / 2.0, 10);
+        QMouseEvent press(QEvent::MouseButtonPress, at, readyCard->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, readyCard->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(readyCard, &press);
+        QApplication::sendEvent(readyCard, &release);
+    }
+    EXPECT_TRUE(ready.sent->empty());
+    EXPECT_TRUE(readyCard->subscribeBar()->tap());
+    EXPECT_EQ(*ready.sent, (std::vector<Action>{F::TierTapped{kPro}}));
+}
+
+TEST(PaymentsViewTest, DoneDismissesOnceAndTheStepFollowsTheStore) {
+    RecordingScreen screen(at(F::Confirmed{200, 450}));
+    auto* confirmed = dynamic_cast<ConfirmedView*>(screen.view->face());
+    ASSERT_NE(confirmed, nullptr);
+    EXPECT_TRUE(confirmed->doneButton()->tap());
+    EXPECT_EQ(*screen.sent, (std::vector<Action>{F::Dismiss{}}));
+    EXPECT_EQ(screen.view->face(), confirmed);   // the reducer changed nothing: the face stays
+}
+
+}  // namespace
+}  // namespace tess

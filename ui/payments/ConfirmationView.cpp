@@ -1,0 +1,61 @@
+#include "ui/payments/ConfirmationView.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "ui/design/TessButton.h"
+#include "ui/design/TessColors.h"
+#include "ui/design/TessFont.h"
+#include "ui/notes/SymbolView.h"
+#include "ui/notes/TextLabel.h"
+#include "ui/payments/RoundedPanel.h"
+
+namespace tess {
+
+namespace {
+
+class ValueBox : public QWidget {
+public:
+    ValueBox(const QString& label, const QString& value) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(14, 14, 14, 14);
+        row->addWidget(new TextLabel(label, TessFont::label(), TessColors::onSurfaceVar()), 1);
+        row->addWidget(TextLabel::unwrapped(value, TessFont::heading(), TessColors::primary()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        RoundedPanel{12, &TessColors::surfaceVariant(), nullptr, 1}.paint(painter, *this);
+    }
+};
+
+QLayout* sidePadded(QWidget* child) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(24, 0, 24, 0);
+    row->addWidget(child);
+    return row;
+}
+
+}  // namespace
+
+ConfirmationView::ConfirmationView(const QString& title, const QString& line, const QString& boxLabel,
+                                   const QString& boxValue, std::function<void()> onDone, QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(28);
+    column->addStretch(1);
+    auto* message = new QVBoxLayout;
+    message->setSpacing(12);
+    message->addWidget(new SymbolView("checkmark.seal.fill", SymbolView::Side{56}, TessColors::success()), 0,
+                       Qt::AlignHCenter);
+    message->addWidget(new TextLabel(title, TessFont::title(), TessColors::onSurface(), Qt::AlignHCenter));
+    message->addWidget(new TextLabel(line, TessFont::caption(), TessColors::onSurfaceVar(), Qt::AlignHCenter));
+    column->addLayout(message);
+    column->addLayout(sidePadded(new ValueBox(boxLabel, boxValue)));
+    done_ = new TessButton(tr("Done"), false, false, std::move(onDone));
+    column->addLayout(sidePadded(done_));
+    column->addStretch(1);
+}
+
+}  // namespace tess
