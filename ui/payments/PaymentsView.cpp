@@ -58,7 +58,8 @@ struct Shown {
 };
 
 Shown shownOf(const State& s) {
-    Shown shown{s.step};
+    Shown shown;
+    shown.step = s.step;
     if (std::holds_alternative<F::TypeSelection>(s.step)) shown.credits = s.currentCredits;
     const bool bundles = std::holds_alternative<F::Bundles>(s.step);
     if (bundles || std::holds_alternative<F::TierSelection>(s.step)) {

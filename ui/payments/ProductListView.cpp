@@ -1,5 +1,6 @@
 #include "ui/payments/ProductListView.h"
 
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "ui/design/ActivitySpinner.h"
