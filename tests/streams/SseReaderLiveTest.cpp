@@ -1,0 +1,93 @@
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/api/PinnedSession.h"
+#include "core/api/ServiceSession.h"
+#include "core/streams/SseReader.h"
+#include "tests/streams/StreamFakes.h"
+#include "tests/support/TestPki.h"
+#include "tests/support/TestService.h"
+
+namespace tess {
+namespace {
+
+using test::kFullToken;
+using test::ScriptedReply;
+
+const std::string kJoinPath = "/api/stream/" + kFullToken + "/join";
+const std::string kEventsPath = "/api/stream/" + kFullToken + "/events";
+
+class LiveReader : public ::testing::Test {
+protected:
+    ServiceSession sessionPinnedTo(const std::string& spki) {
+        auto pinned = std::make_shared<PinnedSession>("localhost", std::vector<std::string>{spki},
+                                                      test::TestPki::shared().rsa().rootPem, std::chrono::seconds(10));
+        return ServiceSession::over(service.origin(), pinned);
+    }
+
+    void run(const ServiceSession& session) {
+        reader = std::jthread([this, session](std::stop_token stop) {
+            sseReader(kFullToken, CryptoEngine::live(), session, sleep.sleep(), record.events(), stop);
+        });
+    }
+
+    test::TestService service;
+    test::RecordingSleep sleep;
+    test::ReaderRecord record;
+    std::jthread reader;
+};
+
+TEST_F(LiveReader, ReadsEventsInSmallPiecesAndResumesAfterTheLastId) {
+    ScriptedReply join = ScriptedReply::json(200, R"({"accessToken":"acc 1","mode":"chat"})");
+    join.headers = {{"Set-Cookie", "sid=s3cr3t; Path=/; Secure"}};
+    service.reply("POST", kJoinPath, join);
+    auto feed = std::make_shared<test::EventFeed>();
+    std::mutex mutex;
+    int feeds = 0;
+    service.handle("GET", kEventsPath, [&](const test::RecordedRequest&) {
+        std::lock_guard lock(mutex);
+        if (++feeds > 1) return ScriptedReply::json(404, R"({"error":"Stream not found"})");
+        ScriptedReply reply;
+        reply.contentType = "text/event-stream";
+        reply.feed = feed;
+        return reply;
+    });
+    run(sessionPinnedTo(test::TestPki::shared().rsa().intermediateSpki));
+
+    const std::string event = test::messageEvent(1, "h\xC3\xA9llo", 7);
+    for (std::size_t i = 0; i < event.size(); i += 5) feed->push(event.substr(i, 5));
+    ASSERT_TRUE(record.waitFor(2));
+    feed->close();
+    ASSERT_TRUE(record.waitFor(3));
+    reader.join();
+
+    EXPECT_EQ(record.reports(), (std::vector<std::string>{"joined acc 1 chat -", "message 7 1 h\xC3\xA9llo -",
+                                                          "ended false"}));
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 3u);  // join, feed, the refused reconnection; nothing after it
+    EXPECT_EQ(requests[1].target, kEventsPath + "?at=acc%201");
+    EXPECT_EQ(requests[1].header("Cookie"), "sid=s3cr3t");
+    EXPECT_FALSE(requests[1].header("Last-Event-ID"));
+    EXPECT_EQ(requests[2].target, kEventsPath + "?at=acc%201&since=7");
+    EXPECT_EQ(requests[2].header("Last-Event-ID"), "7");
+    EXPECT_EQ(sleep.waits(), std::vector<double>{0.5});
+}
+
+TEST_F(LiveReader, AWronglyPinnedServiceIsNeverJoined) {
+    service.reply("POST", kJoinPath, ScriptedReply::json(200, R"({"accessToken":"acc"})"));
+    run(sessionPinnedTo(test::TestPki::shared().ecdsa().leafSpki));
+    ASSERT_TRUE(record.waitFor(1));
+    reader.join();
+    EXPECT_EQ(record.reports(), std::vector<std::string>{"ended false"});
+    EXPECT_TRUE(service.requests().empty());
+}
+
+}  // namespace
+}  // namespace tess
