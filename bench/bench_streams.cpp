@@ -105,8 +105,12 @@ int main() {
         const auto largeFeed = feedPieces(100000, kPerRound, oneLate);
         std::vector<double> smallCosts, largeCosts, ratios;
         for (int r = 0; r < kRounds; ++r) {
-            StreamWatchFeature::State a = small;  // copies are made outside the measured part
+            // Copies are made outside the measured part, with the room a list grown in place has
+            // (a copy holds exactly its size, so its first insertion would move the whole list).
+            StreamWatchFeature::State a = small;
             StreamWatchFeature::State b = large;
+            a.messages.mutate().reserve(100 + kPerRound);
+            b.messages.mutate().reserve(100000 + kPerRound);
             const double costSmall = round(std::move(a), 100, smallFeed, deps);
             const double costLarge = round(std::move(b), 100000, largeFeed, deps);
             smallCosts.push_back(costSmall);
