@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/notes/NoteLabels.h"
-#include "ui/design/ActivitySpinner.h"
+#include "ui/design/ActivityIndicator.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TapTarget.h"
 #include "ui/design/TessButton.h"
@@ -46,23 +46,6 @@ QWidget* padded(QWidget* inner, int side) {
     layout->addWidget(inner);
     return row;
 }
-
-// The indeterminate spinner in the accent colour, centred.
-class SpinnerView : public QWidget {
-public:
-    SpinnerView() : spinner_(new ActivitySpinner(this)) { setMinimumSize(40, 40); }
-
-protected:
-    void showEvent(QShowEvent*) override { spinner_->setRunning(true); }
-    void hideEvent(QHideEvent*) override { spinner_->setRunning(false); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        spinner_->paint(painter, QRectF(rect()).center(), 1.0, TessColors::primary().resolve(this));
-    }
-
-private:
-    ActivitySpinner* spinner_;
-};
 
 // The revealed text's block: a rounded fill that copies the text when clicked.
 class ContentBlock : public TapTarget {
@@ -129,7 +112,7 @@ QWidget* NoteRevealView::buildLoading() {
     auto* page = transparentPage();
     auto* layout = new QVBoxLayout(page);
     layout->addStretch(1);
-    layout->addWidget(new SpinnerView, 0, Qt::AlignCenter);
+    layout->addWidget(new ActivityIndicator(TessColors::primary()), 0, Qt::AlignCenter);
     layout->addStretch(1);
     return page;
 }

@@ -26,6 +26,7 @@ public:
     // Whatever the text holds, it is shown as it is.
     Qt::TextFormat textFormat() const { return Qt::PlainText; }
     void setColor(TessColor color);
+    const TessColor& color() const { return color_; }
     // The colour's opacity multiplied by `opacity`.
     void setOpacity(qreal opacity);
     // Horizontal placement of each line; a vertical flag places the text in a taller label.

@@ -1,0 +1,55 @@
+#include "ui/teams/ListTextField.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPalette>
+
+#include "ui/design/TessColors.h"
+
+namespace tess {
+ListTextField::ListTextField(const QString& placeholder, TextBinding text, const QFont& font, TessColor color,
+                             Qt::InputMethodHints hints, QWidget* parent)
+    : QWidget(parent), set_(std::move(text.set)), color_(std::move(color)), editor_(new QLineEdit(this)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(editor_);
+    editor_->setFrame(false);
+    editor_->setFont(font);
+    editor_->setPlaceholderText(placeholder);
+    editor_->setInputMethodHints(hints);
+    editor_->setText(text.value);
+    setFocusProxy(editor_);
+    connect(editor_, &QLineEdit::textEdited, this, [this](const QString& value) {
+        if (set_) set_(value);
+    });
+    applyColors();
+}
+
+void ListTextField::setText(const QString& text) {
+    if (editor_->text() != text) editor_->setText(text);
+}
+
+QString ListTextField::text() const { return editor_->text(); }
+
+void ListTextField::setAlignment(Qt::Alignment alignment) { editor_->setAlignment(alignment); }
+
+void ListTextField::applyColors() {
+    const QColor text = color_.resolve(this);
+    const QColor placeholder = TessColors::onSurfaceDim().resolve(this);
+    QPalette palette = editor_->palette();
+    if (palette.color(QPalette::Text) == text && palette.color(QPalette::PlaceholderText) == placeholder) return;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::PlaceholderText, placeholder);
+        palette.setColor(group, QPalette::Base, Qt::transparent);
+    }
+    editor_->setPalette(palette);
+}
+
+void ListTextField::paintEvent(QPaintEvent*) {
+    // Colours resolve when drawn: the editor follows the style of the place it is in now.
+    applyColors();
+}
+
+}  // namespace tess

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QScrollArea>
+
+class QVBoxLayout;
+
+namespace tess {
+
+class ListSection;
+
+// The scrolling list of a team screen: sections one under another on the screen's surface.
+class SectionList : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit SectionList(QWidget* parent = nullptr);
+
+    // Appends a section (the list owns it).
+    void addSection(ListSection* section);
+
+private:
+    QVBoxLayout* sections_;
+};
+
+}  // namespace tess
