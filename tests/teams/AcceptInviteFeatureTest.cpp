@@ -24,12 +24,6 @@ using Call = test::FakeTeamService::Call;
 
 const std::string kToken = "inv-5e1c7a0b9d";
 
-Dependencies dependencies(const test::FakeTeamService& service) {
-    Dependencies deps = Dependencies::test();
-    deps.set(service.client());
-    return deps;
-}
-
 Feature::AcceptResponse joined(std::int64_t id) { return {Result<std::int64_t, TessAPIError>::success(id)}; }
 Feature::AcceptResponse refused(TessAPIError error) {
     return {Result<std::int64_t, TessAPIError>::failure(std::move(error))};
@@ -46,7 +40,7 @@ TEST(AcceptInviteFeature, TwoTapsStartTwoRequestsAndEachOutcomeIsAppliedAsItArri
         }
         throw TessAPIError::notFound();
     };
-    Store store(State(kToken), &Feature::reduce, dependencies(service), test::gtestFailure());
+    Store store(State(kToken), &Feature::reduce, service.dependencies(), test::gtestFailure());
     store.send(Feature::AcceptTapped{}, [](State& s) { s.isAccepting = true; });
     ASSERT_TRUE(first.waitForArrivals());
     store.send(Feature::AcceptTapped{});
@@ -64,7 +58,7 @@ TEST(AcceptInviteFeature, TwoTapsStartTwoRequestsAndEachOutcomeIsAppliedAsItArri
 TEST(AcceptInviteFeature, AFailureShowsTheMessageAndKeepsTheToken) {
     test::FakeTeamService service;
     service.shared->accept = []() -> std::int64_t { throw std::runtime_error("Network is unreachable"); };
-    Store store(State(kToken), &Feature::reduce, dependencies(service), test::gtestFailure());
+    Store store(State(kToken), &Feature::reduce, service.dependencies(), test::gtestFailure());
     store.send(Feature::AcceptTapped{}, [](State& s) { s.isAccepting = true; });
     store.receive(refused(TessAPIError::networkError("Network is unreachable")), [](State& s) {
         s.isAccepting = false;

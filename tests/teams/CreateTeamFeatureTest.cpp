@@ -18,18 +18,12 @@ using Action = Feature::Action;
 using Store = TestStore<State, Action>;
 using Call = test::FakeTeamService::Call;
 
-Dependencies dependencies(const test::FakeTeamService& service) {
-    Dependencies deps = Dependencies::test();
-    deps.set(service.client());
-    return deps;
-}
-
 Feature::Binding setName(std::string name) { return Feature::Binding::set(&State::name, std::move(name)); }
 Feature::Binding setSlug(std::string slug) { return Feature::Binding::set(&State::slug, std::move(slug)); }
 
 TEST(CreateTeamFeature, ANameRewritesTheSlugAndASlugLeavesTheNameAlone) {
     test::FakeTeamService service;
-    Store store(State{}, &Feature::reduce, dependencies(service), test::gtestFailure());
+    Store store(State{}, &Feature::reduce, service.dependencies(), test::gtestFailure());
     store.send(setName("My Team"), [](State& s) {
         s.name = "My Team";
         s.slug = "my-team";
@@ -55,7 +49,7 @@ TEST(CreateTeamFeature, ABlankNameOrSlugSendsNothing) {
         State initial;
         initial.name = row.name;
         initial.slug = row.slug;
-        Store store(initial, &Feature::reduce, dependencies(service), test::gtestFailure());
+        Store store(initial, &Feature::reduce, service.dependencies(), test::gtestFailure());
         store.send(Feature::CreateTapped{});
         EXPECT_TRUE(service.calls().empty());
     }
@@ -65,7 +59,7 @@ TEST(CreateTeamFeature, SendsTheTrimmedTextsAndReportsTheTeamAsReturned) {
     test::FakeTeamService service;
     const Team returned{41, "Ops (renamed by the service)", "ops-41"};
     service.shared->create = [returned](const std::string&, const std::string&) { return returned; };
-    Store store(State{}, &Feature::reduce, dependencies(service), test::gtestFailure());
+    Store store(State{}, &Feature::reduce, service.dependencies(), test::gtestFailure());
     store.send(setName(" Ops "), [](State& s) {
         s.name = " Ops ";
         s.slug = "-ops-";
@@ -82,7 +76,7 @@ TEST(CreateTeamFeature, AHandEditedSlugIsSentAsTypedOnlyTrimmed) {
     State initial;
     initial.name = "Ops";
     initial.slug = "\n My Slug\t";
-    Store store(initial, &Feature::reduce, dependencies(service), test::gtestFailure());
+    Store store(initial, &Feature::reduce, service.dependencies(), test::gtestFailure());
     store.send(Feature::CreateTapped{}, [](State& s) { s.isCreating = true; });
     store.receive(Feature::CreateResponse{Result<Team, TessAPIError>::success(Team{1, "Ops", "My Slug"})},
                   [](State& s) { s.isCreating = false; });
@@ -98,7 +92,7 @@ TEST(CreateTeamFeature, AFailureKeepsTheFormAndShowsTheMessage) {
     State initial;
     initial.name = "Ops";
     initial.slug = "ops";
-    Store store(initial, &Feature::reduce, dependencies(service), test::gtestFailure());
+    Store store(initial, &Feature::reduce, service.dependencies(), test::gtestFailure());
     store.send(Feature::CreateTapped{}, [](State& s) { s.isCreating = true; });
     store.receive(
         Feature::CreateResponse{Result<Team, TessAPIError>::failure(TessAPIError::serverError("Slug already taken"))},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/api/APIClient.h"
+#include "core/store/Dependencies.h"
 
 namespace tess::test {
 
@@ -71,6 +72,13 @@ struct FakeTeamService {
             return s->accept();
         };
         return api;
+    }
+
+    // The test registry with this client set.
+    Dependencies dependencies() const {
+        Dependencies deps = Dependencies::test();
+        deps.set(client());
+        return deps;
     }
 
     std::vector<Call> calls() const {

@@ -55,14 +55,8 @@ State adminState() { return State(kTeamId, "Ops", TeamRole::admin); }
 
 struct TeamStore {
     explicit TeamStore(test::FakeTeamService service = {}, State initial = adminState())
-        : service(std::move(service)), store(std::move(initial), &Feature::reduce, dependencies(this->service),
-                                             test::gtestFailure()) {}
-
-    static Dependencies dependencies(const test::FakeTeamService& service) {
-        Dependencies deps = Dependencies::test();
-        deps.set(service.client());
-        return deps;
-    }
+        : service(std::move(service)),
+          store(std::move(initial), &Feature::reduce, this->service.dependencies(), test::gtestFailure()) {}
 
     test::FakeTeamService service;
     Store store;

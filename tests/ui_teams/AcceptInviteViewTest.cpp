@@ -21,12 +21,6 @@ using Screen = testing::TeamScreen<Feature, AcceptInviteView>;
 
 const std::string kToken = "inv-5e1c7a0b9d";
 
-Dependencies dependencies(const test::FakeTeamService& service) {
-    Dependencies deps = Dependencies::test();
-    deps.set(service.client());
-    return deps;
-}
-
 TEST(AcceptInviteView, AcceptingFailingAndDeclining) {
     test::FakeTeamService service;
     Gate held;
@@ -34,7 +28,7 @@ TEST(AcceptInviteView, AcceptingFailingAndDeclining) {
         held.wait();
         throw TessAPIError::serverError("<i>no</i>");
     };
-    Screen screen(State(kToken), dependencies(service));
+    Screen screen(State(kToken), service.dependencies());
     screen.show();
     EXPECT_EQ(screen.view->windowTitle(), QStringLiteral("Join Team"));
     EXPECT_TRUE(screen.actions->empty());  // nothing is sent for being shown
@@ -80,7 +74,7 @@ TEST(AcceptInviteView, DeclineWorksWhileAccepting) {
         held.wait();
         return 7;
     };
-    Screen screen(State(kToken), dependencies(service));
+    Screen screen(State(kToken), service.dependencies());
     screen.show();
     ASSERT_TRUE(screen.view->acceptButton()->tap());
     ASSERT_TRUE(held.waitForArrivals());

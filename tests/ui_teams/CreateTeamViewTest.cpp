@@ -22,12 +22,6 @@ using Feature = CreateTeamFeature;
 using State = Feature::State;
 using Screen = testing::TeamScreen<Feature, CreateTeamView>;
 
-Dependencies dependencies(const test::FakeTeamService& service) {
-    Dependencies deps = Dependencies::test();
-    deps.set(service.client());
-    return deps;
-}
-
 TEST(CreateTeamView, TypingANameFillsTheSlugAndTheNameAloneEnablesCreate) {
     test::FakeTeamService service;
     Gate held;
@@ -35,7 +29,7 @@ TEST(CreateTeamView, TypingANameFillsTheSlugAndTheNameAloneEnablesCreate) {
         held.wait();
         return Team{5, name, slug};
     };
-    Screen screen(State{}, dependencies(service));
+    Screen screen(State{}, service.dependencies());
     screen.show();
     EXPECT_EQ(screen.view->windowTitle(), QStringLiteral("Create Team"));
     EXPECT_EQ(screen.view->section()->header(), QStringLiteral("New Team"));
@@ -75,7 +69,7 @@ TEST(CreateTeamView, AServiceErrorShowsLiterallyInTheAlert) {
     State initial;
     initial.name = "Ops";
     initial.slug = "ops";
-    Screen screen(initial, dependencies(service));
+    Screen screen(initial, service.dependencies());
     screen.show();
     ASSERT_TRUE(screen.view->createButton()->tap());
     screen.deliver();

@@ -40,12 +40,6 @@ const TeamMembersResponse kTeam{
     {member(1, "olga", TeamRole::owner), member(2, "ada", TeamRole::admin), member(3, "ben", TeamRole::member)},
     {TeamInvite{9, "new@example.com", TeamRole::admin, "2025-02-03 04:05:06"}}};
 
-Dependencies dependencies(const test::FakeTeamService& service) {
-    Dependencies deps = Dependencies::test();
-    deps.set(service.client());
-    return deps;
-}
-
 test::FakeTeamService serviceListing(TeamMembersResponse reply) {
     test::FakeTeamService service;
     service.shared->members = [reply](std::int64_t) { return reply; };
@@ -60,7 +54,7 @@ TEST(TeamManageView, WhoManagesSeesTheFormAndTheRemoveControls) {
     for (const Row& row : std::vector<Row>{{TeamRole::owner, true}, {TeamRole::admin, true}, {TeamRole::member, false}}) {
         const std::string role(rawValue(row.user));
         SCOPED_TRACE(role);
-        Screen screen(State(7, "Ops", row.user), dependencies(serviceListing(kTeam)));
+        Screen screen(State(7, "Ops", row.user), serviceListing(kTeam).dependencies());
         screen.show();
         screen.deliver();
         EXPECT_EQ(TeamManageView::canManage(row.user), row.manages);
@@ -82,7 +76,7 @@ TEST(TeamManageView, WhoManagesSeesTheFormAndTheRemoveControls) {
 
 TEST(TeamManageView, ARemoveControlSendsTheMembersIdAtOnce) {
     test::FakeTeamService service = serviceListing(kTeam);
-    Screen screen(State(7, "Ops", TeamRole::admin), dependencies(service));
+    Screen screen(State(7, "Ops", TeamRole::admin), service.dependencies());
     screen.show();
     screen.deliver();
     ASSERT_TRUE(screen.view->memberRows()[2]->removeButton()->tap());
@@ -93,7 +87,7 @@ TEST(TeamManageView, ARemoveControlSendsTheMembersIdAtOnce) {
 }
 
 TEST(TeamManageView, AnEmptyTeamShowsACountOfNoughtAndNoInvitesSection) {
-    Screen screen(State(7, "Ops", TeamRole::owner), dependencies(serviceListing({})));
+    Screen screen(State(7, "Ops", TeamRole::owner), serviceListing({}).dependencies());
     screen.show();
     // Loading replaces the list and the form.
     EXPECT_TRUE(screen.view->showsLoading());
@@ -113,7 +107,7 @@ TEST(TeamManageView, SendInviteIsEnabledByAnyCharacterAndDisabledWhileInviting) 
     test::FakeTeamService service = serviceListing({});
     Gate held;
     service.shared->invite = [held] { held.wait(); };
-    Screen screen(State(7, "Ops", TeamRole::owner), dependencies(service));
+    Screen screen(State(7, "Ops", TeamRole::owner), service.dependencies());
     screen.show();
     screen.deliver();
     ListActionButton* send = screen.view->sendButton();
@@ -146,7 +140,7 @@ TEST(TeamManageView, MarkupInTheNameAndTheErrorShowsLiterally) {
     service.shared->members = [](std::int64_t) -> TeamMembersResponse {
         throw TessAPIError::serverError("<i>no</i>");
     };
-    Screen screen(State(7, "<b>x</b>", TeamRole::member), dependencies(service));
+    Screen screen(State(7, "<b>x</b>", TeamRole::member), service.dependencies());
     EXPECT_EQ(screen.view->windowTitle(), QStringLiteral("<b>x</b>"));
     screen.show();
     screen.deliver();
@@ -167,7 +161,7 @@ TEST(TeamManageView, EveryWayOfClosingTheAlertClearsTheError) {
         SCOPED_TRACE(static_cast<int>(how));
         test::FakeTeamService service;
         service.shared->members = [](std::int64_t) -> TeamMembersResponse { throw TessAPIError::rateLimited(); };
-        Screen screen(State(7, "Ops", TeamRole::owner), dependencies(service));
+        Screen screen(State(7, "Ops", TeamRole::owner), service.dependencies());
         screen.show();
         screen.deliver();
         QMessageBox* box = screen.view->alert()->box();
@@ -188,7 +182,7 @@ TEST(TeamManageView, EveryWayOfClosingTheAlertClearsTheError) {
 }
 
 TEST(TeamManageView, EachShowingAsksForALoad) {
-    Screen screen(State(7, "Ops", TeamRole::owner), dependencies(serviceListing(kTeam)));
+    Screen screen(State(7, "Ops", TeamRole::owner), serviceListing(kTeam).dependencies());
     screen.show();
     screen.deliver();
     screen.view->hide();

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/design/LineEditColors.h"
 #include "ui/design/OutlineStroke.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
@@ -75,14 +76,7 @@ void TessTextField::applyColors() {
     const QColor text = TessColors::onSurface().resolve(this);
     QColor placeholder = text;
     placeholder.setAlphaF(0.35f);
-    QPalette palette = editor_->palette();
-    if (palette.color(QPalette::Text) == text && palette.color(QPalette::PlaceholderText) == placeholder) return;
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Text, text);
-        palette.setColor(group, QPalette::PlaceholderText, placeholder);
-        palette.setColor(group, QPalette::Base, Qt::transparent);
-    }
-    editor_->setPalette(palette);
+    setLineEditColors(*editor_, text, placeholder);
 }
 
 void TessTextField::paintEvent(QPaintEvent*) {

@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPalette>
 
+#include "ui/design/LineEditColors.h"
 #include "ui/design/TessColors.h"
 
 namespace tess {
@@ -35,16 +35,7 @@ QString ListTextField::text() const { return editor_->text(); }
 void ListTextField::setAlignment(Qt::Alignment alignment) { editor_->setAlignment(alignment); }
 
 void ListTextField::applyColors() {
-    const QColor text = color_.resolve(this);
-    const QColor placeholder = TessColors::onSurfaceDim().resolve(this);
-    QPalette palette = editor_->palette();
-    if (palette.color(QPalette::Text) == text && palette.color(QPalette::PlaceholderText) == placeholder) return;
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Text, text);
-        palette.setColor(group, QPalette::PlaceholderText, placeholder);
-        palette.setColor(group, QPalette::Base, Qt::transparent);
-    }
-    editor_->setPalette(palette);
+    setLineEditColors(*editor_, color_.resolve(this), TessColors::onSurfaceDim().resolve(this));
 }
 
 void ListTextField::paintEvent(QPaintEvent*) {
