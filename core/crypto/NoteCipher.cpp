@@ -2,6 +2,7 @@
 
 #include "core/crypto/AesGcmError.h"
 #include "core/crypto/CryptoError.h"
+#include "core/crypto/GcmSealer.h"
 #include "core/foundation/Hex.h"
 #include "core/foundation/TextRules.h"
 
@@ -102,18 +103,14 @@ EncryptedPayload aesGCMEncrypt(std::string_view plaintext, const CipherKey& key,
     std::array<std::uint8_t, kNonceSize> nonce{};
     if (!random.fill(nonce)) throw CryptoError::randomGenerationFailed();
 
-    auto ctx = newCipherContext();
-    if (EVP_EncryptInit_ex2(ctx.get(), aes256Gcm(), key.data(), nonce.data(), nullptr) != 1) libraryFailure();
-
+    GcmSealer sealer(key, nonce);
     const std::size_t n = plaintext.size();
-    std::vector<std::uint8_t> sealed(n + kTagSize);
-    updateInSlices(ctx.get(), reinterpret_cast<const std::uint8_t*>(plaintext.data()), n, sealed.data(),
-                   EVP_EncryptUpdate);
-    int finalLength = 0;
-    if (EVP_EncryptFinal_ex(ctx.get(), sealed.data() + n, &finalLength) != 1 || finalLength != 0 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_GET_TAG, int(kTagSize), sealed.data() + n) != 1) {
-        libraryFailure();
-    }
+    std::vector<std::uint8_t> sealed(plaintext.begin(), plaintext.end());
+    sealed.resize(n + kTagSize);
+    WipeOnExit wipe(sealed);  // holds the plaintext until it is sealed
+    sealer.seal(std::span(sealed).first(n));
+    const auto tag = sealer.finish();
+    std::copy(tag.begin(), tag.end(), sealed.begin() + static_cast<std::ptrdiff_t>(n));
     return EncryptedPayload{hexEncode(sealed), hexEncode(nonce)};
 }
 

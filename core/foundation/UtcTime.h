@@ -24,6 +24,16 @@ std::optional<double> parseIso8601(std::string_view text, bool assumeUtcWhenNoZo
 // nullopt outside the years 0000-9999 or for NaN.
 std::optional<std::string> formatIso8601(double unixSeconds);
 
+// Days since 1970-01-01 of a date in the proleptic Gregorian calendar (month 1-12, day 1-31).
+std::int64_t daysFromCivil(std::int64_t year, int month, int day);
+
+struct CivilMonth {
+    std::int64_t year;
+    int month;  // 1-12
+};
+// The year and month of a day counted from 1970-01-01 (negative before).
+CivilMonth civilMonthFromDays(std::int64_t days);
+
 // Device instants are kept as seconds since 2001-01-01 00:00:00 UTC.
 inline constexpr double toSeconds2001(double unixSeconds) { return unixSeconds - double(kUnixTo2001); }
 inline constexpr double fromSeconds2001(double seconds2001) { return seconds2001 + double(kUnixTo2001); }

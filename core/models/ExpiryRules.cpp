@@ -18,10 +18,14 @@ bool isExpiredSqlUtc(std::string_view expiresAt, double now) {
     return parsed && double(*parsed) < now;
 }
 
+std::optional<double> readInternetTime(std::string_view text) {
+    std::string normalized(text);
+    std::replace(normalized.begin(), normalized.end(), ' ', 'T');
+    return parseIso8601(normalized, /*assumeUtcWhenNoZone=*/true);
+}
+
 bool isExpiredInternetTime(std::string_view expiresAt, double now) {
-    std::string text(expiresAt);
-    std::replace(text.begin(), text.end(), ' ', 'T');
-    const auto parsed = parseIso8601(text, /*assumeUtcWhenNoZone=*/true);
+    const auto parsed = readInternetTime(expiresAt);
     return parsed && *parsed < now;
 }
 

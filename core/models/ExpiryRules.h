@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace tess {
@@ -17,5 +18,8 @@ bool isExpiredSqlUtc(std::string_view expiresAt, double now);
 // zone, no fractional seconds). A text without a zone designator is read as UTC; one that carries
 // "Z" or an offset is read with its zone.
 bool isExpiredInternetTime(std::string_view expiresAt, double now);
+
+// The instant of a service time text read by the rule above, as Unix seconds; none when unreadable.
+std::optional<double> readInternetTime(std::string_view text);
 
 }  // namespace tess
