@@ -17,11 +17,13 @@ namespace tess {
 namespace {
 constexpr qreal kSpacing = 8;
 constexpr qreal kIconSide = 18;
-constexpr qreal kOutlineOpacity = 0.3;
 }  // namespace
 
 LinkCopyRow::LinkCopyRow(const QString& link, std::function<void()> action, QWidget* parent)
-    : TapTarget(std::move(action), parent), link_(link) {
+    : LinkCopyRow(link, std::move(action), Look{}, parent) {}
+
+LinkCopyRow::LinkCopyRow(const QString& link, std::function<void()> action, const Look& look, QWidget* parent)
+    : TapTarget(std::move(action), parent), link_(link), look_(look) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -39,16 +41,16 @@ QString LinkCopyRow::symbol() const {
     return copied_ ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc");
 }
 
-qreal LinkCopyRow::textWidth(int width) const { return std::max<qreal>(1, width - 2 * kPadding - kSpacing - kIconSide); }
+qreal LinkCopyRow::textWidth(int width) const { return std::max<qreal>(1, width - 2 * look_.padding - kSpacing - kIconSide); }
 
 QStringList LinkCopyRow::lines() const {
-    return PlainTextBlock(link_, TessFont::codeSmall(), textWidth(width()), kMaxLines, PlainTextBlock::Wrap::anywhere)
+    return PlainTextBlock(link_, TessFont::codeSmall(), textWidth(width()), look_.maxLines, PlainTextBlock::Wrap::anywhere)
         .lines();
 }
 
 int LinkCopyRow::heightForWidth(int width) const {
-    const PlainTextBlock block(link_, TessFont::codeSmall(), textWidth(width), kMaxLines, PlainTextBlock::Wrap::anywhere);
-    return static_cast<int>(std::ceil(std::max(block.height(), kIconSide))) + 2 * kPadding;
+    const PlainTextBlock block(link_, TessFont::codeSmall(), textWidth(width), look_.maxLines, PlainTextBlock::Wrap::anywhere);
+    return static_cast<int>(std::ceil(std::max(block.height(), kIconSide))) + 2 * look_.padding;
 }
 
 QSize LinkCopyRow::sizeHint() const { return {320, heightForWidth(320)}; }
@@ -59,19 +61,19 @@ void LinkCopyRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    painter.fillPath(shape, TessColors::surfaceVariant().resolve(this));
-    QColor outline = TessColors::primary().resolve(this);
-    outline.setAlphaF(outline.alphaF() * kOutlineOpacity);
+    shape.addRoundedRect(QRectF(rect()), look_.cornerRadius, look_.cornerRadius);
+    painter.fillPath(shape, look_.fill.resolve(this));
+    QColor outline = look_.outline.resolve(this);
+    outline.setAlphaF(outline.alphaF() * look_.outlineOpacity);
     QPainterPath outlineShape;
-    outlineShape.addRoundedRect(outlineRect(QRectF(rect()), 1), kCornerRadius, kCornerRadius);
+    outlineShape.addRoundedRect(outlineRect(QRectF(rect()), 1), look_.cornerRadius, look_.cornerRadius);
     painter.strokePath(outlineShape, QPen(outline, 1));
 
-    const PlainTextBlock block(link_, TessFont::codeSmall(), textWidth(width()), kMaxLines,
+    const PlainTextBlock block(link_, TessFont::codeSmall(), textWidth(width()), look_.maxLines,
                                PlainTextBlock::Wrap::anywhere);
     painter.setPen(TessColors::primary().resolve(this));
-    block.paint(painter, QPointF(kPadding, (height() - block.height()) / 2), Qt::AlignLeft);
-    const QRectF icon(width() - kPadding - kIconSide, (height() - kIconSide) / 2, kIconSide, kIconSide);
+    block.paint(painter, QPointF(look_.padding, (height() - block.height()) / 2), Qt::AlignLeft);
+    const QRectF icon(width() - look_.padding - kIconSide, (height() - kIconSide) / 2, kIconSide, kIconSide);
     SystemSymbol::paint(painter, icon, symbol(),
                         (copied_ ? TessColors::success() : TessColors::onSurfaceVar()).resolve(this));
 }

@@ -2,11 +2,13 @@
 #include <QString>
 
 #include "ui/design/TapTarget.h"
+#include "ui/design/TessColor.h"
+#include "ui/design/TessColors.h"
 
 namespace tess {
 
-// The created note's link as text (at most three lines) with a copy icon; tapping anywhere on the
-// row copies. Once copied, the icon stays a check mark.
+// A link as text (cut after a number of lines) with a copy icon; tapping anywhere on the row
+// copies. While copied, the icon is a check mark.
 class LinkCopyRow : public TapTarget {
     Q_OBJECT
 public:
@@ -14,7 +16,18 @@ public:
     static constexpr int kMaxLines = 3;
     static constexpr qreal kCornerRadius = 12;
 
+    // How the row is drawn; the default is the created note's.
+    struct Look {
+        int padding = kPadding;
+        int maxLines = kMaxLines;
+        qreal cornerRadius = kCornerRadius;
+        TessColor fill = TessColors::surfaceVariant();
+        TessColor outline = TessColors::primary();
+        qreal outlineOpacity = 0.3;
+    };
+
     LinkCopyRow(const QString& link, std::function<void()> action, QWidget* parent = nullptr);
+    LinkCopyRow(const QString& link, std::function<void()> action, const Look& look, QWidget* parent = nullptr);
 
     void setCopied(bool copied);
     bool isCopied() const { return copied_; }
@@ -34,6 +47,7 @@ private:
     qreal textWidth(int width) const;
 
     QString link_;
+    Look look_;
     bool copied_ = false;
 };
 
