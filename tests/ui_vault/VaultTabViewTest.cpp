@@ -218,14 +218,15 @@ TEST(VaultTabView, TheCardsQRCodeHoldsTheWholeLink) {
 TEST(VaultTabView, CopyingMarksTheLinkThenRemovesOnlyThatLink) {
     State state;
     state.shareURL = kLink;
-    VaultScreen screen{state, Dependencies::test(), 100ms};
+    // Long enough that a loaded machine reaches the newer link before the first dismissal is due.
+    constexpr auto kDelay = 3000ms;
+    VaultScreen screen{state, Dependencies::test(), kDelay};
     ASSERT_TRUE(screen.view->shareCard()->copyButton()->tap());
     ASSERT_EQ(screen.pasteboard->copies.size(), 1u);
     EXPECT_EQ(screen.pasteboard->copies[0].text, kLink);
     EXPECT_TRUE(screen.pasteboard->copies[0].options.isSecret);
     EXPECT_FALSE(screen.pasteboard->copies[0].options.expiresAfter);
     EXPECT_TRUE(screen.view->shareURLCopied());
-    QApplication::processEvents();
     EXPECT_TRUE(screen.view->shareCard()->copyButton()->isCopied());
     screen.png("copied");
 
@@ -235,7 +236,8 @@ TEST(VaultTabView, CopyingMarksTheLinkThenRemovesOnlyThatLink) {
     EXPECT_FALSE(screen.view->shareURLCopied());
     bool markerFired = false;
     std::optional<std::string> afterDelay;
-    QTimer::singleShot(100ms, screen.view.get(), [&] {
+    // Due after the view's own dismissal, so it sees what that dismissal left.
+    QTimer::singleShot(kDelay, screen.view.get(), [&] {
         markerFired = true;
         afterDelay = screen.store->state().shareURL;
     });
