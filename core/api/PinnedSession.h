@@ -20,12 +20,15 @@ namespace tess {
 
 class PinnedSession {
 public:
+    // How long a request may go without a byte moving before it fails.
+    static constexpr std::chrono::seconds kIdleTimeout{60};
+
     // host: the service's host (compared without letter case); pinnedSpki: Base64 SHA-256 digests
     // of DER SubjectPublicKeyInfo; extraTrustAnchorPem: PEM certificates trusted besides the
     // system's roots (tests only); idleTimeout: a request fails once no byte moved for this long.
     PinnedSession(std::string host, std::vector<std::string> pinnedSpki,
                   std::optional<std::string> extraTrustAnchorPem = std::nullopt,
-                  std::chrono::milliseconds idleTimeout = std::chrono::seconds(60));
+                  std::chrono::milliseconds idleTimeout = kIdleTimeout);
     ~PinnedSession();
     PinnedSession(const PinnedSession&) = delete;
     PinnedSession& operator=(const PinnedSession&) = delete;

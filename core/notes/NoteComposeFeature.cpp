@@ -17,6 +17,7 @@
 #include "core/notes/NoteHistoryClient.h"
 #include "core/store/Compose.h"
 #include "core/store/FieldPrinter.h"
+#include "core/store/MustFinish.h"
 
 namespace tess {
 namespace {
@@ -38,8 +39,10 @@ struct Draft {
 // Something thrown that is not even a standard exception still ends the call as a failure.
 constexpr std::string_view kUnknownError = "An unknown error occurred.";
 
-Feature::Created makeNote(const Draft& draft, const CryptoEngine& crypto, const APIClient& api,
-                          const NoteHistoryClient& history, const Clock& clock) {
+// Nothing when the effect was cancelled before the request went out: then nothing is sent.
+std::optional<Feature::Created> makeNote(const Draft& draft, const CryptoEngine& crypto, const APIClient& api,
+                                         const NoteHistoryClient& history, const Clock& clock,
+                                         const std::stop_token& stop) {
     const TokenPair pair = crypto.generateTokenPair();
     const EncryptedPayload payload = crypto.encryptNote(draft.content, pair.secret, draft.password);
     CreateNoteRequest request;
@@ -51,9 +54,11 @@ Feature::Created makeNote(const Draft& draft, const CryptoEngine& crypto, const 
     request.expiresIn = rawValue(draft.expiry);
     request.noteType = std::string(rawValue(draft.noteType));
     request.hasPassword = draft.password.has_value();
-    // Not stopped when the effect is cancelled: once the service may have accepted the note,
-    // the local record below holds the only copy of its secret, so the request runs to its end.
-    const CreateNoteResponse response = api.createNote(request, std::stop_token{});
+    // Once the service may accept the note, the local record below holds the only copy of its
+    // secret: from here on neither a dismissal nor quitting stops the request or the save.
+    const auto finishing = MustFinish::begin(stop);
+    if (!finishing) return std::nullopt;
+    const CreateNoteResponse response = api.createNote(request, finishing->token());
 
     LocalNote local;
     local.tokenId = pair.tokenId;
@@ -70,13 +75,14 @@ Feature::Created makeNote(const Draft& draft, const CryptoEngine& crypto, const 
     return Feature::Created{PendingNote{pair.tokenId, pair.secret}, response, local};
 }
 
-Result<Feature::Created, TessAPIError> createNote(const Draft& draft, const CryptoEngine& crypto,
-                                                   const APIClient& api, const NoteHistoryClient& history,
-                                                   const Clock& clock) {
-    return callService<Feature::Created>(
+Result<std::optional<Feature::Created>, TessAPIError> createNote(const Draft& draft, const CryptoEngine& crypto,
+                                                                  const APIClient& api,
+                                                                  const NoteHistoryClient& history, const Clock& clock,
+                                                                  const std::stop_token& stop) {
+    return callService<std::optional<Feature::Created>>(
         [&] {
             try {
-                return makeNote(draft, crypto, api, history, clock);
+                return makeNote(draft, crypto, api, history, clock, stop);
             } catch (const CryptoError& error) {
                 // A failure of the cipher is reported in its own words, as a refusal.
                 throw TessAPIError::serverError(error.userMessage());
@@ -115,8 +121,13 @@ Effect<Action> createTapped(State& state, const Dependencies& deps) {
     }
     return Effect<Action>::run([draft = std::move(draft), crypto = deps.get<CryptoEngine>(),
                                 api = deps.get<APIClient>(), history = deps.get<NoteHistoryClient>(),
-                                clock = deps.get<Clock>()](Send<Action> send, std::stop_token) {
-        send(Feature::CreateResponse{createNote(draft, crypto, api, history, clock)});
+                                clock = deps.get<Clock>()](Send<Action> send, std::stop_token stop) {
+        auto outcome = createNote(draft, crypto, api, history, clock, stop);
+        if (!outcome.ok()) {
+            send(Feature::CreateResponse{Result<Feature::Created, TessAPIError>::failure(outcome.error())});
+        } else if (outcome.value()) {
+            send(Feature::CreateResponse{Result<Feature::Created, TessAPIError>::success(*outcome.value())});
+        }
     });
 }
 

@@ -1,27 +1,60 @@
 #include "core/store/EffectPool.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace tess {
 
 // Every queued job has one thread promised to it: either an idle thread that was woken for it
-// (a "wakeup") or a thread started for it.
+// (a "wakeup") or a thread started for it. Threads are joinable: a retiring thread hands its
+// handle to `retired`, and the next submit (or shutdown) joins it.
 struct EffectPool::Internals {
+    struct Job {
+        std::function<void()> run;
+        std::uint64_t id = 0;
+    };
+
     std::chrono::milliseconds idleTimeout;
     mutable std::mutex mutex;
     std::condition_variable wake;
-    std::deque<std::function<void()>> jobs;
+    std::condition_variable ended;     // a thread retired
+    std::deque<Job> jobs;
+    std::map<std::uint64_t, std::stop_source> stops;   // submitted jobs not finished yet
+    std::uint64_t nextId = 0;
+    std::map<std::thread::id, std::thread> workers;
+    std::vector<std::thread> retired;
     std::size_t threads = 0;
     std::size_t idle = 0;
     std::size_t wakeups = 0;
-    bool closing = false;
+    bool closing = false;    // idle threads retire at once
+    bool quitting = false;   // shutdown began: no new jobs
+
+    void retire() {
+        --threads;
+        if (auto it = workers.find(std::this_thread::get_id()); it != workers.end()) {
+            retired.push_back(std::move(it->second));
+            workers.erase(it);
+        }
+        ended.notify_all();
+    }
+
+    std::vector<std::thread> takeRetired() { return std::exchange(retired, {}); }
 };
 
 namespace {
+
+void joinAll(std::vector<std::thread> threads) {
+    for (auto& thread : threads) {
+        if (thread.joinable()) thread.join();
+    }
+}
 
 void workerLoop(const std::shared_ptr<EffectPool::Internals>& in) {
     std::unique_lock lock(in->mutex);
@@ -30,9 +63,10 @@ void workerLoop(const std::shared_ptr<EffectPool::Internals>& in) {
             auto job = std::move(in->jobs.front());
             in->jobs.pop_front();
             lock.unlock();
-            job();
-            job = nullptr;
+            job.run();
+            job.run = nullptr;
             lock.lock();
+            in->stops.erase(job.id);
         }
         ++in->idle;
         const bool woken = in->wake.wait_for(lock, in->idleTimeout,
@@ -43,7 +77,7 @@ void workerLoop(const std::shared_ptr<EffectPool::Internals>& in) {
             continue;
         }
         if (!in->jobs.empty()) continue;
-        --in->threads;
+        in->retire();
         return;
     }
 }
@@ -56,11 +90,16 @@ EffectPool::EffectPool(std::chrono::milliseconds idleTimeout)
 }
 
 EffectPool::~EffectPool() {
+    std::vector<std::thread> finished;
     {
         std::lock_guard lock(internals_->mutex);
         internals_->closing = true;
+        // Running jobs finish on their own: their threads are no longer ours to join.
+        for (auto& [id, thread] : internals_->workers) thread.detach();
+        finished = internals_->takeRetired();
     }
     internals_->wake.notify_all();
+    joinAll(std::move(finished));
 }
 
 std::shared_ptr<EffectPool> EffectPool::shared() {
@@ -68,23 +107,61 @@ std::shared_ptr<EffectPool> EffectPool::shared() {
     return pool;
 }
 
-void EffectPool::submit(std::function<void()> job) {
+void EffectPool::submit(std::function<void()> job, std::stop_source stop) {
     std::unique_lock lock(internals_->mutex);
-    internals_->jobs.push_back(std::move(job));
+    if (internals_->quitting) throw std::logic_error("the effect pool has shut down");
+    auto finished = internals_->takeRetired();
+    const std::uint64_t id = ++internals_->nextId;
+    internals_->jobs.push_back(Internals::Job{std::move(job), id});
+    if (stop.stop_possible()) internals_->stops.emplace(id, std::move(stop));
     if (internals_->idle > internals_->wakeups) {
         ++internals_->wakeups;
         lock.unlock();
         internals_->wake.notify_one();
+        joinAll(std::move(finished));
         return;
     }
     ++internals_->threads;
     try {
-        std::thread([in = internals_] { workerLoop(in); }).detach();
+        std::thread thread([in = internals_] { workerLoop(in); });
+        const auto threadId = thread.get_id();
+        internals_->workers.emplace(threadId, std::move(thread));
     } catch (...) {
         --internals_->threads;
         internals_->jobs.pop_back();
+        internals_->stops.erase(id);
         throw;
     }
+    lock.unlock();
+    joinAll(std::move(finished));
+}
+
+bool EffectPool::shutdown(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::vector<std::stop_source> toStop;
+    {
+        std::lock_guard lock(internals_->mutex);
+        internals_->quitting = true;
+        internals_->closing = true;
+        for (auto& [id, stop] : internals_->stops) toStop.push_back(stop);
+    }
+    internals_->wake.notify_all();
+    // Outside the lock: stop callbacks run right here and may take locks of their own.
+    for (auto& stop : toStop) stop.request_stop();
+
+    std::vector<std::thread> finished;
+    {
+        std::unique_lock lock(internals_->mutex);
+        const bool drained = internals_->ended.wait_until(lock, deadline, [&] { return internals_->threads == 0; });
+        finished = internals_->takeRetired();
+        if (!drained) {
+            lock.unlock();
+            joinAll(std::move(finished));
+            return false;
+        }
+    }
+    joinAll(std::move(finished));
+    return true;
 }
 
 std::size_t EffectPool::threadCount() const {

@@ -4,13 +4,17 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace tess {
 
 // The threads effects run on. Elastic: a job starts at once on an idle thread or, when every
 // thread is busy, on a new one, so a long transfer never holds up a short request. A thread that
-// stays idle for `idleTimeout` retires. Threads are detached and keep the pool's internals alive,
-// so destroying the pool never waits for a running job.
+// stays idle for `idleTimeout` retires.
+//
+// Quitting: shutdown() cancels every job (running or still queued), refuses new ones and waits
+// until every thread has ended. Without it, destroying the pool waits for nothing: running jobs
+// finish on their own and keep the pool's internals alive.
 class EffectPool {
 public:
     explicit EffectPool(std::chrono::milliseconds idleTimeout = std::chrono::seconds(10));
@@ -21,7 +25,15 @@ public:
     // The process-wide pool stores use unless given one.
     static std::shared_ptr<EffectPool> shared();
 
-    void submit(std::function<void()> job);
+    // Runs `job` on a pool thread. `stop`, when it has a stop state, is what shutdown() triggers
+    // to cancel the job. Throws std::logic_error once shutdown() has begun.
+    void submit(std::function<void()> job, std::stop_source stop = std::stop_source(std::nostopstate));
+
+    // Cancels every job and waits until all threads have ended, at most `limit`. True when
+    // drained: no thread of the pool runs any more. False when work is still running at the
+    // limit; the caller must then end the process without running static destructors.
+    // Call it once, from a thread that is not a pool thread.
+    bool shutdown(std::chrono::milliseconds limit);
 
     // Threads alive right now (busy or idle).
     std::size_t threadCount() const;

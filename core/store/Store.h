@@ -266,7 +266,7 @@ private:
                     executor->post([weak, record] {
                         if (auto core = weak.lock()) std::erase(core->running, record);
                     });
-                });
+                }, record->stop);
             } catch (...) {
                 std::erase(running, record);
                 throw;

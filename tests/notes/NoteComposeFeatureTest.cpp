@@ -13,6 +13,7 @@
 #include "core/foundation/Hex.h"
 #include "core/notes/NoteComposeFeature.h"
 #include "core/notes/NoteHistoryClient.h"
+#include "core/store/EffectPool.h"
 #include "core/store/Gate.h"
 #include "core/store/ManualExecutor.h"
 #include "core/store/Store.h"
@@ -278,6 +279,28 @@ TEST_F(ComposeTest, AnAcceptedNoteIsSavedEvenWhenTheStoreGoesAway) {
     std::lock_guard lock(calls->mutex);
     ASSERT_EQ(calls->saved.size(), 1u);
     EXPECT_EQ(calls->saved[0].secret, kSecret);
+}
+
+TEST_F(ComposeTest, ACreationCancelledBeforeItsRequestWentOutSendsNothing) {
+    Gate keys;
+    crypto.generateTokenPair = [keys, mock = CryptoEngine::mock()] {
+        keys.wait();
+        return mock.generateTokenPair();
+    };
+    auto pool = std::make_shared<EffectPool>();
+    auto executor = std::make_shared<ManualExecutor>();
+    {
+        State start;
+        start.content = "never sent";
+        Store<State, Action> store(start, &Feature::reduce, deps(), executor, {.pool = pool, .onEffectError = {}});
+        store.send(Feature::CreateTapped{});
+        ASSERT_TRUE(keys.waitForArrivals());
+    }  // dismissed while the note was still being sealed
+    keys.open();
+    ASSERT_TRUE(pool->shutdown(std::chrono::seconds(30)));  // the body has ended
+    std::lock_guard lock(calls->mutex);
+    EXPECT_TRUE(calls->requests.empty());
+    EXPECT_TRUE(calls->saved.empty());
 }
 
 TEST_F(ComposeTest, SendToDevicesStates) {

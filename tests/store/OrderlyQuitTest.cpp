@@ -1,0 +1,116 @@
+#include "core/store/EffectPool.h"
+#include "core/store/Gate.h"
+#include "core/store/ManualExecutor.h"
+#include "core/store/MustFinish.h"
+#include "core/store/Store.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <variant>
+
+namespace tess::storetest {
+namespace {
+
+constexpr auto kGenerous = std::chrono::seconds(30);
+
+TEST(OrderlyQuit, CancelsEveryJobAndWaitsForEveryThread) {
+    EffectPool pool(std::chrono::seconds(30));
+    Gate never;
+    std::atomic<int> stopped{0};
+    constexpr int kJobs = 6;
+    for (int i = 0; i < kJobs; ++i) {
+        std::stop_source stop;
+        pool.submit([never, stop = stop.get_token(), &stopped] {
+            if (!never.wait(stop)) ++stopped;
+        }, stop);
+    }
+    ASSERT_TRUE(never.waitForArrivals(kJobs));
+    EXPECT_TRUE(pool.shutdown(kGenerous));
+    EXPECT_EQ(stopped.load(), kJobs);
+    EXPECT_EQ(pool.threadCount(), 0u);
+    EXPECT_THROW(pool.submit([] {}), std::logic_error);
+}
+
+TEST(OrderlyQuit, WorkPastItsPointOfNoReturnFinishesBeforeShutdownReturns) {
+    EffectPool pool(std::chrono::seconds(30));
+    Gate begun;
+    Gate stopSeen;
+    Gate release;
+    std::atomic<bool> finished{false};
+    std::atomic<bool> refused{false};
+    std::stop_source stop;
+    pool.submit([=, &finished, token = stop.get_token()] {
+        auto finishing = MustFinish::begin(token);
+        if (!finishing) return;
+        begun.open();
+        Gate().wait(token);   // returns once the quit cancels the effect
+        stopSeen.open();
+        release.wait(finishing->token());
+        finished = true;
+    }, stop);
+    // A second effect reaches its point of no return only after the quit began: it does nothing.
+    std::stop_source late;
+    Gate lateHeld;
+    pool.submit([=, &refused, token = late.get_token()] {
+        lateHeld.wait(token);
+        refused = !MustFinish::begin(token).has_value();
+    }, late);
+    ASSERT_TRUE(begun.waitUntilOpen());
+    ASSERT_TRUE(lateHeld.waitForArrivals());
+    std::thread opener([=] {
+        if (stopSeen.waitUntilOpen(kGenerous)) release.open();
+    });
+    EXPECT_TRUE(pool.shutdown(kGenerous));
+    EXPECT_TRUE(finished.load());
+    EXPECT_TRUE(refused.load());
+    opener.join();
+}
+
+TEST(OrderlyQuit, ReportsWorkStillRunningAtTheLimit) {
+    auto pool = std::make_shared<EffectPool>(std::chrono::seconds(30));
+    Gate held;
+    pool->submit([held] { held.wait(); });
+    ASSERT_TRUE(held.waitForArrivals());
+    EXPECT_FALSE(pool->shutdown(std::chrono::milliseconds(1)));
+    EXPECT_EQ(pool->threadCount(), 1u);
+    held.open();
+}
+
+// A store's effects are cancelled by the quit even while the store still exists.
+struct Loader {
+    struct State {
+        bool operator==(const State&) const = default;
+    };
+    struct Load { Gate gate; bool operator==(const Load&) const { return true; } };
+    struct Loaded { bool operator==(const Loaded&) const = default; };
+    using Action = std::variant<Load, Loaded>;
+    static Effect<Action> reduce(State&, const Action& action, const Dependencies&) {
+        if (const auto* load = std::get_if<Load>(&action)) {
+            return Effect<Action>::run([gate = load->gate](Send<Action> send, std::stop_token stop) {
+                if (gate.wait(stop)) send(Loaded{});
+            });
+        }
+        return Effect<Action>::none();
+    }
+};
+
+TEST(OrderlyQuit, StoreEffectsSeeTheirStopTokenFire) {
+    auto pool = std::make_shared<EffectPool>(std::chrono::seconds(30));
+    auto executor = std::make_shared<ManualExecutor>();
+    Store<Loader::State, Loader::Action> store({}, &Loader::reduce, Dependencies::test(), executor,
+                                               {.pool = pool, .onEffectError = {}});
+    Gate gate;
+    store.send(Loader::Load{gate});
+    ASSERT_TRUE(gate.waitForArrivals());
+    EXPECT_TRUE(pool->shutdown(kGenerous));
+    executor->runUntilIdle();
+    EXPECT_EQ(store.runningEffectCount(), 0u);
+}
+
+} // namespace
+} // namespace tess::storetest
