@@ -19,7 +19,7 @@
 #include "ui/design/TessButton.h"
 #include "ui/design/TessTextField.h"
 #include "ui/notes/ContentEditor.h"
-#include "ui/notes/LinkCopyRow.h"
+#include "ui/design/LinkCopyRow.h"
 #include "ui/notes/NoteCreatedView.h"
 
 namespace tess {

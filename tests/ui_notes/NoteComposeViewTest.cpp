@@ -14,15 +14,15 @@
 #include "ui/design/TessSecondaryButton.h"
 #include "ui/design/TessTextField.h"
 #include "ui/notes/ContentEditor.h"
-#include "ui/notes/LinkCopyRow.h"
-#include "ui/notes/MenuFaceButton.h"
+#include "ui/design/LinkCopyRow.h"
+#include "ui/design/MenuFaceButton.h"
 #include "ui/notes/NoteCreatedView.h"
 #include "ui/notes/QRSheetView.h"
 #include "ui/notes/RoundSymbolButton.h"
-#include "ui/notes/SegmentedControl.h"
+#include "ui/design/SegmentedControl.h"
 #include "ui/notes/SendToDevicesButton.h"
 #include "ui/notes/SymbolTextButton.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/TextLabel.h"
 
 namespace tess {
 namespace {

@@ -22,8 +22,8 @@
 #include "tests/ui_notes/ScreenPump.h"
 #include "ui/design/TapTarget.h"
 #include "ui/notes/HistoryRowView.h"
-#include "ui/notes/NoteScreenBar.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/ScreenBar.h"
+#include "ui/design/TextLabel.h"
 
 namespace tess {
 namespace {

@@ -26,10 +26,10 @@
 #include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessTextField.h"
 #include "ui/notes/ContentEditor.h"
-#include "ui/notes/LinkCopyRow.h"
+#include "ui/design/LinkCopyRow.h"
 #include "ui/notes/NoteCreatedView.h"
 #include "ui/notes/NoteRevealView.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/TextLabel.h"
 
 namespace tess {
 namespace {

@@ -22,9 +22,9 @@
 #include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessPill.h"
 #include "ui/design/TessTextField.h"
-#include "ui/notes/NoteScreenBar.h"
-#include "ui/notes/SymbolView.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/ScreenBar.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/TextLabel.h"
 
 namespace tess {
 namespace {

@@ -17,7 +17,7 @@
 #include "ui/design/TessButton.h"
 #include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessPill.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/TextLabel.h"
 #include "ui/payments/BundleListView.h"
 #include "ui/payments/ConfirmedView.h"
 #include "ui/payments/PaymentsFooter.h"

@@ -56,7 +56,7 @@ QRScannerSheet::QRScannerSheet(std::function<void(const QString&)> onResult, std
     : QWidget(parent),
       scanner_(new QRScannerView(std::move(onResult), camera, this)),
       hint_(new HintCapsule(hintText(), this)),
-      close_(new SymbolButton(QStringLiteral("xmark.circle.fill"), Qt::white,
+      close_(new SymbolButton(QStringLiteral("xmark.circle.fill"), QColor(Qt::white),
                               systemFont(SystemTextStyle::title2).pixelSize(), std::move(onCancel), this)) {
     InterfaceStyleSource::forceStyle(this, InterfaceStyle::dark);
     close_->setShadow(QColor(0, 0, 0, 84), 4);

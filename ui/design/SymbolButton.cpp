@@ -9,9 +9,9 @@
 
 namespace tess {
 
-SymbolButton::SymbolButton(const QString& symbol, const QColor& tint, qreal symbolSize, std::function<void()> action,
+SymbolButton::SymbolButton(const QString& symbol, TessColor tint, qreal symbolSize, std::function<void()> action,
                            QWidget* parent)
-    : TapTarget(std::move(action), parent), symbol_(symbol), tint_(tint), symbolSize_(symbolSize) {
+    : TapTarget(std::move(action), parent), symbol_(symbol), tint_(std::move(tint)), symbolSize_(symbolSize) {
     setFixedSize(sizeHint());
     setAccessibleName(symbol_);
 }
@@ -24,6 +24,19 @@ void SymbolButton::setShadow(const QColor& color, qreal blurRadius) {
     setGraphicsEffect(shadow);
 }
 
+void SymbolButton::setSymbol(const QString& symbol) {
+    if (symbol == symbol_) return;
+    symbol_ = symbol;
+    setAccessibleName(symbol_);
+    update();
+}
+
+void SymbolButton::setTint(TessColor tint) {
+    if (tint == tint_) return;
+    tint_ = std::move(tint);
+    update();
+}
+
 QSize SymbolButton::sizeHint() const {
     const int side = static_cast<int>(std::ceil(symbolSize_)) + 4;
     return {side, side};
@@ -32,7 +45,7 @@ QSize SymbolButton::sizeHint() const {
 void SymbolButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRectF box((width() - symbolSize_) / 2, (height() - symbolSize_) / 2, symbolSize_, symbolSize_);
-    SystemSymbol::paint(painter, box, symbol_, tint_);
+    SystemSymbol::paint(painter, box, symbol_, tint_.resolve(this));
 }
 
 }  // namespace tess

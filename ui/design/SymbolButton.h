@@ -6,18 +6,21 @@
 #include <functional>
 
 #include "ui/design/TapTarget.h"
+#include "ui/design/TessColor.h"
 
 namespace tess {
 
-// A button that is just a system symbol in a tint, optionally with a soft shadow.
+// A button that is just a system symbol in a tint (resolved when drawn), optionally with a soft shadow.
 class SymbolButton : public TapTarget {
     Q_OBJECT
 
 public:
-    SymbolButton(const QString& symbol, const QColor& tint, qreal symbolSize, std::function<void()> action,
+    SymbolButton(const QString& symbol, TessColor tint, qreal symbolSize, std::function<void()> action,
                  QWidget* parent = nullptr);
 
     void setShadow(const QColor& color, qreal blurRadius);
+    void setSymbol(const QString& symbol);
+    void setTint(TessColor tint);
     QString symbol() const { return symbol_; }
 
     QSize sizeHint() const override;
@@ -27,7 +30,7 @@ protected:
 
 private:
     QString symbol_;
-    QColor tint_;
+    TessColor tint_;
     qreal symbolSize_;
 };
 

@@ -12,6 +12,8 @@ struct SystemColors {
     static QColor black() { return QColor(0, 0, 0); }
     // The system grey, the same in both styles.
     static QColor gray() { return QColor(0x8E, 0x8E, 0x93); }
+    // The system green as drawn on black (terminal-style text).
+    static QColor green() { return QColor(0x30, 0xD1, 0x58); }
 };
 
 }  // namespace tess

@@ -22,13 +22,13 @@
 #include "ui/design/TessTextField.h"
 #include "ui/notes/ContentEditor.h"
 #include "ui/notes/FaceTransition.h"
-#include "ui/notes/MenuFaceButton.h"
+#include "ui/design/MenuFaceButton.h"
 #include "ui/notes/NoteCreatedView.h"
 #include "ui/notes/QRSheetView.h"
 #include "ui/notes/RoundSymbolButton.h"
-#include "ui/notes/SegmentedControl.h"
-#include "ui/notes/SymbolView.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/SegmentedControl.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/TextLabel.h"
 
 namespace tess {
 namespace {

@@ -8,11 +8,11 @@
 #include "ui/design/TessFont.h"
 #include "ui/design/TessQRCodeView.h"
 #include "ui/design/TessSecondaryButton.h"
-#include "ui/notes/LinkCopyRow.h"
+#include "ui/design/LinkCopyRow.h"
 #include "ui/notes/SendToDevicesButton.h"
 #include "ui/notes/SymbolTextButton.h"
-#include "ui/notes/SymbolView.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/TextLabel.h"
 
 namespace tess {
 namespace {

@@ -17,9 +17,9 @@
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
 #include "ui/notes/HistoryRowView.h"
-#include "ui/notes/NoteScreenBar.h"
-#include "ui/notes/SymbolView.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/ScreenBar.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/TextLabel.h"
 
 namespace tess {
 namespace {
@@ -68,7 +68,7 @@ NoteHistoryView::NoteHistoryView(std::shared_ptr<FeatureStore> store, QWidget* p
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    bar_ = new NoteScreenBar(QStringLiteral("Created Notes"));
+    bar_ = new ScreenBar(QStringLiteral("Created Notes"));
     clearAll_ = new BarTextButton(QStringLiteral("Clear All"), [this] { askDeleteAll(); });
     bar_->setTrailing(clearAll_);
     layout->addWidget(bar_);

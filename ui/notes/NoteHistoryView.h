@@ -17,7 +17,7 @@ class QVBoxLayout;
 namespace tess {
 
 class HistoryRowView;
-class NoteScreenBar;
+class ScreenBar;
 class TextLabel;
 class TapTarget;
 
@@ -40,7 +40,7 @@ public:
     FeatureStore& store() const { return *store_; }
 
     // The parts a test looks at.
-    NoteScreenBar* navigationBar() const { return bar_; }
+    ScreenBar* navigationBar() const { return bar_; }
     TapTarget* clearAllButton() const { return clearAll_; }
     QMessageBox* confirmation() const { return confirmation_; }
     std::vector<HistoryRowView*> rows() const;
@@ -64,7 +64,7 @@ private:
     std::vector<Subscription> subscriptions_;
     Face face_ = Face::list;
 
-    NoteScreenBar* bar_ = nullptr;
+    ScreenBar* bar_ = nullptr;
     TapTarget* clearAll_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QScrollArea* listPage_ = nullptr;

@@ -18,9 +18,9 @@
 #include "ui/design/TessFont.h"
 #include "ui/design/TessPill.h"
 #include "ui/design/TessTextField.h"
-#include "ui/notes/NoteScreenBar.h"
-#include "ui/notes/SymbolView.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/ScreenBar.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/TextLabel.h"
 
 namespace tess {
 namespace {
@@ -73,7 +73,7 @@ NoteRevealView::NoteRevealView(std::shared_ptr<FeatureStore> store, std::shared_
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    bar_ = new NoteScreenBar(QStringLiteral("Reveal Note"));
+    bar_ = new ScreenBar(QStringLiteral("Reveal Note"));
     layout->addWidget(bar_);
 
     pages_ = new QStackedWidget;

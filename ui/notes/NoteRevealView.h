@@ -15,7 +15,7 @@ class QScrollArea;
 
 namespace tess {
 
-class NoteScreenBar;
+class ScreenBar;
 class SymbolView;
 class TextLabel;
 class TapTarget;
@@ -47,7 +47,7 @@ public:
     FeatureStore& store() const { return *store_; }
 
     // The parts a test looks at.
-    NoteScreenBar* navigationBar() const { return bar_; }
+    ScreenBar* navigationBar() const { return bar_; }
     TessButton* revealButton() const { return revealButton_; }
     TessTextField* passwordField() const { return passwordField_; }
     TessErrorBanner* errorBanner() const { return banner_; }
@@ -86,7 +86,7 @@ private:
     Face face_ = Face::background;
     bool contentCopied_ = false;
 
-    NoteScreenBar* bar_ = nullptr;
+    ScreenBar* bar_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QWidget* backgroundPage_ = nullptr;
     QWidget* loadingPage_ = nullptr;

@@ -12,7 +12,7 @@
 #include "ui/design/TessFont.h"
 #include "ui/notes/ShareSheet.h"
 #include "ui/notes/SymbolTextButton.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/TextLabel.h"
 
 namespace tess {
 namespace {

@@ -6,8 +6,8 @@
 #include "ui/design/TessButton.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
-#include "ui/notes/SymbolView.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/TextLabel.h"
 #include "ui/payments/RoundedPanel.h"
 
 namespace tess {

@@ -7,7 +7,7 @@
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
 #include "ui/design/TessPill.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/TextLabel.h"
 #include "ui/payments/ChoiceCard.h"
 
 namespace tess {

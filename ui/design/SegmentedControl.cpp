@@ -1,4 +1,4 @@
-#include "ui/notes/SegmentedControl.h"
+#include "ui/design/SegmentedControl.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -19,11 +19,12 @@ constexpr qreal kInset = 2;
 }  // namespace
 
 SegmentedControl::SegmentedControl(const QString& title, QStringList segments, int selected,
-                                   std::function<void(int)> onSelect, QWidget* parent)
-    : QWidget(parent), segments_(std::move(segments)), selected_(selected), onSelect_(std::move(onSelect)) {
+                                   std::function<void(int)> onSelect, QWidget* parent, Style style)
+    : QWidget(parent), segments_(std::move(segments)), selected_(selected), onSelect_(std::move(onSelect)),
+      style_(style) {
     setAccessibleName(title);  // not drawn in this style
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(style_ == Style::track ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -40,12 +41,22 @@ void SegmentedControl::choose(int index) {
 
 QSize SegmentedControl::sizeHint() const {
     const QFontMetricsF metrics(TessFont::label());
+    if (style_ == Style::pills) {
+        const QRectF last = segments_.isEmpty() ? QRectF() : segmentRect(static_cast<int>(segments_.size()) - 1);
+        return {static_cast<int>(std::ceil(last.right())), kPillHeight};
+    }
     qreal widest = 0;
     for (const QString& segment : segments_) widest = std::max(widest, metrics.horizontalAdvance(segment));
     return {static_cast<int>(std::ceil((widest + 24) * std::max<qsizetype>(1, segments_.size()))), kHeight};
 }
 
 QRectF SegmentedControl::segmentRect(int index) const {
+    if (style_ == Style::pills) {
+        const QFontMetricsF metrics(TessFont::label());
+        qreal left = 0;
+        for (int i = 0; i < index; ++i) left += metrics.horizontalAdvance(segments_[i]) + 2 * kPillPadding + kPillSpacing;
+        return {left, 0, std::ceil(metrics.horizontalAdvance(segments_[index]) + 2 * kPillPadding), qreal(kPillHeight)};
+    }
     const qreal width = (this->width() - 2 * kInset) / std::max<qsizetype>(1, segments_.size());
     return {kInset + index * width, kInset, width, height() - 2 * kInset};
 }
@@ -53,10 +64,26 @@ QRectF SegmentedControl::segmentRect(int index) const {
 void SegmentedControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(TessFont::label());
+    style_ == Style::pills ? paintPills(painter) : paintTrack(painter);
+}
+
+void SegmentedControl::paintPills(QPainter& painter) {
+    for (int i = 0; i < segments_.size(); ++i) {
+        const QRectF segment = segmentRect(i);
+        const bool chosen = i == selected_;
+        QPainterPath shape;
+        shape.addRoundedRect(segment, kCornerRadius, kCornerRadius);
+        painter.fillPath(shape, (chosen ? TessColors::primary() : TessColors::surfaceVariant()).resolve(this));
+        painter.setPen((chosen ? TessColors::surface() : TessColors::onSurface()).resolve(this));
+        painter.drawText(segment, Qt::AlignCenter | Qt::TextSingleLine, segments_[i]);
+    }
+}
+
+void SegmentedControl::paintTrack(QPainter& painter) {
     QPainterPath track;
     track.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
     painter.fillPath(track, TessColors::inputBackground().resolve(this));
-    painter.setFont(TessFont::label());
     for (int i = 0; i < segments_.size(); ++i) {
         const QRectF segment = segmentRect(i);
         if (i == selected_) {

@@ -1,4 +1,4 @@
-#include "ui/notes/NoteScreenBar.h"
+#include "ui/design/ScreenBar.h"
 
 #include <QPainter>
 
@@ -7,11 +7,11 @@
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessColors.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/TextLabel.h"
 
 namespace tess {
 
-NoteScreenBar::NoteScreenBar(const QString& title, QWidget* parent)
+ScreenBar::ScreenBar(const QString& title, QWidget* parent)
     : QWidget(parent),
       title_(TextLabel::unwrapped(title, systemFont(SystemTextStyle::headline), TessColors::onSurface(),
                                   Qt::AlignCenter, this)) {
@@ -20,9 +20,19 @@ NoteScreenBar::NoteScreenBar(const QString& title, QWidget* parent)
     place();
 }
 
-QString NoteScreenBar::title() const { return title_->text(); }
+QString ScreenBar::title() const { return title_->text(); }
 
-void NoteScreenBar::setTrailing(QWidget* control) {
+void ScreenBar::setTitle(const QString& title) { title_->setText(title); }
+
+void ScreenBar::setLeading(QWidget* control) {
+    if (!control) return;
+    control->setParent(this);
+    leading_ = control;
+    place();
+    control->show();
+}
+
+void ScreenBar::setTrailing(QWidget* control) {
     if (!control) return;
     control->setParent(this);
     trailing_ = control;
@@ -30,23 +40,28 @@ void NoteScreenBar::setTrailing(QWidget* control) {
     control->show();
 }
 
-QSize NoteScreenBar::sizeHint() const { return {375, kHeight}; }
+QSize ScreenBar::sizeHint() const { return {375, kHeight}; }
 
-void NoteScreenBar::resizeEvent(QResizeEvent*) { place(); }
+void ScreenBar::resizeEvent(QResizeEvent*) { place(); }
 
-void NoteScreenBar::place() {
+void ScreenBar::place() {
     int side = kSidePadding;
-    if (trailing_) {
+    if (trailing_ && !trailing_->isHidden()) {
         const QSize hint = trailing_->sizeHint();
         trailing_->setGeometry(width() - kSidePadding - hint.width(), (height() - hint.height()) / 2, hint.width(),
                                hint.height());
+        side = std::max(side, hint.width() + 2 * kSidePadding);
+    }
+    if (leading_ && !leading_->isHidden()) {
+        const QSize hint = leading_->sizeHint();
+        leading_->setGeometry(kSidePadding, (height() - hint.height()) / 2, hint.width(), hint.height());
         side = std::max(side, hint.width() + 2 * kSidePadding);
     }
     // The title stays centred on the bar whatever stands at the trailing end.
     title_->setGeometry(side, 0, std::max(0, width() - 2 * side), height());
 }
 
-void NoteScreenBar::paintEvent(QPaintEvent*) {
+void ScreenBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), TessColors::surface().resolve(this));
 }

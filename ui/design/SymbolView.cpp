@@ -1,4 +1,4 @@
-#include "ui/notes/SymbolView.h"
+#include "ui/design/SymbolView.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ui/notes/LinkCopyRow.h"
+#include "ui/design/LinkCopyRow.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -4,16 +4,26 @@
 #include <QStringList>
 #include <QWidget>
 
+class QPainter;
+
 namespace tess {
 
-// A row of equally wide segments, one of them selected; choosing one reports its index.
+// One choice among a few, one of them selected; choosing one reports its index. Drawn as equally
+// wide segments on a track, or as separate pills as wide as their texts, the chosen one filled.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 public:
+    enum class Style { track, pills };
+
     static constexpr int kHeight = 32;
+    static constexpr int kPillHeight = 36;
+    static constexpr qreal kPillPadding = 16;
+    static constexpr qreal kPillSpacing = 8;
 
     SegmentedControl(const QString& title, QStringList segments, int selected, std::function<void(int)> onSelect,
-                     QWidget* parent = nullptr);
+                     QWidget* parent = nullptr, Style style = Style::track);
+
+    Style style() const { return style_; }
 
     void setSelected(int index);
     int selected() const { return selected_; }
@@ -31,10 +41,13 @@ protected:
 
 private:
     QRectF segmentRect(int index) const;
+    void paintTrack(QPainter& painter);
+    void paintPills(QPainter& painter);
 
     QStringList segments_;
     int selected_;
     std::function<void(int)> onSelect_;
+    Style style_;
 };
 
 }  // namespace tess

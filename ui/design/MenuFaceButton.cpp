@@ -1,4 +1,4 @@
-#include "ui/notes/MenuFaceButton.h"
+#include "ui/design/MenuFaceButton.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

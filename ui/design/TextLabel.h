@@ -8,7 +8,7 @@
 
 namespace tess {
 
-// Text of the notes screens: always plain text (data from outside is never read as markup), wrapped
+// Text of the screens: always plain text (data from outside is never read as markup), wrapped
 // to the width or kept to its own lines, optionally cut with "…" after a number of lines, in a
 // palette colour resolved each time it is drawn.
 class TextLabel : public QWidget {

@@ -1,4 +1,4 @@
-#include "ui/notes/TextLabel.h"
+#include "ui/design/TextLabel.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
