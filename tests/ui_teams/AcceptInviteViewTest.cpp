@@ -8,7 +8,7 @@
 #include "tests/teams/FakeTeamService.h"
 #include "tests/ui_teams/TeamScreen.h"
 #include "ui/design/TessColors.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/TextLabel.h"
 #include "ui/teams/AcceptButton.h"
 #include "ui/teams/PlainTextButton.h"
 

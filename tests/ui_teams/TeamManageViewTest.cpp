@@ -15,7 +15,7 @@
 #include "core/store/Gate.h"
 #include "tests/teams/FakeTeamService.h"
 #include "tests/ui_teams/TeamScreen.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/TextLabel.h"
 #include "ui/teams/ErrorAlert.h"
 #include "ui/teams/InviteRow.h"
 #include "ui/teams/ListActionButton.h"

@@ -6,8 +6,8 @@
 
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
-#include "ui/notes/SymbolView.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/TextLabel.h"
 #include "ui/teams/AcceptButton.h"
 #include "ui/teams/PlainTextButton.h"
 

@@ -6,7 +6,7 @@
 
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/TextLabel.h"
 #include "ui/teams/ErrorAlert.h"
 #include "ui/teams/ListActionButton.h"
 #include "ui/teams/ListSection.h"

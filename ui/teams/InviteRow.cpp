@@ -4,7 +4,7 @@
 
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessColors.h"
-#include "ui/notes/SymbolView.h"
+#include "ui/design/SymbolView.h"
 #include "ui/teams/ListSection.h"
 #include "ui/teams/TwoLineColumn.h"
 

@@ -10,7 +10,7 @@
 #include "ui/design/ActivityIndicator.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/TextLabel.h"
 #include "ui/teams/ErrorAlert.h"
 #include "ui/teams/InviteRow.h"
 #include "ui/teams/ListActionButton.h"
