@@ -11,7 +11,7 @@
 #include "core/foundation/NumberText.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/TextLabel.h"
 
 namespace tess {
 namespace {

@@ -13,9 +13,9 @@
 #include "ui/design/TessColors.h"
 #include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessFont.h"
-#include "ui/notes/NoteScreenBar.h"
-#include "ui/notes/SymbolView.h"
-#include "ui/notes/TextLabel.h"
+#include "ui/design/ScreenBar.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/TextLabel.h"
 #include "ui/vault/QuotaBarView.h"
 #include "ui/vault/RoundedPanel.h"
 #include "ui/vault/ShareURLCard.h"
@@ -60,7 +60,7 @@ VaultTabView::VaultTabView(FeatureStore store, std::shared_ptr<Pasteboard> paste
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    bar_ = new NoteScreenBar(QStringLiteral("Vault"));
+    bar_ = new ScreenBar(QStringLiteral("Vault"));
     layout->addWidget(bar_);
 
     auto* scroll = new QScrollArea;

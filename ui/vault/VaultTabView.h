@@ -16,7 +16,7 @@ class QVBoxLayout;
 
 namespace tess {
 
-class NoteScreenBar;
+class ScreenBar;
 class QuotaBarView;
 class ShareURLCard;
 class TessErrorBanner;
@@ -38,7 +38,7 @@ public:
     bool shareURLCopied() const;
 
     // The parts a test looks at; null when not shown.
-    NoteScreenBar* navigationBar() const { return bar_; }
+    ScreenBar* navigationBar() const { return bar_; }
     QuotaBarView* quotaCard() const { return quota_; }
     TessErrorBanner* errorBanner() const { return banner_; }
     ShareURLCard* shareCard() const { return card_; }
@@ -74,7 +74,7 @@ private:
     std::optional<std::string> copiedLink_;
     std::vector<Subscription> subscriptions_;
 
-    NoteScreenBar* bar_ = nullptr;
+    ScreenBar* bar_ = nullptr;
     QVBoxLayout* content_ = nullptr;
     QuotaBarView* quota_ = nullptr;
     TessErrorBanner* banner_ = nullptr;
