@@ -13,6 +13,8 @@ packages=(
   dbus
   # camera frames for the QR scanner through Qt Multimedia's GStreamer backend (v4l2src)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # a standard MIME parser (Python's email package) reads the upload form back in the tests
+  python3
   # libFuzzer targets (preset fuzz)
   clang libclang-rt-14-dev
 )

@@ -39,12 +39,17 @@ using Easy = std::unique_ptr<CURL, EasyFree>;
 using Cert = std::unique_ptr<X509, CertFree>;
 
 constexpr long kMaxRedirects = 10;
+// The service's replies are small JSON documents; anything larger is refused, not buffered.
+constexpr std::size_t kMaxReplyBytes = std::size_t{16} << 20;
 constexpr long kUploadBufferSize = 512 * 1024;
 constexpr auto kLongestPoll = std::chrono::milliseconds(250);
 
 void initialiseCurl() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // TLS traffic secrets are never written anywhere, whatever the environment asks: a
+        // capture plus that file reads every cookie, password and token.
+        unsetenv("SSLKEYLOGFILE");
         if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl cannot start");
     });
 }
@@ -59,24 +64,43 @@ std::string lowercase(std::string_view text) {
 struct ParsedUrl {
     std::string scheme;
     std::string host;   // without IPv6 brackets
+    std::string port;   // the scheme's default when the URL names none
+
+    // Same scheme, host (letter case aside, a final dot aside) and port.
+    bool sameOrigin(const ParsedUrl& other) const;
 };
 
-std::optional<ParsedUrl> parseUrl(const char* url) {
+// "example.net." and "example.net" name the same host.
+std::string canonicalHost(std::string_view host) {
+    std::string out = lowercase(host);
+    if (!out.empty() && out.back() == '.') out.pop_back();
+    return out;
+}
+
+bool ParsedUrl::sameOrigin(const ParsedUrl& other) const {
+    return scheme == other.scheme && canonicalHost(host) == canonicalHost(other.host) && port == other.port;
+}
+
+// `url` may be relative when a base is given (a redirect's Location).
+std::optional<ParsedUrl> parseUrl(const char* url, const char* base = nullptr) {
     if (url == nullptr) return std::nullopt;
     std::unique_ptr<CURLU, UrlFree> handle(curl_url());
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return std::nullopt;
-    auto part = [&](CURLUPart which) -> std::optional<std::string> {
+    if (!handle) return std::nullopt;
+    if (base != nullptr && curl_url_set(handle.get(), CURLUPART_URL, base, 0) != CURLUE_OK) return std::nullopt;
+    if (curl_url_set(handle.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return std::nullopt;
+    auto part = [&](CURLUPart which, unsigned int flags = 0) -> std::optional<std::string> {
         char* text = nullptr;
-        if (curl_url_get(handle.get(), which, &text, 0) != CURLUE_OK || text == nullptr) return std::nullopt;
+        if (curl_url_get(handle.get(), which, &text, flags) != CURLUE_OK || text == nullptr) return std::nullopt;
         std::unique_ptr<char, CurlTextFree> owned(text);
         return std::string(text);
     };
     auto scheme = part(CURLUPART_SCHEME);
     auto host = part(CURLUPART_HOST);
+    auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
     if (!scheme || !host) return std::nullopt;
     std::string bare = *host;
     if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']') bare = bare.substr(1, bare.size() - 2);
-    return ParsedUrl{lowercase(*scheme), bare};
+    return ParsedUrl{lowercase(*scheme), bare, port.value_or("")};
 }
 
 std::vector<Cert> parseAnchors(const std::string& pem) {
@@ -107,14 +131,14 @@ std::vector<std::string> splitPins(std::string_view text) {
 }  // namespace
 
 struct PinnedSession::Impl {
-    std::string host;                 // lower case
+    std::string host;                 // lower case, no final dot
     std::set<std::string> pins;
     std::vector<Cert> anchors;
     std::chrono::milliseconds idleTimeout;
     std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
     std::unique_ptr<CURLSH, ShareFree> share;   // after the locks: cleaned up before them
 
-    bool isPinnedHost(std::string_view candidate) const { return lowercase(candidate) == host; }
+    bool isPinnedHost(std::string_view candidate) const { return canonicalHost(candidate) == host; }
 };
 
 namespace {
@@ -131,6 +155,11 @@ struct Transfer {
     const std::function<bool(long)>* onStatus = nullptr;
     const std::function<bool(std::string_view)>* onData = nullptr;
     bool statusDelivered = false;
+    std::optional<ParsedUrl> origin;   // where the request was addressed; redirects stay there
+    std::string currentUrl;
+
+    bool redirectRefused = false;
+    bool replyTooLarge = false;
 
     std::string connectHost;          // host of the URL of the connection being made
     bool pinRefused = false;
@@ -144,7 +173,7 @@ int verifyChain(X509_STORE_CTX* store, void* arg) {
     auto* transfer = static_cast<Transfer*>(arg);
     auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
     const char* serverName = ssl != nullptr ? SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name) : nullptr;
-    const std::string host = serverName != nullptr ? std::string(serverName) : transfer->connectHost;
+    const std::string host = canonicalHost(serverName != nullptr ? std::string(serverName) : transfer->connectHost);
     const bool pinned = transfer->session.isPinnedHost(host);
     if (pinned) {
         // Host-name verification belongs to the pinned decision, so make it part of the chain check.
@@ -177,6 +206,7 @@ CURLcode prepareTls(CURL* easy, void* sslContext, void* userData) {
     X509_STORE* store = SSL_CTX_get_cert_store(context);
     for (const auto& anchor : transfer->session.anchors) X509_STORE_add_cert(store, anchor.get());
     ERR_clear_error();
+    SSL_CTX_set_keylog_callback(context, nullptr);   // in case libcurl was started elsewhere
     SSL_CTX_set_cert_verify_callback(context, &verifyChain, transfer);
     return CURLE_OK;
 }
@@ -189,6 +219,10 @@ std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* u
         return CURL_WRITEFUNC_ERROR;
     }
     if (transfer->sink != nullptr) {
+        if (length > kMaxReplyBytes - transfer->sink->size()) {
+            transfer->replyTooLarge = true;
+            return CURL_WRITEFUNC_ERROR;
+        }
         transfer->sink->append(data, length);
         return length;
     }
@@ -209,6 +243,42 @@ std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* u
     } catch (...) {
         transfer->callbackError = std::current_exception();
         return CURL_WRITEFUNC_ERROR;
+    }
+    return length;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && lowercase(text.substr(0, prefix.size())) == prefix;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+// Sees every header of every reply before libcurl acts on it: a redirect is followed only to the
+// origin the request was addressed to, so nothing (a login's password) is sent anywhere else.
+std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* userData) {
+    auto* transfer = static_cast<Transfer*>(userData);
+    const std::size_t length = size * count;
+    const std::string_view line(data, length);
+    if (startsWithNoCase(line, "http/")) {
+        char* url = nullptr;
+        curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &url);
+        transfer->currentUrl = url != nullptr ? url : "";
+        return length;
+    }
+    if (!startsWithNoCase(line, "location:")) return length;
+    long status = 0;
+    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 300 || status > 399) return length;
+    const std::string target(trimmed(line.substr(std::string_view("location:").size())));
+    if (target.empty()) return length;
+    auto next = parseUrl(target.c_str(), transfer->currentUrl.c_str());
+    if (!next || !transfer->origin || !next->sameOrigin(*transfer->origin)) {
+        transfer->redirectRefused = true;
+        return 0;
     }
     return length;
 }
@@ -317,6 +387,8 @@ std::optional<TransportError::Kind> classify(const Transfer& transfer, CURLcode 
     if (transfer.cancelled || (code != CURLE_OK && transfer.stop.stop_requested())) {
         return TransportError::Kind::cancelled;
     }
+    if (transfer.replyTooLarge) return TransportError::Kind::replyTooLarge;
+    if (transfer.redirectRefused) return TransportError::Kind::failed;
     if (transfer.timedOut || code == CURLE_OPERATION_TIMEDOUT) return TransportError::Kind::timedOut;
     if (transfer.pinRefused) return TransportError::Kind::pinningRefused;
     if (isTlsFailure(code)) return TransportError::Kind::tls;
@@ -372,7 +444,7 @@ PinnedSession::PinnedSession(std::string host, std::vector<std::string> pinnedSp
                              std::chrono::milliseconds idleTimeout)
     : impl_(std::make_unique<Impl>()) {
     initialiseCurl();
-    impl_->host = lowercase(host);
+    impl_->host = canonicalHost(host);
     impl_->pins = std::set<std::string>(pinnedSpki.begin(), pinnedSpki.end());
     if (extraTrustAnchorPem) impl_->anchors = parseAnchors(*extraTrustAnchorPem);
     impl_->idleTimeout = idleTimeout;
@@ -422,6 +494,7 @@ std::optional<long> perform(const PinnedSession::Impl& session, HttpRequest& req
     if (!easy) throw std::bad_alloc();
     CURL* h = easy.get();
     transfer.easy = h;
+    transfer.origin = parsed;
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(h, CURLOPT_SHARE, session.share.get());
     curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");   // cookie engine on, in memory only
@@ -438,6 +511,11 @@ std::optional<long> perform(const PinnedSession::Impl& session, HttpRequest& req
     curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &transfer);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &receiveBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &receiveHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    // A proxy from the environment (HTTPS_PROXY, ALL_PROXY, NO_PROXY) is honoured: the tunnel's
+    // own reply is not the service's, and the pin is checked on the TLS inside the tunnel.
+    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
     Headers headers;
     for (const auto& [name, value] : request.headers) headers.add(name + ": " + value);

@@ -17,6 +17,7 @@ public:
         tls,              // the TLS handshake or ordinary certificate verification failed
         pinningRefused,   // the service's chain carries none of the pinned keys
         cancelled,        // the caller's stop token was triggered
+        replyTooLarge,    // the reply's body exceeded the limit for a whole reply (16 MiB)
         failed,           // anything else (refused redirect, too many redirects, ...)
     };
 

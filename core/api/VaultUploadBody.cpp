@@ -87,6 +87,7 @@ std::string fileNameParameter(std::string_view fileName) {
     for (char c : valid) {
         switch (c) {
             case '"': out += "%22"; break;
+            case '\\': out += "%5C"; break;
             case '\r': out += "%0D"; break;
             case '\n': out += "%0A"; break;
             default: out += c;

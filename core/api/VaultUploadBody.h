@@ -13,8 +13,8 @@ namespace tess {
 // can be had.
 std::string makeBoundary();
 
-// The file name as the filename="…" parameter carries it: valid UTF-8, with ", CR and LF written
-// as %22, %0D and %0A so the name cannot end the parameter or the header.
+// The file name as the filename="…" parameter carries it: valid UTF-8, with ", \, CR and LF written
+// as %22, %5C, %0D and %0A so the name cannot end the parameter or the header.
 std::string fileNameParameter(std::string_view fileName);
 
 // The body over `file`; its size is the file's plus the fixed framing. Nothing is read until

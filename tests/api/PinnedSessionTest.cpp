@@ -74,6 +74,10 @@ TEST(PinnedSession, PinningMatrix) {
         {"nothing of the chain pinned", &pki.rsa(), "localhost", "localhost", {otherPin}, Outcome::pinningRefused},
         {"empty pin set", &pki.rsa(), "localhost", "localhost", {}, Outcome::pinningRefused},
         {"host compared without case", &pki.rsa(), "LocalHost", "localhost", {otherPin}, Outcome::pinningRefused},
+        {"configured host with a final dot", &pki.rsa(), "localhost.", "localhost", {otherPin},
+         Outcome::pinningRefused},
+        {"configured host with a final dot, pinned", &pki.rsa(), "localhost.", "localhost", {rsaLeaf},
+         Outcome::accepted},
         {"url host in upper case", &pki.rsa(), "localhost", "LOCALHOST", {otherPin}, Outcome::pinningRefused},
         {"self-signed but pinned", &pki.selfSigned(), "localhost", "localhost", {pki.selfSigned().leafSpki},
          Outcome::tls},
@@ -99,25 +103,6 @@ TEST(PinnedSession, PinningMatrix) {
             EXPECT_TRUE(service.requests().empty()) << "no request byte may follow a refused handshake";
         }
     }
-}
-
-TEST(PinnedSession, RedirectToThePinnedHostIsPinnedToo) {
-    const auto& pki = TestPki::shared();
-    TestService service(pki.rsa());
-    service.reply("GET", "/target", ScriptedReply::json(200, "{}"));
-    ScriptedReply moved = ScriptedReply::text(302, "");
-    moved.headers = {{"Location", localUrl(service, "localhost", "/target")}};
-    service.reply("GET", "/start", moved);
-
-    auto session = sessionFor("localhost", {pki.ecdsa().leafSpki});
-    try {
-        session->data(get(localUrl(service, "127.0.0.1", "/start")), {});
-        ADD_FAILURE() << "the redirected connection must be refused";
-    } catch (const TransportError& error) {
-        EXPECT_EQ(error.kind(), TransportError::Kind::pinningRefused);
-    }
-    ASSERT_EQ(service.requests().size(), 1u);
-    EXPECT_EQ(service.requests()[0].path, "/start");
 }
 
 std::string commandLineDigest(const std::filesystem::path& certificate) {

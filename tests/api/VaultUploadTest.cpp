@@ -1,9 +1,16 @@
 #include "tests/api/LiveFixture.h"
 
 #include "core/api/VaultUploadBody.h"
+#include "core/foundation/Hex.h"
 
 #include <openssl/evp.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -52,6 +59,7 @@ TEST(VaultUploadBody, BytesAreExactlyTheFormsLayout) {
         {"non-ASCII name", "r\xc3\xa9sum\xc3\xa9.pdf", std::string("\x00\x01\xff", 3), "r\xc3\xa9sum\xc3\xa9.pdf",
          "r\xc3\xa9sum\xc3\xa9.pdf"},
         {"quote and line breaks", "a\"b\r\nc.txt", "x", "a\"b\r\nc.txt", "a%22b%0D%0Ac.txt"},
+        {"backslash", "report\\", "x", "report\\", "report%5C"},
         {"invalid UTF-8", "\xff.txt", "x", "\xef\xbf\xbd.txt", "\xef\xbf\xbd.txt"},
     };
     for (const auto& row : cases) {
@@ -63,6 +71,46 @@ TEST(VaultUploadBody, BytesAreExactlyTheFormsLayout) {
         EXPECT_EQ(drain(body), expected);
         ASSERT_TRUE(body.rewind && body.rewind());
         EXPECT_EQ(drain(body), expected);
+    }
+}
+
+// A standard MIME parser (Python's email package) reads the form back: every name, value and
+// file name arrives as sent, and no file name can end its parameter early.
+TEST(VaultUploadBody, AStandardParserReadsTheFormBack) {
+    const std::string boundary = makeBoundary();
+    const std::vector<std::string> names = {"report\\", "a\\\"b.txt", "x\"\\", "r\xc3\xa9sum\xc3\xa9.pdf"};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        BodySource body = vaultUploadBody(boundary, "T0", "N0", name, BodySource::fromBytes("bytes\\\""));
+        const auto file = std::filesystem::temp_directory_path() / ("tess-form-" + boundary);
+        {
+            std::ofstream out(file, std::ios::binary);
+            out << "Content-Type: multipart/form-data; boundary=" << boundary << "\r\n\r\n" << drain(body);
+        }
+        // Prints, per part, its name, its file name (or -) and its bytes, each as hex.
+        const std::string script =
+            "import sys,email,email.policy\n"
+            "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=email.policy.HTTP)\n"
+            "h=lambda b:b.hex() or '-'\n"
+            "for p in m.iter_parts():\n"
+            " f=p.get_filename()\n"
+            " print(h(p.get_param('name',header='content-disposition').encode()),"
+            "h(f.encode()) if f is not None else '-',h(p.get_payload(decode=True)))\n";
+        const std::string command = "python3 -c \"$TESS_SCRIPT\" '" + file.string() + "'";
+        setenv("TESS_SCRIPT", script.c_str(), 1);
+        std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
+        ASSERT_TRUE(pipe);
+        std::string printed;
+        std::array<char, 512> line{};
+        while (std::fgets(line.data(), line.size(), pipe.get()) != nullptr) printed += line.data();
+        ASSERT_EQ(pclose(pipe.release()), 0) << "python3 with its email package is needed";
+        std::filesystem::remove(file);
+        const std::string expectedName = fileNameParameter(name);
+        auto hex = [](const std::string& text) { return hexEncode(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())); };
+        EXPECT_EQ(printed, hex("token_id") + " - " + hex("T0") + "\n" + hex("iv") + " - " + hex("N0") + "\n" +
+                               hex("file_name") + " - " + hex(name) + "\n" + hex("file") + " " + hex(expectedName) +
+                               " " + hex("bytes\\\"") + "\n");
+        EXPECT_EQ(expectedName.find_first_of("\"\\\r\n"), std::string::npos);
     }
 }
 

@@ -1,0 +1,87 @@
+// Whole-process situations the tests drive from outside:
+//
+//   tess_helper quit-during-creation <origin> <root PEM file> <pin> <data folder>
+//     Starts creating a note, waits for "quit" on stdin, drops its store (cancelling the effect),
+//     prints "cancelled" and ends with the app's orderly quit. Exit status 3 when a thread that
+//     did not run at start is left when main returns.
+//   tess_helper one-request <url> <root PEM file> <pin>
+//     Sends one GET through a pinned session for localhost and prints the status.
+
+#include "core/api/APIClient.h"
+#include "core/api/PinnedSession.h"
+#include "core/api/TransportError.h"
+#include "core/notes/NoteComposeFeature.h"
+#include "core/notes/NoteHistoryClient.h"
+#include "core/store/ManualExecutor.h"
+#include "core/store/OrderlyQuit.h"
+#include "core/store/Store.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::size_t threadsRunning() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::shared_ptr<tess::PinnedSession> sessionFor(const char* rootPemFile, const char* pin) {
+    return std::make_shared<tess::PinnedSession>("localhost", std::vector<std::string>{pin}, readFile(rootPemFile));
+}
+
+int quitDuringCreation(char* argv[]) {
+    const std::size_t threadsAtStart = threadsRunning();
+    {
+        using Feature = tess::NoteComposeFeature;
+        tess::Dependencies deps = tess::Dependencies::live();
+        deps.set(tess::APIClient::makeLive(argv[0], sessionFor(argv[1], argv[2])));
+        deps.set(tess::NoteHistoryClient::live(argv[3]));
+        auto executor = std::make_shared<tess::ManualExecutor>();
+        Feature::State start;
+        start.content = "the only copy of this secret";
+        tess::Store<Feature::State, Feature::Action> store(start, &Feature::reduce, deps, executor);
+        store.send(Feature::CreateTapped{});
+        std::string line;
+        if (!std::getline(std::cin, line) || line != "quit") return 2;
+    }
+    std::cout << "cancelled" << std::endl;
+    const int status = tess::quitAfterEffects(0, tess::PinnedSession::kIdleTimeout);
+    return threadsRunning() == threadsAtStart ? status : 3;
+}
+
+int oneRequest(char* argv[]) {
+    tess::HttpRequest request;
+    request.url = argv[0];
+    try {
+        const auto reply = sessionFor(argv[1], argv[2])->data(request, {});
+        std::cout << reply.status.value_or(0) << std::endl;
+    } catch (const tess::TransportError& error) {
+        std::cout << error << std::endl;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const std::string_view mode = argc > 1 ? argv[1] : "";
+    if (mode == "quit-during-creation" && argc == 6) return quitDuringCreation(argv + 2);
+    if (mode == "one-request" && argc == 5) return oneRequest(argv + 2);
+    std::fputs("usage: tess_helper quit-during-creation <origin> <root PEM> <pin> <folder>\n"
+               "       tess_helper one-request <url> <root PEM> <pin>\n", stderr);
+    return 2;
+}
