@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+#include "ui/design/TextBinding.h"
+
+class QLineEdit;
+
+namespace tess {
+
+class CardButton;
+class PlainTextButton;
+
+// The field in which a note link or token is pasted, typed or scanned: the input bar with its
+// scan and submit buttons, and "Cancel" below. Every edit writes through the binding; the caller
+// pushes the bound value back with setText. Shown, it takes the keyboard focus.
+class RevealInputView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kBarHeight = 48;
+    static constexpr int kBarPadding = 14;
+    static constexpr qreal kCornerRadius = 8;
+
+    RevealInputView(TextBinding text, std::function<void()> onSubmit, std::function<void()> onCancel,
+                    std::function<void()> onScanQR, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const;
+    bool focused() const { return focused_; }
+
+    // The parts a test drives.
+    QLineEdit* editor() const { return editor_; }
+    CardButton* scanButton() const { return scan_; }
+    // Shown only while the text is not empty.
+    CardButton* submitButton() const { return submit_; }
+    PlainTextButton* cancelButton() const { return cancel_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void followText();
+    void submitFromKeyboard();
+
+    std::function<void(const QString&)> set_;
+    std::function<void()> onSubmit_;
+    bool focused_ = false;
+    QLineEdit* editor_;
+    CardButton* scan_;
+    CardButton* submit_;
+    PlainTextButton* cancel_;
+};
+
+}  // namespace tess
