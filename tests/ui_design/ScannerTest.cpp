@@ -19,47 +19,21 @@
 namespace tess {
 namespace {
 
+using testing::cameraFrame;
 using testing::click;
+using testing::qrScene;
 using testing::waitUntil;
 using testing::writeFaces;
-
-// A camera-like picture: grey surroundings with the code somewhere in it.
-QImage sceneWith(const QStringList& texts) {
-    QImage scene(640, 480, QImage::Format_ARGB32);
-    scene.fill(QColor(120, 120, 120));
-    QPainter painter(&scene);
-    int x = 30;
-    for (const QString& text : texts) {
-        const auto code = QRCodeImage::render(text, 260, 1);
-        painter.fillRect(x - 10, 100 - 10, 280, 280, Qt::white);
-        painter.drawImage(x, 100, *code);
-        x += 310;
-    }
-    return scene;
-}
-
-// A camera frame holding the picture, as the video sink would deliver it.
-QVideoFrame frameOf(const QImage& image) {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    QVideoFrame frame(QVideoFrameFormat(argb.size(), QVideoFrameFormat::Format_BGRA8888));
-    if (!frame.map(QVideoFrame::WriteOnly)) return {};
-    for (int y = 0; y < argb.height(); ++y) {
-        std::memcpy(frame.bits(0) + static_cast<qsizetype>(y) * frame.bytesPerLine(0), argb.constScanLine(y),
-                    static_cast<std::size_t>(argb.width()) * 4);
-    }
-    frame.unmap();
-    return frame;
-}
 
 const QString kLink = QStringLiteral("https://tessarin.net/note/aabbccddeeff00112233445566778899aabbccddeeff00112233445566778899");
 
 TEST(QRFrameDecoder, ReadsTheCodeOfAPicture) {
-    EXPECT_EQ(QRFrameDecoder::decode(sceneWith({kLink})), kLink);
-    EXPECT_FALSE(QRFrameDecoder::decode(sceneWith({})).has_value());
+    EXPECT_EQ(QRFrameDecoder::decode(qrScene({kLink})), kLink);
+    EXPECT_FALSE(QRFrameDecoder::decode(qrScene({})).has_value());
     EXPECT_FALSE(QRFrameDecoder::decode(QImage()).has_value());
     // Reported exactly as held: blanks and non-links included.
     const QString odd = QStringLiteral("  not a link\t");
-    EXPECT_EQ(QRFrameDecoder::decode(sceneWith({odd})), odd);
+    EXPECT_EQ(QRFrameDecoder::decode(qrScene({odd})), odd);
 }
 
 TEST(QRScannerView, FrameWithCodeIsReportedOnce) {
@@ -68,19 +42,19 @@ TEST(QRScannerView, FrameWithCodeIsReportedOnce) {
     EXPECT_EQ(view.state(), QRScannerView::State::idle);
 
     // A frame without a code is read and ignored.
-    view.processFrame(frameOf(sceneWith({})));
+    view.processFrame(cameraFrame(qrScene({})));
     ASSERT_TRUE(waitUntil([&] { return view.findChild<QRFrameDecoder*>()->isBusy() == false; }));
     EXPECT_TRUE(results.isEmpty());
 
     // Two codes in one frame: one of them is reported, once.
     const QString other = QStringLiteral("second code");
-    view.processFrame(frameOf(sceneWith({kLink, other})));
+    view.processFrame(cameraFrame(qrScene({kLink, other})));
     ASSERT_TRUE(waitUntil([&] { return !results.isEmpty(); }));
     EXPECT_TRUE(results.first() == kLink || results.first() == other);
     EXPECT_EQ(view.state(), QRScannerView::State::reported);
 
     // Later frames are not read again.
-    view.processFrame(frameOf(sceneWith({kLink})));
+    view.processFrame(cameraFrame(qrScene({kLink})));
     EXPECT_FALSE(view.findChild<QRFrameDecoder*>()->isBusy());
     QCoreApplication::processEvents();
     EXPECT_EQ(results.size(), 1);
@@ -89,7 +63,7 @@ TEST(QRScannerView, FrameWithCodeIsReportedOnce) {
 TEST(QRFrameDecoder, FramesWhileBusyOrAfterReportAreDropped) {
     int reports = 0;
     QRFrameDecoder decoder([&](const QString&) { ++reports; });
-    const QImage scene = sceneWith({kLink});
+    const QImage scene = qrScene({kLink});
     EXPECT_TRUE(decoder.submit(scene));
     EXPECT_FALSE(decoder.submit(scene));  // one read at a time
     ASSERT_TRUE(waitUntil([&] { return !decoder.isBusy(); }));
@@ -124,7 +98,7 @@ TEST(QRScannerSheet, ShowsTheFramesItReads) {
     QString result;
     QRScannerSheet sheet([&](const QString& text) { result = text; }, [] {}, QCameraDevice());
     sheet.resize(390, 700);
-    sheet.scanner()->processFrame(frameOf(sceneWith({kLink})));
+    sheet.scanner()->processFrame(cameraFrame(qrScene({kLink})));
     ASSERT_TRUE(waitUntil([&] { return !result.isEmpty(); }));
     EXPECT_EQ(result, kLink);
     const QImage face = sheet.grab().toImage();

@@ -5,14 +5,17 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVideoFrameFormat>
 #include <QThread>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "ui/design/InterfaceStyleSource.h"
+#include "ui/design/QRCodeImage.h"
 #include "ui/design/TessColors.h"
 
 namespace tess::testing {
@@ -99,6 +102,32 @@ void click(QWidget& widget) {
     QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&widget, &press);
     QApplication::sendEvent(&widget, &release);
+}
+
+QImage qrScene(const QStringList& texts) {
+    QImage scene(640, 480, QImage::Format_ARGB32);
+    scene.fill(QColor(120, 120, 120));
+    QPainter painter(&scene);
+    int x = 30;
+    for (const QString& text : texts) {
+        const auto code = QRCodeImage::render(text, 260, 1);
+        painter.fillRect(x - 10, 100 - 10, 280, 280, Qt::white);
+        painter.drawImage(x, 100, *code);
+        x += 310;
+    }
+    return scene;
+}
+
+QVideoFrame cameraFrame(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QVideoFrame frame(QVideoFrameFormat(argb.size(), QVideoFrameFormat::Format_BGRA8888));
+    if (!frame.map(QVideoFrame::WriteOnly)) return {};
+    for (int y = 0; y < argb.height(); ++y) {
+        std::memcpy(frame.bits(0) + static_cast<qsizetype>(y) * frame.bytesPerLine(0), argb.constScanLine(y),
+                    static_cast<std::size_t>(argb.width()) * 4);
+    }
+    frame.unmap();
+    return frame;
 }
 
 bool waitUntil(const std::function<bool()>& done) {

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
+#include <QVideoFrame>
 #include <QWidget>
 
 #include "core/design/InterfaceStyle.h"
@@ -20,6 +22,12 @@ std::pair<QImage, QImage> writeFaces(QWidget& widget, const QString& name, int w
 
 // Sends a left click at the widget's centre.
 void click(QWidget& widget);
+
+// A camera-like picture: grey surroundings with a QR code of each text side by side.
+QImage qrScene(const QStringList& texts);
+
+// A camera frame holding the picture, as the video sink would deliver it.
+QVideoFrame cameraFrame(const QImage& image);
 
 // Processes events until `done` holds or a generous limit passes; returns `done()`.
 bool waitUntil(const std::function<bool()>& done);

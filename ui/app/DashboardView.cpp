@@ -123,6 +123,8 @@ DashboardView::DashboardView(FeatureStore store, Dependencies dependencies,
     content->addWidget(notesHost_);
     content->addStretch(1);
     scroll->setWidget(page);
+    // The scroll area turns its widget's fill on; the screen paints the surface itself.
+    page->setAutoFillBackground(false);
 
     observe();
 }

@@ -13,6 +13,7 @@
 #include "core/store/MainThreadExecutor.h"
 #include "core/store/ScopedStore.h"
 #include "core/store/Subscription.h"
+#include "ui/app/SheetDialog.h"
 
 class QVBoxLayout;
 class QStackedLayout;
@@ -27,7 +28,6 @@ class InboxItemRow;
 class NoteRowView;
 class QRScannerSheet;
 class RevealInputView;
-class SheetDialog;
 class TessPill;
 class TextLabel;
 
