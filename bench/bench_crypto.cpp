@@ -1,5 +1,6 @@
 // The note cipher beside its floor on the same bytes in the same run: raw OpenSSL AES-256-GCM
-// plus a plain table-driven hexadecimal conversion. Prints cipher/floor ratios at the end.
+// plus a plain table-driven hexadecimal conversion. Prints cipher/floor ratios from alternating
+// pairs at the end.
 
 #include "core/crypto/CryptoEngine.h"
 
@@ -8,11 +9,12 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -170,50 +172,64 @@ BENCHMARK(BM_FloorEncrypt)->Apply(sizes);
 BENCHMARK(BM_DecryptNote)->Apply(sizes);
 BENCHMARK(BM_FloorDecrypt)->Apply(sizes);
 
-// Remembers every run's time per iteration, then prints cipher/floor for each size.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the benchmark; otherwise its single run.
-        for (const auto& run : runs) {
-            if (run.error_occurred) continue;
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians_[name] = run.GetAdjustedRealTime();
-            } else if (run.run_type == Run::RT_Iteration) {
-                times_[name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
+// The ratio is taken from alternating pairs: a batch of the cipher, then a batch of the floor on
+// the same bytes (the order flips every pair), so both see the same moment of a busy machine.
+// Prints the median ratio of the pairs and its spread (the middle half of them).
+constexpr int kPairs = 31;
 
-    void printRatios() {
-        for (const auto& [name, time] : medians_) times_[name] = time;
-        std::printf("\nRatio of the note cipher to raw AES-256-GCM + hex on the same bytes:\n");
-        for (auto size : kSizes) {
-            for (const auto& [op, floor] : {std::pair{"EncryptNote", "FloorEncrypt"}, {"DecryptNote", "FloorDecrypt"}}) {
-                const auto ours = times_.find(std::string("BM_") + op + "/" + std::to_string(size));
-                const auto base = times_.find(std::string("BM_") + floor + "/" + std::to_string(size));
-                if (ours == times_.end() || base == times_.end() || base->second <= 0) continue;
-                std::printf("  %-12s %8lld bytes: %.2fx\n", op, static_cast<long long>(size),
-                            ours->second / base->second);
-            }
-        }
-    }
+template <class F>
+double secondsFor(int calls, F&& call) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) call();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
-private:
-    std::map<std::string, double> times_;
-    std::map<std::string, double> medians_;
-};
+template <class Ours, class Floor>
+void printPairedRatio(const char* op, std::int64_t size, Ours&& ours, Floor&& floor) {
+    // Batches of about two milliseconds of the floor.
+    int calls = 1;
+    while (secondsFor(calls, floor) < 0.002 && calls < (1 << 20)) calls *= 2;
+    std::vector<double> ratios;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        double a = 0;
+        double b = 0;
+        if (pair % 2 == 0) {
+            a = secondsFor(calls, ours);
+            b = secondsFor(calls, floor);
+        } else {
+            b = secondsFor(calls, floor);
+            a = secondsFor(calls, ours);
+        }
+        ratios.push_back(a / b);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("  %-12s %8lld bytes: %.2fx (middle half %.2f-%.2f, %d pairs)\n", op, static_cast<long long>(size),
+                ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[3 * ratios.size() / 4], kPairs);
+}
+
+void printRatios() {
+    std::printf("\nRatio of the note cipher to raw AES-256-GCM + hex on the same bytes:\n");
+    const auto& engine = tess::CryptoEngine::live();
+    for (auto size : kSizes) {
+        const std::string text = noteText(std::size_t(size));
+        printPairedRatio(
+            "EncryptNote", size, [&] { benchmark::DoNotOptimize(engine.encryptNote(text, kSecret, kPassword)); },
+            [&] { benchmark::DoNotOptimize(rawSeal(text, fixedKey())); });
+        const auto payload = engine.encryptNote(text, kSecret, kPassword);
+        const auto sealed = rawSeal(text, fixedKey());
+        printPairedRatio(
+            "DecryptNote", size, [&] { benchmark::DoNotOptimize(engine.decryptNote(payload, kSecret, kPassword)); },
+            [&] { benchmark::DoNotOptimize(rawOpen(sealed, fixedKey())); });
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    benchmark::RunSpecifiedBenchmarks();
+    printRatios();
     benchmark::Shutdown();
     return 0;
 }

@@ -35,7 +35,8 @@ struct StreamLike {
     };
     struct Received { Message message; };
     struct Edited { std::size_t index = 0; std::string text; };
-    using Action = std::variant<BindingAction<State>, Received, Edited>;
+    struct DroppedLast {};
+    using Action = std::variant<BindingAction<State>, Received, Edited, DroppedLast>;
 
     static Effect<Action> reduce(State& state, const Action& action, const Dependencies& deps) {
         return Compose(state, action, deps).binding().then(core);
@@ -47,14 +48,14 @@ struct StreamLike {
             ++state.unread;
         } else if (const auto* edited = std::get_if<Edited>(&action)) {
             state.messages.mutate()[edited->index].text = edited->text;
+        } else if (std::holds_alternative<DroppedLast>(action)) {
+            state.messages.mutate().pop_back();
         }
         return Effect<Action>::none();
     }
 };
 
 using S = StreamLike::State;
-
-constexpr std::int64_t kReceived = 200'000;
 
 // A store holding `items` messages with a view observing three fields, as a screen would.
 struct Fixture {
@@ -67,11 +68,11 @@ struct Fixture {
                                               [this](const std::vector<Message>& m) { redraws += m.size() > 0; }));
     }
 
-    // Room for what BM_ReceiveMessage appends, so that its figures show the store's cost per
-    // action rather than the vector's regrowth.
+    // Room for the one message BM_ReceiveMessage appends, so that its figures show the store's
+    // cost per action rather than the vector's regrowth.
     static S initial(std::int64_t items) {
         std::vector<Message> messages;
-        messages.reserve(static_cast<std::size_t>(items + kReceived));
+        messages.reserve(static_cast<std::size_t>(items + 1));
         for (std::int64_t i = 0; i < items; ++i) messages.push_back({i, "message number " + std::to_string(i)});
         S state;
         state.messages = std::move(messages);
@@ -99,10 +100,14 @@ void BM_EditMessage(benchmark::State& bench) {
     benchmark::DoNotOptimize(f.redraws);
 }
 
+// One message arrives and is dropped again, so every iteration sees the list at the case's size.
 void BM_ReceiveMessage(benchmark::State& bench) {
     Fixture f(bench.range(0));
     std::int64_t sequence = bench.range(0);
-    for (auto _ : bench) f.store.send(StreamLike::Received{Message{sequence++, "a new message"}});
+    for (auto _ : bench) {
+        f.store.send(StreamLike::Received{Message{sequence++, "a new message"}});
+        f.store.send(StreamLike::DroppedLast{});
+    }
     benchmark::DoNotOptimize(f.redraws);
 }
 
@@ -111,8 +116,7 @@ constexpr std::int64_t kLarge = 100'000;
 
 BENCHMARK(BM_TypeDraft)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(BM_EditMessage)->Arg(kSmall)->Arg(kLarge);
-// A fixed count keeps the growing list's memory bounded.
-BENCHMARK(BM_ReceiveMessage)->Arg(kSmall)->Arg(kLarge)->Iterations(kReceived);
+BENCHMARK(BM_ReceiveMessage)->Arg(kSmall)->Arg(kLarge);
 
 // Remembers each run's time per action and prints both sizes side by side.
 class SideBySideReporter : public benchmark::ConsoleReporter {

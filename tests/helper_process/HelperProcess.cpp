@@ -2,8 +2,8 @@
 //
 //   tess_helper quit-during-creation <origin> <root PEM file> <pin> <data folder>
 //     Starts creating a note, waits for "quit" on stdin, drops its store (cancelling the effect),
-//     prints "cancelled" and ends with the app's orderly quit. Exit status 3 when a thread that
-//     did not run at start is left when main returns.
+//     prints "cancelled" and ends with the app's orderly quit. Exit status 3 when an effect
+//     thread is left when main returns (under TSan, a thread not joined is reported as well).
 //   tess_helper one-request <url> <root PEM file> <pin>
 //     Sends one GET through a pinned session for localhost and prints the status.
 
@@ -28,12 +28,6 @@
 
 namespace {
 
-std::size_t threadsRunning() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-    return count;
-}
-
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -44,7 +38,6 @@ std::shared_ptr<tess::PinnedSession> sessionFor(const char* rootPemFile, const c
 }
 
 int quitDuringCreation(char* argv[]) {
-    const std::size_t threadsAtStart = threadsRunning();
     {
         using Feature = tess::NoteComposeFeature;
         tess::Dependencies deps = tess::Dependencies::live();
@@ -60,7 +53,7 @@ int quitDuringCreation(char* argv[]) {
     }
     std::cout << "cancelled" << std::endl;
     const int status = tess::quitAfterEffects(0, tess::PinnedSession::kIdleTimeout);
-    return threadsRunning() == threadsAtStart ? status : 3;
+    return tess::EffectPool::shared()->threadCount() == 0 ? status : 3;
 }
 
 int oneRequest(char* argv[]) {
