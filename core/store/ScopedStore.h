@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -91,9 +92,15 @@ private:
     template<class Case, class ChildAction>
     static std::function<Action(ChildAction)> embedder(ChildAction Case::*actionCase) {
         return [actionCase](ChildAction a) {
-            Case c{};
-            c.*actionCase = std::move(a);
-            return Action(std::move(c));
+            if constexpr (std::is_default_constructible_v<Case>) {
+                Case c{};
+                c.*actionCase = std::move(a);
+                return Action(std::move(c));
+            } else {
+                // A child action without a default (its first case is a binding): the case is built
+                // around it, as its first member.
+                return Action(Case{std::move(a)});
+            }
         };
     }
 

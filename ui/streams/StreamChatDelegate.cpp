@@ -1,0 +1,157 @@
+#include "ui/streams/StreamChatDelegate.h"
+
+#include <QFontMetricsF>
+#include <QListView>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/design/SystemSymbol.h"
+#include "ui/design/SystemTextStyle.h"
+#include "ui/design/TessColors.h"
+#include "ui/design/TessFont.h"
+#include "ui/streams/StreamMessageBubble.h"
+#include "ui/streams/StreamMessageModel.h"
+
+namespace tess {
+namespace {
+
+using Kind = StreamMessageModel::RowKind;
+
+constexpr qreal kEmptyTopInset = 48;
+constexpr qreal kEmptySymbolSize = 28;
+constexpr qreal kEmptySpacing = 8;
+constexpr qreal kBannerInset = 12;
+constexpr qreal kBannerSpacing = 6;
+
+QString waitingText() { return QStringLiteral("Waiting for messages…"); }
+QString closedText() { return QStringLiteral("Stream closed — all data destroyed"); }
+
+qreal emptyStateHeight() {
+    return kEmptyTopInset + kEmptySymbolSize + kEmptySpacing + QFontMetricsF(TessFont::caption()).lineSpacing();
+}
+
+qreal bannerHeight() { return 2 * kBannerInset + QFontMetricsF(TessFont::caption()).lineSpacing(); }
+
+void paintEmptyState(QPainter& painter, const QRectF& area, const QWidget* where) {
+    const QColor dim = TessColors::onSurfaceDim().resolve(where);
+    const QRectF symbol(area.center().x() - kEmptySymbolSize / 2, area.top() + kEmptyTopInset, kEmptySymbolSize,
+                        kEmptySymbolSize);
+    SystemSymbol::paint(painter, symbol, QStringLiteral("waveform"), dim);
+    painter.setFont(TessFont::caption());
+    painter.setPen(dim);
+    const QRectF text(area.left(), symbol.bottom() + kEmptySpacing, area.width(),
+                      QFontMetricsF(TessFont::caption()).lineSpacing());
+    painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, waitingText());
+}
+
+void paintClosedBanner(QPainter& painter, const QRectF& area, const QWidget* where) {
+    const QColor dim = TessColors::onSurfaceDim().resolve(where);
+    const QFontMetricsF metrics(TessFont::caption());
+    const qreal side = QFontMetricsF(systemFont(SystemTextStyle::caption)).height();
+    const qreal textWidth = metrics.horizontalAdvance(closedText());
+    const qreal left = area.center().x() - (side + kBannerSpacing + textWidth) / 2;
+    const qreal middle = area.top() + kBannerInset + metrics.lineSpacing() / 2;
+    SystemSymbol::paint(painter, QRectF(left, middle - side / 2, side, side), QStringLiteral("lock.fill"), dim);
+    painter.setFont(TessFont::caption());
+    painter.setPen(dim);
+    painter.drawText(QRectF(left + side + kBannerSpacing, middle - metrics.lineSpacing() / 2, textWidth + 1,
+                            metrics.lineSpacing()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, closedText());
+}
+
+}  // namespace
+
+StreamChatDelegate::StreamChatDelegate(const StreamMessageModel* model, QListView* view)
+    : QAbstractItemDelegate(view), model_(model), view_(view) {}
+
+int StreamChatDelegate::bubbleWidth() const { return std::max(1, view_->viewport()->width() - 2 * kSideInset); }
+
+int StreamChatDelegate::contentHeight(int row) const {
+    switch (model_->kind(row)) {
+        case Kind::emptyState: return static_cast<int>(std::ceil(emptyStateHeight()));
+        case Kind::closedBanner: return static_cast<int>(std::ceil(bannerHeight()));
+        case Kind::message: break;
+    }
+    const int width = bubbleWidth();
+    if (std::optional<int> cached = model_->cachedHeight(row, width)) return *cached;
+    const StreamMessage* message = model_->message(row);
+    const int height = message ? static_cast<int>(StreamMessageBubble(*message, width).height()) : 0;
+    model_->cacheHeight(row, width, height);
+    return height;
+}
+
+int StreamChatDelegate::rowHeight(int row) const {
+    const int last = model_->rowCount() - 1;
+    const int above = row == 0 ? kTopInset : 0;
+    const int below = row < last ? kRowSpacing
+                                 : (model_->closedBannerRow() >= 0 ? kBottomInsetClosed : kBottomInsetOpen);
+    return above + contentHeight(row) + below;
+}
+
+QPoint StreamChatDelegate::contentOrigin(const QRect& rowRect, int row) const {
+    return {rowRect.left() + kSideInset, rowRect.top() + (row == 0 ? kTopInset : 0)};
+}
+
+QSize StreamChatDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    return {view_->viewport()->width(), rowHeight(index.row())};
+}
+
+void StreamChatDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int row = index.row();
+    const QPoint origin = contentOrigin(option.rect, row);
+    const QRectF area(origin, QSizeF(bubbleWidth(), contentHeight(row)));
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    switch (model_->kind(row)) {
+        case Kind::emptyState: paintEmptyState(*painter, area, view_); break;
+        case Kind::closedBanner: paintClosedBanner(*painter, area, view_); break;
+        case Kind::message:
+            if (const StreamMessage* message = model_->message(row)) {
+                StreamMessageBubble(*message, area.width()).paint(*painter, area.topLeft(), model_->isCopied(row), view_);
+            }
+            break;
+    }
+    painter->restore();
+}
+
+QWidget* StreamChatDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+    if (model_->kind(index.row()) != Kind::message) return nullptr;
+    auto* editor = new QPlainTextEdit(parent);
+    editor->setReadOnly(true);
+    editor->setFrameShape(QFrame::NoFrame);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    editor->setFont(TessFont::body());
+    editor->document()->setDocumentMargin(0);
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, TessColors::surfaceVariant().resolve(view_));
+    palette.setColor(QPalette::Text, TessColors::onSurface().resolve(view_));
+    editor->setPalette(palette);
+    editor->setAccessibleName(QStringLiteral("Message text"));
+    return editor;
+}
+
+void StreamChatDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* text = qobject_cast<QPlainTextEdit*>(editor);
+    const StreamMessage* message = model_->message(index.row());
+    if (text && message) text->setPlainText(QString::fromStdString(message->content));
+}
+
+void StreamChatDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const {
+    // Read-only: nothing is written back.
+}
+
+void StreamChatDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                              const QModelIndex& index) const {
+    const StreamMessage* message = model_->message(index.row());
+    if (!message) return;
+    const QRectF content = StreamMessageBubble(*message, bubbleWidth()).contentRect();
+    const QPoint origin = contentOrigin(option.rect, index.row());
+    editor->setGeometry(content.translated(origin).toAlignedRect());
+}
+
+}  // namespace tess

@@ -1,0 +1,114 @@
+#include "ui/streams/StreamComposeBar.h"
+
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <cmath>
+
+#include "ui/design/ActivitySpinner.h"
+#include "ui/design/LineEditColors.h"
+#include "ui/design/SymbolButton.h"
+#include "ui/design/SystemTextStyle.h"
+#include "ui/design/TessColors.h"
+#include "ui/design/TessFont.h"
+
+namespace tess {
+namespace {
+
+constexpr int kSpacing = 10;
+constexpr int kSpinnerFrame = 28;
+
+bool isTrimmed(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+
+qreal sendSymbolSize() { return QFontMetricsF(systemFont(SystemTextStyle::title3)).height(); }
+
+}  // namespace
+
+StreamComposeBar::StreamComposeBar(std::function<void(const QString&)> setText, std::function<void()> onSend,
+                                   QWidget* parent)
+    : QWidget(parent), setText_(std::move(setText)), onSend_(std::move(onSend)), field_(new QLineEdit(this)),
+      send_(new SymbolButton(QStringLiteral("arrow.up.circle.fill"), TessColors::onSurfaceDim(), sendSymbolSize(), {}, this)),
+      spinner_(new ActivitySpinner(this)) {
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    field_->setPlaceholderText(QStringLiteral("Message…"));
+    field_->setFont(TessFont::body());
+    field_->setFrame(false);
+    field_->setAccessibleName(QStringLiteral("Message"));
+    field_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    send_->setAction([this] {
+        if (!isBlank(field_->text())) onSend_();
+    });
+    send_->setAccessibleName(QStringLiteral("Send"));
+    connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        setText_(text);
+        refresh();
+    });
+    connect(field_, &QLineEdit::returnPressed, this, &StreamComposeBar::submit);
+    refresh();
+}
+
+bool StreamComposeBar::isBlank(const QString& text) {
+    for (QChar c : text) {
+        if (!isTrimmed(c)) return false;
+    }
+    return true;
+}
+
+void StreamComposeBar::setText(const QString& text) {
+    if (field_->text() != text) field_->setText(text);
+    refresh();
+}
+
+void StreamComposeBar::setSending(bool isSending) {
+    if (isSending == isSending_) return;
+    isSending_ = isSending;
+    refresh();
+}
+
+void StreamComposeBar::submit() {
+    if (!isBlank(field_->text())) onSend_();
+}
+
+void StreamComposeBar::refresh() {
+    const bool blank = isBlank(field_->text());
+    send_->setVisible(!isSending_);
+    send_->setEnabled(!blank);
+    send_->setTint(blank ? TessColors::onSurfaceDim() : TessColors::primary());
+    spinner_->setRunning(isSending_ && isVisible());
+    update();
+}
+
+void StreamComposeBar::followStyle() {
+    setLineEditColors(*field_, TessColors::onSurface().resolve(this), TessColors::onSurfaceDim().resolve(this));
+}
+
+void StreamComposeBar::place() {
+    const int control = kSpinnerFrame;
+    field_->setGeometry(kSideInset, 0, std::max(0, width() - 2 * kSideInset - kSpacing - control), height());
+    const QSize hint = send_->sizeHint();
+    send_->setGeometry(width() - kSideInset - control + (control - hint.width()) / 2, (height() - hint.height()) / 2,
+                       hint.width(), hint.height());
+}
+
+void StreamComposeBar::resizeEvent(QResizeEvent*) { place(); }
+
+void StreamComposeBar::showEvent(QShowEvent*) { refresh(); }
+
+void StreamComposeBar::hideEvent(QHideEvent*) { spinner_->setRunning(false); }
+
+void StreamComposeBar::paintEvent(QPaintEvent*) {
+    followStyle();  // the field's colours follow the look the bar is drawn in
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), TessColors::surfaceVariant().resolve(this));
+    painter.fillRect(QRect(0, 0, width(), 1), TessColors::inputBorder().resolve(this));
+    const QRectF control(width() - kSideInset - kSpinnerFrame, (height() - kSpinnerFrame) / 2.0, kSpinnerFrame,
+                         kSpinnerFrame);
+    if (isSending_) {
+        spinner_->paint(painter, control.center(), 1, TessColors::primary().resolve(this));
+    }
+}
+
+}  // namespace tess

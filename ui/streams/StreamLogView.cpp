@@ -1,0 +1,108 @@
+#include "ui/streams/StreamLogView.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include "ui/design/SystemColors.h"
+#include "ui/design/TessFont.h"
+
+namespace tess {
+namespace {
+
+constexpr qreal kWaitingOpacity = 0.5;
+constexpr qreal kMarkerOpacity = 0.4;
+constexpr qreal kInset = 16;
+
+QTextCharFormat green(qreal opacity) {
+    QColor color = SystemColors::green();
+    color.setAlphaF(opacity);
+    QTextCharFormat format;
+    format.setForeground(color);
+    format.setFont(TessFont::mono(12, QFont::Normal));
+    return format;
+}
+
+}  // namespace
+
+StreamLogView::StreamLogView(QWidget* parent) : QPlainTextEdit(parent) {
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFrameShape(QFrame::NoFrame);
+    setFont(TessFont::mono(12, QFont::Normal));
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    document()->setDocumentMargin(kInset);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, SystemColors::black());
+    palette.setColor(QPalette::Text, SystemColors::green());
+    setPalette(palette);
+    setAccessibleName(QStringLiteral("Log"));
+    scroll_.setSingleShot(true);
+    scroll_.setInterval(0);
+    connect(&scroll_, &QTimer::timeout, this,
+            [this] { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); });
+}
+
+std::string StreamLogView::logText(const std::vector<StreamMessage>& messages) {
+    std::string text;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += messages[i].content;
+    }
+    return text;
+}
+
+void StreamLogView::follow(const std::vector<StreamMessage>& messages, bool isClosed) {
+    if (!shownCount_) {
+        restart(messages, isClosed);
+        return;
+    }
+    const std::size_t held = *shownCount_;
+    const bool appendsAtEnd = !isClosed && !shownClosed_ && held > 0 && messages.size() > held &&
+                              messages[held - 1].id == lastShownId_;
+    if (appendsAtEnd) {
+        appendFrom(messages, held);
+    } else if (messages.size() != held || isClosed != shownClosed_ ||
+               (held > 0 && messages[held - 1].id != lastShownId_)) {
+        rebuild(messages, isClosed);
+    }
+    // Only a change of the count, or closing, moves the view.
+    if (messages.size() != held || (isClosed && !shownClosed_)) scrollToEndLater();
+    shownCount_ = messages.size();
+    lastShownId_ = messages.empty() ? 0 : messages.back().id;
+    shownClosed_ = isClosed;
+}
+
+void StreamLogView::restart(const std::vector<StreamMessage>& messages, bool isClosed) {
+    scroll_.stop();
+    rebuild(messages, isClosed);
+    shownCount_ = messages.size();
+    lastShownId_ = messages.empty() ? 0 : messages.back().id;
+    shownClosed_ = isClosed;
+}
+
+void StreamLogView::rebuild(const std::vector<StreamMessage>& messages, bool isClosed) {
+    ++rebuilds_;
+    clear();
+    QTextCursor cursor(document());
+    if (messages.empty() && !isClosed) {
+        cursor.insertText(waitingText(), green(kWaitingOpacity));
+        return;
+    }
+    cursor.insertText(QString::fromStdString(logText(messages)), green(1));
+    if (isClosed) cursor.insertText(closedMarker(), green(kMarkerOpacity));
+}
+
+void StreamLogView::appendFrom(const std::vector<StreamMessage>& messages, std::size_t from) {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    for (std::size_t i = from; i < messages.size(); ++i) {
+        cursor.insertText(QStringLiteral("\n") + QString::fromStdString(messages[i].content), green(1));
+    }
+}
+
+void StreamLogView::scrollToEndLater() { scroll_.start(); }
+
+}  // namespace tess

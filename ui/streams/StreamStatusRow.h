@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace tess {
+
+class ActivitySpinner;
+
+// The row above a stream's messages: "Connecting…" with a spinner before the join, "Live" with a
+// green dot once joined (and "· name" in chat streams when the join gave a display name).
+class StreamStatusRow : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { connecting, live, none };
+
+    explicit StreamStatusRow(QWidget* parent = nullptr);
+
+    static Kind kindFor(bool isConnected, bool isClosed);
+    // "· name", or nothing when the name is not to be shown.
+    static std::optional<QString> nameText(bool isChat, const std::optional<QString>& displayName);
+
+    // Hidden for Kind::none.
+    void setStatus(Kind kind, const std::optional<QString>& name);
+    Kind kind() const { return kind_; }
+    // The texts drawn, left to right.
+    QStringList texts() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    Kind kind_ = Kind::none;
+    std::optional<QString> name_;
+    ActivitySpinner* spinner_;
+};
+
+}  // namespace tess

@@ -1,0 +1,215 @@
+#include "ui/streams/StreamsTabView.h"
+
+#include <QDialog>
+#include <QPainter>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "ui/design/BarTextButton.h"
+#include "ui/design/InterfaceStyleSource.h"
+#include "ui/design/ScreenBar.h"
+#include "ui/design/SymbolButton.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/TessColors.h"
+#include "ui/design/TessFont.h"
+#include "ui/design/TextLabel.h"
+#include "ui/streams/StreamCreateView.h"
+#include "ui/streams/StreamRowView.h"
+#include "ui/streams/StreamShareItem.h"
+#include "ui/streams/StreamShareSheet.h"
+#include "ui/streams/StreamWatchView.h"
+
+namespace tess {
+namespace {
+
+using Feature = StreamsTabFeature;
+using State = Feature::State;
+using Binding = Feature::Binding;
+
+constexpr QSize kSheetSize{390, 760};
+
+}  // namespace
+
+StreamsTabView::StreamsTabView(Store store, PlatformServices services, QWidget* parent)
+    : QWidget(parent), store_(std::move(store)), services_(std::move(services)),
+      bar_(new ScreenBar(QStringLiteral("Streams"))),
+      plus_(new SymbolButton(QStringLiteral("plus"), TessColors::primary(), 20,
+                             [this] { store_.send(Feature::CreateTapped{}); })),
+      clearAll_(new BarTextButton(QStringLiteral("Clear All"), TessFont::codeSmall(), TessColors::error(),
+                                  [this] { store_.send(Feature::ClearAllStreams{}); })),
+      pages_(new QStackedWidget), empty_(buildEmptyState()), list_(new QWidget), rowsLayout_(new QVBoxLayout(list_)) {
+    plus_->setAccessibleName(QStringLiteral("New Stream"));
+    bar_->setTrailing(plus_);
+    bar_->setLeading(clearAll_);
+    rowsLayout_->setContentsMargins(0, 0, 0, 0);
+    rowsLayout_->setSpacing(0);
+    rowsLayout_->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(list_);
+    scroll->viewport()->setAutoFillBackground(false);
+    list_->setAutoFillBackground(false);
+    pages_->addWidget(empty_);
+    pages_->addWidget(scroll);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    layout->addWidget(pages_, 1);
+
+    streams_ = store_.observe([](const State& s) { return s.streams; },
+                              [this](const std::vector<LocalStream>& streams) { showStreams(streams); });
+    create_ = store_.observe([](const State& s) { return s.showingCreate; },
+                             [this](bool shown) { showCreateSheet(shown); });
+    watch_ = store_.observe([](const State& s) { return s.showingWatch; },
+                            [this](bool shown) { showWatchSheet(shown); });
+    share_ = store_.observe([](const State& s) { return s.shareURL; },
+                            [this](const std::optional<std::string>& url) { showShare(url); });
+}
+
+StreamsTabView::~StreamsTabView() {
+    // The sheets go first, while the screen they observe through is still whole.
+    streams_.reset();
+    create_.reset();
+    watch_.reset();
+    share_.reset();
+    delete createSheet_.data();
+    delete watchSheet_.data();
+}
+
+QWidget* StreamsTabView::buildEmptyState() {
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 0, 24, 0);
+    column->setSpacing(12);
+    column->addStretch(1);
+    column->addWidget(new SymbolView(QStringLiteral("dot.radiowaves.left.and.right"), SymbolView::Side{40},
+                                     TessColors::primary(), page),
+                      0, Qt::AlignHCenter);
+    column->addWidget(new TextLabel(QStringLiteral("Tess Streams"), TessFont::heading(), TessColors::onSurface(),
+                                    Qt::AlignHCenter, 0, PlainTextBlock::Wrap::words, page));
+    column->addWidget(new TextLabel(QStringLiteral("Real-time encrypted channels.\nCreate one to get started."),
+                                    TessFont::caption(), TessColors::onSurfaceVar(), Qt::AlignHCenter, 0,
+                                    PlainTextBlock::Wrap::words, page));
+    column->addSpacing(4);
+    emptyCreate_ = new BarTextButton(QStringLiteral("Create Stream"), TessFont::label(), TessColors::primary(),
+                                     [this] { store_.send(Feature::CreateTapped{}); }, page);
+    column->addWidget(emptyCreate_, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+void StreamsTabView::showStreams(const std::vector<LocalStream>& streams) {
+    for (StreamRowView* row : rows_) delete row;
+    rows_.clear();
+    for (const LocalStream& stream : streams) {
+        auto* row = new StreamRowView(
+            stream,
+            StreamRowView::Actions{
+                [this, stream] { store_.send(Feature::OpenStream{stream}); },
+                [this, stream] {
+                    store_.send(Feature::StreamCreate{
+                        StreamCreateFeature::ShareStream{PendingStream{stream.tokenId, stream.secret}}});
+                },
+                [this, tokenId = stream.tokenId] { store_.send(Feature::DeleteStream{tokenId}); }},
+            list_);
+        rowsLayout_->insertWidget(static_cast<int>(rows_.size()), row);
+        rows_.push_back(row);
+    }
+    pages_->setCurrentIndex(streams.empty() ? 0 : 1);
+    clearAll_->setVisible(!streams.empty());
+    bar_->relayout();
+}
+
+QDialog* StreamsTabView::makeSheet(QWidget* content, std::function<void()> closedOtherwise) {
+    auto* sheet = new QDialog(this);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->resize(kSheetSize);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    // Escape or the window's close control: the sheet goes, the feature's state stays.
+    connect(sheet, &QDialog::finished, this, std::move(closedOtherwise));
+    return sheet;
+}
+
+void StreamsTabView::closeSheet(QPointer<QDialog>& sheet) {
+    if (!sheet) return;
+    QDialog* closing = sheet.data();
+    sheet = nullptr;
+    closing->disconnect(this);
+    closing->hide();  // the stream screen learns it left the display
+    closing->deleteLater();
+}
+
+void StreamsTabView::showCreateSheet(bool shown) {
+    if (!shown) {
+        closeSheet(createSheet_);
+        createView_ = nullptr;
+        cancel_ = nullptr;
+        return;
+    }
+    if (createSheet_) return;
+    createView_ = new StreamCreateView(store_.scope(&State::streamCreate, &Feature::StreamCreate::action),
+                                       services_.pasteboard);
+    cancel_ = new BarTextButton(QStringLiteral("Cancel"), TessFont::body(), TessColors::onSurfaceVar(),
+                                [this] { store_.send(Feature::DismissCreate{}); });
+    createView_->navigationBar()->setLeading(cancel_);
+    createSheet_ = makeSheet(createView_, [this] {
+        if (store_.isPresent() && store_.state().showingCreate) store_.send(Binding::set(&State::showingCreate, false));
+    });
+    createSheet_->setWindowTitle(QStringLiteral("New Stream"));
+    createSheet_->show();
+}
+
+void StreamsTabView::showWatchSheet(bool shown) {
+    if (!shown) {
+        closeSheet(watchSheet_);
+        watchView_ = nullptr;
+        done_ = nullptr;
+        return;
+    }
+    if (watchSheet_) return;
+    watchView_ = new StreamWatchView(store_.scope(&State::watchState, &Feature::StreamWatch::action),
+                                     services_.pasteboard);
+    done_ = new BarTextButton(QStringLiteral("Done"), TessFont::body(), TessColors::onSurfaceVar(),
+                              [this] { store_.send(Feature::DismissWatch{}); });
+    watchView_->navigationBar()->setLeading(done_);
+    watchSheet_ = makeSheet(watchView_, [this] {
+        if (store_.isPresent() && store_.state().showingWatch) store_.send(Binding::set(&State::showingWatch, false));
+    });
+    InterfaceStyleSource::forceStyle(watchSheet_, InterfaceStyle::dark);  // the stream sheet is always dark
+    watchSheet_->setWindowTitle(QStringLiteral("Stream"));
+    watchSheet_->show();
+}
+
+void StreamsTabView::showShare(const std::optional<std::string>& shareURL) {
+    if (!shareURL || sharing_ || !services_.share) return;
+    sharing_ = true;
+    // Opens over the active window, so over the creation sheet when that is up.
+    StreamShareSheet sheet({StreamShareItem::from(*shareURL).url.toString().toStdString()},
+                           [this, alive = QPointer<StreamsTabView>(this)] {
+                               if (!alive) return;
+                               sharing_ = false;
+                               store_.send(Feature::DismissShare{});
+                           });
+    sheet.present(*services_.share);
+}
+
+void StreamsTabView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) store_.send(Feature::OnAppear{});
+}
+
+void StreamsTabView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), TessColors::surface().resolve(this));
+}
+
+}  // namespace tess

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+#include "core/platform/PlatformServices.h"
+#include "core/store/ScopedStore.h"
+#include "core/store/Subscription.h"
+#include "core/streams/StreamsTabFeature.h"
+
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace tess {
+
+class BarTextButton;
+class ScreenBar;
+class StreamCreateView;
+class StreamRowView;
+class StreamWatchView;
+class SymbolButton;
+
+// The Streams tab: the streams this device created (or an invitation to create one), "+" and
+// "Clear All" in the bar, and three sheets over it: the creation form, the stream screen and the
+// share dialog of a stream link. The sheets are window-modal dialogs; "Cancel" and "Done" dismiss
+// them through the feature, any other way of closing one only clears its flag.
+class StreamsTabView : public QWidget {
+    Q_OBJECT
+public:
+    using Store = ScopedStore<StreamsTabFeature::State, StreamsTabFeature::Action>;
+
+    StreamsTabView(Store store, PlatformServices services, QWidget* parent = nullptr);
+    ~StreamsTabView() override;
+
+    ScreenBar* navigationBar() const { return bar_; }
+    SymbolButton* plusButton() const { return plus_; }
+    BarTextButton* clearAllButton() const { return clearAll_; }
+    QWidget* emptyState() const { return empty_; }
+    BarTextButton* emptyCreateButton() const { return emptyCreate_; }
+    const std::vector<StreamRowView*>& rows() const { return rows_; }
+
+    QDialog* createSheet() const { return createSheet_; }
+    StreamCreateView* createView() const { return createView_; }
+    BarTextButton* cancelButton() const { return cancel_; }
+    QDialog* watchSheet() const { return watchSheet_; }
+    StreamWatchView* watchView() const { return watchView_; }
+    BarTextButton* doneButton() const { return done_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildEmptyState();
+    void showStreams(const std::vector<LocalStream>& streams);
+    void showCreateSheet(bool shown);
+    void showWatchSheet(bool shown);
+    void showShare(const std::optional<std::string>& shareURL);
+    QDialog* makeSheet(QWidget* content, std::function<void()> closedOtherwise);
+    void closeSheet(QPointer<QDialog>& sheet);
+
+    Store store_;
+    PlatformServices services_;
+    ScreenBar* bar_;
+    SymbolButton* plus_;
+    BarTextButton* clearAll_;
+    QStackedWidget* pages_;
+    QWidget* empty_;
+    BarTextButton* emptyCreate_ = nullptr;
+    QWidget* list_;
+    QVBoxLayout* rowsLayout_;
+    std::vector<StreamRowView*> rows_;
+    QPointer<QDialog> createSheet_;
+    StreamCreateView* createView_ = nullptr;
+    BarTextButton* cancel_ = nullptr;
+    QPointer<QDialog> watchSheet_;
+    StreamWatchView* watchView_ = nullptr;
+    BarTextButton* done_ = nullptr;
+    bool sharing_ = false;
+    Subscription streams_;
+    Subscription create_;
+    Subscription watch_;
+    Subscription share_;
+};
+
+}  // namespace tess
