@@ -38,7 +38,6 @@ void StreamMessageModel::append(const std::vector<StreamMessage>& messages, std:
     const int first = static_cast<int>(entries_.size());
     const int last = first + static_cast<int>(messages.size() - from) - 1;
     beginInsertRows(QModelIndex(), first, last);
-    entries_.reserve(messages.size());
     for (std::size_t i = from; i < messages.size(); ++i) entries_.push_back(Entry{messages[i]});
     endInsertRows();
 }

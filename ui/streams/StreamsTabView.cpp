@@ -39,7 +39,8 @@ StreamsTabView::StreamsTabView(Store store, PlatformServices services, QWidget* 
                              [this] { store_.send(Feature::CreateTapped{}); })),
       clearAll_(new BarTextButton(QStringLiteral("Clear All"), TessFont::codeSmall(), TessColors::error(),
                                   [this] { store_.send(Feature::ClearAllStreams{}); })),
-      pages_(new QStackedWidget), empty_(buildEmptyState()), list_(new QWidget), rowsLayout_(new QVBoxLayout(list_)) {
+      pages_(new QStackedWidget), list_(new QWidget), rowsLayout_(new QVBoxLayout(list_)) {
+    empty_ = buildEmptyState();
     plus_->setAccessibleName(QStringLiteral("New Stream"));
     bar_->setTrailing(plus_);
     bar_->setLeading(clearAll_);

@@ -69,7 +69,7 @@ private:
     SymbolButton* plus_;
     BarTextButton* clearAll_;
     QStackedWidget* pages_;
-    QWidget* empty_;
+    QWidget* empty_ = nullptr;
     BarTextButton* emptyCreate_ = nullptr;
     QWidget* list_;
     QVBoxLayout* rowsLayout_;

@@ -1,0 +1,557 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QKeyEvent>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/BuildConfig.h"
+#include "core/store/ManualExecutor.h"
+#include "core/store/Store.h"
+#include "core/streams/CliSnippets.h"
+#include "tests/ui_notes/PlatformFakes.h"
+#include "tests/ui_notes/QtTestApp.h"
+#include "tests/ui_notes/ScreenPump.h"
+#include "ui/design/BarTextButton.h"
+#include "ui/design/LinkCopyRow.h"
+#include "ui/design/MenuFaceButton.h"
+#include "ui/design/QRFrameDecoder.h"
+#include "ui/design/ScreenBar.h"
+#include "ui/design/SegmentedControl.h"
+#include "ui/design/SymbolButton.h"
+#include "ui/design/TessButton.h"
+#include "ui/design/TessErrorBanner.h"
+#include "ui/design/TessQRCodeView.h"
+#include "ui/design/InterfaceStyleSource.h"
+#include "ui/design/TessSecondaryButton.h"
+#include "ui/design/TessTextField.h"
+#include "ui/design/TextLabel.h"
+#include "ui/streams/CLISnippetRow.h"
+#include "ui/streams/StreamChatList.h"
+#include "ui/streams/StreamComposeBar.h"
+#include "ui/streams/StreamCreateView.h"
+#include "ui/streams/StreamCreatedView.h"
+#include "ui/streams/StreamLogView.h"
+#include "ui/streams/StreamMessageBubble.h"
+#include "ui/streams/StreamMessageModel.h"
+#include "ui/streams/StreamRowView.h"
+#include "ui/streams/StreamShareItem.h"
+#include "ui/streams/StreamStatusRow.h"
+#include "ui/streams/StreamWatchView.h"
+#include "ui/streams/StreamsTabView.h"
+
+namespace tess {
+namespace {
+
+using Watch = StreamWatchFeature;
+using WatchState = Watch::State;
+using Tab = StreamsTabFeature;
+using TabState = Tab::State;
+using testing::RecordingPasteboard;
+using testing::RecordingShareService;
+
+const std::string kTokenId = "0123456789abcdef0123456789abcdef";
+const std::string kSecret = "fedcba9876543210fedcba9876543210";
+const std::string kFullToken = kTokenId + kSecret;
+
+StreamMessage message(std::int64_t seq, std::string content, std::optional<std::string> sender = std::nullopt) {
+    return StreamMessage{seq + 1000, seq, std::move(content), std::move(sender)};
+}
+
+// A store of `Feature` on a manual executor whose effects never run, recording what was sent.
+template <class Feature>
+struct Recorded {
+    using State = typename Feature::State;
+    using Action = typename Feature::Action;
+
+    explicit Recorded(State initial)
+        : store(std::move(initial),
+                [sent = sent](State& s, const Action& a, const Dependencies& d) {
+                    sent->push_back(a);
+                    return Feature::reduce(s, a, d);
+                },
+                Dependencies::test(), std::make_shared<ManualExecutor>()) {}
+
+    template <class Case>
+    int count() const {
+        int n = 0;
+        for (const Action& a : *sent) n += std::holds_alternative<Case>(a) ? 1 : 0;
+        return n;
+    }
+
+    std::shared_ptr<std::vector<Action>> sent = std::make_shared<std::vector<Action>>();
+    Store<State, Action> store;
+};
+
+struct WatchScreen {
+    explicit WatchScreen(WatchState initial = WatchState(kFullToken, std::nullopt)) : recorded(std::move(initial)) {
+        tess::testing::qtApp();
+        view = std::make_unique<StreamWatchView>(StreamWatchView::Store(recorded.store), pasteboard);
+        view->resize(390, 760);
+    }
+    void show() { tess::testing::showScreen(*view); }
+    void send(Watch::Action action) {
+        recorded.store.send(std::move(action));
+        QApplication::processEvents();
+    }
+    void png(const std::string& name) {
+        tess::testing::saveLightAndDarkPngs(*view, "stream-" + name, "stream-" + name + "-dark");
+    }
+
+    std::shared_ptr<RecordingPasteboard> pasteboard = std::make_shared<RecordingPasteboard>();
+    Recorded<Watch> recorded;
+    std::unique_ptr<StreamWatchView> view;
+};
+
+TEST(StreamWatchView, StatusRowTitleAndToolbarTables) {
+    using Kind = StreamStatusRow::Kind;
+    EXPECT_EQ(StreamStatusRow::kindFor(false, false), Kind::connecting);
+    EXPECT_EQ(StreamStatusRow::kindFor(true, false), Kind::live);
+    EXPECT_EQ(StreamStatusRow::kindFor(true, true), Kind::live);
+    EXPECT_EQ(StreamStatusRow::kindFor(false, true), Kind::none);
+    EXPECT_EQ(StreamStatusRow::nameText(true, QString("ana")), QString("· ana"));
+    EXPECT_EQ(StreamStatusRow::nameText(false, QString("ana")), std::nullopt);
+    EXPECT_EQ(StreamStatusRow::nameText(true, std::nullopt), std::nullopt);
+
+    struct TitleRow {
+        StreamMode mode;
+        std::optional<std::string> title;
+        QString expected;
+    };
+    for (const TitleRow& row : std::vector<TitleRow>{{StreamMode::chat, "Ops", "Tess Chat"},
+                                                     {StreamMode::chat, std::nullopt, "Tess Chat"},
+                                                     {StreamMode::broadcast, "<b>Ops</b>", "<b>Ops</b>"},
+                                                     {StreamMode::broadcast, std::nullopt, "Stream"}}) {
+        WatchState state(kFullToken, row.title);
+        state.mode = row.mode;
+        EXPECT_EQ(StreamWatchView::navigationTitle(state), row.expected);
+    }
+
+    struct ToolbarRow {
+        bool hasMessages;
+        bool isClosed;
+        bool isLogMode;
+        StreamWatchView::Toolbar expected;
+    };
+    const QString terminal = "terminal", list = "list.bullet.rectangle";
+    for (const ToolbarRow& row : std::vector<ToolbarRow>{
+             {false, false, false, {false, terminal, true}},
+             {true, false, false, {false, terminal, true}},
+             {false, false, true, {false, list, true}},
+             {true, false, true, {true, list, true}},
+             {true, true, true, {true, list, false}},
+             {false, true, false, {false, terminal, false}},
+         }) {
+        WatchState state(kFullToken, std::nullopt);
+        if (row.hasMessages) state.insertMessage(message(1, "a"));
+        state.isClosed = row.isClosed;
+        EXPECT_EQ(StreamWatchView::toolbarFor(state, row.isLogMode), row.expected);
+    }
+}
+
+TEST(StreamWatchView, BubbleLinesLogTextAndComposeRules) {
+    tess::testing::qtApp();
+    const StreamMessage plain = message(42, "hello");
+    const StreamMessage signed_ = message(7, "hi <i>there</i>", "ana");
+    EXPECT_EQ(StreamMessageBubble(plain, 300).lines(), (QStringList{"hello", "#42"}));
+    EXPECT_EQ(StreamMessageBubble(signed_, 300).lines(), (QStringList{"ana", "hi <i>there</i>", "#7"}));
+    EXPECT_GT(StreamMessageBubble(signed_, 300).height(), StreamMessageBubble(plain, 300).height());
+
+    EXPECT_EQ(StreamLogView::logText({}), "");
+    EXPECT_EQ(StreamLogView::logText({message(1, "a"), message(2, "b")}), "a\nb");
+
+    struct LogRow {
+        std::vector<StreamMessage> messages;
+        bool isClosed;
+        QString shown;
+    };
+    for (const LogRow& row : std::vector<LogRow>{{{}, false, "waiting for output…"},
+                                                 {{}, true, "\n[stream closed]"},
+                                                 {{message(1, "a"), message(2, "b")}, false, "a\nb"},
+                                                 {{message(1, "a"), message(2, "b")}, true, "a\nb\n[stream closed]"}}) {
+        StreamLogView log;
+        log.follow(row.messages, row.isClosed);
+        EXPECT_EQ(log.toPlainText(), row.shown);
+    }
+
+    struct BlankRow {
+        QString text;
+        bool blank;
+    };
+    for (const BlankRow& row : std::vector<BlankRow>{{"", true},
+                                                     {" \t\u00a0\u2003", true},
+                                                     {"\n", false},
+                                                     {" \n ", false},
+                                                     {" x ", false}}) {
+        EXPECT_EQ(StreamComposeBar::isBlank(row.text), row.blank) << row.text.toStdString();
+    }
+
+    struct SendRow {
+        bool isSending;
+        QString text;
+        bool spinner;
+        bool enabled;
+        int sendsOnReturn;
+    };
+    for (const SendRow& row : std::vector<SendRow>{{true, "hi", true, true, 1},
+                                                   {true, "  ", true, false, 0},
+                                                   {false, "  ", false, false, 0},
+                                                   {false, "\n", false, true, 1},
+                                                   {false, "hi", false, true, 1}}) {
+        int sends = 0;
+        StreamComposeBar bar([](const QString&) {}, [&sends] { ++sends; });
+        bar.setText(row.text);
+        bar.setSending(row.isSending);
+        EXPECT_EQ(bar.showsSpinner(), row.spinner);
+        EXPECT_EQ(bar.sendButton()->isVisibleTo(&bar), !row.spinner);
+        EXPECT_EQ(bar.sendButton()->isEnabled(), row.enabled);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(bar.field(), &press);
+        EXPECT_EQ(sends, row.sendsOnReturn) << row.text.toStdString();
+    }
+}
+
+TEST(StreamWatchView, FacesThroughTheStore) {
+    WatchScreen screen;
+    screen.show();
+    // Connecting, with the empty state.
+    EXPECT_EQ(screen.view->navigationBar()->title(), "Stream");
+    EXPECT_EQ(screen.view->statusRow()->texts(), QStringList{"Connecting…"});
+    auto* model = screen.view->chatList()->messageModel();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->kind(0), StreamMessageModel::RowKind::emptyState);
+    EXPECT_FALSE(screen.view->composeBar()->isHidden());
+    EXPECT_FALSE(screen.view->closeButton()->isHidden());
+    EXPECT_TRUE(screen.view->copyButton()->isHidden());
+    screen.png("connecting");
+
+    // Live chat with a display name; bubbles with and without a sender.
+    screen.send(Watch::SseJoined{"acc", StreamMode::chat, "ana"});
+    screen.send(Watch::SseMessageReceived{message(1, "first")});
+    screen.send(Watch::SseMessageReceived{message(2, "second <b>raw</b>", "bob")});
+    EXPECT_EQ(screen.view->navigationBar()->title(), "Tess Chat");
+    EXPECT_EQ(screen.view->statusRow()->texts(), (QStringList{"Live", "· ana"}));
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->message(1)->sender, std::optional<std::string>("bob"));
+    screen.png("live-chat");
+
+    // A send under way shows the spinner; an error shows its line.
+    screen.send(Watch::Binding::set(&WatchState::isSending, true));
+    EXPECT_TRUE(screen.view->composeBar()->showsSpinner());
+    screen.send(Watch::Binding::set(&WatchState::errorMessage, std::optional<std::string>("No HTTP response")));
+    EXPECT_FALSE(screen.view->errorLine()->isHidden());
+    EXPECT_EQ(screen.view->errorLine()->text(), "No HTTP response");
+    EXPECT_EQ(screen.view->errorLine()->textFormat(), Qt::PlainText);
+    screen.png("sending-and-error");
+
+    // Live log; its copy carries no marker and goes out as a secret without expiry.
+    screen.view->switchButton()->tap();
+    ASSERT_NE(screen.view->logView(), nullptr);
+    EXPECT_EQ(screen.view->chatList(), nullptr);
+    EXPECT_FALSE(screen.view->copyButton()->isHidden());
+    EXPECT_EQ(screen.view->switchButton()->symbol(), "list.bullet.rectangle");
+    screen.png("live-log");
+
+    // Closed: the marker in the log, no compose bar, no close button.
+    screen.send(Watch::SseEnded{false});
+    EXPECT_EQ(screen.view->logView()->toPlainText(), "first\nsecond <b>raw</b>\n[stream closed]");
+    screen.view->copyButton()->tap();
+    ASSERT_EQ(screen.pasteboard->copies.size(), 1u);
+    EXPECT_EQ(screen.pasteboard->copies[0].text, "first\nsecond <b>raw</b>");
+    EXPECT_FALSE(screen.pasteboard->copies[0].options.expiresAfter);
+    EXPECT_TRUE(screen.pasteboard->copies[0].options.isSecret);
+    EXPECT_TRUE(screen.view->composeBar()->isHidden());
+    EXPECT_TRUE(screen.view->closeButton()->isHidden());
+    EXPECT_TRUE(screen.view->statusRow()->isHidden());
+    screen.png("closed-log");
+
+    // Back to the chat: rebuilt, with the banner at the end.
+    screen.view->switchButton()->tap();
+    ASSERT_NE(screen.view->chatList(), nullptr);
+    model = screen.view->chatList()->messageModel();
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->kind(2), StreamMessageModel::RowKind::closedBanner);
+    screen.png("closed-chat");
+}
+
+TEST(StreamWatchView, RowsCopyMarksScrollingAndSelection) {
+    WatchScreen screen;
+    screen.show();
+    for (int seq = 1; seq <= 30; ++seq) screen.send(Watch::SseMessageReceived{message(seq * 2, "message")});
+    StreamChatList* list = screen.view->chatList();
+    QApplication::processEvents();
+    EXPECT_EQ(list->lastScrollTarget(), 29);
+
+    // A late message lands in order and still scrolls to the highest seq.
+    int inserted = 0;
+    int resets = 0;
+    QObject::connect(list->messageModel(), &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    QObject::connect(list->messageModel(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    screen.send(Watch::SseMessageReceived{message(3, "late")});
+    QApplication::processEvents();
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(list->messageModel()->message(1)->content, "late");
+    EXPECT_EQ(list->lastScrollTarget(), 30);
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->messageModel()->index(30))));
+
+    // Copy marks per bubble; the selection editor opens on one row only.
+    EXPECT_TRUE(list->copyRow(1));
+    EXPECT_TRUE(list->messageModel()->isCopied(1));
+    EXPECT_FALSE(list->messageModel()->isCopied(2));
+    EXPECT_EQ(screen.pasteboard->copies.back().text, "late");
+    EXPECT_TRUE(screen.pasteboard->copies.back().options.isSecret);
+    EXPECT_TRUE(list->openSelection(2));
+    ASSERT_NE(list->selectionEditor(), nullptr);
+    EXPECT_TRUE(list->selectionEditor()->isReadOnly());
+    EXPECT_TRUE(list->openSelection(3));
+    EXPECT_EQ(list->selectionRow(), 3);
+
+    // Switching away and back rebuilds the list: the marks are gone.
+    screen.view->setLogMode(true);
+    screen.view->setLogMode(false);
+    EXPECT_FALSE(screen.view->chatList()->messageModel()->isCopied(1));
+}
+
+TEST(StreamWatchView, AppearsAndDisappearsWithTheSheetNotWithTheWindow) {
+    WatchScreen screen;
+    screen.show();
+    EXPECT_EQ(screen.recorded.count<Watch::OnAppear>(), 1);
+    screen.view->showMinimized();
+    QApplication::processEvents();
+    screen.view->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(screen.recorded.count<Watch::OnAppear>(), 1);
+    EXPECT_EQ(screen.recorded.count<Watch::OnDisappear>(), 0);
+    screen.view->hide();
+    EXPECT_EQ(screen.recorded.count<Watch::OnDisappear>(), 1);
+    screen.view->show();
+    EXPECT_EQ(screen.recorded.count<Watch::OnAppear>(), 2);
+}
+
+TEST(StreamWatchView, TheLogAppendsAtTheEndAndRebuildsOnlyForAnEarlierMessage) {
+    tess::testing::qtApp();
+    StreamLogView log;
+    std::vector<StreamMessage> messages{message(1, "a")};
+    log.follow(messages, false);
+    const int first = log.rebuildCount();
+    messages.push_back(message(2, "b"));
+    log.follow(messages, false);
+    messages.push_back(message(3, "c"));
+    log.follow(messages, false);
+    EXPECT_EQ(log.rebuildCount(), first);
+    EXPECT_EQ(log.toPlainText(), "a\nb\nc");
+    messages.insert(messages.begin(), message(0, "z"));
+    log.follow(messages, false);
+    EXPECT_EQ(log.rebuildCount(), first + 1);
+    EXPECT_EQ(log.toPlainText(), "z\na\nb\nc");
+}
+
+TEST(StreamCreateView, FormAndCreatedFaces) {
+    tess::testing::qtApp();
+    auto pasteboard = std::make_shared<RecordingPasteboard>();
+    Recorded<StreamCreateFeature> recorded{StreamCreateFeature::State{}};
+    StreamCreateView view(StreamCreateView::Store(recorded.store), pasteboard);
+    view.resize(390, 760);
+    tess::testing::showScreen(view);
+    EXPECT_EQ(view.navigationBar()->title(), "New Stream");
+    EXPECT_EQ(view.modeControl()->segments(), (QStringList{"Broadcast", "Chat"}));
+    EXPECT_EQ(view.ttlButton()->text(), "1 hour");
+    QStringList ttls;
+    for (QAction* a : view.ttlMenu()->actions()) ttls << a->text();
+    EXPECT_EQ(ttls, (QStringList{"1 hour", "6 hours", "24 hours"}));
+    EXPECT_TRUE(view.errorBanner()->isHidden());
+    tess::testing::saveLightAndDarkPngs(view, "stream-create-form", "stream-create-form-dark");
+
+    view.modeControl()->choose(1);
+    view.ttlMenu()->actions()[2]->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(recorded.store.state().mode, StreamMode::chat);
+    EXPECT_EQ(recorded.store.state().ttl, StreamTTL::oneDay);
+    EXPECT_EQ(view.ttlButton()->text(), "24 hours");
+    recorded.store.send(StreamCreateFeature::Binding::set(&StreamCreateFeature::State::errorMessage,
+                                                          std::optional<std::string>("Too many requests.")));
+    QApplication::processEvents();
+    EXPECT_FALSE(view.errorBanner()->isHidden());
+    tess::testing::saveLightAndDarkPngs(view, "stream-create-error", "stream-create-error-dark");
+    recorded.store.send(StreamCreateFeature::Binding::set(&StreamCreateFeature::State::isLoading, true));
+    QApplication::processEvents();
+    EXPECT_TRUE(view.createButton()->isLoading());
+    tess::testing::saveLightAndDarkPngs(view, "stream-create-loading", "stream-create-loading-dark");
+
+    const PendingStream pending{kTokenId, kSecret};
+    recorded.store.send(
+        StreamCreateFeature::Binding::set(&StreamCreateFeature::State::createdStream, std::optional(pending)));
+    QApplication::processEvents();
+    StreamCreatedView* created = view.createdView();
+    ASSERT_NE(created, nullptr);
+    tess::testing::saveLightAndDarkPngs(view, "stream-created", "stream-created-dark");
+
+    const std::vector<std::string> lines = cliSnippets(pending);
+    ASSERT_EQ(created->snippetRows().size(), 5u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(created->snippetRows()[i]->command().toStdString(), lines[i]);
+        EXPECT_NE(lines[i].find(kFullToken), std::string::npos);
+    }
+    EXPECT_EQ(created->linkRow()->link().toStdString(), pending.shareURL());
+    // The QR code on screen reads back as the link.
+    EXPECT_EQ(QRFrameDecoder::decode(created->qrCode()->grab().toImage()),
+              std::optional<QString>(QString::fromStdString(pending.shareURL())));
+
+    // Copy marks: the snippet mark moves, the link's is its own.
+    created->snippetRows()[2]->copyButton()->tap();
+    created->snippetRows()[0]->copyButton()->tap();
+    EXPECT_TRUE(created->snippetRows()[0]->isCopied());
+    EXPECT_FALSE(created->snippetRows()[2]->isCopied());
+    EXPECT_FALSE(created->urlCopied());
+    created->linkRow()->tap();
+    EXPECT_TRUE(created->urlCopied());
+    EXPECT_TRUE(created->snippetRows()[0]->isCopied());
+    ASSERT_EQ(pasteboard->copies.size(), 3u);
+    EXPECT_EQ(pasteboard->copies[2].text, pending.shareURL());
+    for (const auto& copy : pasteboard->copies) {
+        EXPECT_TRUE(copy.options.isSecret);
+        EXPECT_FALSE(copy.options.expiresAfter);
+    }
+
+    recorded.sent->clear();
+    created->shareButton()->tap();
+    created->doneButton()->tap();
+    ASSERT_EQ(recorded.sent->size(), 2u);
+    EXPECT_EQ((*recorded.sent)[0], StreamCreateFeature::Action(StreamCreateFeature::ShareStream{pending}));
+    EXPECT_EQ((*recorded.sent)[1], StreamCreateFeature::Action(StreamCreateFeature::Dismiss{}));
+}
+
+LocalStream localStream(std::string tokenId, std::optional<std::string> title, std::string expiresAt) {
+    tokenId.resize(32, '0');
+    return LocalStream{tokenId, kSecret, std::move(title), std::move(expiresAt), "2026-01-01T00:00:00Z"};
+}
+
+TEST(StreamsTabView, RowsTexts) {
+    tess::testing::qtApp();
+    const LocalStream untitled = localStream("aa", std::nullopt, "2099-01-01 10:00:00");
+    const LocalStream expired = localStream("bb", "Ops <b>", "2000-01-01 00:00:00");
+    const LocalStream shortExpiry = localStream("cc", "", "soon");
+    EXPECT_EQ(StreamRowView::titleText(untitled), "Untitled Stream");
+    EXPECT_EQ(StreamRowView::titleText(expired), "Ops <b>");
+    EXPECT_EQ(StreamRowView::titleText(shortExpiry), "");
+    EXPECT_EQ(StreamRowView::expiryText(untitled, false), "expires 2099-01-01");
+    EXPECT_EQ(StreamRowView::expiryText(shortExpiry, false), "expires soon");
+    EXPECT_EQ(StreamRowView::expiryText(expired, true), "Expired");
+    StreamRowView row(expired, {});
+    EXPECT_TRUE(row.showsExpired());
+    auto menu = row.makeMenu();
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), "Share");
+    EXPECT_EQ(menu->actions()[1]->text(), "Delete");
+
+    struct ItemRow {
+        std::string text;
+        QString url;
+    };
+    for (const ItemRow& item : std::vector<ItemRow>{
+             {"https://tessarin.example/stream/abc", "https://tessarin.example/stream/abc"},
+             {"not a link with spaces ☃", QString::fromUtf8(build::kWebOrigin)},
+             {"", QString::fromUtf8(build::kWebOrigin)}}) {
+        EXPECT_EQ(StreamShareItem::from(item.text).id(), item.url) << item.text;
+    }
+}
+
+struct TabScreen {
+    TabScreen() : recorded(TabState{}) {
+        tess::testing::qtApp();
+        view = std::make_unique<StreamsTabView>(StreamsTabView::Store(recorded.store),
+                                                PlatformServices{pasteboard, nullptr, nullptr, share});
+        view->resize(390, 760);
+    }
+    void send(Tab::Action action) {
+        recorded.store.send(std::move(action));
+        QApplication::processEvents();
+    }
+    std::shared_ptr<RecordingPasteboard> pasteboard = std::make_shared<RecordingPasteboard>();
+    std::shared_ptr<RecordingShareService> share = std::make_shared<RecordingShareService>();
+    Recorded<Tab> recorded;
+    std::unique_ptr<StreamsTabView> view;
+};
+
+TEST(StreamsTabView, ListSheetsAndShare) {
+    TabScreen screen;
+    // The history is read through the test's own loaded list rather than a client.
+    screen.recorded.store.send(Tab::Binding::set(&TabState::isLoaded, true));
+    tess::testing::showScreen(*screen.view);
+    EXPECT_EQ(screen.view->navigationBar()->title(), "Streams");
+    EXPECT_FALSE(screen.view->emptyState()->isHidden());
+    EXPECT_TRUE(screen.view->clearAllButton()->isHidden());
+    tess::testing::saveLightAndDarkPngs(*screen.view, "streams-tab-empty", "streams-tab-empty-dark");
+
+    screen.send(Tab::StreamsLoaded{{localStream("aa", "Deploys", "2099-01-01 10:00:00"),
+                                    localStream("bb", std::nullopt, "2000-01-01 00:00:00")}});
+    ASSERT_EQ(screen.view->rows().size(), 2u);
+    EXPECT_FALSE(screen.view->clearAllButton()->isHidden());
+    EXPECT_TRUE(screen.view->rows()[1]->showsExpired());
+    tess::testing::saveLightAndDarkPngs(*screen.view, "streams-tab-rows", "streams-tab-rows-dark");
+
+    // Creation sheet: closing it otherwise keeps the form, "Cancel" resets it.
+    screen.view->emptyCreateButton()->tap();
+    QApplication::processEvents();
+    ASSERT_NE(screen.view->createSheet(), nullptr);
+    EXPECT_EQ(screen.view->createSheet()->windowModality(), Qt::WindowModal);
+    screen.send(Tab::StreamCreate{StreamCreateFeature::Binding::set(&StreamCreateFeature::State::title,
+                                                                   std::string("draft"))});
+    screen.view->createSheet()->reject();
+    QApplication::processEvents();
+    EXPECT_FALSE(screen.recorded.store.state().showingCreate);
+    EXPECT_EQ(screen.recorded.store.state().streamCreate.title, "draft");
+    EXPECT_EQ(screen.view->createSheet(), nullptr);
+    screen.view->plusButton()->tap();
+    QApplication::processEvents();
+    ASSERT_NE(screen.view->createView(), nullptr);
+    EXPECT_EQ(screen.view->createView()->titleField()->text(), "draft");
+    screen.view->cancelButton()->tap();
+    QApplication::processEvents();
+    EXPECT_FALSE(screen.recorded.store.state().showingCreate);
+    EXPECT_EQ(screen.recorded.store.state().streamCreate.title, "");
+
+    // Share through the row's menu; finishing the dialog clears the link.
+    auto menu = screen.view->rows()[0]->makeMenu();
+    menu->actions()[0]->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(screen.share->requests.size(), 1u);
+    const std::vector<std::string> shared{PendingStream{screen.view->rows()[0]->stream().tokenId, kSecret}.shareURL()};
+    EXPECT_EQ(screen.share->requests[0].items, shared);
+    screen.share->requests[0].onFinished();
+    QApplication::processEvents();
+    EXPECT_FALSE(screen.recorded.store.state().shareURL);
+
+    // The stream sheet: dark, "Done" dismisses; closing otherwise keeps the stream state.
+    screen.view->rows()[0]->tap();
+    QApplication::processEvents();
+    ASSERT_NE(screen.view->watchSheet(), nullptr);
+    EXPECT_EQ(screen.view->watchView()->navigationBar()->title(), "Deploys");
+    EXPECT_EQ(InterfaceStyleSource::styleFor(screen.view->watchView()), InterfaceStyle::dark);
+    tess::testing::savePng(*screen.view->watchSheet(), "streams-tab-watch-sheet");
+    screen.view->watchSheet()->reject();
+    QApplication::processEvents();
+    EXPECT_FALSE(screen.recorded.store.state().showingWatch);
+    EXPECT_EQ(screen.recorded.store.state().watchState.title, std::optional<std::string>("Deploys"));
+    EXPECT_EQ(screen.recorded.count<Tab::StreamWatch>() > 0, true);
+
+    // Delete from the menu, then "Clear All" without asking.
+    menu = screen.view->rows()[1]->makeMenu();
+    menu->actions()[1]->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(screen.view->rows().size(), 1u);
+    screen.view->clearAllButton()->tap();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.view->rows().empty());
+    EXPECT_TRUE(screen.view->clearAllButton()->isHidden());
+}
+
+}  // namespace
+}  // namespace tess
