@@ -56,6 +56,26 @@ void makeFolders(const fs::path& folder) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throwErrno("cannot create folder", folder);
 }
 
+// Tightens `folder` to its owner's bits when it is this user's; another user's folder and a shared
+// one (sticky, as /tmp) are left alone.
+void tightenOwnFolder(const fs::path& folder) {
+    Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) throwErrno("cannot open folder", folder);
+    struct stat st {};
+    if (::fstat(dir.get(), &st) != 0) throwErrno("cannot inspect", folder);
+    if (st.st_uid != ::geteuid() || (st.st_mode & S_ISVTX) != 0 || (st.st_mode & 077) == 0) return;
+    if (::fchmod(dir.get(), st.st_mode & 0700) != 0) throwErrno("cannot protect folder", folder);
+}
+
+void prepareFolder(const fs::path& folder) {
+    if (folder.empty()) return; // the working folder is nobody's data folder
+    makeFolders(folder);
+    tightenOwnFolder(folder);
+}
+
+std::string temporaryPrefix(const fs::path& file) { return "." + file.filename().string() + ".tmp-"; }
+constexpr std::size_t kTemporarySuffixLength = 6; // mkostemp's XXXXXX
+
 void writeAll(int fd, std::string_view content, const fs::path& path) {
     while (!content.empty()) {
         const ssize_t n = ::write(fd, content.data(), content.size());
@@ -115,8 +135,8 @@ std::optional<std::string> PrivateFile::read() const {
 
 void PrivateFile::write(std::string_view content) const {
     const fs::path folder = path_.parent_path();
-    makeFolders(folder);
-    std::string pattern = (folder / ("." + path_.filename().string() + ".tmp-XXXXXX")).string();
+    prepareFolder(folder);
+    std::string pattern = (folder / (temporaryPrefix(path_) + std::string(kTemporarySuffixLength, 'X'))).string();
     // mkostemp creates the file 0600.
     Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0) throwErrno("cannot create temporary file for", path_);
@@ -144,6 +164,8 @@ std::optional<fs::path> PrivateFile::keepAside() const {
         const fs::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
             syncFolder(path_.parent_path());
+            const PrivateFile list(keptAsideList());
+            list.write(list.read().value_or("") + target.string() + "\n");
             return target;
         }
         if (errno == ENOENT) return std::nullopt;
@@ -151,8 +173,45 @@ std::optional<fs::path> PrivateFile::keepAside() const {
     }
 }
 
+fs::path PrivateFile::keptAsideList() const { return path_.string() + ".kept-aside"; }
+
+std::vector<fs::path> PrivateFile::takeKeptAside() const {
+    const PrivateFile list(keptAsideList());
+    if (!list.read()) return {}; // nothing to report: no lock, no folder made
+    const std::string text = withLock([&] {
+        std::string content = list.read().value_or("");
+        list.remove();
+        return content;
+    });
+    std::vector<fs::path> paths;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        if (end > start) paths.emplace_back(text.substr(start, end - start));
+    }
+    return paths;
+}
+
+void PrivateFile::removeStaleTemporaries() const {
+    const fs::path folder = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
+    const std::string prefix = temporaryPrefix(path_);
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) {
+        if (error == std::errc::no_such_file_or_directory) return;
+        throw std::system_error(error, "cannot list " + folder.string());
+    }
+    bool removed = false;
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + kTemporarySuffixLength || !name.starts_with(prefix)) continue;
+        if (::unlink(entry.path().c_str()) != 0 && errno != ENOENT) throwErrno("cannot remove", entry.path());
+        removed = true;
+    }
+    if (removed) syncFolder(path_.parent_path());
+}
+
 PrivateFile::Lock::Lock(const PrivateFile& file) : inProcess_(pathMutex(file.path_)) {
-    makeFolders(file.path_.parent_path());
+    prepareFolder(file.path_.parent_path());
     const fs::path lockPath = file.path_.string() + ".lock";
     Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (fd.get() < 0) throwErrno("cannot open lock", lockPath);

@@ -3,16 +3,19 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace tess {
 
-// A file holding secrets: missing folders are created 0700, the file is always 0600 and replaced
-// atomically (temporary file 0600, written, fsynced, renamed into place, folder fsynced).
-// Failures throw std::system_error.
+// A file holding secrets: missing folders are created 0700, the file's own folder is kept 0700
+// when it belongs to this user, the file is always 0600 and replaced atomically (temporary file
+// 0600, written, fsynced, renamed into place, folder fsynced). Failures throw std::system_error.
 class PrivateFile {
 public:
     explicit PrivateFile(std::filesystem::path file);
@@ -29,8 +32,34 @@ public:
     void remove() const;
 
     // Renames the file aside (never over an earlier one) so that a file that could not be read is
-    // kept rather than overwritten. Returns the new path, or nullopt when there was no file.
+    // kept rather than overwritten, and notes the new path for takeKeptAside. Returns the new path,
+    // or nullopt when there was no file.
     std::optional<std::filesystem::path> keepAside() const;
+
+    // The content as `decode` makes it. Content that `decode` rejects by throwing is kept aside
+    // byte for byte and `decode` is given no content instead, so one stray byte never blocks every
+    // later write. Call it holding the lock. Read failures other than a missing file throw.
+    template <class Decode>
+    std::invoke_result_t<Decode&, const std::optional<std::string>&> readOrKeepAside(Decode&& decode) const {
+        if (const std::optional<std::string> content = read()) {
+            try {
+                return decode(content);
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception&) {
+                keepAside();
+            }
+        }
+        return decode(std::optional<std::string>{});
+    }
+
+    // The paths of the files kept aside since the last call, oldest first; each is reported once.
+    // Takes the lock itself (only when there is something to report).
+    std::vector<std::filesystem::path> takeKeptAside() const;
+
+    // Removes the temporary files a writer killed mid-write left beside this file (they hold the
+    // content in the clear). Call it holding the lock: writers make them only while holding it.
+    void removeStaleTemporaries() const;
 
     // Runs fn while holding this file's lock: one mutex per canonical path inside the process and
     // an advisory flock on a companion ".lock" file across processes. Not re-entrant.
@@ -52,6 +81,8 @@ private:
         std::unique_lock<std::mutex> inProcess_;
         int fd_ = -1;
     };
+
+    std::filesystem::path keptAsideList() const;
 
     std::filesystem::path path_;
 };

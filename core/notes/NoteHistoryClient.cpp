@@ -60,30 +60,39 @@ void putFirstOrInPlace(std::vector<LocalNote>& notes, const LocalNote& note) {
 }  // namespace
 
 NoteHistoryClient NoteHistoryClient::live(std::filesystem::path dataFolder) {
-    // Each operation reads and rewrites the whole file under the file's lock, so a save racing a
+    // Each change reads and rewrites the whole file under the file's lock, so a save racing a
     // delete (in this process or another) can never drop an entry, and with it a note's only secret.
-    // A file that does not decode makes load, save and delete fail and is left exactly as it is.
+    // A file that does not decode makes load fail; the next change keeps it aside, byte for byte,
+    // and starts a fresh list, so one stray byte never stops every later note from being recorded.
     auto file = std::make_shared<PrivateFile>(std::move(dataFolder) / kFileName);
+    const auto change = [file](auto edit) {
+        file->withLock([&] {
+            file->removeStaleTemporaries();
+            std::vector<LocalNote> notes = file->readOrKeepAside(decodeList);
+            edit(notes);
+        });
+    };
     NoteHistoryClient client;
     // Writes replace the file by renaming, so a plain read sees a whole list and load needs no lock
     // (taking it would create the folder and its lock file just to find there is no history).
     client.load = [file] { return decodeList(file->read()); };
-    client.save = [file](const LocalNote& note) {
-        file->withLock([&] {
-            std::vector<LocalNote> notes = decodeList(file->read());
+    client.save = [file, change](const LocalNote& note) {
+        change([&](std::vector<LocalNote>& notes) {
             putFirstOrInPlace(notes, note);
             file->write(encodeList(notes));
         });
     };
-    client.delete_ = [file](const std::string& tokenId) {
-        file->withLock([&] {
-            std::vector<LocalNote> notes = decodeList(file->read());
+    client.delete_ = [file, change](const std::string& tokenId) {
+        change([&](std::vector<LocalNote>& notes) {
             std::erase_if(notes, [&](const LocalNote& entry) { return entry.tokenId == tokenId; });
             file->write(encodeList(notes));
         });
     };
-    client.deleteAll = [file] {
-        file->withLock([&] { file->remove(); });
+    client.deleteAll = [file, change] { change([&](std::vector<LocalNote>&) { file->remove(); }); };
+    client.takeKeptAside = [file] {
+        std::vector<std::string> paths;
+        for (const std::filesystem::path& path : file->takeKeptAside()) paths.push_back(path.string());
+        return paths;
     };
     return client;
 }
@@ -94,6 +103,7 @@ NoteHistoryClient NoteHistoryClient::mock() {
     client.save = [](const LocalNote&) {};
     client.delete_ = [](const std::string&) {};
     client.deleteAll = [] {};
+    client.takeKeptAside = [] { return std::vector<std::string>{}; };
     return client;
 }
 
@@ -106,6 +116,7 @@ NoteHistoryClient NoteHistoryClient::liveValue() {
         client.save = [fail](const LocalNote&) { fail(); };
         client.delete_ = [fail](const std::string&) { fail(); };
         client.deleteAll = fail;
+        client.takeKeptAside = [] { return std::vector<std::string>{}; };
         return client;
     }
     return live(folder);

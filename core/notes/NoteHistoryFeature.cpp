@@ -35,7 +35,15 @@ Effect<Action> startLoad(const Dependencies& deps) {
         } catch (...) {
             result = LoadResult::failure(describeError(std::current_exception()));
         }
-        send(Feature::Loaded{std::move(*result)});
+        // Once the list reads again, the screen tells where an earlier unreadable one was put.
+        std::vector<std::string> keptAside;
+        if (result->ok()) {
+            try {
+                keptAside = history.takeKeptAside();
+            } catch (...) {
+            }
+        }
+        send(Feature::Loaded{std::move(*result), std::move(keptAside)});
     });
 }
 
@@ -59,8 +67,10 @@ Effect<Action> NoteHistoryFeature::reduce(State& state, const Action& action, co
         return startLoad(deps);
     }
     if (const auto* loaded = std::get_if<Loaded>(&action)) {
-        if (loaded->result.ok()) state.notes = loaded->result.value();
-        else state.errorMessage = loaded->result.error();
+        if (loaded->result.ok()) {
+            state.notes = loaded->result.value();
+            state.keptAsideFiles.insert(state.keptAsideFiles.end(), loaded->keptAside.begin(), loaded->keptAside.end());
+        } else state.errorMessage = loaded->result.error();
         state.isLoaded = true;
         return Effect<Action>::none();
     }
@@ -83,6 +93,7 @@ std::ostream& operator<<(std::ostream& os, const NoteHistoryFeature::State& stat
         .field("notes", state.notes)
         .field("isLoaded", state.isLoaded)
         .field("errorMessage", state.errorMessage)
+        .field("keptAsideFiles", state.keptAsideFiles)
         .end();
 }
 
@@ -92,6 +103,10 @@ std::ostream& operator<<(std::ostream& os, const NoteHistoryFeature::Loaded& act
     os << "loaded(";
     if (action.result.ok()) printValue(os, action.result.value());
     else os << "failure: " << action.result.error();
+    if (!action.keptAside.empty()) {
+        os << ", keptAside: ";
+        printValue(os, action.keptAside);
+    }
     return os << ')';
 }
 

@@ -21,6 +21,7 @@ struct NoteHistoryFeature {
         std::vector<LocalNote> notes;
         bool isLoaded = false;
         std::optional<std::string> errorMessage;  // the description of the last failed load
+        std::vector<std::string> keptAsideFiles;  // earlier unreadable histories, kept aside; told once
 
         bool operator==(const State&) const = default;
     };
@@ -30,6 +31,7 @@ struct NoteHistoryFeature {
     };
     struct Loaded {
         Result<std::vector<LocalNote>, std::string> result;
+        std::vector<std::string> keptAside = {};  // see NoteHistoryClient::takeKeptAside
         bool operator==(const Loaded&) const = default;
     };
     struct DeleteNote {

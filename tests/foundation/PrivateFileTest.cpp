@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -100,6 +101,78 @@ TEST_F(PrivateFileTest, KeepAsideNeverOverwritesAnEarlierCopy) {
     EXPECT_EQ(PrivateFile(*first).read(), "broken one");
     EXPECT_EQ(PrivateFile(*second).read(), "broken two");
     EXPECT_EQ(modeOf(*first), 0600u);
+}
+
+// Decodes content that starts with "ok:"; anything else is rejected.
+std::string decodeOk(const std::optional<std::string>& content) {
+    if (!content) return "<none>";
+    if (!content->starts_with("ok:")) throw std::runtime_error("not ok");
+    return content->substr(3);
+}
+
+TEST_F(PrivateFileTest, ContentThatDoesNotDecodeIsKeptAsideExactlyAndReportedOnce) {
+    PrivateFile file(root_ / "history.json");
+    EXPECT_EQ(file.withLock([&] { return file.readOrKeepAside(decodeOk); }), "<none>");
+    file.write("ok:fine");
+    EXPECT_EQ(file.withLock([&] { return file.readOrKeepAside(decodeOk); }), "fine");
+    EXPECT_TRUE(file.takeKeptAside().empty());
+
+    const std::string first("ok:\0stray", 9);
+    const std::string second = "[\"\xff\"]";
+    std::vector<fs::path> kept;
+    for (const std::string& bad : {first, std::string("not ok at all"), second}) {
+        file.write(bad.starts_with("ok:") ? "broken" + bad : bad);
+        EXPECT_EQ(file.withLock([&] { return file.readOrKeepAside(decodeOk); }), "<none>");
+        EXPECT_EQ(file.read(), std::nullopt);
+    }
+    kept = file.takeKeptAside();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(PrivateFile(kept[0]).read(), "broken" + first);
+    EXPECT_EQ(PrivateFile(kept[1]).read(), "not ok at all");
+    EXPECT_EQ(PrivateFile(kept[2]).read(), second);
+    EXPECT_TRUE(file.takeKeptAside().empty()); // told once
+}
+
+TEST_F(PrivateFileTest, StaleTemporariesOfThisFileAreRemovedAndNothingElse) {
+    PrivateFile file(root_ / "history.json");
+    file.write("current");
+    for (const char* name : {".history.json.tmp-a1B2c3", ".history.json.tmp-zzzzzz", ".history.json.tmp-abc",
+                             ".other.json.tmp-a1B2c3", "history.json.tmp-a1B2c3"}) {
+        std::ofstream(root_ / name) << "secret";
+    }
+    file.withLock([&] { file.removeStaleTemporaries(); });
+    EXPECT_EQ(namesIn(root_), (std::vector<std::string>{".history.json.tmp-abc", ".other.json.tmp-a1B2c3",
+                                                         "history.json", "history.json.lock",
+                                                         "history.json.tmp-a1B2c3"}));
+    EXPECT_NO_THROW(PrivateFile(root_ / "missing" / "x").removeStaleTemporaries());
+}
+
+TEST_F(PrivateFileTest, OwnFolderIsTightenedButNotAParentOrASharedFolder) {
+    struct Row {
+        const char* name;
+        mode_t before;
+        mode_t after;
+    };
+    const Row rows[] = {
+        {"wide", 0755, 0700},
+        {"group", 0770, 0700},
+        {"already private", 0700, 0700},
+        {"sticky shared", 01777, 01777},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path parent = root_ / row.name;
+        const fs::path folder = parent / "data";
+        fs::create_directories(folder);
+        ASSERT_EQ(::chmod(parent.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), row.before), 0);
+        PrivateFile(folder / "history.json").write("x");
+        EXPECT_EQ(modeOf(folder), row.after);
+        EXPECT_EQ(modeOf(parent), 0755u);
+        ASSERT_EQ(::chmod(folder.c_str(), row.before), 0);
+        PrivateFile(folder / "other.json").withLock([] {});
+        EXPECT_EQ(modeOf(folder), row.after);
+    }
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

@@ -1,4 +1,7 @@
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -141,25 +144,110 @@ TEST_F(NoteHistoryFileTest, DeleteRemovesEveryMatchAndKeepsOrder) {
     EXPECT_EQ(readAll(file()), "[]");
 }
 
-TEST_F(NoteHistoryFileTest, UndecodableFileIsNeverOverwritten) {
+TEST_F(NoteHistoryFileTest, UndecodableFileIsKeptAsideByTheNextChangeNeverOverwritten) {
+    nlohmann::json valid = nlohmann::json::array({note(1).toJson(), note(2).toJson()});
     const std::vector<std::string> contents = {
+        valid.dump() + "x",  // one stray byte
         "not json at all",
         R"({"tokenId":"x"})",
         R"([{"tokenId":"a","secret":"b","maxViews":1,"expiresAt":"2026-03-01 00:00:00"}])",  // no createdAt
         R"([{"tokenId":"a","secret":"b","maxViews":"1","expiresAt":"e","createdAt":1.5}])",
         "",
     };
-    for (const std::string& content : contents) {
-        SCOPED_TRACE(content);
-        writeAll(file(), content);
-        EXPECT_ANY_THROW(history.load());
-        EXPECT_ANY_THROW(history.save(note(1)));
-        EXPECT_ANY_THROW(history.delete_(hex32(1)));
-        EXPECT_EQ(readAll(file()), content);
+    struct Change {
+        const char* name;
+        std::function<void(const NoteHistoryClient&)> run;
+        std::optional<std::vector<std::string>> after;  // none: no file
+    };
+    const std::vector<Change> changes = {
+        {"save", [](const NoteHistoryClient& h) { h.save(note(7)); }, std::vector<std::string>{hex32(7)}},
+        {"delete", [](const NoteHistoryClient& h) { h.delete_(hex32(1)); }, std::vector<std::string>{}},
+        {"delete all", [](const NoteHistoryClient& h) { h.deleteAll(); }, std::nullopt},
+    };
+    std::set<std::string> keptFiles;
+    for (const Change& change : changes) {
+        for (const std::string& content : contents) {
+            SCOPED_TRACE(std::string(change.name) + ": " + content);
+            writeAll(file(), content);
+            EXPECT_ANY_THROW(history.load());  // until a change keeps it aside
+            EXPECT_TRUE(history.takeKeptAside().empty());
+            change.run(history);
+
+            const std::vector<std::string> kept = history.takeKeptAside();
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(readAll(kept[0]), content);  // byte for byte
+            EXPECT_TRUE(keptFiles.insert(kept[0]).second) << "an earlier kept file was reused";
+            EXPECT_TRUE(history.takeKeptAside().empty());  // told once
+            if (change.after) {
+                EXPECT_EQ(tokenIds(history.load()), *change.after);
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(file()));
+            }
+        }
     }
+    for (const std::string& kept : keptFiles) {
+        EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+    }
+}
+
+TEST_F(NoteHistoryFileTest, AWriterKilledMidSaveLeavesNoSecretAfterDeleteAll) {
+    history.save(note(1));
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        const NoteHistoryClient own = NoteHistoryClient::live(dataFolder());
+        for (int i = 0;; ++i) {
+            own.save(note(i % 150));
+            if (::write(pipeFds[1], "s", 1) != 1) ::_exit(1);
+        }
+    }
+    ::close(pipeFds[1]);
+    // Kill it once it is well into its loop, wherever in a save it happens to be.
+    char buffer[64];
+    std::size_t saves = 0;
+    while (saves < 60) {
+        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        saves += static_cast<std::size_t>(n);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(pipeFds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // What a kill between creating and renaming the temporary file leaves behind.
+    writeAll(dataFolder() / ".tessarin_history.json.tmp-Ab12Cd", "[" + note(3).toJson().dump() + "]");
+
     history.deleteAll();
-    history.save(note(7));
-    EXPECT_EQ(tokenIds(history.load()), std::vector<std::string>{hex32(7)});
+    const std::string secret = note(1).secret;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.path())) {
+        if (!entry.is_regular_file()) continue;
+        EXPECT_EQ(readAll(entry.path()).find(secret), std::string::npos) << entry.path();
+    }
+    EXPECT_TRUE(history.load().empty());
+}
+
+TEST_F(NoteHistoryFileTest, AnExistingWideDataFolderBecomesPrivate) {
+    for (const auto& [name, run] : std::vector<std::pair<std::string, std::function<void()>>>{
+             {"save", [this] { history.save(note(1)); }},
+             {"delete", [this] { history.delete_(hex32(1)); }},
+             {"delete all", [this] { history.deleteAll(); }},
+         }) {
+        SCOPED_TRACE(name);
+        std::filesystem::create_directories(dataFolder());
+        ASSERT_EQ(::chmod(dataFolder().c_str(), 0755), 0);
+        EXPECT_NO_THROW(history.load());
+        struct stat before {};
+        ASSERT_EQ(::stat(dataFolder().c_str(), &before), 0);
+        EXPECT_EQ(before.st_mode & 0777, 0755u);  // reading changes nothing
+        run();
+        struct stat after {};
+        ASSERT_EQ(::stat(dataFolder().c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 0777, 0700u);
+    }
 }
 
 TEST_F(NoteHistoryFileTest, FileIsPrivateAndAPlainJsonArray) {
@@ -211,6 +299,7 @@ TEST(NoteHistoryMock, KeepsNothingAndNeverFails) {
     mock.delete_(hex32(1));
     mock.deleteAll();
     EXPECT_TRUE(mock.load().empty());
+    EXPECT_TRUE(mock.takeKeptAside().empty());
 }
 
 }  // namespace

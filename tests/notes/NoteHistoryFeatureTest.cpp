@@ -4,6 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@ struct FakeHistory {
         std::vector<LocalNote> stored;
         bool failLoad = false;
         bool failWrites = false;
+        std::vector<std::string> keptAside;
+        int takes = 0;
     };
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
 
@@ -57,6 +60,11 @@ struct FakeHistory {
             if (s->failWrites) throw std::runtime_error("disk full");
         };
         history.save = [](const LocalNote&) { ADD_FAILURE() << "the history feature never saves"; };
+        history.takeKeptAside = [s = shared] {
+            std::lock_guard lock(s->mutex);
+            ++s->takes;
+            return std::exchange(s->keptAside, {});
+        };
         return history;
     }
 };
@@ -105,6 +113,34 @@ TEST(NoteHistoryFeature, ALoadErrorIsKeptAndNotRetried) {
     store.send(Feature::Loaded{LoadResult::success({note("a")})}, [](State& s) { s.notes = {note("a")}; });
     store.finish();
     EXPECT_EQ(history.shared->loads, 1);
+}
+
+TEST(NoteHistoryFeature, AHistoryKeptAsideIsToldOnceTheListReadsAgain) {
+    FakeHistory history;
+    history.shared->failLoad = true;
+    history.shared->keptAside = {"/data/tessarin_history.json.unreadable"};
+    {
+        Store store(State{}, &Feature::reduce, depsWith(history), test::gtestFailure());
+        store.send(Feature::OnAppear{});
+        store.receive(Feature::Loaded{LoadResult::failure("history file is not a list of notes")}, [](State& s) {
+            s.isLoaded = true;
+            s.errorMessage = "history file is not a list of notes";
+        });
+    }
+    EXPECT_EQ(history.shared->takes, 0);  // not while the list is still unreadable
+
+    history.shared->failLoad = false;
+    history.shared->stored = {note("a")};
+    for (const std::vector<std::string>& expected :
+         {std::vector<std::string>{"/data/tessarin_history.json.unreadable"}, std::vector<std::string>{}}) {
+        Store store(State{}, &Feature::reduce, depsWith(history), test::gtestFailure());
+        store.send(Feature::OnAppear{});
+        store.receive(Feature::Loaded{LoadResult::success({note("a")}), expected}, [&](State& s) {
+            s.notes = {note("a")};
+            s.isLoaded = true;
+            s.keptAsideFiles = expected;
+        });
+    }
 }
 
 TEST(NoteHistoryFeature, DeletingRemovesEveryMatchKeepsOrderAndTellsTheClient) {
