@@ -7,6 +7,7 @@
 #include "ui/design/QRCodeImage.h"
 #include "ui/design/QRCodeView.h"
 #include "ui/design/QRFrameDecoder.h"
+#include "ui/design/QRPictureCache.h"
 #include "ui/design/TessQRCodeView.h"
 
 namespace tess {
@@ -63,6 +64,37 @@ TEST(TessQRCodeView, DrawnLinkDecodesToTheExactLink) {
         EXPECT_EQ(QRFrameDecoder::decode(faces.first), c.link) << c.name.toStdString();
         EXPECT_EQ(QRFrameDecoder::decode(faces.second), c.link) << c.name.toStdString();
     }
+}
+
+TEST(QRPictureCache, MadeAgainOnlyWhenTextSizeOrRatioChanges) {
+    QRPictureCache cache;
+    const QImage first = *cache.picture(kNoteLink, 100, 1);
+    EXPECT_EQ(cache.picture(kNoteLink, 100, 1)->cacheKey(), first.cacheKey());  // the same picture
+    struct Change {
+        const char* name;
+        QString text;
+        qreal size;
+        qreal ratio;
+        QSize pixels;
+    };
+    for (const Change& c : {Change{"text", kVaultLink, 100, 1, {100, 100}}, Change{"size", kVaultLink, 120, 1, {120, 120}},
+                            Change{"ratio", kVaultLink, 120, 2, {240, 240}}}) {
+        SCOPED_TRACE(c.name);
+        const auto picture = cache.picture(c.text, c.size, c.ratio);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(picture->size(), c.pixels);
+        EXPECT_EQ(QRFrameDecoder::decode(*picture), c.text);
+    }
+    EXPECT_FALSE(cache.picture(kTooLong, 120, 2).has_value());
+}
+
+TEST(TessQRCodeView, ANewLinkIsDrawnAfterAnEarlierOne) {
+    TessQRCodeView view(kNoteLink, 160);
+    EXPECT_EQ(QRFrameDecoder::decode(view.grab().toImage()), kNoteLink);
+    view.setUrl(kVaultLink);
+    EXPECT_EQ(QRFrameDecoder::decode(view.grab().toImage()), kVaultLink);
+    view.setUrl(kTooLong);
+    EXPECT_FALSE(view.showsCode());
 }
 
 TEST(TessQRCodeView, TextBeyondCapacityShowsUnavailable) {

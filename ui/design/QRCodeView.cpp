@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "ui/design/QRCodeImage.h"
 #include "ui/design/SystemColors.h"
 #include "ui/design/SystemTextStyle.h"
 
@@ -22,7 +21,7 @@ void QRCodeView::setContent(const QString& content) {
     update();
 }
 
-bool QRCodeView::showsCode() const { return QRCodeImage::modules(content_).has_value(); }
+bool QRCodeView::showsCode() const { return picture_.picture(content_, size_, devicePixelRatioF()).has_value(); }
 
 QSize QRCodeView::sizeHint() const {
     const int side = static_cast<int>(std::ceil(size_));
@@ -35,7 +34,7 @@ void QRCodeView::paintEvent(QPaintEvent*) {
     const QRectF square(0, 0, size_, size_);
     QPainterPath clip;
     clip.addRoundedRect(square, kCornerRadius, kCornerRadius);
-    const auto code = QRCodeImage::render(content_, size_, devicePixelRatioF());
+    const auto& code = picture_.picture(content_, size_, devicePixelRatioF());
     if (code) {
         painter.setClipPath(clip);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/design/QRPictureCache.h"
+
 namespace tess {
 
 // A square QR code of a text, made on the device each time it is drawn; "QR unavailable" on
@@ -29,6 +31,7 @@ protected:
 private:
     QString content_;
     qreal size_;
+    mutable QRPictureCache picture_;
 };
 
 }  // namespace tess

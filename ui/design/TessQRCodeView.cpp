@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "ui/design/QRCodeImage.h"
 #include "ui/design/SystemColors.h"
 #include "ui/design/SystemSymbol.h"
 #include "ui/design/SystemTextStyle.h"
@@ -23,7 +22,9 @@ void TessQRCodeView::setUrl(const QString& url) {
     update();
 }
 
-bool TessQRCodeView::showsCode() const { return QRCodeImage::modules(url_).has_value(); }
+bool TessQRCodeView::showsCode() const {
+    return picture_.picture(url_, size_ - 2 * kInset, devicePixelRatioF()).has_value();
+}
 
 QSize TessQRCodeView::sizeHint() const {
     const int side = static_cast<int>(std::ceil(size_));
@@ -40,7 +41,7 @@ void TessQRCodeView::paintEvent(QPaintEvent*) {
     painter.fillRect(square, SystemColors::white());
 
     const qreal inner = size_ - 2 * kInset;
-    if (const auto code = QRCodeImage::render(url_, inner, devicePixelRatioF())) {
+    if (const auto& code = picture_.picture(url_, inner, devicePixelRatioF())) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(QRectF(kInset, kInset, inner, inner), *code);
         return;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/design/QRPictureCache.h"
+
 namespace tess {
 
 // The QR code of a link on a white rounded square with 8 points of white around it, drawn on the
@@ -31,6 +33,7 @@ protected:
 private:
     QString url_;
     qreal size_;
+    mutable QRPictureCache picture_;
 };
 
 }  // namespace tess
