@@ -81,17 +81,31 @@ TEST_F(PasteboardTest, ExpiryClearsOnlyOurOwnLatestText) {
     }
 }
 
-TEST_F(PasteboardTest, ExpiryAfterThePasteboardIsGoneDoesNothing) {
-    std::vector<ScheduledClear> pending;
-    {
-        QtPasteboard shortLived([&](std::chrono::milliseconds delay, std::function<void()> run) {
-            pending.push_back({delay, std::move(run)});
-        });
-        shortLived.copyText("link", {.expiresAfter = 120s, .isSecret = false});
+TEST_F(PasteboardTest, ExpiryClearsOurCopyAfterThePasteboardIsGone) {
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        QString expectedAfterExpiry;
+    };
+    const std::vector<Case> cases = {
+        {"untouched", [] {}, QString()},
+        {"user copied something else", [] { QGuiApplication::clipboard()->setText("mine"); }, QStringLiteral("mine")},
+        {"user copied the same text", [] { QGuiApplication::clipboard()->setText("link"); }, QStringLiteral("link")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ScheduledClear> pending;
+        {
+            QtPasteboard shortLived([&](std::chrono::milliseconds delay, std::function<void()> run) {
+                pending.push_back({delay, std::move(run)});
+            });
+            shortLived.copyText("link", {.expiresAfter = 120s, .isSecret = true});
+        }
+        c.meanwhile();
+        ASSERT_EQ(pending.size(), 1u);
+        pending[0].run();
+        EXPECT_EQ(clipboard()->text(), c.expectedAfterExpiry);
     }
-    ASSERT_EQ(pending.size(), 1u);
-    pending[0].run();
-    EXPECT_EQ(clipboard()->text(), "link");
 }
 
 TEST(ShareDialogText, MailtoCarriesTheTextAsAnEncodedBodyOnly) {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -28,24 +29,19 @@ void QtPasteboard::copyText(const std::string& text, const Options& options) {
     if (options.isSecret) {
         mime->setData(kSecretHintType, kSecretHintValue);
     }
-    clipboard->setMimeData(mime.release(), QClipboard::Clipboard);  // the clipboard takes ownership
-
-    const std::uint64_t copy = ++copies_->latest;
+    // The clipboard owns the data from here on and deletes it when anything else is copied, which
+    // clears this pointer: the expiry then knows the copy is no longer ours.
+    const QPointer<QMimeData> ours = mime.get();
+    clipboard->setMimeData(mime.release(), QClipboard::Clipboard);
     if (!options.expiresAfter) {
         return;
     }
-    std::weak_ptr<Copies> copies = copies_;
-    schedule_(std::chrono::duration_cast<std::chrono::milliseconds>(*options.expiresAfter),
-              [copies, copy, copied] {
-                  const auto alive = copies.lock();
-                  if (!alive || alive->latest != copy) {
-                      return;  // a later copy of ours owns the clipboard now
-                  }
-                  QClipboard* board = QGuiApplication::clipboard();
-                  if (board->text(QClipboard::Clipboard) == copied) {
-                      board->clear(QClipboard::Clipboard);
-                  }
-              });
+    schedule_(std::chrono::duration_cast<std::chrono::milliseconds>(*options.expiresAfter), [ours, copied] {
+        QClipboard* board = QGuiApplication::clipboard();
+        if (ours && board->mimeData(QClipboard::Clipboard) == ours.data() && board->text(QClipboard::Clipboard) == copied) {
+            board->clear(QClipboard::Clipboard);
+        }
+    });
 }
 
 }  // namespace tess

@@ -1,15 +1,14 @@
 #pragma once
 #include <chrono>
-#include <cstdint>
 #include <functional>
-#include <memory>
 
 #include "core/platform/Pasteboard.h"
 
 namespace tess {
 
 // The desktop clipboard. An expiring copy is cleared later only if the clipboard still holds
-// exactly that text from that copy: whatever the user copied since is left alone.
+// exactly that text from that copy: whatever the user copied since is left alone. The expiry does
+// not depend on this object: a secret link is cleared even when the screen that copied it is gone.
 class QtPasteboard final : public Pasteboard {
 public:
     // Runs a callback on the GUI thread after a delay; tests pass their own to fire it at will.
@@ -25,12 +24,7 @@ public:
     static constexpr const char* kSecretHintValue = "secret";
 
 private:
-    struct Copies {
-        std::uint64_t latest = 0;
-    };
-
     Scheduler schedule_;
-    std::shared_ptr<Copies> copies_ = std::make_shared<Copies>();
 };
 
 }  // namespace tess
