@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 
 #include <cmath>
 #include <limits>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,7 +22,9 @@
 #include "core/store/ManualExecutor.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "tests/ui_notes/ScreenPump.h"
+#include "ui/design/RowListView.h"
 #include "ui/design/TapTarget.h"
+#include "ui/design/TessErrorBanner.h"
 #include "ui/notes/HistoryRowView.h"
 #include "ui/design/ScreenBar.h"
 #include "ui/design/TextLabel.h"
@@ -53,6 +57,7 @@ struct FakeHistory {
         bool failLoad = false;
         std::vector<std::string> deleted;
         int deleteAlls = 0;
+        std::vector<std::string> keptAside;
     };
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
 
@@ -70,6 +75,10 @@ struct FakeHistory {
         history.deleteAll = [s = shared] {
             std::lock_guard lock(s->mutex);
             ++s->deleteAlls;
+        };
+        history.takeKeptAside = [s = shared] {
+            std::lock_guard lock(s->mutex);
+            return std::exchange(s->keptAside, {});
         };
         return history;
     }
@@ -115,6 +124,28 @@ QAbstractButton* buttonNamed(QMessageBox& box, const QString& text) {
     return nullptr;
 }
 
+std::vector<LocalNote> listedNotes(const NoteHistoryView& view) {
+    std::vector<LocalNote> notes;
+    for (int i = 0; i < view.rowCount(); ++i) notes.push_back(view.row(i).note());
+    return notes;
+}
+
+// A click in the middle of a row, as the mouse makes it.
+void clickRow(RowListView& list, int row) {
+    const QPoint at = list.visualRect(list.model()->index(row, 0)).center();
+    const QPointF global = list.viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &press);
+    QApplication::sendEvent(list.viewport(), &release);
+}
+
+void pressKeyOnRow(RowListView& list, int row, Qt::Key key) {
+    list.setCurrentIndex(list.model()->index(row, 0));
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&list, &press);
+}
+
 TEST(NoteHistoryView, DisplayStates) {
     struct Row {
         const char* name;
@@ -148,31 +179,31 @@ TEST(NoteHistoryView, RowsAfterTheFirstLoad) {
     EXPECT_EQ(screen.view->navigationBar()->title(), "Created Notes");
     // Until the load finishes: a list without rows and no "Clear All".
     EXPECT_EQ(screen.view->face(), Face::list);
-    EXPECT_TRUE(screen.view->rows().empty());
+    EXPECT_EQ(screen.view->rowCount(), 0);
     EXPECT_TRUE(screen.view->clearAllButton()->isHidden());
     screen.png("loading");
 
     screen.deliver();
-    const auto rows = screen.view->rows();
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(screen.view->rowCount(), 3);
     EXPECT_FALSE(screen.view->clearAllButton()->isHidden());
+    EXPECT_TRUE(screen.view->keptAsideNotice()->isHidden());
+    const auto& first = screen.view->row(0);
+    const auto& second = screen.view->row(1);
+    const auto& third = screen.view->row(2);
 
-    EXPECT_EQ(rows[0]->titleLabel()->text(), "Untitled Note");
-    EXPECT_EQ(rows[0]->maxViewsLabel()->text(), "Max 1 view");
-    EXPECT_FALSE(rows[0]->showsExpiredBadge());
-    EXPECT_EQ(rows[0]->linkLabel()->text().toStdString(), kNotes[0].shareURL());
-    EXPECT_TRUE(rows[0]->linkLabel()->isSingleLine());
-    EXPECT_TRUE(rows[0]->titleLabel()->isSingleLine());
+    EXPECT_EQ(first.title(), "Untitled Note");
+    EXPECT_EQ(first.maxViewsText(), "Max 1 view");
+    EXPECT_FALSE(first.showsExpiredBadge());
+    EXPECT_EQ(first.link().toStdString(), kNotes[0].shareURL());
 
-    EXPECT_EQ(rows[1]->titleLabel()->text(), "Groceries <b>list</b>");
-    EXPECT_EQ(rows[1]->titleLabel()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(rows[1]->maxViewsLabel()->text(), "Max 2 views");
-    EXPECT_TRUE(rows[1]->showsExpiredBadge());
+    EXPECT_EQ(second.title(), "Groceries <b>list</b>");  // drawn as it is, never as markup
+    EXPECT_EQ(second.maxViewsText(), "Max 2 views");
+    EXPECT_TRUE(second.showsExpiredBadge());
 
-    EXPECT_EQ(rows[2]->titleLabel()->text(), "");
-    EXPECT_EQ(rows[2]->maxViewsLabel()->text(), "Max 0 views");
-    EXPECT_FALSE(rows[2]->showsExpiredBadge());  // an expiry that does not parse
-    EXPECT_FALSE(rows[2]->dateLabel()->text().isEmpty());
+    EXPECT_EQ(third.title(), "");
+    EXPECT_EQ(third.maxViewsText(), "Max 0 views");
+    EXPECT_FALSE(third.showsExpiredBadge());  // an expiry that does not parse
+    EXPECT_FALSE(third.dateText().isEmpty());
     screen.png("list");
 
     // Appearing again reads nothing.
@@ -191,10 +222,11 @@ TEST(NoteHistoryView, RowsShareRevealAndDelete) {
     screen.deliver();
     screen.actions->clear();
 
-    auto rows = screen.view->rows();
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_TRUE(rows[1]->tap());
-    auto menu = rows[1]->makeMenu();
+    ASSERT_EQ(screen.view->rowCount(), 3);
+    RowListView& list = *screen.view->list();
+    clickRow(list, 1);
+    pressKeyOnRow(list, 1, Qt::Key_Return);
+    auto menu = screen.view->rowMenu(1);
     const auto items = menu->actions();
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0]->text(), "Share");
@@ -203,23 +235,77 @@ TEST(NoteHistoryView, RowsShareRevealAndDelete) {
     items[0]->trigger();
     items[1]->trigger();
     const std::vector<Action> expected = {Feature::OpenNote{kNotes[1]}, Feature::OpenNote{kNotes[1]},
-                                          Feature::RevealNote{kNotes[1]}};
+                                          Feature::OpenNote{kNotes[1]}, Feature::RevealNote{kNotes[1]}};
     EXPECT_EQ(*screen.actions, expected);
 
+    // The menu's Delete deletes at once.
     items[2]->trigger();
     QApplication::processEvents();
-    rows = screen.view->rows();
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0]->note(), kNotes[0]);
-    EXPECT_EQ(rows[1]->note(), kNotes[2]);
-
-    QKeyEvent deleteKey(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QApplication::sendEvent(rows[0], &deleteKey);
+    EXPECT_EQ(listedNotes(*screen.view), (std::vector<LocalNote>{kNotes[0], kNotes[2]}));
     screen.deliver();
-    rows = screen.view->rows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]->note(), kNotes[2]);
-    EXPECT_EQ(history.shared->deleted, (std::vector<std::string>{kNotes[1].tokenId, kNotes[0].tokenId}));
+    EXPECT_EQ(history.shared->deleted, std::vector<std::string>{kNotes[1].tokenId});
+}
+
+TEST(NoteHistoryView, ADeleteKeyOnARowAsksFirst) {
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        SCOPED_TRACE(key);
+        FakeHistory history;
+        history.shared->stored = kNotes;
+        HistoryScreen screen(history);
+        screen.show();
+        screen.deliver();
+        RowListView& list = *screen.view->list();
+
+        pressKeyOnRow(list, 0, key);
+        QMessageBox* box = screen.view->confirmation();
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(screen.view->confirmDeleteAll());
+        EXPECT_EQ(box->text(), "Delete this note from history?");
+        EXPECT_EQ(box->informativeText(),
+                  "This removes your local copy of this created note URL. The note on the server is unaffected.");
+        if (key == Qt::Key_Delete) {
+            QApplication::processEvents();
+            tess::testing::savePng(*box, "note-history-row-confirmation");
+        }
+        buttonNamed(*box, "Cancel")->click();
+        QApplication::processEvents();
+        EXPECT_EQ(screen.view->confirmation(), nullptr);
+        EXPECT_EQ(screen.view->rowCount(), 3);
+
+        pressKeyOnRow(list, 0, key);
+        box = screen.view->confirmation();
+        ASSERT_NE(box, nullptr);
+        buttonNamed(*box, "Delete")->click();
+        QApplication::processEvents();
+        EXPECT_EQ(listedNotes(*screen.view), (std::vector<LocalNote>{kNotes[1], kNotes[2]}));
+        screen.deliver();
+        EXPECT_EQ(history.shared->deleted, std::vector<std::string>{kNotes[0].tokenId});
+        EXPECT_EQ(history.shared->deleteAlls, 0);
+    }
+}
+
+TEST(NoteHistoryView, AHistoryKeptAsideIsToldOnce) {
+    FakeHistory history;
+    history.shared->stored = {kNotes[0]};
+    history.shared->keptAside = {"/home/user/.local/share/tessarin/tessarin_history.json.unreadable"};
+    HistoryScreen screen(history);
+    screen.show();
+    screen.deliver();
+    EXPECT_FALSE(screen.view->keptAsideNotice()->isHidden());
+    EXPECT_EQ(screen.view->keptAsideNotice()->message(),
+              "An earlier note history could not be read, so it was kept aside unchanged: "
+              "/home/user/.local/share/tessarin/tessarin_history.json.unreadable");
+    EXPECT_EQ(screen.view->rowCount(), 1);
+    screen.png("kept-aside");
+
+    // The file reported it once: a fresh state has nothing to say.
+    HistoryScreen again(history);
+    again.show();
+    again.deliver();
+    EXPECT_TRUE(again.view->keptAsideNotice()->isHidden());
+
+    EXPECT_EQ(NoteHistoryView::keptAsideText({"a", "b"}),
+              "Earlier note histories could not be read, so they were kept aside unchanged: a, b");
 }
 
 TEST(NoteHistoryView, ClearAllAsksFirst) {
@@ -242,7 +328,7 @@ TEST(NoteHistoryView, ClearAllAsksFirst) {
     buttonNamed(*box, "Cancel")->click();
     QApplication::processEvents();
     EXPECT_FALSE(screen.view->confirmDeleteAll());
-    EXPECT_EQ(screen.view->rows().size(), 3u);
+    EXPECT_EQ(screen.view->rowCount(), 3);
 
     EXPECT_TRUE(screen.view->clearAllButton()->tap());
     box = screen.view->confirmation();

@@ -1,107 +1,73 @@
 #include "ui/notes/HistoryRowView.h"
 
-#include <QContextMenuEvent>
 #include <QDateTime>
-#include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QFontMetricsF>
 #include <QLocale>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
+#include <QStyleOptionViewItem>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/notes/NoteLabels.h"
 #include "ui/design/SystemSymbol.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
-#include "ui/design/SymbolView.h"
-#include "ui/design/TextLabel.h"
 
 namespace tess {
 namespace {
 
+constexpr qreal kBadgePaddingX = 6;
+constexpr qreal kBadgePaddingY = 2;
+constexpr qreal kBadgeGap = 8;
+constexpr qreal kSymbolGap = 4;
+constexpr qreal kFactGap = 12;
+
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-// The "Expired" capsule.
-class ExpiredBadge : public QWidget {
-public:
-    ExpiredBadge() {
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(6, 2, 6, 2);
-        layout->addWidget(
-            TextLabel::unwrapped(QStringLiteral("Expired"), TessFont::codeSmall(), TessColors::onSurfaceDim()));
-    }
+qreal lineHeight(const QFont& font) { return QFontMetricsF(font).height(); }
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath capsule;
-        const qreal radius = height() / 2.0;
-        capsule.addRoundedRect(QRectF(rect()), radius, radius);
-        painter.fillPath(capsule, TessColors::surfaceElevated().resolve(this));
-    }
-};
+// Symbols beside a text are about as tall as the text's cap height plus descender room.
+qreal symbolSide(const QFont& font) { return std::round(font.pixelSize() * 1.2); }
 
-// A symbol and a text side by side, as a label with an icon.
-QWidget* symbolLabel(const QString& symbol, TextLabel* text) {
-    auto* box = new QWidget;
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(new SymbolView(symbol, TessFont::codeSmall(), TessColors::onSurfaceVar()));
-    layout->addWidget(text);
-    return box;
+qreal titleLineHeight() {
+    return std::max(lineHeight(TessFont::label()), lineHeight(TessFont::codeSmall()) + 2 * kBadgePaddingY);
+}
+
+qreal factsLineHeight() { return std::max(lineHeight(TessFont::codeSmall()), symbolSide(TessFont::codeSmall())); }
+
+// One line of `text`, cut with "…" to `width`, vertically centred in `box`.
+void drawLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QColor& color) {
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     metrics.elidedText(line, Qt::ElideRight, box.width()));
+}
+
+// A symbol and its text side by side; returns the width taken.
+qreal drawFact(QPainter& painter, QPointF at, qreal height, const QString& symbol, const QString& text,
+               const QColor& color) {
+    const QFont& font = TessFont::codeSmall();
+    const qreal side = symbolSide(font);
+    SystemSymbol::paint(painter, QRectF(at.x(), at.y() + (height - side) / 2, side, side), symbol, color);
+    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text);
+    drawLine(painter, QRectF(at.x() + side + kSymbolGap, at.y(), textWidth + 1, height), text, font, color);
+    return side + kSymbolGap + textWidth;
 }
 
 }  // namespace
 
-HistoryRowView::HistoryRowView(LocalNote note, std::function<void()> onShare, std::function<void()> onReveal,
-                               std::function<void()> onDelete, QWidget* parent)
-    : TapTarget(nullptr, parent), note_(std::move(note)), onShare_(std::move(onShare)), onReveal_(std::move(onReveal)),
-      onDelete_(std::move(onDelete)) {
-    setAction([this] {
-        if (onShare_) onShare_();
-    });
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+HistoryRowView::HistoryRowView(LocalNote note)
+    : note_(std::move(note)), title_(qs(historyTitle(note_))), link_(qs(note_.shareURL())),
+      maxViews_(qs(tess::maxViewsText(note_.maxViews))), date_(formattedDate(note_.createdAt)), expired_(note_.isExpired()) {}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kSidePadding, kVerticalPadding, kSidePadding, kVerticalPadding);
-    layout->setSpacing(6);
-
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    title_ = new TextLabel(qs(historyTitle(note_)), TessFont::label(), TessColors::onSurface(),
-                           Qt::AlignLeft | Qt::AlignVCenter);
-    title_->setSingleLine();
-    top->addWidget(title_, 1);
-    if (note_.isExpired()) {
-        expiredBadge_ = new ExpiredBadge;
-        top->addWidget(expiredBadge_, 0, Qt::AlignVCenter);
-    }
-    layout->addLayout(top);
-
-    link_ = new TextLabel(qs(note_.shareURL()), TessFont::codeSmall(), TessColors::primary(),
-                          Qt::AlignLeft | Qt::AlignVCenter);
-    link_->setOpacity(0.7);
-    link_->setSingleLine();
-    layout->addWidget(link_);
-
-    auto* facts = new QHBoxLayout;
-    facts->setContentsMargins(0, 0, 0, 0);
-    facts->setSpacing(12);
-    maxViews_ =
-        TextLabel::unwrapped(qs(maxViewsText(note_.maxViews)), TessFont::codeSmall(), TessColors::onSurfaceVar());
-    date_ = TextLabel::unwrapped(formattedDate(note_.createdAt), TessFont::codeSmall(), TessColors::onSurfaceVar());
-    facts->addWidget(symbolLabel(QStringLiteral("eye"), maxViews_));
-    facts->addWidget(symbolLabel(QStringLiteral("calendar"), date_));
-    facts->addStretch(1);
-    layout->addLayout(facts);
-
-    setAccessibleName(title_->text());
+int HistoryRowView::height() {
+    const qreal content = titleLineHeight() + lineHeight(TessFont::codeSmall()) + factsLineHeight() + 2 * kLineSpacing;
+    return static_cast<int>(std::ceil(content)) + 2 * kVerticalPadding;
 }
 
 QString HistoryRowView::formattedDate(double unixSeconds) {
@@ -112,47 +78,58 @@ QString HistoryRowView::formattedDate(double unixSeconds) {
     return QLocale::system().toString(date, QStringLiteral("MMM d, yyyy"));
 }
 
-std::unique_ptr<QMenu> HistoryRowView::makeMenu() {
-    auto menu = std::make_unique<QMenu>();
-    if (onShare_) {
-        menu->addAction(SystemSymbol::icon(QStringLiteral("square.and.arrow.up"), TessColors::primary().resolve(this)),
-                        QStringLiteral("Share"), this, [share = onShare_] { share(); });
+void HistoryRowView::paint(QPainter& painter, const QStyleOptionViewItem& option) const {
+    const QWidget* look = option.widget;
+    const QRectF rect(option.rect);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect, TessColors::surfaceVariant().resolve(look));
+    if (option.state & QStyle::State_HasFocus) {
+        QColor focus = TessColors::primary().resolve(look);
+        focus.setAlphaF(0.08F);
+        painter.fillRect(rect, focus);
     }
-    if (onReveal_) {
-        menu->addAction(SystemSymbol::icon(QStringLiteral("eye"), TessColors::success().resolve(this)),
-                        QStringLiteral("Reveal"), this, [reveal = onReveal_] { reveal(); });
-    }
-    if (onDelete_) {
-        menu->addAction(SystemSymbol::icon(QStringLiteral("trash"), TessColors::error().resolve(this)),
-                        QStringLiteral("Delete"), this, [remove = onDelete_] { remove(); });
-    }
-    return menu;
-}
+    painter.setPen(QPen(TessColors::inputBorder().resolve(look), 0.5));
+    painter.drawLine(QPointF(rect.left(), rect.top() + 0.25), QPointF(rect.right() + 1, rect.top() + 0.25));
+    painter.drawLine(QPointF(rect.left(), rect.bottom() + 1 - 0.25), QPointF(rect.right() + 1, rect.bottom() + 1 - 0.25));
 
-void HistoryRowView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), TessColors::surfaceVariant().resolve(this));
-    const QColor separator = TessColors::inputBorder().resolve(this);
-    painter.setPen(QPen(separator, 0.5));
-    painter.drawLine(QPointF(0, 0.25), QPointF(width(), 0.25));
-    painter.drawLine(QPointF(0, height() - 0.25), QPointF(width(), height() - 0.25));
-}
+    const qreal left = rect.left() + kSidePadding;
+    const qreal width = std::max<qreal>(0, rect.width() - 2 * kSidePadding);
+    qreal top = rect.top() + kVerticalPadding;
 
-void HistoryRowView::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && onDelete_) {
-        event->accept();
-        // The list replaces its rows later (deleteLater), so this row outlives the call.
-        const auto remove = onDelete_;
-        remove();
-        return;
+    // Title, with the "Expired" capsule at the end.
+    const qreal titleHeight = titleLineHeight();
+    qreal titleWidth = width;
+    if (expired_) {
+        const QFont& font = TessFont::codeSmall();
+        const QString badge = QStringLiteral("Expired");
+        const QSizeF size(QFontMetricsF(font).horizontalAdvance(badge) + 2 * kBadgePaddingX,
+                          lineHeight(font) + 2 * kBadgePaddingY);
+        const QRectF capsule(left + width - size.width(), top + (titleHeight - size.height()) / 2, size.width(),
+                             size.height());
+        QPainterPath path;
+        path.addRoundedRect(capsule, size.height() / 2, size.height() / 2);
+        painter.fillPath(path, TessColors::surfaceElevated().resolve(look));
+        drawLine(painter, capsule.adjusted(kBadgePaddingX, 0, 0, 0), badge, font, TessColors::onSurfaceDim().resolve(look));
+        titleWidth = std::max<qreal>(0, titleWidth - size.width() - kBadgeGap);
     }
-    TapTarget::keyPressEvent(event);
-}
+    drawLine(painter, QRectF(left, top, titleWidth, titleHeight), title_, TessFont::label(),
+             TessColors::onSurface().resolve(look));
+    top += titleHeight + kLineSpacing;
 
-void HistoryRowView::contextMenuEvent(QContextMenuEvent* event) {
-    event->accept();
-    const auto menu = makeMenu();
-    menu->exec(event->globalPos());
+    // The share link.
+    QColor linkColor = TessColors::primary().resolve(look);
+    linkColor.setAlphaF(linkColor.alphaF() * 0.7F);
+    const qreal linkHeight = lineHeight(TessFont::codeSmall());
+    drawLine(painter, QRectF(left, top, width, linkHeight), link_, TessFont::codeSmall(), linkColor);
+    top += linkHeight + kLineSpacing;
+
+    // View limit and date.
+    const QColor factColor = TessColors::onSurfaceVar().resolve(look);
+    const qreal factsHeight = factsLineHeight();
+    const qreal taken = drawFact(painter, QPointF(left, top), factsHeight, QStringLiteral("eye"), maxViews_, factColor);
+    drawFact(painter, QPointF(left + taken + kFactGap, top), factsHeight, QStringLiteral("calendar"), date_, factColor);
+    painter.restore();
 }
 
 }  // namespace tess

@@ -1,57 +1,49 @@
 #pragma once
 
-#include <functional>
-#include <memory>
+#include <QString>
 
 #include "core/models/LocalNote.h"
-#include "ui/design/TapTarget.h"
 
-class QMenu;
+class QPainter;
+class QStyleOptionViewItem;
 
 namespace tess {
 
-class TextLabel;
-
-// One row of the created-notes list: title (and "Expired" once it has), share link, view limit and
-// creation date. A click shares; the row's menu (right click, or the menu key) offers Share,
-// Reveal and Delete, and the Delete key deletes.
-class HistoryRowView : public TapTarget {
+// One row of the created-notes list, drawn by the list itself: title (and "Expired" once it has),
+// share link, view limit and creation date, each on one line cut with "…" where it does not fit.
+// The texts are made once, when the row is made.
+class HistoryRowView {
 public:
     static constexpr int kSidePadding = 16;
     static constexpr int kVerticalPadding = 12;
+    static constexpr int kLineSpacing = 6;
 
-    HistoryRowView(LocalNote note, std::function<void()> onShare, std::function<void()> onReveal,
-                   std::function<void()> onDelete, QWidget* parent = nullptr);
+    explicit HistoryRowView(LocalNote note);
 
     const LocalNote& note() const { return note_; }
-    bool showsExpiredBadge() const { return expiredBadge_ != nullptr; }
-    TextLabel* titleLabel() const { return title_; }
-    TextLabel* linkLabel() const { return link_; }
-    TextLabel* maxViewsLabel() const { return maxViews_; }
-    TextLabel* dateLabel() const { return date_; }
+    const QString& title() const { return title_; }
+    const QString& link() const { return link_; }
+    const QString& maxViewsText() const { return maxViews_; }
+    const QString& dateText() const { return date_; }
+    bool showsExpiredBadge() const { return expired_; }
+    QString accessibleText() const { return title_; }
 
-    // The row's actions, in the order the menu shows them: Share, Reveal, Delete.
-    std::unique_ptr<QMenu> makeMenu();
+    // Every row is as tall as this.
+    static int height();
+    // Draws the row into `option.rect`, in the look of `option.widget`.
+    void paint(QPainter& painter, const QStyleOptionViewItem& option) const;
 
     // The creation date as an abbreviated date in the user's locale and time zone; empty for a
     // time that is not a real moment.
     static QString formattedDate(double unixSeconds);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
 private:
     LocalNote note_;
-    std::function<void()> onShare_;
-    std::function<void()> onReveal_;
-    std::function<void()> onDelete_;
-    TextLabel* title_ = nullptr;
-    QWidget* expiredBadge_ = nullptr;
-    TextLabel* link_ = nullptr;
-    TextLabel* maxViews_ = nullptr;
-    TextLabel* date_ = nullptr;
+    QString title_;
+    QString link_;
+    QString maxViews_;
+    QString date_;
+    bool expired_;
 };
 
 }  // namespace tess

@@ -1,22 +1,23 @@
 #include "ui/notes/NoteHistoryView.h"
 
-#include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
 
+#include "ui/design/ConfirmationDialog.h"
+#include "ui/design/RowListView.h"
+#include "ui/design/SystemSymbol.h"
 #include "ui/design/TapTarget.h"
+#include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
-#include "ui/notes/HistoryRowView.h"
 #include "ui/design/ScreenBar.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/TextLabel.h"
@@ -72,34 +73,72 @@ NoteHistoryView::NoteHistoryView(std::shared_ptr<FeatureStore> store, QWidget* p
     clearAll_ = new BarTextButton(QStringLiteral("Clear All"), [this] { askDeleteAll(); });
     bar_->setTrailing(clearAll_);
     layout->addWidget(bar_);
+    layout->addWidget(buildKeptAsideNotice());
 
     pages_ = new QStackedWidget;
-    listPage_ = new QScrollArea;
-    listPage_->setFrameShape(QFrame::NoFrame);
-    listPage_->setWidgetResizable(true);
-    listPage_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listPage_->setAutoFillBackground(false);
-    listPage_->viewport()->setAutoFillBackground(false);
-    auto* rowsPage = transparentPage();
-    rowsLayout_ = new QVBoxLayout(rowsPage);
-    rowsLayout_->setContentsMargins(0, 16, 0, 16);
-    rowsLayout_->setSpacing(0);
-    rowsLayout_->addStretch(1);
-    listPage_->setWidget(rowsPage);
-    rowsPage->setAutoFillBackground(false);
-    pages_->addWidget(listPage_);
+    pages_->addWidget(buildList());
     pages_->addWidget(buildEmptyState());
     pages_->addWidget(buildLoadError());
     layout->addWidget(pages_, 1);
 
     subscriptions_.push_back(store_->observe([](const State& s) { return s.notes; },
                                              [this](const std::vector<LocalNote>& notes) {
-                                                 renderNotes(notes);
+                                                 model_->setValues(notes);
                                                  render();
                                              }));
     subscriptions_.push_back(store_->observe([](const State& s) { return s.isLoaded; }, [this](bool) { render(); }));
     subscriptions_.push_back(store_->observe([](const State& s) { return s.errorMessage; },
                                              [this](const std::optional<std::string>&) { render(); }));
+    subscriptions_.push_back(store_->observe([](const State& s) { return s.keptAsideFiles; },
+                                             [this](const std::vector<std::string>& files) { renderKeptAside(files); }));
+}
+
+QWidget* NoteHistoryView::buildList() {
+    model_ = new RowModel([](const LocalNote& note) { return HistoryRowView(note); }, this);
+    list_ = new RowListView;
+    list_->setModel(model_);
+    list_->setItemDelegate(new ValueRowDelegate<RowModel>(model_, list_));
+    list_->setVerticalMargins(16);
+    list_->onActivate([this](const QModelIndex& index) { store_->send(Feature::OpenNote{model_->value(index.row())}); });
+    list_->onMenu([this](const QModelIndex& index, const QPoint& at) {
+        const auto menu = rowMenu(index.row());
+        menu->exec(at);
+    });
+    list_->onDeleteKey([this](const QModelIndex& index) -> std::optional<RowListView::DeleteRequest> {
+        return RowListView::DeleteRequest{
+            {QStringLiteral("Delete this note from history?"),
+             QStringLiteral("This removes your local copy of this created note URL. The note on the server is unaffected."),
+             QStringLiteral("Delete")},
+            [this, tokenId = model_->value(index.row()).tokenId] { store_->send(Feature::DeleteNote{tokenId}); }};
+    });
+    return list_;
+}
+
+QWidget* NoteHistoryView::buildKeptAsideNotice() {
+    noticeRow_ = transparentPage();
+    auto* layout = new QHBoxLayout(noticeRow_);
+    layout->setContentsMargins(16, 12, 16, 0);
+    keptAsideNotice_ = new TessErrorBanner(QString());
+    layout->addWidget(keptAsideNotice_);
+    noticeRow_->hide();
+    return noticeRow_;
+}
+
+QString NoteHistoryView::keptAsideText(const std::vector<std::string>& files) {
+    QStringList paths;
+    for (const std::string& file : files) paths << qs(file);
+    if (paths.size() == 1) {
+        return QStringLiteral("An earlier note history could not be read, so it was kept aside unchanged: %1")
+            .arg(paths.front());
+    }
+    return QStringLiteral("Earlier note histories could not be read, so they were kept aside unchanged: %1")
+        .arg(paths.join(QStringLiteral(", ")));
+}
+
+void NoteHistoryView::renderKeptAside(const std::vector<std::string>& files) {
+    keptAsideNotice_->setMessage(files.empty() ? QString() : keptAsideText(files));
+    keptAsideNotice_->setVisible(!files.empty());
+    noticeRow_->setVisible(!files.empty());
 }
 
 NoteHistoryView::~NoteHistoryView() = default;
@@ -151,29 +190,21 @@ QWidget* NoteHistoryView::buildLoadError() {
     return errorPage_;
 }
 
-std::vector<HistoryRowView*> NoteHistoryView::rows() const {
-    std::vector<HistoryRowView*> result;
-    for (int i = 0; i < rowsLayout_->count(); ++i) {
-        if (auto* row = dynamic_cast<HistoryRowView*>(rowsLayout_->itemAt(i)->widget())) result.push_back(row);
-    }
-    return result;
+std::unique_ptr<QMenu> NoteHistoryView::rowMenu(int index) {
+    const LocalNote note = model_->value(index);
+    auto menu = std::make_unique<QMenu>();
+    menu->addAction(SystemSymbol::icon(QStringLiteral("square.and.arrow.up"), TessColors::primary().resolve(this)),
+                    QStringLiteral("Share"), this, [this, note] { store_->send(Feature::OpenNote{note}); });
+    menu->addAction(SystemSymbol::icon(QStringLiteral("eye"), TessColors::success().resolve(this)),
+                    QStringLiteral("Reveal"), this, [this, note] { store_->send(Feature::RevealNote{note}); });
+    menu->addAction(SystemSymbol::icon(QStringLiteral("trash"), TessColors::error().resolve(this)),
+                    QStringLiteral("Delete"), this,
+                    [this, tokenId = note.tokenId] { store_->send(Feature::DeleteNote{tokenId}); });
+    return menu;
 }
 
-void NoteHistoryView::renderNotes(const std::vector<LocalNote>& notes) {
-    // Rows are replaced whole; an old row may be in the middle of its own event, so it goes later.
-    for (HistoryRowView* row : rows()) {
-        rowsLayout_->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
-    int position = 0;
-    for (const LocalNote& note : notes) {
-        auto* row = new HistoryRowView(
-            note, [this, note] { store_->send(Feature::OpenNote{note}); },
-            [this, note] { store_->send(Feature::RevealNote{note}); },
-            [this, tokenId = note.tokenId] { store_->send(Feature::DeleteNote{tokenId}); });
-        rowsLayout_->insertWidget(position++, row);
-    }
+QMessageBox* NoteHistoryView::confirmation() const {
+    return confirmation_ ? confirmation_ : list_->deleteConfirmation();
 }
 
 void NoteHistoryView::render() {
@@ -181,7 +212,7 @@ void NoteHistoryView::render() {
     face_ = faceFor(state);
     clearAll_->setVisible(!state.notes.empty());
     switch (face_) {
-        case Face::list: pages_->setCurrentWidget(listPage_); break;
+        case Face::list: pages_->setCurrentWidget(list_); break;
         case Face::emptyState: pages_->setCurrentWidget(emptyPage_); break;
         case Face::loadError:
             loadErrorText_->setText(qs(*state.errorMessage));
@@ -192,27 +223,15 @@ void NoteHistoryView::render() {
 
 void NoteHistoryView::askDeleteAll() {
     if (confirmation_) return;
-    confirmation_ = new QMessageBox(this);
-    confirmation_->setWindowTitle(QStringLiteral("Delete all note history?"));
-    confirmation_->setTextFormat(Qt::PlainText);
-    confirmation_->setText(QStringLiteral("Delete all note history?"));
-    confirmation_->setInformativeText(
-        QStringLiteral("This removes your local copy of all created note URLs. The notes on the server are unaffected."));
-    QPushButton* deleteAll = confirmation_->addButton(QStringLiteral("Delete All"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = confirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    confirmation_->setDefaultButton(cancel);
-    confirmation_->setEscapeButton(cancel);
-    connect(confirmation_, &QMessageBox::finished, this, [this, deleteAll] {
-        confirmationClosed(confirmation_ && confirmation_->clickedButton() == deleteAll);
-    });
-    confirmation_->open();
-}
-
-void NoteHistoryView::confirmationClosed(bool deleteAll) {
-    QMessageBox* dialog = confirmation_;
-    confirmation_ = nullptr;
-    if (dialog) dialog->deleteLater();
-    if (deleteAll) store_->send(Feature::DeleteAll{});
+    confirmation_ = ConfirmationDialog::open(
+        this,
+        {QStringLiteral("Delete all note history?"),
+         QStringLiteral("This removes your local copy of all created note URLs. The notes on the server are unaffected."),
+         QStringLiteral("Delete All")},
+        [this](bool deleteAll) {
+            confirmation_ = nullptr;
+            if (deleteAll) store_->send(Feature::DeleteAll{});
+        });
 }
 
 void NoteHistoryView::showEvent(QShowEvent* event) {

@@ -8,25 +8,29 @@
 #include "core/notes/NoteHistoryFeature.h"
 #include "core/store/Store.h"
 #include "core/store/Subscription.h"
+#include "ui/design/ValueListModel.h"
+#include "ui/notes/HistoryRowView.h"
 
+class QMenu;
 class QMessageBox;
 class QStackedWidget;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace tess {
 
-class HistoryRowView;
+class RowListView;
 class ScreenBar;
+class TessErrorBanner;
 class TextLabel;
 class TapTarget;
 
 // The "Created Notes" screen: the notes this device created, newest first, each of which can be
 // shared, revealed or deleted, and "Clear All" with its confirmation. Resharing and revealing are
-// carried out by the host, which watches the feature's actions.
+// carried out by the host, which watches the feature's actions. The list paints only the rows in
+// sight and changes only the rows that changed.
 class NoteHistoryView : public QWidget {
 public:
     using FeatureStore = Store<NoteHistoryFeature::State, NoteHistoryFeature::Action>;
+    using RowModel = ValueListModel<LocalNote, HistoryRowView>;
 
     enum class Face { list, emptyState, loadError };
 
@@ -42,23 +46,34 @@ public:
     // The parts a test looks at.
     ScreenBar* navigationBar() const { return bar_; }
     TapTarget* clearAllButton() const { return clearAll_; }
-    QMessageBox* confirmation() const { return confirmation_; }
-    std::vector<HistoryRowView*> rows() const;
+    // The open confirmation: of "Clear All", or of deleting the focused row with a key.
+    QMessageBox* confirmation() const;
+    RowListView* list() const { return list_; }
+    int rowCount() const { return model_->rowCount(); }
+    const HistoryRowView& row(int index) const { return model_->row(index); }
     TextLabel* loadErrorText() const { return loadErrorText_; }
+    // Says that an earlier history could not be read and where it was kept.
+    TessErrorBanner* keptAsideNotice() const { return keptAsideNotice_; }
 
+    // The row's actions, in the order its menu shows them: Share, Reveal, Delete.
+    std::unique_ptr<QMenu> rowMenu(int index);
     // As "Clear All" does: asks whether to delete the whole history.
     void askDeleteAll();
+
+    // The notice's words for the files kept aside.
+    static QString keptAsideText(const std::vector<std::string>& files);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QWidget* buildList();
     QWidget* buildEmptyState();
     QWidget* buildLoadError();
-    void renderNotes(const std::vector<LocalNote>& notes);
+    QWidget* buildKeptAsideNotice();
     void render();
-    void confirmationClosed(bool deleteAll);
+    void renderKeptAside(const std::vector<std::string>& files);
 
     std::shared_ptr<FeatureStore> store_;
     std::vector<Subscription> subscriptions_;
@@ -66,9 +81,11 @@ private:
 
     ScreenBar* bar_ = nullptr;
     TapTarget* clearAll_ = nullptr;
+    QWidget* noticeRow_ = nullptr;
+    TessErrorBanner* keptAsideNotice_ = nullptr;
     QStackedWidget* pages_ = nullptr;
-    QScrollArea* listPage_ = nullptr;
-    QVBoxLayout* rowsLayout_ = nullptr;
+    RowModel* model_ = nullptr;
+    RowListView* list_ = nullptr;
     QWidget* emptyPage_ = nullptr;
     QWidget* errorPage_ = nullptr;
     TextLabel* loadErrorText_ = nullptr;
