@@ -75,13 +75,13 @@ Effect<Action> NoteHistoryFeature::reduce(State& state, const Action& action, co
         return Effect<Action>::none();
     }
     if (const auto* deleteNote = std::get_if<DeleteNote>(&action)) {
-        std::erase_if(state.notes, [&](const LocalNote& note) { return note.tokenId == deleteNote->tokenId; });
+        std::erase_if(state.notes.mutate(), [&](const LocalNote& note) { return note.tokenId == deleteNote->tokenId; });
         return quietly([history = deps.get<NoteHistoryClient>(), tokenId = deleteNote->tokenId] {
             history.delete_(tokenId);
         });
     }
     if (std::holds_alternative<DeleteAll>(action)) {
-        state.notes.clear();
+        state.notes.mutate().clear();
         return quietly([history = deps.get<NoteHistoryClient>()] { history.deleteAll(); });
     }
     // OpenNote and RevealNote are for the parent.

@@ -10,6 +10,7 @@
 #include "core/models/LocalNote.h"
 #include "core/store/Dependencies.h"
 #include "core/store/Effect.h"
+#include "core/store/Tracked.h"
 
 namespace tess {
 
@@ -18,7 +19,7 @@ namespace tess {
 // and revealing a note to its parent.
 struct NoteHistoryFeature {
     struct State {
-        std::vector<LocalNote> notes;
+        Tracked<std::vector<LocalNote>> notes;  // watched by stamp: a change never copies the list
         bool isLoaded = false;
         std::optional<std::string> errorMessage;  // the description of the last failed load
         std::vector<std::string> keptAsideFiles;  // earlier unreadable histories, kept aside; told once

@@ -179,7 +179,7 @@ TEST(NoteHistoryFeature, DeleteAllEmptiesTheListAndKeepsTheFlags) {
         initial.isLoaded = true;
         initial.errorMessage = "earlier";
         Store store(initial, &Feature::reduce, depsWith(history), test::gtestFailure());
-        store.send(Feature::DeleteAll{}, [](State& s) { s.notes.clear(); });
+        store.send(Feature::DeleteAll{}, [](State& s) { s.notes.mutate().clear(); });
         store.finish();
         EXPECT_EQ(history.shared->deleteAlls, 1);
     }
@@ -193,7 +193,7 @@ TEST(NoteHistoryFeature, FailedFileChangesAreNotReported) {
     initial.isLoaded = true;
     Store store(initial, &Feature::reduce, depsWith(history), test::gtestFailure());
     store.send(Feature::DeleteNote{"a"}, [](State& s) { s.notes = {note("b")}; });
-    store.send(Feature::DeleteAll{}, [](State& s) { s.notes.clear(); });
+    store.send(Feature::DeleteAll{}, [](State& s) { s.notes.mutate().clear(); });
     store.finish();  // no action arrives, no effect left running
     EXPECT_EQ(history.shared->deleted, std::vector<std::string>{"a"});
     EXPECT_EQ(history.shared->deleteAlls, 1);

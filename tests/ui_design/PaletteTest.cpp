@@ -119,6 +119,28 @@ struct FontRow {
     bool monospaced;
 };
 
+TEST(TessFont, MonospacedFaceIsOneThatIsFixedPitch) {
+    const QStringList debian = {"DejaVu Sans", "DejaVu Sans Mono", "Noto Mono", "Noto Sans", "Liberation Mono"};
+    const QStringList fixedPitch = {"DejaVu Sans Mono", "Liberation Mono", "Odd Mono", "Monospace"};
+    const auto isFixed = [&](const QString& family) { return fixedPitch.contains(family); };
+    struct Row {
+        const char* name;
+        QString desktop;
+        QStringList installed;
+        QString chosen;
+    };
+    const Row rows[] = {
+        {"the desktop's fixed-pitch font", "Monospace", debian, "Monospace"},
+        {"a mono font not reported fixed-pitch", "Noto Mono", debian, "DejaVu Sans Mono"},
+        {"the first known face installed", "Noto Mono", {"Liberation Mono", "DejaVu Sans Mono"}, "DejaVu Sans Mono"},
+        {"any installed fixed-pitch face", "Noto Mono", {"Noto Mono", "Odd Mono"}, "Odd Mono"},
+        {"nothing fixed-pitch at all", "Noto Mono", {"Noto Mono", "Noto Sans"}, "Noto Mono"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(TessFont::monospacedFamily(row.desktop, row.installed, isFixed), row.chosen) << row.name;
+    }
+}
+
 TEST(TessFont, TypeScale) {
     const FontRow rows[] = {
         {"title", TessFont::title, 28, QFont::Bold, false},
@@ -132,13 +154,15 @@ TEST(TessFont, TypeScale) {
         {"tabLabel", TessFont::tabLabel, 10, QFont::Medium, true},
     };
     const QString general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    const QString fixed =
+        TessFont::monospacedFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), QFontDatabase::families(),
+                                   [](const QString& name) { return QFontDatabase::isFixedPitch(name); });
     for (const auto& row : rows) {
         const QFont& font = row.font();
         EXPECT_EQ(font.pixelSize(), row.size) << row.name;
         EXPECT_EQ(font.weight(), row.weight) << row.name;
         EXPECT_EQ(font.family(), row.monospaced ? fixed : general) << row.name;
-        if (row.monospaced) {
+        if (row.monospaced && QFontDatabase::isFixedPitch(fixed)) {
             EXPECT_TRUE(QFontInfo(font).fixedPitch()) << row.name;
         }
         EXPECT_EQ(&row.font(), &font) << row.name << " is made once";

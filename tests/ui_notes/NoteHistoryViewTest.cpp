@@ -132,7 +132,7 @@ std::vector<LocalNote> listedNotes(const NoteHistoryView& view) {
 
 // A click in the middle of a row, as the mouse makes it.
 void clickRow(RowListView& list, int row) {
-    const QPoint at = list.visualRect(list.model()->index(row, 0)).center();
+    const QPoint at = list.rowRect(row).center();
     const QPointF global = list.viewport()->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -141,7 +141,7 @@ void clickRow(RowListView& list, int row) {
 }
 
 void pressKeyOnRow(RowListView& list, int row, Qt::Key key) {
-    list.setCurrentIndex(list.model()->index(row, 0));
+    list.setCurrentRow(row);
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&list, &press);
 }

@@ -1,60 +1,256 @@
 #include "ui/design/RowListView.h"
 
+#include "ui/design/InterfaceStyleSource.h"
+
+#include <QAbstractItemModel>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+
+#include <algorithm>
 
 namespace tess {
 
-RowListView::RowListView(QWidget* parent) : QListView(parent) {
+RowListView::RowListView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
-    setUniformItemSizes(true);  // rows of one height: nothing is measured row by row
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    setMouseTracking(false);
-    connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (activate_ && index.isValid()) activate_(index);
-    });
+    prefetch_.setSingleShot(true);
+    prefetch_.setInterval(kPrefetchDelay);
+    connect(&prefetch_, &QTimer::timeout, this, [this] { prefetchPictures(); });
 }
 
-void RowListView::setVerticalMargins(int margin) { setViewportMargins(0, margin, 0, margin); }
+void RowListView::setModel(QAbstractItemModel* model, int rowHeight, PaintRow paintRow) {
+    model_ = model;
+    rowHeight_ = std::max(1, rowHeight);
+    paintRow_ = std::move(paintRow);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { rowsRemoved(first, last); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { rowsInserted(first, last); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { modelReset(); });
+    modelReset();
+}
+
+int RowListView::rowCount() const { return model_ ? model_->rowCount() : 0; }
+
+void RowListView::setCurrentRow(int row) {
+    const int next = row >= 0 && row < rowCount() ? row : -1;
+    if (next == current_) return;
+    current_ = next;
+    if (current_ >= 0) ensureVisible(current_);
+    viewport()->update();
+}
+
+QRect RowListView::rowRect(int row) const {
+    return {0, margin_ + row * rowHeight_ - verticalScrollBar()->value(), viewport()->width(), rowHeight_};
+}
+
+int RowListView::rowAt(const QPoint& point) const {
+    const int y = point.y() + verticalScrollBar()->value() - margin_;
+    if (y < 0 || point.x() < 0 || point.x() >= viewport()->width()) return -1;
+    const int row = y / rowHeight_;
+    return row < rowCount() ? row : -1;
+}
+
+void RowListView::setVerticalMargins(int margin) {
+    margin_ = std::max(0, margin);
+    updateScrollRange();
+}
+
+void RowListView::setBackground(TessColor color) {
+    background_ = color;
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->update();
+}
+
+void RowListView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), background_.resolve(this));
+    if (!paintRow_) return;
+    dropPicturesIfTheLookChanged();
+    const int top = verticalScrollBar()->value() - margin_;
+    const int first = std::max(0, top / rowHeight_);
+    const int last = std::min(rowCount() - 1, (top + viewport()->height()) / rowHeight_);
+    for (int row = first; row <= last; ++row) {
+        if (!rowRect(row).intersects(event->rect())) continue;
+        if (row == current_ && hasFocus()) {
+            // The focused row is drawn as it is; its picture stays the plain one.
+            QStyleOptionViewItem option;
+            option.initFrom(this);
+            option.widget = this;
+            option.rect = rowRect(row);
+            option.state = QStyle::State_Enabled | QStyle::State_HasFocus;
+            paintRow_(painter, option, row);
+        } else {
+            painter.drawPixmap(rowRect(row).topLeft(), picture(row));
+        }
+    }
+    prefetch_.start();  // once painting has been quiet for a moment
+}
+
+const QPixmap& RowListView::picture(int row) {
+    QPixmap& slot = pictures_.at(static_cast<std::size_t>(row));
+    if (!slot.isNull()) return slot;
+    const qreal ratio = devicePixelRatioF();
+    slot = QPixmap(QSize(viewport()->width(), rowHeight_) * ratio);
+    slot.setDevicePixelRatio(ratio);
+    slot.fill(Qt::transparent);
+    QPainter painter(&slot);
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.widget = this;
+    option.rect = QRect(0, 0, viewport()->width(), rowHeight_);
+    option.state = QStyle::State_Enabled;
+    paintRow_(painter, option, row);
+    return slot;
+}
+
+void RowListView::dropPicturesIfTheLookChanged() {
+    const Look look{viewport()->width(), devicePixelRatioF(), InterfaceStyleSource::styleFor(this)};
+    if (look == look_) return;
+    look_ = look;
+    std::fill(pictures_.begin(), pictures_.end(), QPixmap());
+}
+
+// Draws the rows just beyond the edges ahead of time, so that a row coming into sight (after a
+// removal above it, or a small scroll) is only copied.
+void RowListView::prefetchPictures() {
+    if (!paintRow_ || rowCount() == 0 || !isVisible()) return;
+    dropPicturesIfTheLookChanged();
+    const int top = verticalScrollBar()->value() - margin_;
+    const int first = std::max(0, top / rowHeight_);
+    const int last = std::min(rowCount() - 1, (top + viewport()->height()) / rowHeight_);
+    for (int row : {first - 1, last + 1, last + 2}) {
+        if (row >= 0 && row < rowCount()) (void)picture(row);
+    }
+}
+
+void RowListView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+}
+
+void RowListView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void RowListView::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton ? rowAt(event->position().toPoint()) : -1;
+    if (pressed_ >= 0) setCurrentRow(pressed_);
+    event->accept();
+}
+
+void RowListView::mouseReleaseEvent(QMouseEvent* event) {
+    const int row = event->button() == Qt::LeftButton ? rowAt(event->position().toPoint()) : -1;
+    const bool click = row >= 0 && row == pressed_;
+    pressed_ = -1;
+    event->accept();
+    if (click && activate_) activate_(row);
+}
 
 void RowListView::keyPressEvent(QKeyEvent* event) {
-    const QModelIndex current = currentIndex();
+    const int rows = rowCount();
+    const int page = std::max(1, viewport()->height() / rowHeight_);
     switch (event->key()) {
         case Qt::Key_Delete:
         case Qt::Key_Backspace:
-            event->accept();
-            if (current.isValid()) askToDelete(current);
-            return;
+            if (current_ >= 0) askToDelete(current_);
+            break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
-            event->accept();
-            if (activate_ && current.isValid()) activate_(current);
-            return;
-        default: QListView::keyPressEvent(event);
+            if (activate_ && current_ >= 0) activate_(current_);
+            break;
+        case Qt::Key_Up: setCurrentRow(std::max(0, current_ - 1)); break;
+        case Qt::Key_Down: setCurrentRow(std::min(rows - 1, current_ + 1)); break;
+        case Qt::Key_PageUp: setCurrentRow(std::max(0, current_ - page)); break;
+        case Qt::Key_PageDown: setCurrentRow(std::min(rows - 1, std::max(0, current_) + page)); break;
+        case Qt::Key_Home: setCurrentRow(0); break;
+        case Qt::Key_End: setCurrentRow(rows - 1); break;
+        default: QAbstractScrollArea::keyPressEvent(event); return;
     }
+    event->accept();
 }
 
 void RowListView::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
+    const bool byKey = event->reason() == QContextMenuEvent::Keyboard;
     // The scroll area hands the viewport's event on in the viewport's coordinates.
-    const QModelIndex index = event->reason() == QContextMenuEvent::Keyboard ? currentIndex() : indexAt(event->pos());
-    if (!menu_ || !index.isValid()) return;
-    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
-                          ? viewport()->mapToGlobal(visualRect(index).center())
-                          : event->globalPos();
-    menu_(index, at);
+    const int row = byKey ? current_ : rowAt(event->pos());
+    if (!menu_ || row < 0) return;
+    if (!byKey) setCurrentRow(row);
+    menu_(row, byKey ? viewport()->mapToGlobal(rowRect(row).center()) : event->globalPos());
 }
 
-void RowListView::askToDelete(const QModelIndex& index) {
+void RowListView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    if (current_ < 0 && rowCount() > 0) current_ = 0;
+    viewport()->update();
+}
+
+void RowListView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void RowListView::rowsRemoved(int first, int last) {
+    pictures_.erase(pictures_.begin() + first, pictures_.begin() + last + 1);
+    const int oldCurrent = current_;
+    if (current_ > last) current_ -= last - first + 1;
+    else if (current_ >= first) current_ = std::min(first, rowCount() - 1);
+    if (pressed_ >= first) pressed_ = -1;
+    const int before = verticalScrollBar()->value();
+    updateScrollRange();
+    const int top = rowRect(first).top();
+    if (verticalScrollBar()->value() != before || top < 0 || !viewport()->testAttribute(Qt::WA_OpaquePaintEvent)) {
+        viewport()->update();
+        return;
+    }
+    // The rows below move up: copy what is drawn, and draw only what comes into sight.
+    const int shift = (last - first + 1) * rowHeight_;
+    viewport()->scroll(0, -shift, QRect(0, top, viewport()->width(), viewport()->height() - top));
+    if (oldCurrent >= 0 && hasFocus()) viewport()->update(rowRect(current_));
+}
+
+void RowListView::rowsInserted(int first, int last) {
+    pictures_.insert(pictures_.begin() + first, static_cast<std::size_t>(last - first + 1), QPixmap());
+    if (current_ >= first) current_ += last - first + 1;
+    updateScrollRange();
+    viewport()->update();
+}
+
+void RowListView::modelReset() {
+    pictures_.assign(static_cast<std::size_t>(rowCount()), QPixmap());
+    current_ = hasFocus() && rowCount() > 0 ? 0 : -1;
+    pressed_ = -1;
+    updateScrollRange();
+    viewport()->update();
+}
+
+void RowListView::updateScrollRange() {
+    const int content = 2 * margin_ + rowCount() * rowHeight_;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, content - viewport()->height()));
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(rowHeight_ / 4 + 1);
+}
+
+void RowListView::ensureVisible(int row) {
+    const int top = margin_ + row * rowHeight_;
+    QScrollBar* bar = verticalScrollBar();
+    if (top < bar->value()) bar->setValue(top);
+    else if (top + rowHeight_ > bar->value() + viewport()->height()) bar->setValue(top + rowHeight_ - viewport()->height());
+}
+
+void RowListView::askToDelete(int row) {
     if (confirmation_ || !askDelete_) return;
-    std::optional<DeleteRequest> request = askDelete_(index);
+    std::optional<DeleteRequest> request = askDelete_(row);
     if (!request) return;
     // The request holds what to delete (not the row's position): the list may change meanwhile.
     confirmation_ = ConfirmationDialog::open(this, request->texts,

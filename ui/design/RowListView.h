@@ -1,50 +1,112 @@
 #pragma once
 
-#include <QListView>
+#include <QAbstractScrollArea>
+#include <QPixmap>
+#include <QTimer>
+
+#include <chrono>
 
 #include <functional>
 #include <optional>
+#include <vector>
+
+#include "core/design/InterfaceStyle.h"
+#include "ui/design/TessColor.h"
 
 #include "ui/design/ConfirmationDialog.h"
 
+class QAbstractItemModel;
 class QMessageBox;
+class QStyleOptionViewItem;
 
 namespace tess {
 
-// A list of custom-painted rows of one height over the screen's own background: a click, Return or
-// Space on a row activates it, the context menu (right click or the menu key) opens the row's menu,
-// and Delete or Backspace on the focused row asks before the row is deleted.
-class RowListView : public QListView {
+// A list of custom-painted rows of one height over the screen's own background. It paints only
+// the rows in sight, keeps each row's picture (and, once idle, that of the row just beyond either
+// edge), and follows its model's removals row by row, so a change costs the same at any length. A click, Return or Space on a row activates it, the context menu (right click or the
+// menu key) opens the row's menu, the arrow keys move the focused row, and Delete or Backspace on
+// the focused row asks before the row is deleted.
+class RowListView : public QAbstractScrollArea {
 public:
+    using PaintRow = std::function<void(QPainter&, const QStyleOptionViewItem&, int row)>;
+
     // What Delete or Backspace on a row asks, and what runs once the user confirms.
     struct DeleteRequest {
         ConfirmationDialog::Texts texts;
         std::function<void()> confirmed;
     };
 
+    static constexpr std::chrono::milliseconds kPrefetchDelay{30};
+
     explicit RowListView(QWidget* parent = nullptr);
 
-    void onActivate(std::function<void(const QModelIndex&)> activate) { activate_ = std::move(activate); }
-    void onMenu(std::function<void(const QModelIndex&, const QPoint& globalPos)> menu) { menu_ = std::move(menu); }
+    // The rows are the model's; `paintRow` draws one into the option's rectangle.
+    void setModel(QAbstractItemModel* model, int rowHeight, PaintRow paintRow);
+    void onActivate(std::function<void(int row)> activate) { activate_ = std::move(activate); }
+    void onMenu(std::function<void(int row, const QPoint& globalPos)> menu) { menu_ = std::move(menu); }
     // `ask` gives the request for a row, or none when that row cannot be deleted.
-    void onDeleteKey(std::function<std::optional<DeleteRequest>(const QModelIndex&)> ask) { askDelete_ = std::move(ask); }
+    void onDeleteKey(std::function<std::optional<DeleteRequest>(int row)> ask) { askDelete_ = std::move(ask); }
 
+    int rowCount() const;
+    // The focused row, or -1.
+    int currentRow() const { return current_; }
+    void setCurrentRow(int row);
+    // The row's rectangle in the viewport's coordinates.
+    QRect rowRect(int row) const;
+    // The row at a point of the viewport, or -1.
+    int rowAt(const QPoint& point) const;
     // The open delete confirmation, if any.
     QMessageBox* deleteConfirmation() const { return confirmation_; }
     // Space above the first row and below the last.
     void setVerticalMargins(int margin);
+    // What shows around and below the rows (the list paints every pixel of its area, so that a
+    // removal moves the rows below by copying them).
+    void setBackground(TessColor color);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void askToDelete(const QModelIndex& index);
+    void rowsRemoved(int first, int last);
+    void rowsInserted(int first, int last);
+    void modelReset();
+    void updateScrollRange();
+    void ensureVisible(int row);
+    void askToDelete(int row);
+    // The row's picture, made now if it has none.
+    const QPixmap& picture(int row);
+    void dropPicturesIfTheLookChanged();
+    void prefetchPictures();
 
-    std::function<void(const QModelIndex&)> activate_;
-    std::function<void(const QModelIndex&, const QPoint&)> menu_;
-    std::function<std::optional<DeleteRequest>(const QModelIndex&)> askDelete_;
+    QAbstractItemModel* model_ = nullptr;
+    int rowHeight_ = 1;
+    int margin_ = 0;
+    int current_ = -1;
+    int pressed_ = -1;
+    PaintRow paintRow_;
+    std::function<void(int)> activate_;
+    std::function<void(int, const QPoint&)> menu_;
+    std::function<std::optional<DeleteRequest>(int)> askDelete_;
     QMessageBox* confirmation_ = nullptr;
+
+    struct Look {
+        int width = -1;
+        qreal devicePixelRatio = 0;
+        InterfaceStyle style = InterfaceStyle::light;
+        bool operator==(const Look&) const = default;
+    };
+    Look look_;
+    std::vector<QPixmap> pictures_;  // one per row; null until drawn
+    QTimer prefetch_;
+    TessColor background_{QColor(Qt::transparent)};
 };
 
 }  // namespace tess

@@ -20,8 +20,34 @@ QFont TessFont::display(qreal size, QFont::Weight weight) {
     return sized(QFontDatabase::systemFont(QFontDatabase::GeneralFont), size, weight);
 }
 
+const QStringList& TessFont::knownMonospacedFamilies() {
+    static const QStringList families = {
+        QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"), QStringLiteral("Noto Sans Mono"),
+        QStringLiteral("Hack"),             QStringLiteral("Cousine"),         QStringLiteral("FreeMono"),
+    };
+    return families;
+}
+
+QString TessFont::monospacedFamily(const QString& desktopFixed, const QStringList& installed,
+                                   const std::function<bool(const QString&)>& isFixedPitch) {
+    if (isFixedPitch(desktopFixed)) return desktopFixed;
+    for (const QString& family : knownMonospacedFamilies()) {
+        if (installed.contains(family, Qt::CaseInsensitive) && isFixedPitch(family)) return family;
+    }
+    for (const QString& family : installed) {
+        if (isFixedPitch(family)) return family;
+    }
+    return desktopFixed;  // nothing better: the desktop's choice
+}
+
 QFont TessFont::mono(qreal size, QFont::Weight weight) {
+    static const QString family = [] {
+        const QFont desktop = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        return monospacedFamily(desktop.family(), QFontDatabase::families(),
+                                [](const QString& name) { return QFontDatabase::isFixedPitch(name); });
+    }();
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setFamily(family);
     font.setFixedPitch(true);
     font.setStyleHint(QFont::Monospace);
     return sized(font, size, weight);

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace tess {
 
@@ -13,6 +17,14 @@ struct TessFont {
     static QFont display(qreal size, QFont::Weight weight);
     // The system font in its monospaced design.
     static QFont mono(qreal size, QFont::Weight weight);
+
+    // The monospaced face: the desktop's fixed font when it is fixed-pitch, else the first installed
+    // of the monospaced faces Debian desktops ship, else any installed fixed-pitch family. Some
+    // fonts named "Mono" are not reported fixed-pitch (their advance widths differ), and a code
+    // font must keep its columns.
+    static QString monospacedFamily(const QString& desktopFixed, const QStringList& installed,
+                                    const std::function<bool(const QString&)>& isFixedPitch);
+    static const QStringList& knownMonospacedFamilies();
 
     static const QFont& title();
     static const QFont& heading();

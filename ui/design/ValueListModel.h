@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QStyledItemDelegate>
 
 #include <cstddef>
 #include <functional>
@@ -12,8 +11,7 @@ namespace tess {
 // A list model of rows made from a feature's values (a row keeps what it draws, made once). A new
 // list that only leaves values out removes just those rows, so deleting one of many costs about
 // what deleting one of a few does; any other change remakes the rows.
-// `Row` has `static int height()`, `QString accessibleText() const` and
-// `void paint(QPainter&, const QStyleOptionViewItem&) const`.
+// `Row` has `QString accessibleText() const`.
 template <class Value, class Row>
 class ValueListModel : public QAbstractListModel {
 public:
@@ -82,25 +80,6 @@ private:
     MakeRow makeRow_;
     std::vector<Value> values_;
     std::vector<Row> rows_;
-};
-
-// Paints each row of a ValueListModel with the row's own painting; only rows in sight are painted.
-template <class Model>
-class ValueRowDelegate : public QStyledItemDelegate {
-public:
-    explicit ValueRowDelegate(const Model* model, QObject* parent = nullptr)
-        : QStyledItemDelegate(parent), model_(model) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (index.isValid() && index.row() < model_->rowCount()) model_->row(index.row()).paint(*painter, option);
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return {option.rect.width(), Model::RowType::height()};
-    }
-
-private:
-    const Model* model_;
 };
 
 }  // namespace tess

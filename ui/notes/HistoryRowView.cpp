@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "core/notes/NoteLabels.h"
-#include "ui/design/SystemSymbol.h"
+#include "ui/design/SymbolPictureCache.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
 
@@ -49,11 +49,11 @@ void drawLine(QPainter& painter, const QRectF& box, const QString& text, const Q
 }
 
 // A symbol and its text side by side; returns the width taken.
-qreal drawFact(QPainter& painter, QPointF at, qreal height, const QString& symbol, const QString& text,
-               const QColor& color) {
+qreal drawFact(QPainter& painter, SymbolPictureCache& symbols, QPointF at, qreal height, const QString& symbol,
+               const QString& text, const QColor& color) {
     const QFont& font = TessFont::codeSmall();
     const qreal side = symbolSide(font);
-    SystemSymbol::paint(painter, QRectF(at.x(), at.y() + (height - side) / 2, side, side), symbol, color);
+    symbols.paint(painter, QRectF(at.x(), at.y() + (height - side) / 2, side, side), symbol, color);
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text);
     drawLine(painter, QRectF(at.x() + side + kSymbolGap, at.y(), textWidth + 1, height), text, font, color);
     return side + kSymbolGap + textWidth;
@@ -78,7 +78,7 @@ QString HistoryRowView::formattedDate(double unixSeconds) {
     return QLocale::system().toString(date, QStringLiteral("MMM d, yyyy"));
 }
 
-void HistoryRowView::paint(QPainter& painter, const QStyleOptionViewItem& option) const {
+void HistoryRowView::paint(QPainter& painter, const QStyleOptionViewItem& option, SymbolPictureCache& symbols) const {
     const QWidget* look = option.widget;
     const QRectF rect(option.rect);
     painter.save();
@@ -127,8 +127,8 @@ void HistoryRowView::paint(QPainter& painter, const QStyleOptionViewItem& option
     // View limit and date.
     const QColor factColor = TessColors::onSurfaceVar().resolve(look);
     const qreal factsHeight = factsLineHeight();
-    const qreal taken = drawFact(painter, QPointF(left, top), factsHeight, QStringLiteral("eye"), maxViews_, factColor);
-    drawFact(painter, QPointF(left + taken + kFactGap, top), factsHeight, QStringLiteral("calendar"), date_, factColor);
+    const qreal taken = drawFact(painter, symbols, QPointF(left, top), factsHeight, QStringLiteral("eye"), maxViews_, factColor);
+    drawFact(painter, symbols, QPointF(left + taken + kFactGap, top), factsHeight, QStringLiteral("calendar"), date_, factColor);
     painter.restore();
 }
 

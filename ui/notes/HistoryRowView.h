@@ -9,6 +9,8 @@ class QStyleOptionViewItem;
 
 namespace tess {
 
+class SymbolPictureCache;
+
 // One row of the created-notes list, drawn by the list itself: title (and "Expired" once it has),
 // share link, view limit and creation date, each on one line cut with "…" where it does not fit.
 // The texts are made once, when the row is made.
@@ -31,7 +33,7 @@ public:
     // Every row is as tall as this.
     static int height();
     // Draws the row into `option.rect`, in the look of `option.widget`.
-    void paint(QPainter& painter, const QStyleOptionViewItem& option) const;
+    void paint(QPainter& painter, const QStyleOptionViewItem& option, SymbolPictureCache& symbols) const;
 
     // The creation date as an abbreviated date in the user's locale and time zone; empty for a
     // time that is not a real moment.

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -81,7 +82,7 @@ NoteHistoryView::NoteHistoryView(std::shared_ptr<FeatureStore> store, QWidget* p
     pages_->addWidget(buildLoadError());
     layout->addWidget(pages_, 1);
 
-    subscriptions_.push_back(store_->observe([](const State& s) { return s.notes; },
+    subscriptions_.push_back(store_->observe([](const State& s) -> const auto& { return s.notes; },
                                              [this](const std::vector<LocalNote>& notes) {
                                                  model_->setValues(notes);
                                                  render();
@@ -96,20 +97,22 @@ NoteHistoryView::NoteHistoryView(std::shared_ptr<FeatureStore> store, QWidget* p
 QWidget* NoteHistoryView::buildList() {
     model_ = new RowModel([](const LocalNote& note) { return HistoryRowView(note); }, this);
     list_ = new RowListView;
-    list_->setModel(model_);
-    list_->setItemDelegate(new ValueRowDelegate<RowModel>(model_, list_));
+    list_->setModel(model_, HistoryRowView::height(), [this](QPainter& painter, const QStyleOptionViewItem& option, int row) {
+        model_->row(row).paint(painter, option, symbols_);
+    });
     list_->setVerticalMargins(16);
-    list_->onActivate([this](const QModelIndex& index) { store_->send(Feature::OpenNote{model_->value(index.row())}); });
-    list_->onMenu([this](const QModelIndex& index, const QPoint& at) {
-        const auto menu = rowMenu(index.row());
+    list_->setBackground(TessColors::surface());
+    list_->onActivate([this](int row) { store_->send(Feature::OpenNote{model_->value(row)}); });
+    list_->onMenu([this](int row, const QPoint& at) {
+        const auto menu = rowMenu(row);
         menu->exec(at);
     });
-    list_->onDeleteKey([this](const QModelIndex& index) -> std::optional<RowListView::DeleteRequest> {
+    list_->onDeleteKey([this](int row) -> std::optional<RowListView::DeleteRequest> {
         return RowListView::DeleteRequest{
             {QStringLiteral("Delete this note from history?"),
              QStringLiteral("This removes your local copy of this created note URL. The note on the server is unaffected."),
              QStringLiteral("Delete")},
-            [this, tokenId = model_->value(index.row()).tokenId] { store_->send(Feature::DeleteNote{tokenId}); }};
+            [this, tokenId = model_->value(row).tokenId] { store_->send(Feature::DeleteNote{tokenId}); }};
     });
     return list_;
 }
@@ -144,7 +147,7 @@ void NoteHistoryView::renderKeptAside(const std::vector<std::string>& files) {
 NoteHistoryView::~NoteHistoryView() = default;
 
 NoteHistoryView::Face NoteHistoryView::faceFor(const State& state) {
-    if (!state.notes.empty() || !state.isLoaded) return Face::list;
+    if (!state.notes->empty() || !state.isLoaded) return Face::list;
     // An unreadable history is not an empty one.
     return state.errorMessage ? Face::loadError : Face::emptyState;
 }
@@ -210,7 +213,7 @@ QMessageBox* NoteHistoryView::confirmation() const {
 void NoteHistoryView::render() {
     const State& state = store_->state();
     face_ = faceFor(state);
-    clearAll_->setVisible(!state.notes.empty());
+    clearAll_->setVisible(!state.notes->empty());
     switch (face_) {
         case Face::list: pages_->setCurrentWidget(list_); break;
         case Face::emptyState: pages_->setCurrentWidget(emptyPage_); break;

@@ -8,6 +8,7 @@
 #include "core/notes/NoteHistoryFeature.h"
 #include "core/store/Store.h"
 #include "core/store/Subscription.h"
+#include "ui/design/SymbolPictureCache.h"
 #include "ui/design/ValueListModel.h"
 #include "ui/notes/HistoryRowView.h"
 
@@ -90,6 +91,7 @@ private:
     QWidget* errorPage_ = nullptr;
     TextLabel* loadErrorText_ = nullptr;
     QMessageBox* confirmation_ = nullptr;
+    SymbolPictureCache symbols_;  // the rows' symbols, drawn once
 };
 
 }  // namespace tess
