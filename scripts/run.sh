@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset default
-cmake --build --preset default --target tessarin
+cmake --build --preset default --target tessarin tessarin-widget
 exec ./build/app/tessarin "$@"

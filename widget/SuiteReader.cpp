@@ -1,0 +1,67 @@
+#include "widget/SuiteReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <cstdio>
+
+namespace tess::widget {
+namespace {
+
+void reportUnreadable(const QString& path) {
+    std::fprintf(stderr, "tessarin-widget: the settings file %s cannot be read; showing 0 credits\n",
+                 qPrintable(path));
+}
+
+// Only a plain integer text counts; anything else (a word, a list, a fraction) is 0.
+// QSettings reads any bytes without complaint; a file the app wrote is UTF-8 text without NUL.
+bool looksLikeText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains('\0')) return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+std::int64_t creditsFrom(const QVariant& value) {
+    if (value.typeId() != QMetaType::QString) return 0;
+    bool ok = false;
+    const qlonglong n = value.toString().toLongLong(&ok, 10);
+    return ok ? static_cast<std::int64_t>(n) : 0;
+}
+
+QString usernameFrom(const QVariant& value) {
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+}  // namespace
+
+QString SuiteReader::defaultPath() {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return config + QStringLiteral("/tessarin/") + QStringLiteral(TESSARIN_WIDGET_APP_GROUP) + QStringLiteral(".ini");
+}
+
+SuiteValues SuiteReader::read(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return {};
+    if (!info.isFile() || !info.isReadable() || !looksLikeText(path)) {
+        reportUnreadable(path);
+        return {};
+    }
+    // A fresh object per read: QSettings caches what it has seen.
+    const QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError) {
+        reportUnreadable(path);
+        return {};
+    }
+    return SuiteValues{creditsFrom(settings.value(QStringLiteral("credits"))),
+                       usernameFrom(settings.value(QStringLiteral("username")))};
+}
+
+}  // namespace tess::widget

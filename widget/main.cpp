@@ -1,0 +1,33 @@
+#include "widget/CreditProvider.h"
+#include "widget/SuiteReader.h"
+#include "widget/WidgetHost.h"
+#include "widget/WidgetOptions.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+
+#include <cstdio>
+#include <variant>
+
+using namespace tess::widget;
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const WidgetCommand command = parseWidgetArguments(arguments);
+    if (const auto* error = std::get_if<UsageError>(&command)) {
+        std::fprintf(stderr, "tessarin-widget: %s\n%s", qPrintable(error->reason), qPrintable(usageText()));
+        return 2;
+    }
+    if (std::holds_alternative<ListRequest>(command)) {
+        std::fputs(galleryText().toUtf8().constData(), stdout);
+        return 0;
+    }
+    const auto& show = std::get<ShowRequest>(command);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tessarin-widget"));
+    WidgetHost host(show.kind, show.family, CreditProvider(SuiteReader::defaultPath()),
+                    [](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    host.show();
+    return app.exec();
+}
