@@ -17,7 +17,6 @@ void reportUnreadable(const QString& path) {
                  qPrintable(path));
 }
 
-// Only a plain integer text counts; anything else (a word, a list, a fraction) is 0.
 // QSettings reads any bytes without complaint; a file the app wrote is UTF-8 text without NUL.
 bool looksLikeText(const QString& path) {
     QFile file(path);
@@ -29,11 +28,22 @@ bool looksLikeText(const QString& path) {
     return !utf8.hasError();
 }
 
+// Only an integer counts; anything else (a word, a list, a fraction) is 0. A file holds texts, but
+// QSettings hands back typed values it wrote itself in this process.
 std::int64_t creditsFrom(const QVariant& value) {
-    if (value.typeId() != QMetaType::QString) return 0;
-    bool ok = false;
-    const qlonglong n = value.toString().toLongLong(&ok, 10);
-    return ok ? static_cast<std::int64_t>(n) : 0;
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+            return static_cast<std::int64_t>(value.toLongLong());
+        case QMetaType::QString: {
+            bool ok = false;
+            const qlonglong n = value.toString().toLongLong(&ok, 10);
+            return ok ? static_cast<std::int64_t>(n) : 0;
+        }
+        default:
+            return 0;
+    }
 }
 
 QString usernameFrom(const QVariant& value) {

@@ -1,0 +1,40 @@
+#include "WidgetTestSupport.h"
+
+#include "core/store/UniqueStamp.h"
+#include "ui/platform/QtAppGroupDefaults.h"
+#include "widget/SuiteReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+// The app writes the suite and the widget reads it: both sides agree on the file and its format.
+namespace tess::widget {
+namespace {
+
+TEST(SuiteContractTest, WhatTheAppWritesTheWidgetReads) {
+    struct Case {
+        std::int64_t credits;
+        std::string username;
+    };
+    const Case cases[] = {
+        {15, "alice"},
+        {0, ""},
+        {std::numeric_limits<std::int64_t>::max(), "Zoë, the = one; [x]"},
+        {std::numeric_limits<std::int64_t>::min(), "\"quoted\" \\ name"},
+    };
+    testing::ConfigHome home;
+    EXPECT_EQ(QtAppGroupDefaults::suitePath(), SuiteReader::defaultPath());
+    const AppGroupDefaults app = QtAppGroupDefaults::client();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.username);
+        app.write(c.credits, c.username, nextUniqueStamp());
+        EXPECT_EQ(SuiteReader::read(SuiteReader::defaultPath()),
+                  (SuiteValues{c.credits, QString::fromStdString(c.username)}));
+    }
+}
+
+}  // namespace
+}  // namespace tess::widget
