@@ -24,7 +24,7 @@
 #include "ui/notes/NoteComposeView.h"
 #include "ui/notes/NoteCreatedView.h"
 #include "ui/design/ScreenBar.h"
-#include "ui/teams/PlainTextButton.h"
+#include "ui/design/BarTextButton.h"
 
 namespace tess {
 namespace {

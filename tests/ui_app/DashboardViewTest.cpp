@@ -17,7 +17,7 @@
 #include "ui/design/TessColors.h"
 #include "ui/design/TessPill.h"
 #include "ui/design/TextLabel.h"
-#include "ui/teams/PlainTextButton.h"
+#include "ui/design/BarTextButton.h"
 
 namespace tess {
 namespace {

@@ -13,7 +13,7 @@
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
 #include "ui/design/SymbolView.h"
-#include "ui/teams/PlainTextButton.h"
+#include "ui/design/BarTextButton.h"
 
 namespace tess {
 namespace {
@@ -83,7 +83,7 @@ RevealInputView::RevealInputView(TextBinding text, std::function<void()> onSubmi
     row->addWidget(submit_);
     column->addWidget(bar);
 
-    cancel_ = new PlainTextButton(QStringLiteral("Cancel"), TessFont::caption(), TessColors::onSurfaceVar(),
+    cancel_ = new BarTextButton(QStringLiteral("Cancel"), TessFont::caption(), TessColors::onSurfaceVar(),
                                   std::move(onCancel));
     column->addWidget(cancel_, 0, Qt::AlignHCenter);
 

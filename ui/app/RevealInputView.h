@@ -12,7 +12,7 @@ class QLineEdit;
 namespace tess {
 
 class CardButton;
-class PlainTextButton;
+class BarTextButton;
 
 // The field in which a note link or token is pasted, typed or scanned: the input bar with its
 // scan and submit buttons, and "Cancel" below. Every edit writes through the binding; the caller
@@ -36,7 +36,7 @@ public:
     CardButton* scanButton() const { return scan_; }
     // Shown only while the text is not empty.
     CardButton* submitButton() const { return submit_; }
-    PlainTextButton* cancelButton() const { return cancel_; }
+    BarTextButton* cancelButton() const { return cancel_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,7 +51,7 @@ private:
     QLineEdit* editor_;
     CardButton* scan_;
     CardButton* submit_;
-    PlainTextButton* cancel_;
+    BarTextButton* cancel_;
 };
 
 }  // namespace tess

@@ -5,7 +5,7 @@
 #include "ui/design/TessColors.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/ScreenBar.h"
-#include "ui/teams/PlainTextButton.h"
+#include "ui/design/BarTextButton.h"
 
 namespace tess {
 
@@ -20,7 +20,7 @@ SheetDialog::SheetDialog(QWidget* content, std::optional<Button> button, std::fu
     layout->setSpacing(0);
     if (button) {
         bar_ = new ScreenBar(content->windowTitle());
-        button_ = new PlainTextButton(button->title, systemFont(SystemTextStyle::body), TessColors::onSurfaceVar(),
+        button_ = new BarTextButton(button->title, systemFont(SystemTextStyle::body), TessColors::onSurfaceVar(),
                                       std::move(button->action));
         bar_->setLeading(button_);
         layout->addWidget(bar_);

@@ -9,7 +9,7 @@
 namespace tess {
 
 class ScreenBar;
-class PlainTextButton;
+class BarTextButton;
 
 // One presentation of a modal sheet. The content sits below a bar with its window title and, at
 // the leading end, the single button that closes the sheet (when the sheet has one). Escape or
@@ -30,7 +30,7 @@ public:
     QWidget* content() const { return content_; }
     // Null for a sheet without a bar.
     ScreenBar* bar() const { return bar_; }
-    PlainTextButton* button() const { return button_; }
+    BarTextButton* button() const { return button_; }
 
     // Closes without reporting anything; the sheet is deleted afterwards.
     void closeSilently();
@@ -44,7 +44,7 @@ public slots:
 private:
     QWidget* content_;
     ScreenBar* bar_ = nullptr;
-    PlainTextButton* button_ = nullptr;
+    BarTextButton* button_ = nullptr;
     std::function<void()> onSwipe_;
     bool closing_ = false;
 };

@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "ui/design/BarTextButton.h"
 #include "ui/design/ConfirmationDialog.h"
 #include "ui/design/RowListView.h"
 #include "ui/design/SystemSymbol.h"
@@ -31,32 +32,6 @@ using State = Feature::State;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-// "Clear All" in the navigation bar: caption text in the error colour.
-class BarTextButton : public TapTarget {
-public:
-    BarTextButton(const QString& text, std::function<void()> action) : TapTarget(std::move(action)), text_(text) {
-        setAccessibleName(text);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override {
-        const QFontMetricsF metrics(TessFont::caption());
-        return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))) + 4,
-                static_cast<int>(std::ceil(metrics.height())) + 8};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setFont(TessFont::caption());
-        painter.setPen(TessColors::error().resolve(this));
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text_);
-    }
-
-private:
-    QString text_;
-};
-
 QWidget* transparentPage() {
     auto* page = new QWidget;
     page->setAutoFillBackground(false);
@@ -71,7 +46,9 @@ NoteHistoryView::NoteHistoryView(std::shared_ptr<FeatureStore> store, QWidget* p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     bar_ = new ScreenBar(QStringLiteral("Created Notes"));
-    clearAll_ = new BarTextButton(QStringLiteral("Clear All"), [this] { askDeleteAll(); });
+    // "Clear All" in the navigation bar: caption text in the error colour.
+    clearAll_ = new BarTextButton(QStringLiteral("Clear All"), TessFont::caption(), TessColors::error(),
+                                  [this] { askDeleteAll(); });
     bar_->setTrailing(clearAll_);
     layout->addWidget(bar_);
     layout->addWidget(buildKeptAsideNotice());

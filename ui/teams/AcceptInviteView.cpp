@@ -9,7 +9,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/TextLabel.h"
 #include "ui/teams/AcceptButton.h"
-#include "ui/teams/PlainTextButton.h"
+#include "ui/design/BarTextButton.h"
 
 namespace tess {
 namespace {
@@ -47,7 +47,7 @@ AcceptInviteView::AcceptInviteView(FeatureStore store, QWidget* parent) : QWidge
     layout->addWidget(errorRow_);
     accept_ = new AcceptButton(QStringLiteral("Accept Invite"), [this] { store_.send(Feature::AcceptTapped{}); });
     layout->addWidget(inset(accept_));
-    decline_ = new PlainTextButton(QStringLiteral("Decline"), TessFont::caption(), TessColors::onSurfaceVar(),
+    decline_ = new BarTextButton(QStringLiteral("Decline"), TessFont::caption(), TessColors::onSurfaceVar(),
                                    [this] { store_.send(Feature::Dismiss{}); });
     layout->addWidget(decline_, 0, Qt::AlignHCenter);
     layout->addStretch(1);

@@ -11,7 +11,7 @@
 namespace tess {
 
 class AcceptButton;
-class PlainTextButton;
+class BarTextButton;
 class TextLabel;
 
 // The answer to a team invitation link: "Accept Invite" or "Decline", and the error line under
@@ -28,7 +28,7 @@ public:
     // The parts a test looks at.
     TextLabel* errorLine() const { return error_; }
     AcceptButton* acceptButton() const { return accept_; }
-    PlainTextButton* declineButton() const { return decline_; }
+    BarTextButton* declineButton() const { return decline_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,7 +41,7 @@ private:
     QWidget* errorRow_ = nullptr;
     TextLabel* error_ = nullptr;
     AcceptButton* accept_ = nullptr;
-    PlainTextButton* decline_ = nullptr;
+    BarTextButton* decline_ = nullptr;
 };
 
 }  // namespace tess
