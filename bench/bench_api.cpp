@@ -1,178 +1,198 @@
-// Vault upload through the client against a plain libcurl upload of the same bytes, both to the
-// loopback TLS test service in the same run; and how much the process grows while uploading.
+// Vault upload through the client against a plain libcurl upload of the same multipart bytes, both
+// to the loopback TLS upload sink running in a process of its own.
+//
+// Time: alternating pairs (client then plain, plain then client, ...) at each size; prints the
+// median client/plain ratio and the middle half of the ratios. Memory: each upload once in a
+// fresh process per size; prints that process's peak resident size and how much of it came
+// while uploading. Every upload must answer 200 with the whole file received, or the run fails.
+//
+//   bench_api [--largest=<MiB>]     memory sizes up to this one (default 1024)
+//   bench_api upload-once <client|plain> <MiB> <origin> <root PEM file> <pin>
+//                                   (the fresh process: prints "<peak bytes> <bytes at start>")
 
+#include "bench/support/PlainUpload.h"
+#include "bench/support/ProcessMemory.h"
+#include "bench/support/RatioSpread.h"
+#include "bench/support/UploadService.h"
+#include "bench/support/UploadTarget.h"
 #include "core/api/APIClient.h"
-#include "core/api/VaultUploadBody.h"
-#include "tests/support/TestService.h"
-
-#include <benchmark/benchmark.h>
-#include <curl/curl.h>
+#include "tests/support/ChildProcess.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <map>
+#include <exception>
+#include <filesystem>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 using tess::BodySource;
-using tess::test::TestPki;
-using tess::test::TestService;
+using tess::bench::UploadTarget;
 
 constexpr std::uint64_t kMiB = 1ull << 20;
 
-// Resident memory of the process, in bytes.
-std::uint64_t residentBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            std::uint64_t kib = 0;
-            status >> kib;
-            return kib * 1024;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
+struct TimedSize {
+    std::uint64_t mib;
+    int pairs;
+};
+constexpr TimedSize kTimedSizes[] = {{64, 9}, {256, 5}};
+constexpr std::uint64_t kMemorySizes[] = {1, 64, 256, 1024};
 
-// Pattern bytes made as they are read, watching the process's memory as it goes.
-struct PatternSource {
-    std::shared_ptr<std::vector<std::uint8_t>> pattern = [] {
-        auto bytes = std::make_shared<std::vector<std::uint8_t>>(kMiB);
-        for (std::size_t i = 0; i < bytes->size(); ++i) (*bytes)[i] = static_cast<std::uint8_t>(i * 31 % 251);
+// `size` pattern bytes, made as they are read.
+BodySource patternFile(std::uint64_t size) {
+    static const std::vector<std::uint8_t> pattern = [] {
+        std::vector<std::uint8_t> bytes(kMiB);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 % 251);
         return bytes;
     }();
-    std::shared_ptr<std::uint64_t> offset = std::make_shared<std::uint64_t>(0);
-    std::shared_ptr<std::uint64_t> peak = std::make_shared<std::uint64_t>(0);
-    std::shared_ptr<std::uint64_t> reads = std::make_shared<std::uint64_t>(0);
-
-    BodySource source(std::uint64_t size) const {
-        BodySource body;
-        body.size = size;
-        body.read = [size, pattern = pattern, offset = offset, peak = peak, reads = reads](std::span<std::uint8_t> out) {
-            std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size - *offset));
-            std::size_t done = 0;
-            while (done < count) {
-                std::size_t at = static_cast<std::size_t>((*offset + done) % kMiB);
-                std::size_t piece = std::min(count - done, pattern->size() - at);
-                std::memcpy(out.data() + done, pattern->data() + at, piece);
-                done += piece;
-            }
-            *offset += count;
-            if ((++*reads & 63) == 0) *peak = std::max(*peak, residentBytes());
-            return count;
-        };
-        return body;
-    }
-};
-
-struct Loopback {
-    TestService service;
-    std::shared_ptr<tess::PinnedSession> session = std::make_shared<tess::PinnedSession>(
-        "localhost", std::vector<std::string>{TestPki::shared().rsa().leafSpki}, TestPki::shared().rsa().rootPem);
-    tess::APIClient client = tess::APIClient::makeLive(service.origin(), session);
-
-    Loopback() {
-        service.setKeepLimit(0);
-        service.reply("POST", "/api/vault/upload", tess::test::ScriptedReply::json(200, R"({"shareUrl":"s"})"));
-        service.reply("POST", "/plain", tess::test::ScriptedReply::json(200, R"({"shareUrl":"s"})"));
-    }
-    static Loopback& shared() {
-        static Loopback loopback;
-        return loopback;
-    }
-};
-
-std::map<std::string, double> bestSeconds;
-
-void record(const std::string& name, double seconds) {
-    auto [it, added] = bestSeconds.emplace(name, seconds);
-    if (!added) it->second = std::min(it->second, seconds);
-}
-
-void BM_VaultUpload(benchmark::State& state) {
-    auto& loopback = Loopback::shared();
-    const std::uint64_t size = static_cast<std::uint64_t>(state.range(0)) * kMiB;
-    std::uint64_t growth = 0;
-    for (auto _ : state) {
-        PatternSource file;
-        const std::uint64_t before = residentBytes();
-        auto start = std::chrono::steady_clock::now();
-        auto reply = loopback.client.vaultUpload("00112233445566778899aabbccddeeff", "00112233445566778899aabb",
-                                                 "big.bin", file.source(size), {});
-        record("client/" + std::to_string(state.range(0)),
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        benchmark::DoNotOptimize(reply);
-        growth = std::max(growth, *file.peak > before ? *file.peak - before : 0);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
-    state.counters["rssGrowthMiB"] = static_cast<double>(growth) / kMiB;
-}
-
-struct PlainUpload {
+    auto offset = std::make_shared<std::uint64_t>(0);
     BodySource body;
+    body.size = size;
+    body.read = [size, offset](std::span<std::uint8_t> out) {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size - *offset));
+        std::size_t done = 0;
+        while (done < count) {
+            const auto at = static_cast<std::size_t>((*offset + done) % kMiB);
+            const std::size_t piece = std::min(count - done, pattern.size() - at);
+            std::memcpy(out.data() + done, pattern.data() + at, piece);
+            done += piece;
+        }
+        *offset += count;
+        return count;
+    };
+    return body;
+}
+
+enum class Way { client, plain };
+
+// One upload of `size` bytes the chosen way; throws unless the sink took the whole file.
+void uploadOnce(Way way, const UploadTarget& target, const tess::APIClient& client, std::uint64_t size) {
+    const auto reply = way == Way::client
+                           ? client.vaultUpload(tess::bench::kFormTokenId, tess::bench::kFormNonce,
+                                                tess::bench::kFormFileName, patternFile(size), {})
+                           : tess::bench::plainCurlUpload(target, patternFile(size));
+    tess::bench::requireReceived(reply, size);
+}
+
+double secondsFor(Way way, const UploadTarget& target, const tess::APIClient& client, std::uint64_t size) {
+    const auto start = std::chrono::steady_clock::now();
+    uploadOnce(way, target, client, size);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void printPairs(const UploadTarget& target) {
+    const tess::APIClient client = target.client();
+    uploadOnce(Way::client, target, client, kMiB);   // both ways connected once before timing
+    uploadOnce(Way::plain, target, client, kMiB);
+    std::printf("Vault upload, client / plain libcurl, alternating pairs (goal <= 1.25):\n");
+    for (const auto& timed : kTimedSizes) {
+        const std::uint64_t size = timed.mib * kMiB;
+        std::vector<double> ratios;
+        std::vector<double> clientSeconds;
+        std::vector<double> plainSeconds;
+        for (int pair = 0; pair < timed.pairs; ++pair) {
+            double ours = 0;
+            double plain = 0;
+            if (pair % 2 == 0) {
+                ours = secondsFor(Way::client, target, client, size);
+                plain = secondsFor(Way::plain, target, client, size);
+            } else {
+                plain = secondsFor(Way::plain, target, client, size);
+                ours = secondsFor(Way::client, target, client, size);
+            }
+            ratios.push_back(ours / plain);
+            clientSeconds.push_back(ours);
+            plainSeconds.push_back(plain);
+        }
+        const auto spread = tess::bench::RatioSpread::of(ratios);
+        std::printf("  %5llu MiB: %.2fx (middle half %.2f-%.2f, %zu pairs); median client %.3f s, plain %.3f s\n",
+                    static_cast<unsigned long long>(timed.mib), spread.median, spread.low, spread.high, spread.pairs,
+                    median(clientSeconds), median(plainSeconds));
+        std::fflush(stdout);
+    }
+}
+
+struct Footprint {
+    std::uint64_t peak = 0;
+    std::uint64_t atStart = 0;
 };
 
-std::size_t readPlain(char* buffer, std::size_t size, std::size_t count, void* user) {
-    auto* upload = static_cast<PlainUpload*>(user);
-    return upload->body.read(std::span(reinterpret_cast<std::uint8_t*>(buffer), size * count));
-}
-
-std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
-
-// The floor: libcurl with its defaults sending the same multipart bytes to the same service.
-void BM_PlainCurlUpload(benchmark::State& state) {
-    auto& loopback = Loopback::shared();
-    const std::uint64_t size = static_cast<std::uint64_t>(state.range(0)) * kMiB;
-    const std::string rootFile = TestPki::shared().rsa().rootFile.string();
-    for (auto _ : state) {
-        PatternSource file;
-        const std::string boundary = tess::makeBoundary();
-        PlainUpload upload{tess::vaultUploadBody(boundary, "00112233445566778899aabbccddeeff",
-                                                 "00112233445566778899aabb", "big.bin", file.source(size))};
-        std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
-        curl_slist* headers = curl_slist_append(nullptr, ("Content-Type: multipart/form-data; boundary=" + boundary).c_str());
-        headers = curl_slist_append(headers, "Expect:");
-        std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> ownedHeaders(headers, &curl_slist_free_all);
-        const std::string url = loopback.service.origin() + "/plain";
-        curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy.get(), CURLOPT_CAINFO, rootFile.c_str());
-        curl_easy_setopt(easy.get(), CURLOPT_POST, 1L);
-        curl_easy_setopt(easy.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload.body.size));
-        curl_easy_setopt(easy.get(), CURLOPT_READFUNCTION, &readPlain);
-        curl_easy_setopt(easy.get(), CURLOPT_READDATA, &upload);
-        curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &discard);
-        curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers);
-        auto start = std::chrono::steady_clock::now();
-        CURLcode code = curl_easy_perform(easy.get());
-        record("plain/" + std::to_string(state.range(0)),
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (code != CURLE_OK) state.SkipWithError(curl_easy_strerror(code));
+// Runs one upload in a fresh copy of this program and reads back its memory.
+Footprint freshProcessFootprint(Way way, const UploadTarget& target, std::uint64_t mib) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    tess::test::ChildProcess child({self, "upload-once", way == Way::client ? "client" : "plain", std::to_string(mib),
+                                    target.origin, target.rootFile, target.pin});
+    std::istringstream line(child.hear());
+    Footprint footprint;
+    line >> footprint.peak >> footprint.atStart;
+    const int status = child.exitStatus();
+    if (status != 0 || !line) {
+        throw std::runtime_error("the fresh process for " + std::to_string(mib) + " MiB failed (exit status " +
+                                 std::to_string(status) + ")");
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    return footprint;
 }
 
-BENCHMARK(BM_PlainCurlUpload)->Arg(64)->Arg(256)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_VaultUpload)->Arg(64)->Arg(256)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+void printMemory(const UploadTarget& target, std::uint64_t largest) {
+    std::printf("Peak resident size of a fresh process making one upload (growth while uploading):\n");
+    for (const std::uint64_t mib : kMemorySizes) {
+        if (mib > largest) break;
+        const auto ours = freshProcessFootprint(Way::client, target, mib);
+        const auto plain = freshProcessFootprint(Way::plain, target, mib);
+        const auto inMiB = [](std::uint64_t bytes) { return static_cast<double>(bytes) / kMiB; };
+        const auto growth = [&](const Footprint& f) { return inMiB(f.peak > f.atStart ? f.peak - f.atStart : 0); };
+        std::printf("  %5llu MiB: client %.1f MiB (+%.1f), plain libcurl %.1f MiB (+%.1f)\n",
+                    static_cast<unsigned long long>(mib), inMiB(ours.peak), growth(ours), inMiB(plain.peak),
+                    growth(plain));
+        std::fflush(stdout);
+    }
+}
+
+int uploadOnceHere(char* argv[]) {
+    const std::string_view way = argv[0];
+    if (way != "client" && way != "plain") throw std::invalid_argument("upload-once: client or plain");
+    const UploadTarget target{argv[2], argv[3], argv[4]};
+    const tess::APIClient client = target.client();
+    const std::uint64_t size = std::stoull(argv[1]) * kMiB;
+    patternFile(0);
+    const std::uint64_t atStart = tess::bench::residentBytes();
+    uploadOnce(way == "client" ? Way::client : Way::plain, target, client, size);
+    std::printf("%llu %llu\n", static_cast<unsigned long long>(tess::bench::peakResidentBytes()),
+                static_cast<unsigned long long>(atStart));
+    return 0;
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const char* size : {"64", "256"}) {
-        auto client = bestSeconds.find(std::string("client/") + size);
-        auto plain = bestSeconds.find(std::string("plain/") + size);
-        if (client != bestSeconds.end() && plain != bestSeconds.end()) {
-            std::printf("vault upload %s MiB: client %.3f s, plain libcurl %.3f s, ratio %.2f (goal <= 1.25)\n", size,
-                        client->second, plain->second, client->second / plain->second);
+int main(int argc, char* argv[]) {
+    try {
+        if (argc == 7 && std::string_view(argv[1]) == "upload-once") return uploadOnceHere(argv + 2);
+        std::uint64_t largest = kMemorySizes[std::size(kMemorySizes) - 1];
+        if (argc == 2 && std::string_view(argv[1]).starts_with("--largest=")) {
+            largest = std::stoull(argv[1] + std::strlen("--largest="));
+        } else if (argc != 1) {
+            std::fputs("usage: bench_api [--largest=<MiB>]\n", stderr);
+            return 2;
         }
+        const tess::bench::UploadService service;
+        printPairs(service.target());
+        printMemory(service.target(), largest);
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_api: %s\n", error.what());
+        return 1;
     }
-    return 0;
 }

@@ -2,6 +2,7 @@
 // plus a plain table-driven hexadecimal conversion. Prints cipher/floor ratios from alternating
 // pairs at the end.
 
+#include "bench/support/RatioSpread.h"
 #include "core/crypto/CryptoEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -202,9 +203,9 @@ void printPairedRatio(const char* op, std::int64_t size, Ours&& ours, Floor&& fl
         }
         ratios.push_back(a / b);
     }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("  %-12s %8lld bytes: %.2fx (middle half %.2f-%.2f, %d pairs)\n", op, static_cast<long long>(size),
-                ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[3 * ratios.size() / 4], kPairs);
+    const auto spread = tess::bench::RatioSpread::of(std::move(ratios));
+    std::printf("  %-12s %8lld bytes: %.2fx (middle half %.2f-%.2f, %zu pairs)\n", op, static_cast<long long>(size),
+                spread.median, spread.low, spread.high, spread.pairs);
 }
 
 void printRatios() {

@@ -1,16 +1,17 @@
 // The vault's upload of a real 1 GiB file, picked through a document picker, sealed and sent as the
-// multipart form to the loopback TLS test service, beside a plain libcurl upload of the same number
-// of bytes read from the same file without encryption; and how much the process grows meanwhile.
+// multipart form to the loopback TLS upload sink (a process of its own), beside a plain libcurl
+// upload of the same number of bytes read from the same file without encryption; and how much the
+// process grows meanwhile.
 
+#include "bench/support/PlainUpload.h"
+#include "bench/support/ProcessMemory.h"
+#include "bench/support/UploadService.h"
 #include "core/api/APIClient.h"
-#include "core/api/VaultUploadBody.h"
 #include "core/foundation/SecureRandom.h"
 #include "core/platform/DocumentPicker.h"
 #include "core/vault/VaultUpload.h"
-#include "tests/support/TestService.h"
 
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,25 +28,10 @@
 namespace {
 
 using tess::BodySource;
-using tess::test::TestPki;
-using tess::test::TestService;
+using tess::bench::residentBytes;
 
 constexpr std::uint64_t kMiB = 1ull << 20;
 constexpr std::uint64_t kFileSize = 1024 * kMiB;
-
-std::uint64_t residentBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            std::uint64_t kib = 0;
-            status >> kib;
-            return kib * 1024;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
 
 // Samples the process's resident size while alive; `peak()` is the largest seen.
 class MemoryWatch {
@@ -90,16 +76,9 @@ public:
 };
 
 struct Loopback {
-    TestService service;
-    std::shared_ptr<tess::PinnedSession> session = std::make_shared<tess::PinnedSession>(
-        "localhost", std::vector<std::string>{TestPki::shared().rsa().leafSpki}, TestPki::shared().rsa().rootPem);
-    tess::APIClient client = tess::APIClient::makeLive(service.origin(), session);
+    tess::bench::UploadService service;
+    tess::APIClient client = service.target().client();
 
-    Loopback() {
-        service.setKeepLimit(0);
-        service.reply("POST", "/api/vault/upload", tess::test::ScriptedReply::json(200, R"({"shareUrl":"s"})"));
-        service.reply("POST", "/plain", tess::test::ScriptedReply::json(200, R"({"shareUrl":"s"})"));
-    }
     static Loopback& shared() {
         static Loopback loopback;
         return loopback;
@@ -133,13 +112,6 @@ void BM_VaultUploadEffect(benchmark::State& state) {
     state.counters["rssGrowthMiB"] = static_cast<double>(vaultGrowth) / kMiB;
 }
 
-std::size_t readPlain(char* buffer, std::size_t size, std::size_t count, void* user) {
-    auto* body = static_cast<BodySource*>(user);
-    return body->read(std::span(reinterpret_cast<std::uint8_t*>(buffer), size * count));
-}
-
-std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
-
 // The file's bytes as they are, then 28 more, so the plain upload carries as many bytes.
 BodySource plainFile() {
     auto in = std::make_shared<std::ifstream>(bigFile(), std::ios::binary);
@@ -162,29 +134,15 @@ BodySource plainFile() {
 }
 
 void BM_PlainCurlUpload(benchmark::State& state) {
-    auto& loopback = Loopback::shared();
-    const std::string rootFile = TestPki::shared().rsa().rootFile.string();
+    const auto& target = Loopback::shared().service.target();
     for (auto _ : state) {
-        const std::string boundary = tess::makeBoundary();
-        BodySource body = tess::vaultUploadBody(boundary, "00112233445566778899aabbccddeeff",
-                                                "00112233445566778899aabb", "big.bin", plainFile());
-        std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
-        curl_slist* headers = curl_slist_append(nullptr, ("Content-Type: multipart/form-data; boundary=" + boundary).c_str());
-        headers = curl_slist_append(headers, "Expect:");
-        std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> ownedHeaders(headers, &curl_slist_free_all);
-        const std::string url = loopback.service.origin() + "/plain";
-        curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy.get(), CURLOPT_CAINFO, rootFile.c_str());
-        curl_easy_setopt(easy.get(), CURLOPT_POST, 1L);
-        curl_easy_setopt(easy.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size));
-        curl_easy_setopt(easy.get(), CURLOPT_READFUNCTION, &readPlain);
-        curl_easy_setopt(easy.get(), CURLOPT_READDATA, &body);
-        curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &discard);
-        curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers);
         const auto start = std::chrono::steady_clock::now();
-        const CURLcode code = curl_easy_perform(easy.get());
+        try {
+            tess::bench::requireReceived(tess::bench::plainCurlUpload(target, plainFile()), kFileSize + 28);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+        }
         record("plain", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (code != CURLE_OK) state.SkipWithError(curl_easy_strerror(code));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
