@@ -15,6 +15,8 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # a standard MIME parser (Python's email package) reads the upload form back in the tests
   python3
+  # the app lock's tests (a PAM stack made up per test), the desktop entry's check, the start-up benchmark
+  libpam-wrapper libpamtest0-dev desktop-file-utils xvfb x11-utils
   # libFuzzer targets (preset fuzz)
   clang libclang-rt-14-dev
 )

@@ -1,11 +1,11 @@
 #include "ui/platform/QtWidgetCenter.h"
 
+#include "tests/ui_platform/PrivateBus.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,40 +15,8 @@
 namespace tess {
 namespace {
 
-bool spinUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
-
-// A private message bus for one test, like a desktop session's.
-class PrivateBus {
-public:
-    PrivateBus() {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) return;
-        process_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!process_.waitForStarted()) return;
-        spinUntil([this] {
-            process_.waitForReadyRead(10);
-            return process_.canReadLine();
-        });
-        address_ = QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        QDBusConnection::disconnectFromBus(QStringLiteral("tess-sender"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("tess-listener"));
-        process_.terminate();
-        process_.waitForFinished();
-    }
-    const QString& address() const { return address_; }
-
-private:
-    QProcess process_;
-    QString address_;
-};
+using testing::PrivateBus;
+using testing::spinUntil;
 
 class Listener : public QObject {
     Q_OBJECT
@@ -61,8 +29,8 @@ public slots:
 TEST(QtWidgetCenter, SendsTheReloadSignalOnTheBusFromAnyThread) {
     PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
-    QDBusConnection sender = QDBusConnection::connectToBus(bus.address(), QStringLiteral("tess-sender"));
-    QDBusConnection listening = QDBusConnection::connectToBus(bus.address(), QStringLiteral("tess-listener"));
+    QDBusConnection sender = bus.connect(QStringLiteral("tess-sender"));
+    QDBusConnection listening = bus.connect(QStringLiteral("tess-listener"));
     ASSERT_TRUE(sender.isConnected());
     ASSERT_TRUE(listening.isConnected());
 

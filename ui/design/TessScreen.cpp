@@ -9,6 +9,9 @@
 namespace tess {
 
 TessScreen::TessScreen(const std::function<std::unique_ptr<QWidget>()>& content, QWidget* parent)
+    : TessScreen(content, QMargins(kHorizontalPadding, kVerticalPadding, kHorizontalPadding, kVerticalPadding), parent) {}
+
+TessScreen::TessScreen(const std::function<std::unique_ptr<QWidget>()>& content, QMargins padding, QWidget* parent)
     : QWidget(parent), scrollArea_(new QScrollArea(this)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -24,7 +27,7 @@ TessScreen::TessScreen(const std::function<std::unique_ptr<QWidget>()>& content,
 
     auto page = std::make_unique<QWidget>();
     auto* pageLayout = new QVBoxLayout(page.get());
-    pageLayout->setContentsMargins(kHorizontalPadding, kVerticalPadding, kHorizontalPadding, kVerticalPadding);
+    pageLayout->setContentsMargins(padding);
     if (content) {
         if (auto built = content()) {
             content_ = built.get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 #include <functional>
@@ -19,6 +20,8 @@ public:
     static constexpr int kVerticalPadding = 24;
 
     explicit TessScreen(const std::function<std::unique_ptr<QWidget>()>& content, QWidget* parent = nullptr);
+    // The same with the content inset by `padding` instead.
+    TessScreen(const std::function<std::unique_ptr<QWidget>()>& content, QMargins padding, QWidget* parent = nullptr);
 
     QWidget* content() const { return content_; }
     QScrollArea* scrollArea() const { return scrollArea_; }

@@ -72,4 +72,22 @@ AppGroupDefaults QtAppGroupDefaults::client() {
     }};
 }
 
+std::optional<std::int64_t> QtAppGroupDefaults::readCredits() {
+    const QString path = suitePath();
+    if (!QFileInfo(path).isFile()) {
+        std::cerr << "Tessarin: no widget settings at " << path.toStdString() << "; counting 0 credits" << std::endl;
+        return std::nullopt;
+    }
+    const QSettings suite(path, QSettings::IniFormat);
+    const QVariant credits = suite.value(QStringLiteral("credits"));
+    if (suite.status() != QSettings::NoError) {
+        std::cerr << "Tessarin: could not read the widget settings " << path.toStdString() << "; counting 0 credits"
+                  << std::endl;
+        return std::nullopt;
+    }
+    bool isNumber = false;
+    const qlonglong count = credits.toLongLong(&isNumber);
+    return isNumber ? count : 0;
+}
+
 }  // namespace tess

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 #include "core/platform/AppGroupDefaults.h"
 
 namespace tess {
@@ -17,6 +20,9 @@ public:
     static QString suitePath();
     // A client whose writes share one serial queue.
     static AppGroupDefaults client();
+    // "credits" as last written (0 when never written, or not an integer). A missing file, or one
+    // QSettings cannot read, gives nullopt and one stderr line; the file is never written or moved.
+    static std::optional<std::int64_t> readCredits();
 };
 
 }  // namespace tess

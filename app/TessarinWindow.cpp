@@ -1,0 +1,17 @@
+#include "app/TessarinWindow.h"
+
+namespace tess {
+
+TessarinWindow::TessarinWindow(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("Tessarin"));
+    resize(kSize);
+}
+
+void TessarinWindow::comeForward() {
+    if (isMinimized()) showNormal();
+    else show();
+    raise();
+    activateWindow();
+}
+
+}  // namespace tess

@@ -1,0 +1,205 @@
+#include "app/PamOwnerAuthenticator.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "tests/notes/TempFolder.h"
+#include "tests/ui_notes/QtTestApp.h"
+#include "ui/app/AppLockView.h"
+#include "ui/app/BiometricLockWrapper.h"
+#include "ui/design/TessButton.h"
+
+namespace tess {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool spinUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+std::string userName() { return getpwuid(getuid())->pw_name; }
+
+// A PAM service "tessarin" for this test only, read through pam_wrapper.
+class PamStack {
+public:
+    explicit PamStack(const std::string& stack) {
+        std::ofstream(folder_.path() / "tessarin") << stack;
+        std::ofstream(passdb()) << userName() << ":right horse:tessarin\n";
+        setenv("PAM_WRAPPER_SERVICE_DIR", folder_.path().c_str(), 1);
+    }
+    ~PamStack() { unsetenv("PAM_WRAPPER_SERVICE_DIR"); }
+    fs::path passdb() const { return folder_.path() / "passdb"; }
+
+    static std::string matrix(const fs::path& passdb) {
+        const std::string module = std::string(TESS_PAM_MODULES) + "/pam_matrix.so passdb=" + passdb.string();
+        return "auth required " + module + "\naccount required " + module + "\n";
+    }
+
+private:
+    testing::TempFolder folder_;
+};
+
+// The content the lock wraps: counts how often a new one appeared, as RootView's launch action would.
+struct Content {
+    int launches = 0;
+    QPointer<QWidget> current;
+
+    BiometricLockWrapper::ContentFactory factory() {
+        return [this] {
+            auto widget = std::make_unique<QWidget>();
+            current = widget.get();
+            ++launches;  // RootView sends appLaunched when it appears
+            return widget;
+        };
+    }
+};
+
+struct LockedApp {
+    PamOwnerAuthenticator authenticator;
+    Content content;
+    bool enabled = true;
+    QWidget window;
+    BiometricLockWrapper* lock;
+
+    LockedApp() {
+        lock = new BiometricLockWrapper(content.factory(), [this] { return enabled; }, authenticator);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(lock);
+        window.resize(390, 844);
+        window.show();
+        QApplication::processEvents();
+    }
+    void minimise() {
+        window.setWindowState(Qt::WindowMinimized);
+        QApplication::processEvents();
+        window.setWindowState(Qt::WindowNoState);
+        QApplication::processEvents();
+    }
+};
+
+QDialog* openPrompt() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+}
+
+QDialog* waitForPrompt() {
+    QDialog* dialog = nullptr;
+    spinUntil([&] { return (dialog = openPrompt()) != nullptr; });
+    return dialog;
+}
+
+void answer(QDialog* dialog, const QString& password) {
+    dialog->findChild<QLineEdit*>()->setText(password);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+}
+
+TEST(AppLock, ColdStartIsNeverLockedAndMinimisingLocksFocusLossDoesNot) {
+    PamStack pam("auth required pam_deny.so\n");
+    LockedApp app;
+    EXPECT_FALSE(app.lock->isLocked());
+    EXPECT_EQ(app.content.launches, 1);
+    QApplication::setActiveWindow(nullptr);  // focus goes elsewhere
+    QApplication::processEvents();
+    EXPECT_FALSE(app.lock->isLocked());
+
+    app.enabled = false;
+    app.minimise();
+    EXPECT_FALSE(app.lock->isLocked()) << "the switch is off";
+
+    app.enabled = true;
+    app.minimise();
+    EXPECT_TRUE(app.lock->isLocked());
+    EXPECT_FALSE(app.content.current) << "the content is destroyed while locked";
+    ASSERT_NE(app.lock->lockView(), nullptr);
+    testing::savePng(app.window, "app-lock");
+}
+
+TEST(AppLock, TheRightPasswordUnlocksIntoANewContent) {
+    PamStack pam("");
+    std::ofstream(pam.passdb().parent_path() / "tessarin") << PamStack::matrix(pam.passdb());
+    LockedApp app;
+    app.minimise();
+    QDialog* prompt = waitForPrompt();
+    ASSERT_NE(prompt, nullptr) << "the lock screen asks once by itself";
+    EXPECT_EQ(prompt->windowTitle(), "Unlock Tessarin");
+    EXPECT_EQ(prompt->findChild<QLineEdit*>()->echoMode(), QLineEdit::Password);
+    testing::savePng(*prompt, "app-lock-prompt");
+    answer(prompt, QStringLiteral("right horse"));
+    ASSERT_TRUE(spinUntil([&] { return !app.lock->isLocked() || app.lock->content(); }));
+    EXPECT_TRUE(spinUntil([&] { return app.content.launches == 2; }));
+    EXPECT_TRUE(app.content.current);
+}
+
+TEST(AppLock, AWrongPasswordOrCancelKeepsItAndUnlockAsksAgain) {
+    PamStack pam("");
+    std::ofstream(pam.passdb().parent_path() / "tessarin") << PamStack::matrix(pam.passdb());
+    LockedApp app;
+    app.minimise();
+    QDialog* prompt = waitForPrompt();
+    ASSERT_NE(prompt, nullptr);
+    answer(prompt, QStringLiteral("wrong horse"));
+    ASSERT_TRUE(spinUntil([&] { return !app.lock->lockView()->isAuthenticating(); }));
+    EXPECT_TRUE(app.lock->isLocked());
+    EXPECT_EQ(app.lock->lockView()->notice(), "") << "a refusal is silent";
+
+    ASSERT_TRUE(app.lock->lockView()->unlockButton()->tap());
+    prompt = waitForPrompt();
+    ASSERT_NE(prompt, nullptr) << "Unlock asks again";
+    prompt->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    ASSERT_TRUE(spinUntil([&] { return !app.lock->lockView()->isAuthenticating(); }));
+    EXPECT_TRUE(app.lock->isLocked());
+    EXPECT_EQ(app.lock->lockView()->notice(), "");
+    EXPECT_EQ(app.content.launches, 1);
+}
+
+TEST(AppLock, AMissingModuleKeepsItWithANotice) {
+    PamStack pam("auth required pam_tessarin_nonexistent.so\naccount required pam_tessarin_nonexistent.so\n");
+    LockedApp app;
+    app.minimise();
+    ASSERT_TRUE(spinUntil([&] { return !app.lock->lockView()->notice().isEmpty(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(openPrompt(), nullptr);
+    EXPECT_TRUE(app.lock->isLocked());
+    EXPECT_EQ(app.lock->lockView()->notice().count(u'\n'), 0);
+    EXPECT_EQ(app.content.launches, 1);
+    testing::savePng(app.window, "app-lock-notice");
+}
+
+TEST(AppLock, PamPermitUnlocksWithoutADialog) {
+    PamStack pam("auth required pam_permit.so\naccount required pam_permit.so\n");
+    LockedApp app;
+    app.minimise();
+    ASSERT_TRUE(spinUntil([&] { return !app.lock->isLocked(); }));
+    EXPECT_EQ(openPrompt(), nullptr);
+    EXPECT_TRUE(spinUntil([&] { return app.content.launches == 2; }));
+}
+
+}  // namespace
+}  // namespace tess
