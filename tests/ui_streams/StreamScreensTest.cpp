@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QKeyEvent>
@@ -21,6 +24,7 @@
 #include "ui/design/BarTextButton.h"
 #include "ui/design/LinkCopyRow.h"
 #include "ui/design/MenuFaceButton.h"
+#include "ui/design/RowListView.h"
 #include "ui/design/QRFrameDecoder.h"
 #include "ui/design/ScreenBar.h"
 #include "ui/design/SegmentedControl.h"
@@ -444,12 +448,9 @@ TEST(StreamsTabView, RowsTexts) {
     EXPECT_EQ(StreamRowView::expiryText(untitled, false), "expires 2099-01-01");
     EXPECT_EQ(StreamRowView::expiryText(shortExpiry, false), "expires soon");
     EXPECT_EQ(StreamRowView::expiryText(expired, true), "Expired");
-    StreamRowView row(expired, {});
-    EXPECT_TRUE(row.showsExpired());
-    auto menu = row.makeMenu();
-    ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_EQ(menu->actions()[0]->text(), "Share");
-    EXPECT_EQ(menu->actions()[1]->text(), "Delete");
+    EXPECT_TRUE(StreamRowView(expired).showsExpired());
+    EXPECT_EQ(StreamRowView(expired).expiry(), "Expired");
+    EXPECT_FALSE(StreamRowView(untitled).showsExpired());
 
     struct ItemRow {
         std::string text;
@@ -461,6 +462,23 @@ TEST(StreamsTabView, RowsTexts) {
              {"", QString::fromUtf8(build::kWebOrigin)}}) {
         EXPECT_EQ(StreamShareItem::from(item.text).id(), item.url) << item.text;
     }
+}
+
+// A click in the middle of a row, as the mouse makes it.
+void clickRow(RowListView& list, int row) {
+    const QPoint at = list.rowRect(row).center();
+    const QPointF global = list.viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &press);
+    QApplication::sendEvent(list.viewport(), &release);
+}
+
+QAbstractButton* buttonNamed(QMessageBox& box, const QString& text) {
+    for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == text) return button;
+    }
+    return nullptr;
 }
 
 struct TabScreen {
@@ -492,9 +510,9 @@ TEST(StreamsTabView, ListSheetsAndShare) {
 
     screen.send(Tab::StreamsLoaded{{localStream("aa", "Deploys", "2099-01-01 10:00:00"),
                                     localStream("bb", std::nullopt, "2000-01-01 00:00:00")}});
-    ASSERT_EQ(screen.view->rows().size(), 2u);
+    ASSERT_EQ(screen.view->rowCount(), 2);
     EXPECT_FALSE(screen.view->clearAllButton()->isHidden());
-    EXPECT_TRUE(screen.view->rows()[1]->showsExpired());
+    EXPECT_TRUE(screen.view->row(1).showsExpired());
     tess::testing::saveLightAndDarkPngs(*screen.view, "streams-tab-rows", "streams-tab-rows-dark");
 
     // Creation sheet: closing it otherwise keeps the form, "Cancel" resets it.
@@ -519,18 +537,21 @@ TEST(StreamsTabView, ListSheetsAndShare) {
     EXPECT_EQ(screen.recorded.store.state().streamCreate.title, "");
 
     // Share through the row's menu; finishing the dialog clears the link.
-    auto menu = screen.view->rows()[0]->makeMenu();
+    auto menu = screen.view->rowMenu(0);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), "Share");
+    EXPECT_EQ(menu->actions()[1]->text(), "Delete");
     menu->actions()[0]->trigger();
     QApplication::processEvents();
     ASSERT_EQ(screen.share->requests.size(), 1u);
-    const std::vector<std::string> shared{PendingStream{screen.view->rows()[0]->stream().tokenId, kSecret}.shareURL()};
+    const std::vector<std::string> shared{PendingStream{screen.view->row(0).stream().tokenId, kSecret}.shareURL()};
     EXPECT_EQ(screen.share->requests[0].items, shared);
     screen.share->requests[0].onFinished();
     QApplication::processEvents();
     EXPECT_FALSE(screen.recorded.store.state().shareURL);
 
     // The stream sheet: dark, "Done" dismisses; closing otherwise keeps the stream state.
-    screen.view->rows()[0]->tap();
+    clickRow(*screen.view->list(), 0);
     QApplication::processEvents();
     ASSERT_NE(screen.view->watchSheet(), nullptr);
     EXPECT_EQ(screen.view->watchView()->navigationBar()->title(), "Deploys");
@@ -543,14 +564,56 @@ TEST(StreamsTabView, ListSheetsAndShare) {
     EXPECT_EQ(screen.recorded.count<Tab::StreamWatch>() > 0, true);
 
     // Delete from the menu, then "Clear All" without asking.
-    menu = screen.view->rows()[1]->makeMenu();
+    menu = screen.view->rowMenu(1);
     menu->actions()[1]->trigger();
     QApplication::processEvents();
-    ASSERT_EQ(screen.view->rows().size(), 1u);
+    ASSERT_EQ(screen.view->rowCount(), 1);
     screen.view->clearAllButton()->tap();
     QApplication::processEvents();
-    EXPECT_TRUE(screen.view->rows().empty());
+    EXPECT_EQ(screen.view->rowCount(), 0);
     EXPECT_TRUE(screen.view->clearAllButton()->isHidden());
+}
+
+// Delete or Backspace on a row asks first: the history holds the stream's only key.
+TEST(StreamsTabView, ADeleteKeyOnARowAsksFirst) {
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        SCOPED_TRACE(key);
+        TabScreen screen;
+        screen.recorded.store.send(Tab::Binding::set(&TabState::isLoaded, true));
+        tess::testing::showScreen(*screen.view);
+        const std::vector<LocalStream> streams{localStream("aa", "Deploys", "2099-01-01 10:00:00"),
+                                               localStream("bb", std::nullopt, "2099-01-02 10:00:00")};
+        screen.send(Tab::StreamsLoaded{streams});
+        RowListView& list = *screen.view->list();
+        const auto press = [&] {
+            list.setCurrentRow(1);
+            QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(&list, &event);
+        };
+
+        press();
+        QMessageBox* box = screen.view->deleteConfirmation();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Delete this stream from history?");
+        EXPECT_EQ(screen.recorded.count<Tab::DeleteStream>(), 0);
+        if (key == Qt::Key_Delete) {
+            QApplication::processEvents();
+            tess::testing::savePng(*box, "streams-tab-row-confirmation");
+        }
+        buttonNamed(*box, "Cancel")->click();
+        QApplication::processEvents();
+        EXPECT_EQ(screen.view->deleteConfirmation(), nullptr);
+        EXPECT_EQ(screen.view->rowCount(), 2);
+
+        press();
+        box = screen.view->deleteConfirmation();
+        ASSERT_NE(box, nullptr);
+        buttonNamed(*box, "Delete")->click();
+        QApplication::processEvents();
+        EXPECT_EQ(screen.recorded.store.state().streams, std::vector<LocalStream>{streams[0]});
+        ASSERT_EQ(screen.view->rowCount(), 1);
+        EXPECT_EQ(screen.view->row(0).stream(), streams[0]);
+    }
 }
 
 }  // namespace

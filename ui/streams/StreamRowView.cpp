@@ -1,13 +1,13 @@
 #include "ui/streams/StreamRowView.h"
 
-#include <QContextMenuEvent>
 #include <QFontMetricsF>
-#include <QMenu>
 #include <QPainter>
+#include <QStyleOptionViewItem>
 
+#include <algorithm>
 #include <cmath>
 
-#include "ui/design/SystemSymbol.h"
+#include "ui/design/SymbolPictureCache.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
@@ -25,15 +25,9 @@ qreal chevronSide() { return QFontMetricsF(systemFont(SystemTextStyle::caption))
 
 }  // namespace
 
-StreamRowView::StreamRowView(LocalStream stream, Actions actions, QWidget* parent)
-    : TapTarget(actions.onTap, parent), stream_(std::move(stream)), actions_(std::move(actions)),
-      isExpired_(stream_.isExpired()) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(sizeHint().height());
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAccessibleName(titleText(stream_));
-}
+StreamRowView::StreamRowView(LocalStream stream)
+    : stream_(std::move(stream)), isExpired_(stream_.isExpired()), title_(titleText(stream_)),
+      expiry_(expiryText(stream_, isExpired_)) {}
 
 QString StreamRowView::titleText(const LocalStream& stream) {
     return stream.title ? QString::fromStdString(*stream.title) : QStringLiteral("Untitled Stream");
@@ -46,60 +40,47 @@ QString StreamRowView::expiryText(const LocalStream& stream, bool isExpired) {
     return QStringLiteral("expires ") + expiry.left(10);
 }
 
-std::unique_ptr<QMenu> StreamRowView::makeMenu() {
-    auto menu = std::make_unique<QMenu>();
-    QAction* share = menu->addAction(SystemSymbol::icon(QStringLiteral("square.and.arrow.up"),
-                                                        TessColors::primary().resolve(this)),
-                                     QStringLiteral("Share"));
-    connect(share, &QAction::triggered, this, [this] {
-        if (actions_.onShare) actions_.onShare();
-    });
-    QAction* remove = menu->addAction(SystemSymbol::icon(QStringLiteral("trash"), TessColors::error().resolve(this)),
-                                      QStringLiteral("Delete"));
-    connect(remove, &QAction::triggered, this, [this] {
-        if (actions_.onDelete) actions_.onDelete();
-    });
-    return menu;
-}
-
-void StreamRowView::contextMenuEvent(QContextMenuEvent* event) {
-    event->accept();
-    std::unique_ptr<QMenu> menu = makeMenu();
-    menu->exec(event->globalPos());
-}
-
-QSize StreamRowView::sizeHint() const {
+int StreamRowView::height() {
     const qreal lines = QFontMetricsF(TessFont::label()).lineSpacing() + kLineSpacing +
                         QFontMetricsF(TessFont::codeSmall()).lineSpacing();
-    return {375, static_cast<int>(std::ceil(lines + 2 * kVerticalInset))};
+    return static_cast<int>(std::ceil(lines + 2 * kVerticalInset));
 }
 
-void StreamRowView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void StreamRowView::paint(QPainter& painter, const QStyleOptionViewItem& option, SymbolPictureCache& symbols) const {
+    const QWidget* look = option.widget;
+    const QRectF rect(option.rect);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), TessColors::surfaceVariant().resolve(this));
-    painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), TessColors::inputBorder().resolve(this));
-    const qreal middle = height() / 2.0;
+    painter.fillRect(rect, TessColors::surfaceVariant().resolve(look));
+    if (option.state & QStyle::State_HasFocus) {
+        QColor focus = TessColors::primary().resolve(look);
+        focus.setAlphaF(0.08F);
+        painter.fillRect(rect, focus);
+    }
+    painter.fillRect(QRectF(rect.left(), rect.bottom() + 1 - 0.5, rect.width(), 0.5),
+                     TessColors::inputBorder().resolve(look));
+    const qreal middle = rect.center().y();
     painter.setPen(Qt::NoPen);
-    painter.setBrush((isExpired_ ? TessColors::onSurfaceDim() : TessColors::primary()).resolve(this));
-    painter.drawEllipse(QRectF(kSideInset, middle - kDot / 2, kDot, kDot));
+    painter.setBrush((isExpired_ ? TessColors::onSurfaceDim() : TessColors::primary()).resolve(look));
+    painter.drawEllipse(QRectF(rect.left() + kSideInset, middle - kDot / 2, kDot, kDot));
 
     const qreal side = chevronSide();
-    const qreal left = kSideInset + kDot + kSpacing;
-    const qreal textWidth = std::max<qreal>(1, width() - left - kSpacing - side - kSideInset);
+    const qreal left = rect.left() + kSideInset + kDot + kSpacing;
+    const qreal textWidth = std::max<qreal>(1, rect.right() + 1 - left - kSpacing - side - kSideInset);
     const QFontMetricsF title(TessFont::label());
     const QFontMetricsF small(TessFont::codeSmall());
     const qreal top = middle - (title.lineSpacing() + kLineSpacing + small.lineSpacing()) / 2;
     painter.setFont(TessFont::label());
-    painter.setPen(TessColors::onSurface().resolve(this));
+    painter.setPen(TessColors::onSurface().resolve(look));
     painter.drawText(QRectF(left, top, textWidth, title.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     title.elidedText(titleText(stream_), Qt::ElideRight, textWidth));
+                     title.elidedText(title_, Qt::ElideRight, textWidth));
     painter.setFont(TessFont::codeSmall());
-    painter.setPen((isExpired_ ? TessColors::error() : TessColors::onSurfaceVar()).resolve(this));
+    painter.setPen((isExpired_ ? TessColors::error() : TessColors::onSurfaceVar()).resolve(look));
     painter.drawText(QRectF(left, top + title.lineSpacing() + kLineSpacing, textWidth, small.lineSpacing()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, expiryText(stream_, isExpired_));
-    SystemSymbol::paint(painter, QRectF(width() - kSideInset - side, middle - side / 2, side, side),
-                        QStringLiteral("chevron.right"), TessColors::onSurfaceDim().resolve(this));
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, expiry_);
+    symbols.paint(painter, QRectF(rect.right() + 1 - kSideInset - side, middle - side / 2, side, side),
+                  QStringLiteral("chevron.right"), TessColors::onSurfaceDim().resolve(look));
+    painter.restore();
 }
 
 }  // namespace tess

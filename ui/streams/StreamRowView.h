@@ -2,47 +2,41 @@
 
 #include <QString>
 
-#include <functional>
-#include <memory>
-
 #include "core/models/LocalStream.h"
-#include "ui/design/TapTarget.h"
 
-class QMenu;
+class QPainter;
+class QStyleOptionViewItem;
 
 namespace tess {
 
-// One stream of the tab's list: a dot (dim once expired), the title or "Untitled Stream", the
-// expiry line, a chevron. A tap opens it; its context menu offers "Share" and "Delete".
-class StreamRowView : public TapTarget {
-    Q_OBJECT
-public:
-    struct Actions {
-        std::function<void()> onTap;
-        std::function<void()> onShare;
-        std::function<void()> onDelete;
-    };
+class SymbolPictureCache;
 
-    StreamRowView(LocalStream stream, Actions actions, QWidget* parent = nullptr);
+// One stream of the tab's list, drawn by the list itself: a dot (dim once expired), the title or
+// "Untitled Stream", the expiry line, a chevron. The texts are made once, when the row is made.
+class StreamRowView {
+public:
+    explicit StreamRowView(LocalStream stream);
 
     static QString titleText(const LocalStream& stream);
     // "Expired", or "expires " and the first ten characters of the expiry as stored.
     static QString expiryText(const LocalStream& stream, bool isExpired);
 
     const LocalStream& stream() const { return stream_; }
+    const QString& title() const { return title_; }
+    const QString& expiry() const { return expiry_; }
     bool showsExpired() const { return isExpired_; }
-    std::unique_ptr<QMenu> makeMenu();
+    QString accessibleText() const { return title_; }
 
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Every row is as tall as this.
+    static int height();
+    // Draws the row into `option.rect`, in the look of `option.widget`.
+    void paint(QPainter& painter, const QStyleOptionViewItem& option, SymbolPictureCache& symbols) const;
 
 private:
     LocalStream stream_;
-    Actions actions_;
     bool isExpired_;
+    QString title_;
+    QString expiry_;
 };
 
 }  // namespace tess

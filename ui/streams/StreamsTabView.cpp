@@ -1,22 +1,24 @@
 #include "ui/streams/StreamsTabView.h"
 
 #include <QDialog>
+#include <QMenu>
 #include <QPainter>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
 #include "ui/design/BarTextButton.h"
 #include "ui/design/InterfaceStyleSource.h"
+#include "ui/design/RowListView.h"
 #include "ui/design/ScreenBar.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/design/SymbolView.h"
+#include "ui/design/SystemSymbol.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
 #include "ui/design/TextLabel.h"
 #include "ui/streams/StreamCreateView.h"
-#include "ui/streams/StreamRowView.h"
 #include "ui/streams/StreamShareItem.h"
 #include "ui/streams/StreamShareSheet.h"
 #include "ui/streams/StreamWatchView.h"
@@ -39,23 +41,13 @@ StreamsTabView::StreamsTabView(Store store, PlatformServices services, QWidget* 
                              [this] { store_.send(Feature::CreateTapped{}); })),
       clearAll_(new BarTextButton(QStringLiteral("Clear All"), TessFont::codeSmall(), TessColors::error(),
                                   [this] { store_.send(Feature::ClearAllStreams{}); })),
-      pages_(new QStackedWidget), list_(new QWidget), rowsLayout_(new QVBoxLayout(list_)) {
+      pages_(new QStackedWidget) {
     empty_ = buildEmptyState();
     plus_->setAccessibleName(QStringLiteral("New Stream"));
     bar_->setTrailing(plus_);
     bar_->setLeading(clearAll_);
-    rowsLayout_->setContentsMargins(0, 0, 0, 0);
-    rowsLayout_->setSpacing(0);
-    rowsLayout_->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(list_);
-    scroll->viewport()->setAutoFillBackground(false);
-    list_->setAutoFillBackground(false);
     pages_->addWidget(empty_);
-    pages_->addWidget(scroll);
+    pages_->addWidget(buildList());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -106,23 +98,45 @@ QWidget* StreamsTabView::buildEmptyState() {
     return page;
 }
 
+RowListView* StreamsTabView::buildList() {
+    model_ = new RowModel([](const LocalStream& stream) { return StreamRowView(stream); }, this);
+    list_ = new RowListView;
+    list_->setModel(model_, StreamRowView::height(),
+                    [this](QPainter& painter, const QStyleOptionViewItem& option, int row) {
+                        model_->row(row).paint(painter, option, symbols_);
+                    });
+    list_->setBackground(TessColors::surface());
+    list_->onActivate([this](int row) { store_.send(Feature::OpenStream{model_->value(row)}); });
+    list_->onMenu([this](int row, const QPoint& at) { rowMenu(row)->exec(at); });
+    list_->onDeleteKey([this](int row) -> std::optional<RowListView::DeleteRequest> {
+        return RowListView::DeleteRequest{
+            {QStringLiteral("Delete this stream from history?"),
+             QStringLiteral("This removes your local copy of this stream's link and key. The stream on the server is "
+                            "unaffected."),
+             QStringLiteral("Delete")},
+            [this, tokenId = model_->value(row).tokenId] { store_.send(Feature::DeleteStream{tokenId}); }};
+    });
+    return list_;
+}
+
+std::unique_ptr<QMenu> StreamsTabView::rowMenu(int index) {
+    const LocalStream stream = model_->value(index);
+    auto menu = std::make_unique<QMenu>();
+    menu->addAction(SystemSymbol::icon(QStringLiteral("square.and.arrow.up"), TessColors::primary().resolve(this)),
+                    QStringLiteral("Share"), this, [this, stream] {
+                        store_.send(Feature::StreamCreate{
+                            StreamCreateFeature::ShareStream{PendingStream{stream.tokenId, stream.secret}}});
+                    });
+    menu->addAction(SystemSymbol::icon(QStringLiteral("trash"), TessColors::error().resolve(this)),
+                    QStringLiteral("Delete"), this,
+                    [this, tokenId = stream.tokenId] { store_.send(Feature::DeleteStream{tokenId}); });
+    return menu;
+}
+
+QMessageBox* StreamsTabView::deleteConfirmation() const { return list_->deleteConfirmation(); }
+
 void StreamsTabView::showStreams(const std::vector<LocalStream>& streams) {
-    for (StreamRowView* row : rows_) delete row;
-    rows_.clear();
-    for (const LocalStream& stream : streams) {
-        auto* row = new StreamRowView(
-            stream,
-            StreamRowView::Actions{
-                [this, stream] { store_.send(Feature::OpenStream{stream}); },
-                [this, stream] {
-                    store_.send(Feature::StreamCreate{
-                        StreamCreateFeature::ShareStream{PendingStream{stream.tokenId, stream.secret}}});
-                },
-                [this, tokenId = stream.tokenId] { store_.send(Feature::DeleteStream{tokenId}); }},
-            list_);
-        rowsLayout_->insertWidget(static_cast<int>(rows_.size()), row);
-        rows_.push_back(row);
-    }
+    model_->setValues(streams);
     pages_->setCurrentIndex(streams.empty() ? 0 : 1);
     clearAll_->setVisible(!streams.empty());
     bar_->relayout();

@@ -4,34 +4,41 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 #include "core/platform/PlatformServices.h"
 #include "core/store/ScopedStore.h"
 #include "core/store/Subscription.h"
 #include "core/streams/StreamsTabFeature.h"
+#include "ui/design/SymbolPictureCache.h"
+#include "ui/design/ValueListModel.h"
+#include "ui/streams/StreamRowView.h"
 
+class QMenu;
+class QMessageBox;
 
 class QStackedWidget;
-class QVBoxLayout;
 
 namespace tess {
 
 class BarTextButton;
+class RowListView;
 class ScreenBar;
 class StreamCreateView;
-class StreamRowView;
 class StreamWatchView;
 class SymbolButton;
 
 // The Streams tab: the streams this device created (or an invitation to create one), "+" and
 // "Clear All" in the bar, and three sheets over it: the creation form, the stream screen and the
 // share dialog of a stream link. The sheets are window-modal dialogs; "Cancel" and "Done" dismiss
-// them through the feature, any other way of closing one only clears its flag.
+// them through the feature, any other way of closing one only clears its flag. The list paints only
+// the rows in sight; Delete or Backspace on a row asks before the stream's only key is forgotten.
 class StreamsTabView : public QWidget {
     Q_OBJECT
 public:
     using Store = ScopedStore<StreamsTabFeature::State, StreamsTabFeature::Action>;
+    using RowModel = ValueListModel<LocalStream, StreamRowView>;
 
     StreamsTabView(Store store, PlatformServices services, QWidget* parent = nullptr);
     ~StreamsTabView() override;
@@ -41,7 +48,13 @@ public:
     BarTextButton* clearAllButton() const { return clearAll_; }
     QWidget* emptyState() const { return empty_; }
     BarTextButton* emptyCreateButton() const { return emptyCreate_; }
-    const std::vector<StreamRowView*>& rows() const { return rows_; }
+    RowListView* list() const { return list_; }
+    int rowCount() const { return model_->rowCount(); }
+    const StreamRowView& row(int index) const { return model_->row(index); }
+    // The row's actions, in the order its menu shows them: "Share", "Delete".
+    std::unique_ptr<QMenu> rowMenu(int index);
+    // The open question of deleting the focused row, if any.
+    QMessageBox* deleteConfirmation() const;
 
     QDialog* createSheet() const { return createSheet_; }
     StreamCreateView* createView() const { return createView_; }
@@ -56,6 +69,7 @@ protected:
 
 private:
     QWidget* buildEmptyState();
+    RowListView* buildList();
     void showStreams(const std::vector<LocalStream>& streams);
     void showCreateSheet(bool shown);
     void showWatchSheet(bool shown);
@@ -71,9 +85,9 @@ private:
     QStackedWidget* pages_;
     QWidget* empty_ = nullptr;
     BarTextButton* emptyCreate_ = nullptr;
-    QWidget* list_;
-    QVBoxLayout* rowsLayout_;
-    std::vector<StreamRowView*> rows_;
+    RowModel* model_ = nullptr;
+    RowListView* list_ = nullptr;
+    SymbolPictureCache symbols_;  // the rows' chevrons, drawn once
     QPointer<QDialog> createSheet_;
     StreamCreateView* createView_ = nullptr;
     BarTextButton* cancel_ = nullptr;
