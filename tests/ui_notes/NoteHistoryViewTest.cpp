@@ -21,6 +21,7 @@
 #include "core/notes/NoteHistoryClient.h"
 #include "core/store/ManualExecutor.h"
 #include "tests/ui_notes/QtTestApp.h"
+#include "tests/ui_notes/RowListInput.h"
 #include "tests/ui_notes/ScreenPump.h"
 #include "ui/design/RowListView.h"
 #include "ui/design/TapTarget.h"
@@ -36,6 +37,9 @@ using Feature = NoteHistoryFeature;
 using State = Feature::State;
 using Action = Feature::Action;
 using Face = NoteHistoryView::Face;
+using tess::testing::buttonNamed;
+using tess::testing::clickRow;
+using tess::testing::pressKeyOnRow;
 
 LocalNote note(std::string tokenId, std::optional<std::string> title, std::int64_t maxViews, std::string expiresAt) {
     tokenId.resize(32, '0');
@@ -117,33 +121,10 @@ struct HistoryScreen {
     std::unique_ptr<NoteHistoryView> view;
 };
 
-QAbstractButton* buttonNamed(QMessageBox& box, const QString& text) {
-    for (QAbstractButton* button : box.buttons()) {
-        if (button->text() == text) return button;
-    }
-    return nullptr;
-}
-
 std::vector<LocalNote> listedNotes(const NoteHistoryView& view) {
     std::vector<LocalNote> notes;
     for (int i = 0; i < view.rowCount(); ++i) notes.push_back(view.row(i).note());
     return notes;
-}
-
-// A click in the middle of a row, as the mouse makes it.
-void clickRow(RowListView& list, int row) {
-    const QPoint at = list.rowRect(row).center();
-    const QPointF global = list.viewport()->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(list.viewport(), &press);
-    QApplication::sendEvent(list.viewport(), &release);
-}
-
-void pressKeyOnRow(RowListView& list, int row, Qt::Key key) {
-    list.setCurrentRow(row);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(&list, &press);
 }
 
 TEST(NoteHistoryView, DisplayStates) {

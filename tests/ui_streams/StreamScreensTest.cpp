@@ -20,6 +20,7 @@
 #include "core/streams/CliSnippets.h"
 #include "tests/ui_notes/PlatformFakes.h"
 #include "tests/ui_notes/QtTestApp.h"
+#include "tests/ui_notes/RowListInput.h"
 #include "tests/ui_notes/ScreenPump.h"
 #include "ui/design/BarTextButton.h"
 #include "ui/design/LinkCopyRow.h"
@@ -59,6 +60,9 @@ using Tab = StreamsTabFeature;
 using TabState = Tab::State;
 using testing::RecordingPasteboard;
 using testing::RecordingShareService;
+using testing::buttonNamed;
+using testing::clickRow;
+using testing::pressKeyOnRow;
 
 const std::string kTokenId = "0123456789abcdef0123456789abcdef";
 const std::string kSecret = "fedcba9876543210fedcba9876543210";
@@ -464,23 +468,6 @@ TEST(StreamsTabView, RowsTexts) {
     }
 }
 
-// A click in the middle of a row, as the mouse makes it.
-void clickRow(RowListView& list, int row) {
-    const QPoint at = list.rowRect(row).center();
-    const QPointF global = list.viewport()->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(list.viewport(), &press);
-    QApplication::sendEvent(list.viewport(), &release);
-}
-
-QAbstractButton* buttonNamed(QMessageBox& box, const QString& text) {
-    for (QAbstractButton* button : box.buttons()) {
-        if (button->text() == text) return button;
-    }
-    return nullptr;
-}
-
 struct TabScreen {
     TabScreen() : recorded(TabState{}) {
         tess::testing::qtApp();
@@ -585,13 +572,7 @@ TEST(StreamsTabView, ADeleteKeyOnARowAsksFirst) {
                                                localStream("bb", std::nullopt, "2099-01-02 10:00:00")};
         screen.send(Tab::StreamsLoaded{streams});
         RowListView& list = *screen.view->list();
-        const auto press = [&] {
-            list.setCurrentRow(1);
-            QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-            QApplication::sendEvent(&list, &event);
-        };
-
-        press();
+        pressKeyOnRow(list, 1, key);
         QMessageBox* box = screen.view->deleteConfirmation();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), "Delete this stream from history?");
@@ -605,7 +586,7 @@ TEST(StreamsTabView, ADeleteKeyOnARowAsksFirst) {
         EXPECT_EQ(screen.view->deleteConfirmation(), nullptr);
         EXPECT_EQ(screen.view->rowCount(), 2);
 
-        press();
+        pressKeyOnRow(list, 1, key);
         box = screen.view->deleteConfirmation();
         ASSERT_NE(box, nullptr);
         buttonNamed(*box, "Delete")->click();
