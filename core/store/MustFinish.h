@@ -26,6 +26,11 @@ public:
         return MustFinish();
     }
 
+    // For work that carries on past a point of no return already crossed, whose earlier part
+    // ended in an action (saving what a finished creation returned): it runs whatever its own
+    // effect's stop says, even when that fired before the body started.
+    [[nodiscard]] static MustFinish carryOn() { return MustFinish(); }
+
     // The token for every blocking call of the rest of the work: it never fires.
     std::stop_token token() const { return {}; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -10,14 +11,16 @@
 #include <nlohmann/json.hpp>
 
 #include "core/foundation/AppDataFolder.h"
+#include "core/foundation/JsonError.h"
 #include "core/foundation/PrivateFile.h"
 #include "core/foundation/StrictJson.h"
 
 namespace tess {
 namespace {
 
-std::vector<LocalStream> decodeList(const std::string& content) {
-    const nlohmann::json json = parseJson(content);
+std::vector<LocalStream> decodeList(const std::optional<std::string>& content) {
+    if (!content) return {};
+    const nlohmann::json json = parseJson(*content);
     if (!json.is_array()) throw JsonError("", "expected an array of streams");
     std::vector<LocalStream> streams;
     streams.reserve(json.size());
@@ -31,64 +34,59 @@ std::string encodeList(const std::vector<LocalStream>& streams) {
     return json.dump();
 }
 
-// The stored list; nullopt when a file exists that cannot be read or decoded.
-std::optional<std::vector<LocalStream>> readList(const PrivateFile& file) {
-    try {
-        const std::optional<std::string> content = file.read();
-        if (!content) return std::vector<LocalStream>{};
-        return decodeList(*content);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-// The list to change and write back. A file that cannot be read holds the only copy of the
-// streams' secrets: it is moved aside first, and when that fails the write fails.
-std::vector<LocalStream> listForWriting(const PrivateFile& file) {
-    std::optional<std::vector<LocalStream>> streams = readList(file);
-    if (streams) return std::move(*streams);
-    file.keepAside();
-    return {};
-}
-
 void putFirst(std::vector<LocalStream>& streams, const LocalStream& stream) {
     std::erase_if(streams, [&](const LocalStream& entry) { return entry.tokenId == stream.tokenId; });
     streams.insert(streams.begin(), stream);
     if (streams.size() > StreamHistoryClient::kMaxEntries) streams.resize(StreamHistoryClient::kMaxEntries);
 }
 
+// The list to change. A file that decodes to nothing is kept aside by readOrKeepAside; one that
+// exists but cannot be read at all (not a regular file, no access) is kept aside here.
+std::vector<LocalStream> listForChange(const PrivateFile& file) {
+    try {
+        return file.readOrKeepAside(decodeList);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        if (!file.keepAside()) throw;
+        return {};
+    }
+}
+
 }  // namespace
 
 StreamHistoryClient StreamHistoryClient::live(const std::filesystem::path& dataFolder) {
+    // Each change rewrites the whole list under the file's lock. A file that cannot be decoded
+    // holds the only copy of the streams' secrets: it is kept aside byte for byte before a fresh
+    // list is written, and when that fails the change fails. Temporary files a killed writer left
+    // (the list in the clear) go first.
     auto file = std::make_shared<PrivateFile>(dataFolder / kFolderName / kFileName);
+    const auto change = [file](auto edit) {
+        file->withLock([&] {
+            file->removeStaleTemporaries();
+            std::vector<LocalStream> streams = listForChange(*file);
+            edit(streams);
+            file->write(encodeList(streams));
+        });
+    };
     StreamHistoryClient client;
+    // Writes replace the file by renaming, so a plain read sees a whole list and load needs no lock.
     client.load = [file] {
         try {
-            return file->withLock([&] { return readList(*file).value_or(std::vector<LocalStream>{}); });
+            return decodeList(file->read());
         } catch (const std::exception&) {
-            return std::vector<LocalStream>{};  // no folder or no lock: nothing to list
+            return std::vector<LocalStream>{};  // unreadable: listed as empty, kept by the next change
         }
     };
-    client.save = [file](const LocalStream& stream) {
-        file->withLock([&] {
-            std::vector<LocalStream> streams = listForWriting(*file);
-            putFirst(streams, stream);
-            file->write(encodeList(streams));
-        });
+    client.save = [change](const LocalStream& stream) {
+        change([&](std::vector<LocalStream>& streams) { putFirst(streams, stream); });
     };
-    client.delete_ = [file](const std::string& tokenId) {
-        file->withLock([&] {
-            std::vector<LocalStream> streams = listForWriting(*file);
+    client.delete_ = [change](const std::string& tokenId) {
+        change([&](std::vector<LocalStream>& streams) {
             std::erase_if(streams, [&](const LocalStream& entry) { return entry.tokenId == tokenId; });
-            file->write(encodeList(streams));
         });
     };
-    client.deleteAll = [file] {
-        file->withLock([&] {
-            listForWriting(*file);
-            file->write(encodeList({}));
-        });
-    };
+    client.deleteAll = [change] { change([](std::vector<LocalStream>& streams) { streams.clear(); }); };
     return client;
 }
 

@@ -25,9 +25,10 @@ struct StreamHistoryClient {
     static constexpr std::string_view kFileName = "stream_history.json";
     static constexpr std::size_t kMaxEntries = 100;
 
-    // The history file in `dataFolder`/Tessarin (created 0700 on first use). A file that exists
-    // but cannot be read or decoded is kept aside before anything is written over it; when that
-    // fails, save, delete_ and deleteAll fail and the file stays as it is.
+    // The history file in `dataFolder`/Tessarin (created 0700 on first use, tightened to 0700 when
+    // it is this user's). A file that exists but cannot be read or decoded is kept aside before
+    // anything is written over it; when that fails, save, delete_ and deleteAll fail and the file
+    // stays as it is. Every change first removes the temporary files a killed writer left.
     static StreamHistoryClient live(const std::filesystem::path& dataFolder);
     // Keeps nothing and never fails: load gives an empty list.
     static StreamHistoryClient mock();

@@ -11,6 +11,7 @@
 #include "core/models/FullToken.h"
 #include "core/store/Compose.h"
 #include "core/store/FieldPrinter.h"
+#include "core/store/MustFinish.h"
 #include "core/store/ValuePrinter.h"
 #include "core/streams/StreamHistoryClient.h"
 
@@ -69,9 +70,11 @@ Effect<Action> streamCreated(State& state, const Create::Created& created, const
     LocalStream entry{created.stream.tokenId, created.stream.secret, std::move(title), created.response.expiresAt,
                       formatIso8601(deps.get<Clock>().now()).value_or(std::string())};
     state.streams.insert(state.streams.begin(), entry);
-    // The entry holds the stream's only secret: the save runs to its end whatever happens to the tab.
+    // The service holds the stream and this entry its only secret: the save runs to its end
+    // whatever happens to the tab, quitting included.
     return Effect<Action>::run([history = deps.get<StreamHistoryClient>(), entry = std::move(entry)](Send<Action>,
                                                                                                      std::stop_token) {
+        [[maybe_unused]] const MustFinish finishing = MustFinish::carryOn();
         try {
             history.save(entry);
         } catch (const std::exception&) {

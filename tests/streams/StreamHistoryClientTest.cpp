@@ -1,6 +1,12 @@
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +42,14 @@ protected:
         for (int i = 1; i <= count; ++i) json += (i > 1 ? "," : "") + entry(i).toJson().dump();
         testing::writeAll(file(), json + "]");
     }
+    // Everything beside the list that holds its bytes: what was kept aside.
+    std::set<std::filesystem::path> keptAside() const {
+        std::set<std::filesystem::path> kept;
+        for (const auto& f : std::filesystem::directory_iterator(file().parent_path())) {
+            if (f.path().filename().string().starts_with("stream_history.json.unreadable")) kept.insert(f.path());
+        }
+        return kept;
+    }
     TempFolder folder;
     StreamHistoryClient client = StreamHistoryClient::live(folder.path());
 };
@@ -69,27 +83,111 @@ TEST_F(StreamHistory, SaveKeepsTheNewestHundred) {
     }
 }
 
-TEST_F(StreamHistory, AnUnreadableFileIsKeptAsideNeverOverwritten) {
-    const std::string bad = R"([{"tokenId":"a","secret":"b","expiresAt":"c"}])";  // no createdAt
-    const std::vector<std::function<void()>> writes = {
-        [&] { client.save(entry(1)); },
-        [&] { client.delete_(entry(1).tokenId); },
-        [&] { client.deleteAll(); },
+TEST_F(StreamHistory, AnUnreadableFileIsKeptAsideByTheNextChangeNeverOverwritten) {
+    const std::string valid = "[" + entry(1).toJson().dump() + "," + entry(2).toJson().dump() + "]";
+    const std::vector<std::string> contents = {
+        valid + "x",                                            // one stray byte
+        R"([{"tokenId":"a","secret":"b","expiresAt":"c"}])",   // no createdAt
+        R"({"tokenId":"a"})",
+        "",
     };
-    for (const auto& write : writes) {
-        std::filesystem::remove_all(folder.path() / "Tessarin");
-        testing::writeAll(file(), bad);
-        EXPECT_TRUE(client.load().empty());
-        EXPECT_EQ(testing::readAll(file()), bad);  // load leaves it alone
-        write();
-        std::vector<std::string> kept;
-        for (const auto& f : std::filesystem::directory_iterator(file().parent_path())) {
-            if (f.path() != file() && f.path().extension() != ".lock" && testing::readAll(f.path()) == bad) {
-                kept.push_back(f.path().string());
+    const struct {
+        const char* name;
+        std::function<void(const StreamHistoryClient&)> run;
+        std::vector<std::string> after;
+    } changes[] = {
+        {"save", [](const StreamHistoryClient& h) { h.save(entry(7)); }, {"000007"}},
+        {"delete", [](const StreamHistoryClient& h) { h.delete_(entry(1).tokenId); }, {}},
+        {"delete all", [](const StreamHistoryClient& h) { h.deleteAll(); }, {}},
+    };
+    std::set<std::filesystem::path> keptFiles;
+    for (const auto& change : changes) {
+        for (const std::string& content : contents) {
+            SCOPED_TRACE(std::string(change.name) + ": " + content);
+            testing::writeAll(file(), content);
+            EXPECT_TRUE(client.load().empty());
+            EXPECT_EQ(testing::readAll(file()), content);  // load leaves it alone
+            const std::set<std::filesystem::path> before = keptAside();
+            change.run(client);
+            const std::set<std::filesystem::path> after = keptAside();
+            ASSERT_EQ(after.size(), before.size() + 1);
+            for (const auto& kept : after) {
+                if (before.count(kept)) continue;
+                EXPECT_EQ(testing::readAll(kept), content);  // byte for byte
+                keptFiles.insert(kept);
             }
+            EXPECT_EQ(idsOf(client.load()), change.after);
         }
-        EXPECT_EQ(kept.size(), 1u);
-        EXPECT_LE(client.load().size(), 1u);
+    }
+    EXPECT_EQ(keptFiles.size(), std::size(changes) * contents.size());  // none reused
+}
+
+TEST_F(StreamHistory, AFileThatCannotBeReadAtAllIsKeptAsideToo) {
+    std::filesystem::create_directories(file() / "inside");  // not a regular file
+    EXPECT_TRUE(client.load().empty());
+    client.save(entry(1));
+    EXPECT_EQ(idsOf(client.load()), std::vector<std::string>{"000001"});
+    const std::set<std::filesystem::path> kept = keptAside();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(*kept.begin() / "inside"));
+}
+
+TEST_F(StreamHistory, AWriterKilledMidSaveLeavesNoSecretAfterDeleteAll) {
+    client.save(entry(1, "only copy"));
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        const StreamHistoryClient own = StreamHistoryClient::live(folder.path());
+        for (int i = 0;; ++i) {
+            own.save(entry(i % 120));
+            if (::write(pipeFds[1], "s", 1) != 1) ::_exit(1);
+        }
+    }
+    ::close(pipeFds[1]);
+    // Killed once well into its loop, wherever in a save it happens to be.
+    char buffer[64];
+    std::size_t saves = 0;
+    while (saves < 60) {
+        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        saves += static_cast<std::size_t>(n);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(pipeFds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // What a kill between creating and renaming the temporary file leaves behind.
+    testing::writeAll(file().parent_path() / ".stream_history.json.tmp-Ab12Cd", "[" + entry(3).toJson().dump() + "]");
+
+    client.deleteAll();
+    for (const auto& f : std::filesystem::recursive_directory_iterator(folder.path())) {
+        if (!f.is_regular_file()) continue;
+        EXPECT_EQ(testing::readAll(f.path()).find(entry(1).secret), std::string::npos) << f.path();
+    }
+    EXPECT_TRUE(client.load().empty());
+}
+
+TEST_F(StreamHistory, AnExistingWideFolderBecomesPrivate) {
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"save", [this] { client.save(entry(1)); }},
+        {"delete", [this] { client.delete_(entry(1).tokenId); }},
+        {"delete all", [this] { client.deleteAll(); }},
+    };
+    for (const auto& [name, run] : changes) {
+        SCOPED_TRACE(name);
+        std::filesystem::create_directories(file().parent_path());
+        ASSERT_EQ(::chmod(file().parent_path().c_str(), 0755), 0);
+        client.load();
+        struct stat info {};
+        ASSERT_EQ(::stat(file().parent_path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0755u);  // reading changes nothing
+        run();
+        ASSERT_EQ(::stat(file().parent_path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
     }
 }
 

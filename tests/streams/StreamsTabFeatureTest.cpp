@@ -1,4 +1,7 @@
+#include <chrono>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +13,10 @@
 #include "core/api/TransportError.h"
 #include "core/crypto/CryptoEngine.h"
 #include "core/foundation/Clock.h"
+#include "core/store/EffectPool.h"
 #include "core/store/Gate.h"
+#include "core/store/ManualExecutor.h"
+#include "core/store/Store.h"
 #include "core/store/TestStore.h"
 #include "core/streams/StreamHistoryClient.h"
 #include "core/streams/StreamsTabFeature.h"
@@ -93,6 +99,30 @@ TEST_F(TabTest, ACreationReplyBecomesTheFirstEntry) {
         s->finish();
         EXPECT_EQ(saved, std::vector<LocalStream>{entry});
     }
+}
+
+TEST_F(TabTest, TheCreatedStreamIsSavedEvenWhenTheAppQuitsDuringTheSave) {
+    Gate held;
+    history.save = [this, held](const LocalStream& s) {
+        held.wait();  // still writing when the quit comes
+        std::lock_guard lock(mutex);
+        saved.push_back(s);
+    };
+    auto pool = std::make_shared<EffectPool>();
+    {
+        State initial;
+        initial.streamCreate.isLoading = true;
+        Store<State, Action> live(initial, &Feature::reduce, deps(), std::make_shared<ManualExecutor>(),
+                                  {.pool = pool, .onEffectError = {}});
+        live.send(Feature::StreamCreate{Create::CreateResponse{Result<Create::Created, TessAPIError>::success(created())}});
+        ASSERT_TRUE(held.waitForArrivals());
+    }  // the screens and their stores go first: every effect of the tab is cancelled
+    std::thread quit([&] { EXPECT_TRUE(pool->shutdown(std::chrono::seconds(60))); });
+    held.open();
+    quit.join();  // returns only once the save has ended
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].secret, test::kSecret);
 }
 
 TEST_F(TabTest, DismissingTheCreatedStreamOpensItOnlyWhenListed) {
