@@ -4,6 +4,8 @@
 #include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +69,16 @@ void paintClosedBanner(QPainter& painter, const QRectF& area, const QWidget* whe
 StreamChatDelegate::StreamChatDelegate(const StreamMessageModel* model, QListView* view)
     : QAbstractItemDelegate(view), model_(model), view_(view) {}
 
-int StreamChatDelegate::bubbleWidth() const { return std::max(1, view_->viewport()->width() - 2 * kSideInset); }
+// The width left once the scroll bar's room is taken, whether or not the bar shows: the bar coming
+// into view then never makes every held message be measured again.
+int StreamChatDelegate::barRoom() const {
+    return view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_->verticalScrollBar());
+}
+
+int StreamChatDelegate::bubbleWidth() const {
+    const int room = view_->width() - 2 * view_->frameWidth() - barRoom();
+    return std::max(1, room - 2 * kSideInset);
+}
 
 int StreamChatDelegate::contentHeight(int row) const {
     switch (model_->kind(row)) {
@@ -92,7 +103,9 @@ int StreamChatDelegate::rowHeight(int row) const {
 }
 
 QPoint StreamChatDelegate::contentOrigin(const QRect& rowRect, int row) const {
-    return {rowRect.left() + kSideInset, rowRect.top() + (row == 0 ? kTopInset : 0)};
+    // Without the bar its room is shared by both sides, so the bubbles stay centred.
+    const int shift = view_->verticalScrollBar()->isVisible() ? 0 : barRoom() / 2;
+    return {rowRect.left() + kSideInset + shift, rowRect.top() + (row == 0 ? kTopInset : 0)};
 }
 
 QSize StreamChatDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {

@@ -32,6 +32,8 @@ public:
 
     // The width a bubble gets in the list as it is now.
     int bubbleWidth() const;
+    // What the vertical scroll bar takes when it shows.
+    int barRoom() const;
     // Where a row's own content starts within its rectangle (below the top inset of the first row).
     QPoint contentOrigin(const QRect& rowRect, int row) const;
     // The height of a row's own content at the current width, measured once per message and width.
