@@ -135,7 +135,8 @@ struct PinnedSession::Impl {
     std::set<std::string> pins;
     std::vector<Cert> anchors;
     std::chrono::milliseconds idleTimeout;
-    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+    // Recursive, so that taking the cookies can hold the cookie lock across two libcurl calls.
+    std::array<std::recursive_mutex, CURL_LOCK_DATA_LAST> locks;
     std::unique_ptr<CURLSH, ShareFree> share;   // after the locks: cleaned up before them
 
     bool isPinnedHost(std::string_view candidate) const { return canonicalHost(candidate) == host; }
@@ -160,6 +161,7 @@ struct Transfer {
 
     bool redirectRefused = false;
     bool replyTooLarge = false;
+    const std::vector<std::string>* ownCookies = nullptr;   // set: outside the shared store
 
     std::string connectHost;          // host of the URL of the connection being made
     bool pinRefused = false;
@@ -482,6 +484,21 @@ void PinnedSession::clearCookies() {
     curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, "ALL");
 }
 
+std::vector<std::string> PinnedSession::takeCookies() {
+    Easy easy(curl_easy_init());
+    if (!easy) throw std::bad_alloc();
+    curl_easy_setopt(easy.get(), CURLOPT_SHARE, impl_->share.get());
+    std::vector<std::string> lines;
+    // Held across reading and clearing, so no cookie can arrive in between and be wiped unseen.
+    std::lock_guard hold(impl_->locks[CURL_LOCK_DATA_COOKIE]);
+    curl_slist* list = nullptr;
+    curl_easy_getinfo(easy.get(), CURLINFO_COOKIELIST, &list);
+    std::unique_ptr<curl_slist, ListFree> owned(list);
+    for (curl_slist* item = list; item != nullptr; item = item->next) lines.emplace_back(item->data);
+    curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, "ALL");
+    return lines;
+}
+
 namespace {
 
 // Builds the easy handle, runs it and turns the outcome into a status or an exception.
@@ -496,8 +513,12 @@ std::optional<long> perform(const PinnedSession::Impl& session, HttpRequest& req
     transfer.easy = h;
     transfer.origin = parsed;
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(h, CURLOPT_SHARE, session.share.get());
     curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");   // cookie engine on, in memory only
+    if (transfer.ownCookies != nullptr) {
+        for (const auto& line : *transfer.ownCookies) curl_easy_setopt(h, CURLOPT_COOKIELIST, line.c_str());
+    } else {
+        curl_easy_setopt(h, CURLOPT_SHARE, session.share.get());
+    }
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
@@ -567,6 +588,16 @@ HttpReply PinnedSession::data(HttpRequest request, std::stop_token stop) const {
     HttpReply reply;
     Transfer transfer(*impl_, std::move(stop));
     transfer.sink = &reply.body;
+    reply.status = perform(*impl_, request, transfer);
+    return reply;
+}
+
+HttpReply PinnedSession::dataWithCookies(HttpRequest request, const std::vector<std::string>& cookies,
+                                         std::stop_token stop) const {
+    HttpReply reply;
+    Transfer transfer(*impl_, std::move(stop));
+    transfer.sink = &reply.body;
+    transfer.ownCookies = &cookies;
     reply.status = perform(*impl_, request, transfer);
     return reply;
 }

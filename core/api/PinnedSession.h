@@ -51,6 +51,16 @@ public:
     // Forgets every cookie.
     void clearCookies();
 
+    // Takes every cookie out of the shared store in one step and returns them as cookie-file
+    // lines. A cookie another request sets meanwhile is either among them or still in the store.
+    std::vector<std::string> takeCookies();
+
+    // Sends one request carrying exactly `cookies` (lines from takeCookies), matched to the URL
+    // as the shared store would match them. The shared store is neither read nor changed: what
+    // the reply sets is dropped with the request. Throws as `data` does.
+    HttpReply dataWithCookies(HttpRequest request, const std::vector<std::string>& cookies,
+                              std::stop_token stop) const;
+
     const std::string& host() const;
 
     struct Impl;

@@ -1,0 +1,156 @@
+#include "core/auth/LoginFeature.h"
+
+#include <ostream>
+#include <stop_token>
+#include <type_traits>
+#include <utility>
+
+#include "core/api/APIClient.h"
+#include "core/api/ServiceCall.h"
+#include "core/foundation/TextRules.h"
+#include "core/platform/KeychainClient.h"
+#include "core/platform/UserDefaults.h"
+#include "core/store/Compose.h"
+#include "core/store/FieldPrinter.h"
+#include "core/store/Redacted.h"
+
+namespace tess {
+namespace {
+
+using Feature = LoginFeature;
+using State = Feature::State;
+using Action = Feature::Action;
+
+constexpr std::string_view kUnknownError = "An unknown error occurred.";
+
+const std::string kUsername(Feature::kUsernameAccount);
+const std::string kPassword(Feature::kPasswordAccount);
+const std::string kRememberMe(UserDefaults::kLoginRememberMe);
+
+// The keyring and the switch never change what signing in does: their failures are dropped.
+std::optional<std::string> keychainLoad(const KeychainClient& keychain, const std::string& account) {
+    try {
+        return keychain.load(account);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void keychainSave(const KeychainClient& keychain, const std::string& value, const std::string& account) {
+    try {
+        keychain.save(value, account);
+    } catch (const std::exception&) {
+    }
+}
+
+void keychainDelete(const KeychainClient& keychain, const std::string& account) {
+    try {
+        keychain.delete_(account);
+    } catch (const std::exception&) {
+    }
+}
+
+bool rememberedFlag(const UserDefaults& defaults) {
+    try {
+        return defaults.boolForKey(kRememberMe);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void writeRememberedFlag(const UserDefaults& defaults, bool value) {
+    try {
+        defaults.setBool(value, kRememberMe);
+    } catch (const std::exception&) {
+    }
+}
+
+// Fills the form from the remembered credentials, only when the switch and both items are there.
+void restore(State& state, const Dependencies& deps) {
+    if (!rememberedFlag(deps.get<UserDefaults>())) return;
+    const auto& keychain = deps.get<KeychainClient>();
+    auto username = keychainLoad(keychain, kUsername);
+    if (!username) return;
+    auto password = keychainLoad(keychain, kPassword);
+    if (!password) return;
+    state.rememberMe = true;
+    state.username = std::move(*username);
+    state.password = std::move(*password);
+}
+
+// Remembers or forgets what was just used to sign in, then records the switch as it was at the tap.
+void rememberOutcome(const KeychainClient& keychain, const UserDefaults& defaults, const LoginRequest& request,
+                     bool rememberMe) {
+    if (rememberMe) {
+        keychainSave(keychain, request.username, kUsername);
+        keychainSave(keychain, request.password, kPassword);
+    } else {
+        keychainDelete(keychain, kUsername);
+        keychainDelete(keychain, kPassword);
+    }
+    writeRememberedFlag(defaults, rememberMe);
+}
+
+Effect<Action> loginTapped(State& state, const Dependencies& deps) {
+    if (state.username.empty() || state.password.empty()) {
+        state.errorMessage = std::string(Feature::kRequiredMessage);
+        return Effect<Action>::none();
+    }
+    state.isLoading = true;
+    state.errorMessage.reset();
+    // Taken now: later edits and a flipped switch do not reach this sign-in.
+    LoginRequest request{trimWhitespace(state.username), state.password};
+    return Effect<Action>::run([api = deps.get<APIClient>(), keychain = deps.get<KeychainClient>(),
+                                defaults = deps.get<UserDefaults>(), request = std::move(request),
+                                rememberMe = state.rememberMe](Send<Action> send, std::stop_token stop) {
+        auto result = callService<LoginResponse>([&] { return api.login(request, stop); }, kUnknownError);
+        if (result.ok()) rememberOutcome(keychain, defaults, request, rememberMe);
+        send(Feature::LoginResponse{std::move(result)});
+    });
+}
+
+Effect<Action> ownLogic(State& state, const Action& action, const Dependencies& deps) {
+    return std::visit(
+        [&](const auto& a) -> Effect<Action> {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, Feature::OnAppear>) {
+                restore(state, deps);
+            } else if constexpr (std::is_same_v<A, Feature::LoginTapped>) {
+                return loginTapped(state, deps);
+            } else if constexpr (std::is_same_v<A, Feature::LoginResponse>) {
+                state.isLoading = false;
+                if (!a.result.ok()) state.errorMessage = a.result.error().userMessage();
+            }
+            // Binding: written by the binding stage. NavigateToRegister is for the parent.
+            return Effect<Action>::none();
+        },
+        action);
+}
+
+}  // namespace
+
+Effect<Action> LoginFeature::reduce(State& state, const Action& action, const Dependencies& deps) {
+    return Compose<State, Action>(state, action, deps).binding().then(ownLogic);
+}
+
+std::ostream& operator<<(std::ostream& os, const LoginFeature::State& s) {
+    return FieldPrinter(os, "LoginFeature.State")
+        .field("username", s.username)
+        .field("password", Redacted(s.password))
+        .field("rememberMe", s.rememberMe)
+        .field("isLoading", s.isLoading)
+        .field("errorMessage", s.errorMessage)
+        .end();
+}
+
+std::ostream& operator<<(std::ostream& os, const LoginFeature::LoginResponse& action) {
+    os << "LoginResponse(";
+    if (action.result.ok()) {
+        os << "success(" << action.result.value() << ')';
+    } else {
+        os << "failure(" << action.result.error() << ')';
+    }
+    return os << ')';
+}
+
+}  // namespace tess

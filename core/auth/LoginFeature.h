@@ -1,0 +1,62 @@
+#pragma once
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/foundation/Result.h"
+#include "core/models/LoginResponse.h"
+#include "core/models/TessAPIError.h"
+#include "core/store/BindingAction.h"
+#include "core/store/Dependencies.h"
+#include "core/store/Effect.h"
+
+namespace tess {
+
+// Signing in: the typed name and password, "Remember me", the request, and the remembered
+// credentials (keychain items and the "loginRememberMe" switch) that fill the form when shown.
+// The reducer does not test isLoading: the screen's button does.
+struct LoginFeature {
+    struct State {
+        std::string username;  // as typed
+        std::string password;  // as typed
+        bool rememberMe = false;
+        bool isLoading = false;
+        std::optional<std::string> errorMessage;
+
+        bool operator==(const State&) const = default;
+    };
+
+    struct OnAppear {
+        bool operator==(const OnAppear&) const = default;
+    };
+    struct LoginTapped {
+        bool operator==(const LoginTapped&) const = default;
+    };
+    // Success whatever the reply's `success` says.
+    struct LoginResponse {
+        Result<::tess::LoginResponse, TessAPIError> result;
+        bool operator==(const LoginResponse&) const = default;
+    };
+    // For the parent: it opens the registration sheet.
+    struct NavigateToRegister {
+        bool operator==(const NavigateToRegister&) const = default;
+    };
+
+    using Binding = BindingAction<State>;
+    using Action = std::variant<Binding, OnAppear, LoginTapped, LoginResponse, NavigateToRegister>;
+
+    static constexpr std::string_view kRequiredMessage = "Username and password are required.";
+    // Keychain account names of the remembered credentials.
+    static constexpr std::string_view kUsernameAccount = "username";
+    static constexpr std::string_view kPasswordAccount = "password";
+
+    static Effect<Action> reduce(State& state, const Action& action, const Dependencies& deps);
+};
+
+// The password is never printed.
+std::ostream& operator<<(std::ostream& os, const LoginFeature::State& state);
+std::ostream& operator<<(std::ostream& os, const LoginFeature::LoginResponse& action);
+
+}  // namespace tess

@@ -1,0 +1,30 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tess {
+
+// The app's own switches (never the suite the widget reads). A missing key reads as false.
+// Reads and writes are synchronous and safe from any thread; a failed write goes unnoticed.
+struct UserDefaults {
+    std::function<bool(const std::string& key)> boolForKey;
+    std::function<void(bool value, const std::string& key)> setBool;
+
+    static constexpr std::string_view dependencyKey = "standardDefaults";
+
+    // "Remember me" as it stood at the last successful sign-in.
+    static constexpr std::string_view kLoginRememberMe = "loginRememberMe";
+    // The app-lock switch of the settings screen.
+    static constexpr std::string_view kBiometricLockEnabled = "biometricLockEnabled";
+
+    // Values held in this value (and its copies) only.
+    static UserDefaults inMemory();
+
+    // The settings file lives with the Qt layer (ui/platform/QSettingsUserDefaults.h): the program
+    // sets that value. Unset, any use reports itself unimplemented rather than forget a switch.
+    static UserDefaults liveValue();
+    static UserDefaults testValue() { return inMemory(); }
+};
+
+}  // namespace tess
