@@ -1,0 +1,68 @@
+#pragma once
+// Fakes of the keyring and the switches that keep a log of what was done to them, in order.
+
+#include <mutex>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/foundation/Unimplemented.h"
+#include "core/platform/KeychainClient.h"
+#include "core/platform/UserDefaults.h"
+
+namespace tess::test {
+
+struct CallLog {
+    std::mutex mutex;
+    std::vector<std::string> entries;
+
+    void add(std::string entry) {
+        std::lock_guard lock(mutex);
+        entries.push_back(std::move(entry));
+    }
+    std::vector<std::string> all() {
+        std::lock_guard lock(mutex);
+        return entries;
+    }
+};
+
+// An in-memory keyring that logs every write as "save account=value" / "delete account".
+inline KeychainClient loggingKeychain(std::shared_ptr<CallLog> log, KeychainClient inner = KeychainClient::inMemory()) {
+    KeychainClient client = inner;
+    client.save = [log, inner](const std::string& value, const std::string& account) {
+        log->add("save " + account + "=" + value);
+        inner.save(value, account);
+    };
+    client.delete_ = [log, inner](const std::string& account) {
+        log->add("delete " + account);
+        inner.delete_(account);
+    };
+    return client;
+}
+
+inline UserDefaults loggingDefaults(std::shared_ptr<CallLog> log, UserDefaults inner = UserDefaults::inMemory()) {
+    UserDefaults defaults = inner;
+    defaults.setBool = [log, inner](bool value, const std::string& key) {
+        log->add("set " + key + "=" + (value ? "true" : "false"));
+        inner.setBool(value, key);
+    };
+    return defaults;
+}
+
+// Fails the test when any operation is called.
+inline KeychainClient untouchableKeychain() {
+    KeychainClient client;
+    client.load = [](const std::string&) -> std::optional<std::string> { unimplemented("keychain.load"); };
+    client.save = [](const std::string&, const std::string&) { unimplemented("keychain.save"); };
+    client.delete_ = [](const std::string&) { unimplemented("keychain.delete"); };
+    return client;
+}
+
+inline UserDefaults untouchableDefaults() {
+    UserDefaults defaults;
+    defaults.boolForKey = [](const std::string&) -> bool { unimplemented("standardDefaults.boolForKey"); };
+    defaults.setBool = [](bool, const std::string&) { unimplemented("standardDefaults.setBool"); };
+    return defaults;
+}
+
+}  // namespace tess::test

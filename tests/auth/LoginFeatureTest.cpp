@@ -1,0 +1,261 @@
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/api/APIClient.h"
+#include "core/api/TransportError.h"
+#include "core/auth/LoginFeature.h"
+#include "core/store/Gate.h"
+#include "core/store/TestStore.h"
+#include "tests/auth/AuthFakes.h"
+#include "tests/support/GTestFailure.h"
+
+namespace tess {
+namespace {
+
+using Feature = LoginFeature;
+using State = Feature::State;
+using Action = Feature::Action;
+using Binding = Feature::Binding;
+using Outcome = Result<LoginResponse, TessAPIError>;
+using test::CallLog;
+
+struct Requests {
+    std::mutex mutex;
+    std::vector<LoginRequest> seen;
+};
+
+class LoginTest : public ::testing::Test {
+protected:
+    std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
+    std::shared_ptr<Requests> requests = std::make_shared<Requests>();
+    KeychainClient keychain = KeychainClient::inMemory();
+    UserDefaults defaults = UserDefaults::inMemory();
+    APIClient api = APIClient::unimplementedValue();
+
+    // The service answers with the given name; every request is kept.
+    void answer(const std::string& username, bool success = true) {
+        api.login = [requests = requests, username, success](const LoginRequest& request, std::stop_token) {
+            std::lock_guard lock(requests->mutex);
+            requests->seen.push_back(request);
+            return LoginResponse{success, username};
+        };
+    }
+
+    Dependencies deps(KeychainClient useKeychain, UserDefaults useDefaults) const {
+        Dependencies d = Dependencies::test();
+        d.set(api);
+        d.set(std::move(useKeychain));
+        d.set(std::move(useDefaults));
+        return d;
+    }
+    Dependencies loggedDeps() const {
+        return deps(test::loggingKeychain(log, keychain), test::loggingDefaults(log, defaults));
+    }
+
+    using Store = TestStore<State, Action>;
+    std::unique_ptr<Store> makeStore(Dependencies d, State initial = {}) {
+        return std::make_unique<Store>(initial, &Feature::reduce, std::move(d), test::gtestFailure());
+    }
+
+    // Types both fields and the switch into a fresh store.
+    void fill(Store& store, const std::string& user, const std::string& password, bool remember) {
+        store.send(Binding::set(&State::username, user), [&](State& s) { s.username = user; });
+        store.send(Binding::set(&State::password, password), [&](State& s) { s.password = password; });
+        if (remember) store.send(Binding::set(&State::rememberMe, true), [](State& s) { s.rememberMe = true; });
+    }
+};
+
+TEST_F(LoginTest, RestoreFillsTheFormOnlyWhenTheSwitchAndBothItemsAreThere) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> username;
+        std::optional<std::string> password;
+        bool fills;
+    };
+    const std::vector<Row> rows = {
+        {"both items", "alice", " pass word ", true},
+        {"no user name", std::nullopt, "secret", false},
+        {"no password", "alice", std::nullopt, false},
+        {"neither", std::nullopt, std::nullopt, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        KeychainClient items = KeychainClient::inMemory();
+        if (row.username) items.save(*row.username, "username");
+        if (row.password) items.save(*row.password, "password");
+        UserDefaults flags = UserDefaults::inMemory();
+        flags.setBool(true, "loginRememberMe");
+        State typed;
+        typed.username = "typed";
+        typed.password = "typed too";
+        auto store = makeStore(deps(items, flags), typed);
+        store->send(Feature::OnAppear{}, [&](State& s) {
+            if (!row.fills) return;
+            s.rememberMe = true;
+            s.username = *row.username;
+            s.password = *row.password;
+        });
+    }
+}
+
+TEST_F(LoginTest, WithoutTheSwitchTheKeychainIsNeverRead) {
+    for (bool written : {false, true}) {
+        UserDefaults flags = UserDefaults::inMemory();
+        if (written) flags.setBool(false, "loginRememberMe");
+        auto store = makeStore(deps(test::untouchableKeychain(), flags));
+        store->send(Feature::OnAppear{}, [](State&) {});
+    }
+}
+
+TEST_F(LoginTest, AnEmptyFieldAsksForBothAndSendsNothing) {
+    struct Row {
+        const char* user;
+        const char* password;
+    };
+    for (const Row& row : {Row{"", "secret"}, Row{"alice", ""}, Row{"", ""}}) {
+        auto store = makeStore(deps(test::untouchableKeychain(), test::untouchableDefaults()));
+        store->send(Binding::set(&State::username, std::string(row.user)), [&](State& s) { s.username = row.user; });
+        store->send(Binding::set(&State::password, std::string(row.password)),
+                    [&](State& s) { s.password = row.password; });
+        store->send(Feature::LoginTapped{},
+                    [](State& s) { s.errorMessage = std::string(Feature::kRequiredMessage); });
+    }
+}
+
+TEST_F(LoginTest, TheNameIsTrimmedOfSpacesAndTabsButNotLineBreaksAndThePasswordIsSentAsTyped) {
+    struct Row {
+        std::string typed;
+        std::string sent;
+    };
+    const std::vector<Row> rows = {
+        {" alice ", "alice"},
+        {"\u3000alice\u00a0", "alice"},        // ideographic and no-break spaces
+        {"\talice\t", "alice"},
+        {"\nalice\n", "\nalice\n"},            // line breaks stay
+        {"   ", ""},                           // only spaces: passes the check, sent empty
+    };
+    const std::string password = "  pass\tword  ";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        log = std::make_shared<CallLog>();
+        keychain = KeychainClient::inMemory();
+        answer("Alice");
+        auto store = makeStore(loggedDeps());
+        fill(*store, row.typed, password, true);
+        store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
+        store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "Alice"})},
+                       [](State& s) { s.isLoading = false; });
+        EXPECT_EQ(requests->seen.back(), (LoginRequest{row.sent, password}));
+        EXPECT_EQ(log->all(), (std::vector<std::string>{"save username=" + row.sent, "save password=" + password,
+                                                        "set loginRememberMe=true"}));
+    }
+}
+
+TEST_F(LoginTest, SuccessRemembersOrForgetsBothItemsThenWritesTheSwitch) {
+    struct Row {
+        bool remember;
+        bool success;   // the reply's own flag is never looked at
+        std::vector<std::string> log;
+    };
+    const std::vector<Row> rows = {
+        {true, true, {"save username=bob", "save password=pw", "set loginRememberMe=true"}},
+        {false, true, {"delete username", "delete password", "set loginRememberMe=false"}},
+        {true, false, {"save username=bob", "save password=pw", "set loginRememberMe=true"}},
+    };
+    for (const auto& row : rows) {
+        log = std::make_shared<CallLog>();
+        keychain = KeychainClient::inMemory();
+        keychain.save("old", "username");
+        keychain.save("old", "password");
+        answer("bob", row.success);
+        auto store = makeStore(loggedDeps());
+        fill(*store, "bob", "pw", row.remember);
+        store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
+        store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{row.success, "bob"})},
+                       [](State& s) { s.isLoading = false; });
+        EXPECT_EQ(log->all(), row.log);
+        EXPECT_EQ(keychain.load("username"), row.remember ? std::optional<std::string>("bob") : std::nullopt);
+        EXPECT_EQ(defaults.boolForKey("loginRememberMe"), row.remember);
+    }
+}
+
+TEST_F(LoginTest, TheSwitchIsTakenAtTheTap) {
+    Gate service;
+    api.login = [service](const LoginRequest& request, std::stop_token) {
+        service.wait();
+        return LoginResponse{true, request.username};
+    };
+    auto store = makeStore(loggedDeps());
+    fill(*store, "carol", "pw", true);
+    store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
+    ASSERT_TRUE(service.waitForArrivals());
+    store->send(Binding::set(&State::rememberMe, false), [](State& s) { s.rememberMe = false; });
+    store->send(Binding::set(&State::username, std::string("edited")), [](State& s) { s.username = "edited"; });
+    service.open();
+    store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "carol"})},
+                   [](State& s) { s.isLoading = false; });
+    EXPECT_EQ(log->all(), (std::vector<std::string>{"save username=carol", "save password=pw",
+                                                    "set loginRememberMe=true"}));
+}
+
+TEST_F(LoginTest, AFailureShowsItsMessageAndTouchesNothingStored) {
+    struct Row {
+        const char* name;
+        std::function<LoginResponse()> fails;
+        TessAPIError reported;
+    };
+    const std::vector<Row> rows = {
+        {"not authenticated", [] () -> LoginResponse { throw TessAPIError::notAuthenticated(); },
+         TessAPIError::notAuthenticated()},
+        {"undecodable reply", [] () -> LoginResponse { throw TessAPIError::decodingError("no username"); },
+         TessAPIError::decodingError("no username")},
+        {"transfer", [] () -> LoginResponse { throw TransportError(TransportError::Kind::offline); },
+         TessAPIError::networkError(std::string(TransportError(TransportError::Kind::offline).description()))},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        api.login = [fails = row.fails](const LoginRequest&, std::stop_token) { return fails(); };
+        auto store = makeStore(deps(test::untouchableKeychain(), test::untouchableDefaults()));
+        fill(*store, "dave", "pw", true);
+        store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
+        store->receive(Feature::LoginResponse{Outcome::failure(row.reported)}, [&](State& s) {
+            s.isLoading = false;
+            s.errorMessage = row.reported.userMessage();
+        });
+    }
+}
+
+TEST_F(LoginTest, ANewTapClearsTheBannerAndTheReducerDoesNotGuardARunningRequest) {
+    answer("erin");
+    State failed;
+    failed.username = "erin";
+    failed.password = "pw";
+    failed.errorMessage = "Please log in to continue.";
+    auto store = makeStore(loggedDeps(), failed);
+    store->send(Feature::LoginTapped{}, [](State& s) {
+        s.isLoading = true;
+        s.errorMessage.reset();
+    });
+    store->send(Feature::LoginTapped{}, [](State&) {});
+    const auto reply = Feature::LoginResponse{Outcome::success(LoginResponse{true, "erin"})};
+    store->receive(reply, [](State& s) { s.isLoading = false; });
+    store->receive(reply, [](State&) {});
+    EXPECT_EQ(requests->seen.size(), 2u);
+}
+
+TEST_F(LoginTest, PrintingTheStateHidesThePassword) {
+    State state;
+    state.username = "frank";
+    state.password = "hunter2";
+    std::ostringstream text;
+    text << state;
+    EXPECT_EQ(text.str().find("hunter2"), std::string::npos);
+    EXPECT_NE(text.str().find("frank"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tess
