@@ -6,6 +6,8 @@ packages=(
   libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libicu-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libgl-dev
   libqrencode-dev libzxing-dev libsecret-1-dev libpam0g-dev
+  # the keychain contract test: a private D-Bus session with its own keyring daemon
+  dbus-daemon gnome-keyring
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   openssl ca-certificates xauth fonts-dejavu-core
   qt6-qpa-plugins
