@@ -1,12 +1,14 @@
 #pragma once
 
 #include <exception>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "core/foundation/Result.h"
 #include "core/models/TessAPIError.h"
+#include "core/store/ValuePrinter.h"
 
 namespace tess {
 
@@ -25,6 +27,18 @@ Result<T, TessAPIError> callService(Call&& call, std::string_view unknownMessage
     } catch (...) {
         return Outcome::failure(TessAPIError::networkError(std::string(unknownMessage)));
     }
+}
+
+// Prints the outcome of a service call for test diffs: success(value) or failure(error).
+template <class T>
+std::ostream& printResult(std::ostream& os, const Result<T, TessAPIError>& result) {
+    if (result.ok()) {
+        os << "success(";
+        printValue(os, result.value());
+    } else {
+        os << "failure(" << result.error();
+    }
+    return os << ')';
 }
 
 }  // namespace tess

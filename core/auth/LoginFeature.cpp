@@ -145,12 +145,7 @@ std::ostream& operator<<(std::ostream& os, const LoginFeature::State& s) {
 
 std::ostream& operator<<(std::ostream& os, const LoginFeature::LoginResponse& action) {
     os << "LoginResponse(";
-    if (action.result.ok()) {
-        os << "success(" << action.result.value() << ')';
-    } else {
-        os << "failure(" << action.result.error() << ')';
-    }
-    return os << ')';
+    return printResult(os, action.result) << ')';
 }
 
 }  // namespace tess

@@ -79,12 +79,7 @@ std::ostream& operator<<(std::ostream& os, const RegisterFeature::State& s) {
 
 std::ostream& operator<<(std::ostream& os, const RegisterFeature::RegisterResponse& action) {
     os << "RegisterResponse(";
-    if (action.result.ok()) {
-        os << "success(" << action.result.value() << ')';
-    } else {
-        os << "failure(" << action.result.error() << ')';
-    }
-    return os << ')';
+    return printResult(os, action.result) << ')';
 }
 
 }  // namespace tess

@@ -178,17 +178,6 @@ Effect<Action> ownLogic(State& state, const Action& action, const Dependencies& 
         action);
 }
 
-template <class T>
-void printResult(std::ostream& os, const Result<T, TessAPIError>& result) {
-    if (result.ok()) {
-        os << "success(";
-        printValue(os, result.value());
-    } else {
-        os << "failure(" << result.error();
-    }
-    os << ')';
-}
-
 }  // namespace
 
 Effect<Action> NoteComposeFeature::reduce(State& state, const Action& action, const Dependencies& deps) {

@@ -1,0 +1,109 @@
+#include "ui/auth/RegisterView.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <atomic>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "core/api/APIClient.h"
+#include "core/store/Gate.h"
+#include "tests/ui_account/AccountScreen.h"
+#include "ui/auth/PasswordRevealView.h"
+#include "ui/design/TapTarget.h"
+#include "ui/design/TessButton.h"
+#include "ui/design/TessErrorBanner.h"
+#include "ui/design/TessScreen.h"
+#include "ui/design/TessTextField.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/TextLabel.h"
+
+namespace tess {
+namespace {
+
+using Feature = RegisterFeature;
+using State = Feature::State;
+
+// The registration sheet as a host shows it: on the screen background.
+class Sheet : public TessScreen {
+public:
+    Sheet(ScopedStore<State, Feature::Action> store, std::shared_ptr<Pasteboard> pasteboard)
+        : TessScreen([&] { return std::make_unique<RegisterView>(store, pasteboard); }) {}
+    RegisterView* view() const { return static_cast<RegisterView*>(content()); }
+};
+using Screen = testing::AccountScreen<Feature, Sheet>;
+
+Dependencies deps(Gate held, std::shared_ptr<std::atomic<int>> calls) {
+    APIClient api = APIClient::unimplementedValue();
+    api.register_ = [held, calls](const RegisterRequest& request, std::stop_token stop) {
+        ++*calls;
+        held.wait(stop);
+        return RegisterResponse{true, request.username, "Xq7-pT2m-Lk9w", 5};
+    };
+    Dependencies d = Dependencies::test();
+    d.set(api);
+    return d;
+}
+
+TEST(RegisterView, FormThenPasswordDisplayBeforeAndAfterCopy) {
+    Gate held;
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto pasteboard = std::make_shared<testing::RecordingPasteboard>();
+    Screen screen(State{}, deps(held, calls), pasteboard);
+    RegisterView* view = screen.view->view();
+    screen.show();
+    EXPECT_FALSE(view->errorBanner()->isVisible());
+    EXPECT_EQ(view->usernameField()->editor()->placeholderText(), "Username (2–30 chars, letters/numbers/-/_)");
+    screen.png("register-form");
+
+    testing::typeInto(view->usernameField()->editor(), " a ");
+    view->createButton()->tap();
+    QApplication::processEvents();
+    EXPECT_EQ(view->errorBanner()->message(), "Username must be at least 2 characters.");
+    screen.png("register-form-error");
+
+    testing::typeInto(view->usernameField()->editor(), " zoe ");
+    testing::pressReturn(view->usernameField()->editor());   // the name field's return sends nothing
+    EXPECT_FALSE(screen.state().isLoading);
+    testing::pressReturn(view->emailField()->editor());
+    ASSERT_TRUE(screen.state().isLoading);
+    EXPECT_FALSE(view->createButton()->tap());
+    testing::pressReturn(view->emailField()->editor());       // still starts a second request
+    ASSERT_TRUE(held.waitForArrivals(2));
+    EXPECT_EQ(*calls, 2);
+    held.open();
+    screen.deliver();
+
+    ASSERT_TRUE(view->showsPassword());
+    PasswordRevealView* display = view->passwordDisplay();
+    EXPECT_EQ(display->usernameText()->text(), " zoe ");   // as typed
+    EXPECT_EQ(display->passwordText()->text(), "Xq7-pT2m-Lk9w");
+    EXPECT_EQ(display->creditsLine()->text(), "You have 5 free credits to get started.");
+    EXPECT_EQ(display->copyMark()->symbol(), "doc.on.doc");
+    screen.png("register-password");
+
+    display->copyButton()->tap();
+    ASSERT_EQ(pasteboard->copies.size(), 1u);
+    EXPECT_EQ(pasteboard->copies[0].text, "Xq7-pT2m-Lk9w");
+    EXPECT_TRUE(pasteboard->copies[0].options.isSecret);
+    EXPECT_EQ(pasteboard->copies[0].options.expiresAfter, std::chrono::seconds(120));
+    EXPECT_EQ(display->copyMark()->symbol(), "checkmark");
+    screen.png("register-password-copied");
+
+    display->acknowledgeButton()->tap();
+    EXPECT_EQ(screen.state().registeredPassword, "Xq7-pT2m-Lk9w");   // the parents act on it
+}
+
+TEST(RegisterView, TheSignInLinkReportsUpward) {
+    Gate held;
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    Screen screen(State{}, deps(held, calls), std::make_shared<testing::RecordingPasteboard>());
+    screen.show();
+    EXPECT_TRUE(screen.view->view()->signInLink()->tap());
+    EXPECT_EQ(*calls, 0);
+}
+
+}  // namespace
+}  // namespace tess

@@ -1,0 +1,143 @@
+#include "ui/settings/SettingsView.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "tests/ui_account/AccountScreen.h"
+#include "ui/design/TapTarget.h"
+#include "ui/design/TessPill.h"
+#include "ui/design/ToggleSwitch.h"
+#include "ui/design/TextLabel.h"
+
+namespace tess {
+namespace {
+
+using Feature = SettingsFeature;
+using State = Feature::State;
+using Screen = testing::AccountScreen<Feature, SettingsView>;
+
+// Records every action that reaches the reducer, which changes nothing.
+struct Recorder {
+    static inline std::vector<std::size_t> actions;   // variant indices, in the order declared
+    static Effect<Feature::Action> reduce(State& s, const Feature::Action& a, const Dependencies& d) {
+        actions.push_back(a.index());
+        return Feature::reduce(s, a, d);
+    }
+};
+
+State account(SubscriptionInfo plan, bool team, std::optional<std::string> apiKey, std::int64_t freeCredits) {
+    State s;
+    s.username = "alice";
+    s.credits = 12;
+    s.freeCredits = freeCredits;
+    s.apiKey = std::move(apiKey);
+    s.subscription = std::move(plan);
+    if (team) {
+        s.teamId = 4;
+        s.teamName = "Night Shift";
+        s.teamRole = TeamRole::admin;
+    }
+    return s;
+}
+
+TEST(SettingsView, RowsFollowPlanRenewalTeamKeyAndFreeCredits) {
+    struct Row {
+        const char* name;
+        State state;
+        const char* plan;
+        bool active;
+        bool renewing;
+        bool inTeam;
+        const char* key;       // shown text, or null: no key row
+        const char* balance;
+        bool breakdown;
+    };
+    const SubscriptionInfo credits{SubscriptionTier::credits, std::nullopt, std::nullopt};
+    const SubscriptionInfo proRenewing{SubscriptionTier::pro, "active", "2026-02-01T10:00:00Z"};
+    const SubscriptionInfo proNoDate{SubscriptionTier::pro, "active", std::nullopt};
+    const SubscriptionInfo unlimitedLapsed{SubscriptionTier::unlimited, "canceled", "2026-02-01"};
+    const std::vector<Row> rows = {
+        {"credits-plan", account(credits, false, std::nullopt, 0), "Credits", false, false, false, nullptr, "12", false},
+        {"pro-renewing", account(proRenewing, true, "tk_0123456789abcdefXYZ", 3), "Tess Pro", true, true, true,
+         "tk_012345678…", "15", true},
+        {"pro-without-date", account(proNoDate, false, "short", 3), "Tess Pro", true, false, false, "short…", "15", true},
+        {"unlimited-lapsed", account(unlimitedLapsed, true, std::nullopt, 0), "Tess Unlimited", false, false, true,
+         nullptr, "12", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Screen screen(row.state, Dependencies::test(), UserDefaults::inMemory(),
+                      std::make_shared<testing::RecordingPasteboard>());
+        screen.show();
+        const auto& r = screen.view->rows();
+        EXPECT_EQ(r.username->text(), "alice");
+        EXPECT_EQ(r.apiKey->isVisible(), row.key != nullptr);
+        if (row.key) {
+            EXPECT_EQ(r.apiKeyValue->text(), QString::fromUtf8(row.key));
+        }
+        EXPECT_EQ(r.balance->value(), row.balance);
+        EXPECT_EQ(r.breakdown->isVisible(), row.breakdown);
+        if (row.breakdown) {
+            EXPECT_EQ(r.breakdown->text(), "12 purchased + 3 free/wk");
+        }
+        EXPECT_EQ(r.plan->text(), row.plan);
+        EXPECT_EQ(r.activeDot->isVisible(), row.active);
+        EXPECT_EQ(r.renews->isVisible(), row.renewing);
+        EXPECT_EQ(r.manageSubscription->isVisible(), row.renewing);
+        EXPECT_EQ(r.upgrade->isVisible(), !row.renewing);
+        if (row.renewing) {
+            EXPECT_EQ(r.renewsValue->text(), "2026-02-01");
+        }
+        EXPECT_EQ(r.team->isVisible(), row.inTeam);
+        EXPECT_EQ(r.manageTeam->isVisible(), row.inTeam);
+        EXPECT_EQ(r.createTeam->isVisible(), !row.inTeam);
+        if (row.inTeam) {
+            EXPECT_EQ(r.teamValue->text(), "Night Shift");
+            EXPECT_EQ(r.roleValue->text(), "Admin");
+        }
+        screen.png(std::string("settings-") + row.name);
+    }
+}
+
+TEST(SettingsView, TheBalanceNeverOverflows) {
+    State s = account({}, false, std::nullopt, 1);
+    s.credits = std::numeric_limits<std::int64_t>::max();
+    Screen screen(s, Dependencies::test(), UserDefaults::inMemory(), std::make_shared<testing::RecordingPasteboard>());
+    EXPECT_EQ(screen.view->rows().balance->value(), "9223372036854775807");
+}
+
+TEST(SettingsView, ControlsSendTheirActionsAndTheKeyIsCopiedWholeAndSecret) {
+    auto pasteboard = std::make_shared<testing::RecordingPasteboard>();
+    UserDefaults defaults = UserDefaults::inMemory();
+    testing::qtApp();
+    auto executor = std::make_shared<ManualExecutor>();
+    Store<State, Feature::Action> store(account({SubscriptionTier::pro, "active", "2026-02-01"}, true,
+                                                "tk_0123456789abcdefXYZ", 3),
+                                        &Recorder::reduce, Dependencies::test(), executor);
+    SettingsView view(ScopedStore<State, Feature::Action>(store), defaults, pasteboard);
+    testing::showScreen(view);
+    Recorder::actions.clear();
+    const auto& r = view.rows();
+    for (TapTarget* control : {r.apiKey, r.buyCredits, r.upgrade, r.manageSubscription, r.manageTeam, r.createTeam,
+                               r.history, r.help, r.signOut}) {
+        EXPECT_TRUE(control->tap());
+    }
+    // copyAPIKey, buyCredits twice ("Upgrade" buys too), manageSubscription, viewTeamTapped,
+    // createTeamTapped, historyTapped, helpTapped, logoutConfirmed at the first tap.
+    EXPECT_EQ(Recorder::actions, (std::vector<std::size_t>{1, 2, 2, 3, 4, 5, 7, 6, 0}));
+    ASSERT_EQ(pasteboard->copies.size(), 1u);
+    EXPECT_EQ(pasteboard->copies[0].text, "tk_0123456789abcdefXYZ");
+    EXPECT_TRUE(pasteboard->copies[0].options.isSecret);
+    EXPECT_EQ(pasteboard->copies[0].options.expiresAfter, std::chrono::seconds(120));
+
+    EXPECT_FALSE(r.appLock->isOn());
+    r.appLock->tap();
+    EXPECT_TRUE(defaults.boolForKey("biometricLockEnabled"));
+    EXPECT_TRUE(r.appLock->isOn());
+    SettingsView again(ScopedStore<State, Feature::Action>(store), defaults, pasteboard);
+    EXPECT_TRUE(again.rows().appLock->isOn());   // kept across screens
+}
+
+}  // namespace
+}  // namespace tess

@@ -1,0 +1,59 @@
+#include "ui/design/ToggleSwitch.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/design/TessColors.h"
+
+namespace tess {
+
+ToggleSwitch::ToggleSwitch(const QString& label, const QFont& font, TessColor labelColor, TessColor tint,
+                           std::function<void(bool)> onChange, QWidget* parent)
+    : TapTarget({}, parent),
+      label_(label),
+      font_(font),
+      labelColor_(labelColor),
+      tint_(tint),
+      onChange_(std::move(onChange)) {
+    setAction([this] {
+        if (onChange_) onChange_(!on_);
+    });
+    setAccessibleName(label);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ToggleSwitch::setOn(bool on) {
+    if (on_ == on) return;
+    on_ = on;
+    update();
+}
+
+QSize ToggleSwitch::sizeHint() const {
+    const QFontMetrics metrics(font_);
+    return {metrics.horizontalAdvance(label_) + 12 + kTrackSize.width(),
+            std::max(metrics.height(), kTrackSize.height())};
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track(width() - kTrackSize.width(), (height() - kTrackSize.height()) / 2.0, kTrackSize.width(),
+                       kTrackSize.height());
+    painter.setFont(font_);
+    painter.setPen(labelColor_.resolve(this));
+    painter.drawText(QRectF(0, 0, track.left() - 12, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     label_);
+
+    QPainterPath trackPath;
+    trackPath.addRoundedRect(track, track.height() / 2, track.height() / 2);
+    painter.fillPath(trackPath, on_ ? tint_.resolve(this) : TessColors::inputBorder().resolve(this));
+    const qreal knob = track.height() - 2 * kKnobInset;
+    const qreal x = on_ ? track.right() - kKnobInset - knob : track.left() + kKnobInset;
+    painter.setPen(Qt::NoPen);
+    // The knob stands out from the track whatever the tint.
+    painter.setBrush(on_ ? TessColors::surface().resolve(this) : QColor(Qt::white));
+    painter.drawEllipse(QRectF(x, track.top() + kKnobInset, knob, knob));
+}
+
+}  // namespace tess

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+#include "core/platform/Pasteboard.h"
+#include "core/platform/UserDefaults.h"
+#include "core/settings/SettingsFeature.h"
+#include "core/store/ScopedStore.h"
+#include "core/store/Subscription.h"
+
+namespace tess {
+
+class ScreenBar;
+class TapTarget;
+class TessPill;
+class TextLabel;
+class ToggleSwitch;
+
+// The settings tab: account, credits, plan, team, the app-lock switch, history and help, and
+// "Sign Out". Every choice goes to the store as an action, except two things the screen does
+// itself: it copies the API key (marked secret, gone from the clipboard after two minutes unless
+// something else was copied) and keeps the app-lock switch in the app's own settings.
+class SettingsView : public QWidget {
+public:
+    using FeatureStore = ScopedStore<SettingsFeature::State, SettingsFeature::Action>;
+
+    static constexpr std::chrono::seconds kKeyCopyLifetime{120};
+    static constexpr std::size_t kKeyPrefixLength = 12;
+    static constexpr std::size_t kRenewalDateLength = 10;
+
+    SettingsView(FeatureStore store, UserDefaults defaults, std::shared_ptr<Pasteboard> pasteboard,
+                 QWidget* parent = nullptr);
+    ~SettingsView() override;
+
+    // The parts a test looks at.
+    struct Rows {
+        TextLabel* username = nullptr;
+        TapTarget* apiKey = nullptr;
+        TextLabel* apiKeyValue = nullptr;
+        TessPill* balance = nullptr;
+        TextLabel* breakdown = nullptr;
+        TapTarget* buyCredits = nullptr;
+        TextLabel* plan = nullptr;
+        QWidget* activeDot = nullptr;
+        QWidget* renews = nullptr;
+        TextLabel* renewsValue = nullptr;
+        TapTarget* manageSubscription = nullptr;
+        TapTarget* upgrade = nullptr;
+        QWidget* team = nullptr;
+        TextLabel* teamValue = nullptr;
+        QWidget* role = nullptr;
+        TextLabel* roleValue = nullptr;
+        TapTarget* manageTeam = nullptr;
+        TapTarget* createTeam = nullptr;
+        ToggleSwitch* appLock = nullptr;
+        TapTarget* history = nullptr;
+        TapTarget* help = nullptr;
+        TapTarget* signOut = nullptr;
+    };
+    const Rows& rows() const { return rows_; }
+    ScreenBar* navigationBar() const { return bar_; }
+
+private:
+    QWidget* buildList();
+    void render(const SettingsFeature::State& state);
+    void copyAPIKey();
+    void setAppLock(bool on);
+
+    FeatureStore store_;
+    UserDefaults defaults_;
+    std::shared_ptr<Pasteboard> pasteboard_;
+    std::vector<Subscription> subscriptions_;
+    ScreenBar* bar_ = nullptr;
+    Rows rows_;
+};
+
+}  // namespace tess
