@@ -21,12 +21,20 @@
 namespace tess {
 namespace {
 
+// Unix seconds read from the kernel's own realtime clock. Not time(): it reads the clock as of the
+// last tick and so lags the precise clock by a few milliseconds.
+double realtimeSeconds() {
+    timespec ts {};
+    EXPECT_EQ(::clock_gettime(CLOCK_REALTIME, &ts), 0);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 TEST(ClockTest, LiveValueIsUnixSeconds) {
-    const double before = static_cast<double>(std::time(nullptr));
+    const double before = realtimeSeconds();
     const double now = Clock::liveValue().now();
-    const double after = static_cast<double>(std::time(nullptr));
-    EXPECT_GE(now, before);
-    EXPECT_LE(now, after + 1);
+    const double after = realtimeSeconds();
+    EXPECT_GE(now, before - 1e-6);  // a double holds today's seconds to about 0.2 microseconds
+    EXPECT_LE(now, after + 1e-6);
 }
 
 TEST(SleepTest, ReturnsTrueWhenTheWaitRanOut) {
