@@ -16,6 +16,7 @@
 
 #include "core/notes/NoteHistoryClient.h"
 #include "tests/notes/TempFolder.h"
+#include "tests/support/KilledMidLoop.h"
 
 namespace tess {
 namespace {
@@ -192,32 +193,11 @@ TEST_F(NoteHistoryFileTest, UndecodableFileIsKeptAsideByTheNextChangeNeverOverwr
 
 TEST_F(NoteHistoryFileTest, AWriterKilledMidSaveLeavesNoSecretAfterDeleteAll) {
     history.save(note(1));
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        const NoteHistoryClient own = NoteHistoryClient::live(dataFolder());
-        for (int i = 0;; ++i) {
-            own.save(note(i % 150));
-            if (::write(pipeFds[1], "s", 1) != 1) ::_exit(1);
-        }
+    {
+        NoteHistoryClient own = NoteHistoryClient::live(dataFolder());
+        test::killMidLoop([&](int i) { own.save(note(i % 150)); });
     }
-    ::close(pipeFds[1]);
-    // Kill it once it is well into its loop, wherever in a save it happens to be.
-    char buffer[64];
-    std::size_t saves = 0;
-    while (saves < 60) {
-        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-        ASSERT_GT(n, 0);
-        saves += static_cast<std::size_t>(n);
-    }
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ::close(pipeFds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    if (HasFatalFailure()) return;
     // What a kill between creating and renaming the temporary file leaves behind.
     writeAll(dataFolder() / ".tessarin_history.json.tmp-Ab12Cd", "[" + note(3).toJson().dump() + "]");
 

@@ -16,6 +16,7 @@
 #include "core/foundation/NumberText.h"
 #include "core/streams/StreamHistoryClient.h"
 #include "tests/notes/TempFolder.h"
+#include "tests/support/KilledMidLoop.h"
 
 namespace tess {
 namespace {
@@ -134,32 +135,11 @@ TEST_F(StreamHistory, AFileThatCannotBeReadAtAllIsKeptAsideToo) {
 
 TEST_F(StreamHistory, AWriterKilledMidSaveLeavesNoSecretAfterDeleteAll) {
     client.save(entry(1, "only copy"));
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        const StreamHistoryClient own = StreamHistoryClient::live(folder.path());
-        for (int i = 0;; ++i) {
-            own.save(entry(i % 120));
-            if (::write(pipeFds[1], "s", 1) != 1) ::_exit(1);
-        }
+    {
+        StreamHistoryClient own = StreamHistoryClient::live(folder.path());
+        test::killMidLoop([&](int i) { own.save(entry(i % 120)); });
     }
-    ::close(pipeFds[1]);
-    // Killed once well into its loop, wherever in a save it happens to be.
-    char buffer[64];
-    std::size_t saves = 0;
-    while (saves < 60) {
-        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-        ASSERT_GT(n, 0);
-        saves += static_cast<std::size_t>(n);
-    }
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ::close(pipeFds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    if (HasFatalFailure()) return;
     // What a kill between creating and renaming the temporary file leaves behind.
     testing::writeAll(file().parent_path() / ".stream_history.json.tmp-Ab12Cd", "[" + entry(3).toJson().dump() + "]");
 
