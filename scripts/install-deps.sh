@@ -10,6 +10,8 @@ packages=(
   dbus-daemon gnome-keyring
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   openssl ca-certificates xauth fonts-dejavu-core
+  # a "Mono" face that is not fixed-pitch behind the desktop's monospace alias: the font tests see it
+  fonts-noto-mono
   qt6-qpa-plugins
   # a private message bus for the widget reload signal's tests
   dbus

@@ -154,15 +154,14 @@ TEST(TessFont, TypeScale) {
         {"tabLabel", TessFont::tabLabel, 10, QFont::Medium, true},
     };
     const QString general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    const QString fixed =
-        TessFont::monospacedFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), QFontDatabase::families(),
-                                   [](const QString& name) { return QFontDatabase::isFixedPitch(name); });
+    const QString fixed = TessFont::monospacedFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
+                                                     QFontDatabase::families(), &TessFont::resolvesToFixedPitch);
     for (const auto& row : rows) {
         const QFont& font = row.font();
         EXPECT_EQ(font.pixelSize(), row.size) << row.name;
         EXPECT_EQ(font.weight(), row.weight) << row.name;
         EXPECT_EQ(font.family(), row.monospaced ? fixed : general) << row.name;
-        if (row.monospaced && QFontDatabase::isFixedPitch(fixed)) {
+        if (row.monospaced && TessFont::resolvesToFixedPitch(fixed)) {
             EXPECT_TRUE(QFontInfo(font).fixedPitch()) << row.name;
         }
         EXPECT_EQ(&row.font(), &font) << row.name << " is made once";

@@ -1,6 +1,7 @@
 #include "ui/design/TessFont.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -40,11 +41,17 @@ QString TessFont::monospacedFamily(const QString& desktopFixed, const QStringLis
     return desktopFixed;  // nothing better: the desktop's choice
 }
 
+bool TessFont::resolvesToFixedPitch(const QString& family) {
+    QFont font(family);
+    font.setStyleHint(QFont::Monospace);
+    const QFontInfo resolved(font);
+    return resolved.fixedPitch() && QFontDatabase::isFixedPitch(resolved.family());
+}
+
 QFont TessFont::mono(qreal size, QFont::Weight weight) {
     static const QString family = [] {
         const QFont desktop = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        return monospacedFamily(desktop.family(), QFontDatabase::families(),
-                                [](const QString& name) { return QFontDatabase::isFixedPitch(name); });
+        return monospacedFamily(desktop.family(), QFontDatabase::families(), &TessFont::resolvesToFixedPitch);
     }();
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setFamily(family);

@@ -25,6 +25,9 @@ struct TessFont {
     static QString monospacedFamily(const QString& desktopFixed, const QStringList& installed,
                                     const std::function<bool(const QString&)>& isFixedPitch);
     static const QStringList& knownMonospacedFamilies();
+    // Whether the face a family name resolves to keeps its columns. A fontconfig alias such as
+    // "monospace" is listed as fixed-pitch whatever face it stands for, so ask the resolved face.
+    static bool resolvesToFixedPitch(const QString& family);
 
     static const QFont& title();
     static const QFont& heading();
