@@ -28,7 +28,8 @@ namespace tess {
 // own logic sees every action, children's included.
 //
 // Effects a child starts belong to it: ifLet cancels them when the child becomes absent or is
-// replaced by a freshly assigned state, ifCaseLet when the state leaves the child's case. The
+// replaced by a freshly assigned state, ifCaseLet when the state leaves the child's case, and an
+// always-present child's work ends when the parent resets it with resetChild (ResetChild.h). The
 // check runs after the own logic, so a parent that dismisses a child in its own logic cancels
 // the child's work in the same action.
 template<class State, class Action>
@@ -112,7 +113,7 @@ public:
 private:
     template<class Case>
     static ScopeStep step(std::uint64_t instance) {
-        return ScopeStep{std::type_index(typeid(Case)), instance};
+        return ScopeStep::of<Case>(instance);
     }
 
     template<class Case, class ChildAction>

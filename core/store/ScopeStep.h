@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace tess {
@@ -12,6 +13,12 @@ namespace tess {
 struct ScopeStep {
     std::type_index actionCase;
     std::uint64_t instance = 0;
+
+    // The step to the child that `Case` (its action case) reaches.
+    template<class Case>
+    static ScopeStep of(std::uint64_t instance = 0) {
+        return ScopeStep{std::type_index(typeid(Case)), instance};
+    }
 
     bool operator==(const ScopeStep&) const = default;
 };

@@ -93,20 +93,75 @@ struct Shell {
 };
 std::ostream& operator<<(std::ostream& os, const Shell::Main& a) { printValue(os << "Main(", a.action); return os << ')'; }
 
-TEST(ScopeCancellation, LeavingACaseEndsTheWorkOfEveryoneBelowIt) {
-    Gate call;
-    Parent::State main;
-    main.sheet = Counter::State{};
-    TestStore<Shell::State, Shell::Action> store(Shell::State{main}, &Shell::reduce, Dependencies::test(), gtestFailure());
-    store.send(Shell::Main{Parent::Sheet{Counter::Load{call}}}, [](Shell::State& s) {
+// Starts a feed in the always-present child and a load in the sheet, both held by their gates; the
+// feed's first report is already on its way to the main thread.
+void startBothBelow(TestStore<Shell::State, Shell::Action>& store, const Gate& feed, const Gate& load) {
+    store.send(Shell::Main{Parent::Always{Counter::Feed{feed}}},
+               [](Shell::State& s) { std::get<Parent::State>(s).always.label = "always;"; });
+    ASSERT_TRUE(feed.waitForArrivals());
+    store.send(Shell::Main{Parent::Sheet{Counter::Load{load}}}, [](Shell::State& s) {
         auto& parent = std::get<Parent::State>(s);
         parent.sheet->label = "sheet;";
         parent.trail = {"own saw sheet count 0"};
     });
-    ASSERT_TRUE(call.waitForArrivals());
+    ASSERT_TRUE(load.waitForArrivals());
+}
+
+TEST(ScopeCancellation, LeavingACaseEndsEveryEffectBelowItAndDeliversNothingMore) {
+    Gate feed;
+    Gate load;
+    Parent::State main;
+    main.sheet = Counter::State{};
+    TestStore<Shell::State, Shell::Action> store(Shell::State{main}, &Shell::reduce, Dependencies::test(), gtestFailure());
+    startBothBelow(store, feed, load);
     store.send(Shell::GoIdle{}, [](Shell::State& s) { s = Shell::Idle{}; });
-    call.open();
+    feed.open();
+    load.open();
+    store.finish();  // neither the report in transit nor anything later arrives
+}
+
+TEST(ScopeCancellation, ResettingAnAlwaysPresentChildEndsOnlyItsWork) {
+    Gate feed;
+    Gate load;
+    Parent::State main;
+    main.sheet = Counter::State{};
+    TestStore<Shell::State, Shell::Action> store(Shell::State{main}, &Shell::reduce, Dependencies::test(), gtestFailure());
+    startBothBelow(store, feed, load);
+    store.send(Shell::Main{Parent::ResetAlways{}}, [](Shell::State& s) { std::get<Parent::State>(s).always = {}; });
+    feed.open();
+    load.open();
+    store.receive(Shell::Main{Parent::Sheet{Counter::Loaded{42}}}, [](Shell::State& s) {
+        auto& parent = std::get<Parent::State>(s);
+        parent.sheet->count = 42;
+        parent.sheet->label = "sheet;sheet;";
+        parent.trail.push_back("own saw sheet count 42");
+    });
     store.finish();
+}
+
+TEST(ScopeCancellation, AnAlwaysPresentChildKeepsItsWorkUnlessReset) {
+    for (const bool reset : {true, false}) {
+        SCOPED_TRACE(reset ? "reset" : "parent changes something else");
+        Gate feed;
+        TestStore<Parent::State, Parent::Action> store(Parent::State{}, &Parent::reduce, Dependencies::test(),
+                                                      gtestFailure());
+        store.send(Parent::Always{Counter::Feed{feed}}, [](Parent::State& s) { s.always.label = "always;"; });
+        ASSERT_TRUE(feed.waitForArrivals());
+        if (reset) store.send(Parent::ResetAlways{}, [](Parent::State& s) { s.always = {}; });
+        else store.send(Parent::Ping{1}, [](Parent::State& s) { s.trail = {"ping 1"}; });
+        feed.open();
+        if (!reset) {
+            store.receive(Parent::Always{Counter::Loaded{7}}, [](Parent::State& s) {
+                s.always.count = 7;
+                s.always.label = "always;always;";
+            });
+            store.receive(Parent::Always{Counter::Loaded{8}}, [](Parent::State& s) {
+                s.always.count = 8;
+                s.always.label = "always;always;always;";
+            });
+        }
+        store.finish();
+    }
 }
 
 } // namespace

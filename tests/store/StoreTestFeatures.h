@@ -7,6 +7,7 @@
 #include "core/store/FieldPrinter.h"
 #include "core/store/Gate.h"
 #include "core/store/OptionalChild.h"
+#include "core/store/ResetChild.h"
 
 #include <ostream>
 #include <string>
@@ -29,7 +30,11 @@ struct Counter {
     struct Increment { bool operator==(const Increment&) const = default; };
     struct Load { Gate gate; bool operator==(const Load&) const { return true; } };
     struct Loaded { int value = 0; bool operator==(const Loaded&) const = default; };
-    using Action = std::variant<Increment, Load, Loaded>;
+    // A feed under a cancellation id: reports 7 at once, then waits on the gate and reports 8.
+    struct Feed { Gate gate; bool operator==(const Feed&) const { return true; } };
+    using Action = std::variant<Increment, Load, Loaded, Feed>;
+
+    enum class CancelID { feed };
 
     static Effect<Action> reduce(State& state, const Action& action, const Dependencies&) {
         if (std::holds_alternative<Increment>(action)) {
@@ -39,6 +44,13 @@ struct Counter {
                 if (!gate.wait(stop)) return;
                 send(Loaded{42});
             });
+        } else if (const auto* feed = std::get_if<Feed>(&action)) {
+            return Effect<Action>::run([gate = feed->gate](Send<Action> send, std::stop_token stop) {
+                       send(Loaded{7});
+                       if (!gate.wait(stop)) return;
+                       send(Loaded{8});
+                   })
+                .cancellable(CancelID::feed, true);
         } else if (const auto* loaded = std::get_if<Loaded>(&action)) {
             state.count = loaded->value;
         }
@@ -48,6 +60,7 @@ struct Counter {
 
 inline std::ostream& operator<<(std::ostream& os, const Counter::Increment&) { return os << "Increment"; }
 inline std::ostream& operator<<(std::ostream& os, const Counter::Load&) { return os << "Load"; }
+inline std::ostream& operator<<(std::ostream& os, const Counter::Feed&) { return os << "Feed"; }
 inline std::ostream& operator<<(std::ostream& os, const Counter::Loaded& a) { return os << "Loaded(" << a.value << ")"; }
 
 } // namespace tess::storetest
@@ -77,9 +90,10 @@ struct Parent {
     struct ShowFreshSheet { bool operator==(const ShowFreshSheet&) const = default; };
     struct RenameSheet { bool operator==(const RenameSheet&) const = default; };
     struct HideSheet { bool operator==(const HideSheet&) const = default; };
+    struct ResetAlways { bool operator==(const ResetAlways&) const = default; };
     struct Ping { int n = 0; bool operator==(const Ping&) const = default; };
     using Action = std::variant<BindingAction<State>, Always, Sheet, ShowSheet, ShowFreshSheet, RenameSheet,
-                                HideSheet, Ping>;
+                                HideSheet, ResetAlways, Ping>;
 
     // The child reducer, noting in the child's label that it ran.
     static auto trailing(std::string name) {
@@ -108,6 +122,8 @@ struct Parent {
             if (state.sheet) state.sheet->label = "renamed";
         } else if (std::holds_alternative<HideSheet>(action)) {
             state.sheet.reset();
+        } else if (std::holds_alternative<ResetAlways>(action)) {
+            return resetChild<Action>(state.always, &Always::action);
         } else if (std::holds_alternative<Sheet>(action)) {
             state.trail.push_back("own saw sheet count " + std::to_string(state.sheet ? state.sheet->count : -1));
         } else if (const auto* ping = std::get_if<Ping>(&action)) {
