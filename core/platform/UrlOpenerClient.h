@@ -12,7 +12,7 @@ class UrlOpener;
 // The URL opener as a dependency, for effects that hand a page to the desktop. Called from effect
 // work; a form whose opener must run on the main thread posts the URL there itself.
 struct UrlOpenerClient {
-    // False when nothing opened the URL.
+    // False when the URL could not be handed on to be opened.
     std::function<bool(const std::string& url)> open;
 
     static constexpr std::string_view dependencyKey = "urlOpener";

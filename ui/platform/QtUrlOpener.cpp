@@ -1,6 +1,8 @@
 #include "ui/platform/QtUrlOpener.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QMetaObject>
 #include <QString>
 #include <QUrl>
 
@@ -12,6 +14,14 @@ bool QtUrlOpener::open(const std::string& url) {
         return false;
     }
     return QDesktopServices::openUrl(parsed);
+}
+
+UrlOpenerClient QtUrlOpener::client() {
+    return UrlOpenerClient{[](const std::string& url) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return false;
+        return QMetaObject::invokeMethod(app, [url] { QtUrlOpener().open(url); }, Qt::QueuedConnection);
+    }};
 }
 
 }  // namespace tess

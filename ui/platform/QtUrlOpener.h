@@ -1,5 +1,6 @@
 #pragma once
 #include "core/platform/UrlOpener.h"
+#include "core/platform/UrlOpenerClient.h"
 
 namespace tess {
 
@@ -7,6 +8,10 @@ namespace tess {
 class QtUrlOpener final : public UrlOpener {
 public:
     bool open(const std::string& url) override;
+
+    // The dependency form for effects: hands the URL to the main thread, where the desktop is
+    // asked to open it; true once handed over (whether it opened is not observed).
+    static UrlOpenerClient client();
 };
 
 }  // namespace tess
