@@ -107,26 +107,29 @@ void startBothBelow(TestStore<Shell::State, Shell::Action>& store, const Gate& f
     ASSERT_TRUE(load.waitForArrivals());
 }
 
-TEST(ScopeCancellation, LeavingACaseEndsEveryEffectBelowItAndDeliversNothingMore) {
+// A signed-in case whose always-present child runs a feed and whose sheet runs a load.
+class WorkBelowACase : public ::testing::Test {
+protected:
+    static Shell::State withSheet() {
+        Parent::State main;
+        main.sheet = Counter::State{};
+        return Shell::State{main};
+    }
+    void SetUp() override { startBothBelow(store, feed, load); }
+
     Gate feed;
     Gate load;
-    Parent::State main;
-    main.sheet = Counter::State{};
-    TestStore<Shell::State, Shell::Action> store(Shell::State{main}, &Shell::reduce, Dependencies::test(), gtestFailure());
-    startBothBelow(store, feed, load);
+    TestStore<Shell::State, Shell::Action> store{withSheet(), &Shell::reduce, Dependencies::test(), gtestFailure()};
+};
+
+TEST_F(WorkBelowACase, LeavingTheCaseEndsAllOfItAndDeliversNothingMore) {
     store.send(Shell::GoIdle{}, [](Shell::State& s) { s = Shell::Idle{}; });
     feed.open();
     load.open();
     store.finish();  // neither the report in transit nor anything later arrives
 }
 
-TEST(ScopeCancellation, ResettingAnAlwaysPresentChildEndsOnlyItsWork) {
-    Gate feed;
-    Gate load;
-    Parent::State main;
-    main.sheet = Counter::State{};
-    TestStore<Shell::State, Shell::Action> store(Shell::State{main}, &Shell::reduce, Dependencies::test(), gtestFailure());
-    startBothBelow(store, feed, load);
+TEST_F(WorkBelowACase, ResettingTheAlwaysPresentChildEndsOnlyItsWork) {
     store.send(Shell::Main{Parent::ResetAlways{}}, [](Shell::State& s) { std::get<Parent::State>(s).always = {}; });
     feed.open();
     load.open();
