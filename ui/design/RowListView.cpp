@@ -10,13 +10,61 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
+#include <optional>
 
 namespace tess {
+namespace {
+
+// A scroll bar that repaints on a change of its range only when what it draws changes: removing
+// one of many rows leaves the handle where it was, to the pixel, and repainting the whole bar for
+// it would cost more than moving the rows.
+class RowScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override {
+        if (change == SliderRangeChange && drawn_ && *drawn_ == look()) return;
+        QScrollBar::sliderChange(change);
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        drawn_ = look();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    struct Look {
+        QRect handle;
+        QRect lineUp;
+        QRect lineDown;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool operator==(const Look&) const = default;
+    };
+
+    Look look() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const auto part = [&](QStyle::SubControl control) {
+            return style()->subControlRect(QStyle::CC_ScrollBar, &option, control, this);
+        };
+        return {part(QStyle::SC_ScrollBarSlider), part(QStyle::SC_ScrollBarSubLine), part(QStyle::SC_ScrollBarAddLine),
+                option.sliderPosition == option.minimum, option.sliderPosition == option.maximum};
+    }
+
+    std::optional<Look> drawn_;  // as last painted
+};
+
+}  // namespace
 
 RowListView::RowListView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setVerticalScrollBar(new RowScrollBar(Qt::Vertical));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -67,6 +115,7 @@ void RowListView::setVerticalMargins(int margin) {
 
 void RowListView::setBackground(TessColor color) {
     background_ = color;
+    std::fill(pictures_.begin(), pictures_.end(), QPixmap());
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->update();
 }
@@ -102,7 +151,8 @@ const QPixmap& RowListView::picture(int row) {
     const qreal ratio = devicePixelRatioF();
     slot = QPixmap(QSize(viewport()->width(), rowHeight_) * ratio);
     slot.setDevicePixelRatio(ratio);
-    slot.fill(Qt::transparent);
+    // On the list's own background a picture is opaque, and drawing it is a plain copy.
+    slot.fill(background_.resolve(this));
     QPainter painter(&slot);
     QStyleOptionViewItem option;
     option.initFrom(this);

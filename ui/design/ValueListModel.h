@@ -2,8 +2,10 @@
 
 #include <QAbstractListModel>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tess {
@@ -22,21 +24,20 @@ public:
         : QAbstractListModel(parent), makeRow_(std::move(makeRow)) {}
 
     void setValues(const std::vector<Value>& values) {
-        if (values == values_) return;
+        if (holds(values)) return;
         if (removeAllBut(values)) return;
         beginResetModel();
-        values_ = values;
-        rows_.clear();
-        rows_.reserve(values_.size());
-        for (const Value& value : values_) rows_.push_back(makeRow_(value));
+        entries_.clear();
+        entries_.reserve(values.size());
+        for (const Value& value : values) entries_.push_back(std::make_unique<Entry>(Entry{value, makeRow_(value)}));
         endResetModel();
     }
 
-    const Row& row(int index) const { return rows_.at(static_cast<std::size_t>(index)); }
-    const Value& value(int index) const { return values_.at(static_cast<std::size_t>(index)); }
+    const Row& row(int index) const { return entries_.at(static_cast<std::size_t>(index))->row; }
+    const Value& value(int index) const { return entries_.at(static_cast<std::size_t>(index))->value; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+        return parent.isValid() ? 0 : static_cast<int>(entries_.size());
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
@@ -46,20 +47,30 @@ public:
     }
 
 private:
+    struct Entry {
+        Value value;
+        Row row;
+    };
+
+    bool holds(const std::vector<Value>& values) const {
+        return std::equal(values.begin(), values.end(), entries_.begin(), entries_.end(),
+                          [](const Value& value, const std::unique_ptr<Entry>& entry) { return value == entry->value; });
+    }
+
     // When `kept` is the current list with some values left out, removes those rows and says so.
     bool removeAllBut(const std::vector<Value>& kept) {
-        if (kept.size() >= values_.size()) return false;
-        std::vector<bool> keep(values_.size(), false);
+        if (kept.size() >= entries_.size()) return false;
+        std::vector<bool> keep(entries_.size(), false);
         std::size_t next = 0;
-        for (std::size_t i = 0; i < values_.size() && next < kept.size(); ++i) {
-            if (values_[i] == kept[next]) {
+        for (std::size_t i = 0; i < entries_.size() && next < kept.size(); ++i) {
+            if (entries_[i]->value == kept[next]) {
                 keep[i] = true;
                 ++next;
             }
         }
         if (next != kept.size()) return false;
         // From the end, one run of left-out rows at a time, so earlier positions stay valid.
-        for (std::size_t end = values_.size(); end > 0;) {
+        for (std::size_t end = entries_.size(); end > 0;) {
             if (keep[end - 1]) {
                 --end;
                 continue;
@@ -67,10 +78,8 @@ private:
             std::size_t begin = end - 1;
             while (begin > 0 && !keep[begin - 1]) --begin;
             beginRemoveRows(QModelIndex(), static_cast<int>(begin), static_cast<int>(end - 1));
-            values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(begin),
-                          values_.begin() + static_cast<std::ptrdiff_t>(end));
-            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(begin),
-                        rows_.begin() + static_cast<std::ptrdiff_t>(end));
+            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(begin),
+                           entries_.begin() + static_cast<std::ptrdiff_t>(end));
             endRemoveRows();
             end = begin;
         }
@@ -78,8 +87,7 @@ private:
     }
 
     MakeRow makeRow_;
-    std::vector<Value> values_;
-    std::vector<Row> rows_;
+    std::vector<std::unique_ptr<Entry>> entries_;  // by pointer: a removal moves pointers, not rows
 };
 
 }  // namespace tess
