@@ -20,21 +20,30 @@
 namespace tess {
 namespace {
 
-// A scroll bar that repaints on a change of its range only when what it draws changes: removing
-// one of many rows leaves the handle where it was, to the pixel, and repainting the whole bar for
-// it would cost more than moving the rows.
+// A scroll bar that repaints only its handle when the handle alone moves or changes length: a
+// removal from a long list changes the range by a row, and repainting the whole bar for the pixel
+// the handle gains would cost more than moving the rows.
 class RowScrollBar : public QScrollBar {
 public:
     using QScrollBar::QScrollBar;
 
 protected:
     void sliderChange(SliderChange change) override {
-        if (change == SliderRangeChange && drawn_ && *drawn_ == look()) return;
+        if (change == SliderRangeChange || change == SliderValueChange) {
+            if (!drawn_) return QScrollBar::sliderChange(change);
+            const Look now = look();
+            if (now == *drawn_) return;
+            if (now.sameButHandle(*drawn_)) {
+                // Both handles with a pixel's room, in case the style draws an edge just outside.
+                update(now.handle.united(drawn_->handle).adjusted(-1, -1, 1, 1));
+                return;
+            }
+        }
         QScrollBar::sliderChange(change);
     }
 
     void paintEvent(QPaintEvent* event) override {
-        drawn_ = look();
+        drawn_ = look();  // a partial repaint is asked only when all but the handle is as drawn
         QScrollBar::paintEvent(event);
     }
 
@@ -46,6 +55,10 @@ private:
         bool atMinimum = false;
         bool atMaximum = false;
         bool operator==(const Look&) const = default;
+        bool sameButHandle(const Look& other) const {
+            return lineUp == other.lineUp && lineDown == other.lineDown && atMinimum == other.atMinimum &&
+                   atMaximum == other.atMaximum;
+        }
     };
 
     Look look() const {
