@@ -20,6 +20,8 @@
 #include "core/notes/NoteHistoryClient.h"
 #include "core/store/Dependencies.h"
 #include "core/store/ManualExecutor.h"
+#include "core/store/ScopedStore.h"
+#include "core/store/Store.h"
 #include "ui/design/QRCodeImage.h"
 #include "ui/design/RowListView.h"
 #include "ui/design/TessQRCodeView.h"
@@ -54,8 +56,8 @@ struct HistoryScreen {
         state.isLoaded = true;
         Dependencies deps = Dependencies::test();
         deps.set<NoteHistoryClient>(NoteHistoryClient::mock());
-        store = std::make_shared<NoteHistoryView::FeatureStore>(std::move(state), &Feature::reduce, deps, executor);
-        view = std::make_unique<NoteHistoryView>(store);
+        store = std::make_unique<Store<NoteHistoryFeature::State, NoteHistoryFeature::Action>>(std::move(state), &Feature::reduce, deps, executor);
+        view = std::make_unique<NoteHistoryView>(ScopedStore(*store));
         view->resize(390, 760);
         view->show();
         frame();
@@ -73,7 +75,7 @@ struct HistoryScreen {
     }
 
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
-    std::shared_ptr<NoteHistoryView::FeatureStore> store;
+    std::unique_ptr<Store<NoteHistoryFeature::State, NoteHistoryFeature::Action>> store;
     std::unique_ptr<NoteHistoryView> view;
 };
 

@@ -36,7 +36,7 @@ struct ComposeScreen {
         services.haptics = haptics;
         services.urlOpener = urlOpener;
         services.share = share;
-        view = std::make_unique<NoteComposeView>(store, services);
+        view = std::make_unique<NoteComposeView>(ScopedStore(store), services);
         view->resize(390, 844);
     }
 

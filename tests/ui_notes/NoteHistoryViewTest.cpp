@@ -20,6 +20,8 @@
 
 #include "core/notes/NoteHistoryClient.h"
 #include "core/store/ManualExecutor.h"
+#include "core/store/ScopedStore.h"
+#include "core/store/Store.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "tests/ui_notes/RowListInput.h"
 #include "tests/ui_notes/ScreenPump.h"
@@ -94,14 +96,14 @@ struct HistoryScreen {
         Dependencies deps = Dependencies::test();
         deps.set<NoteHistoryClient>(history.client());
         auto sent = actions;
-        store = std::make_shared<NoteHistoryView::FeatureStore>(
+        store = std::make_unique<Store<NoteHistoryFeature::State, NoteHistoryFeature::Action>>(
             State{},
             [sent](State& state, const Action& action, const Dependencies& d) {
                 sent->push_back(action);
                 return Feature::reduce(state, action, d);
             },
             deps, executor);
-        view = std::make_unique<NoteHistoryView>(store);
+        view = std::make_unique<NoteHistoryView>(ScopedStore(*store));
         view->resize(390, 760);
     }
 
@@ -117,7 +119,7 @@ struct HistoryScreen {
 
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
     std::shared_ptr<std::vector<Action>> actions = std::make_shared<std::vector<Action>>();
-    std::shared_ptr<NoteHistoryView::FeatureStore> store;
+    std::unique_ptr<Store<NoteHistoryFeature::State, NoteHistoryFeature::Action>> store;
     std::unique_ptr<NoteHistoryView> view;
 };
 

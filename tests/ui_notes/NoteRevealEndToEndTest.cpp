@@ -17,6 +17,8 @@
 #include "core/notes/NoteHistoryClient.h"
 #include "core/notes/NoteRevealFeature.h"
 #include "core/store/ManualExecutor.h"
+#include "core/store/ScopedStore.h"
+#include "core/store/Store.h"
 #include "tests/notes/TempFolder.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
@@ -90,9 +92,9 @@ void typeInto(QLineEdit* editor, const std::string& text) {
 // One presentation of the reveal screen on its own store, as the host builds it from a link.
 struct RevealSheet {
     RevealSheet(const std::string& fullToken, const Dependencies& deps)
-        : store(std::make_shared<NoteRevealView::FeatureStore>(NoteRevealFeature::State(fullToken),
+        : store(std::make_unique<Store<NoteRevealFeature::State, NoteRevealFeature::Action>>(NoteRevealFeature::State(fullToken),
                                                                &NoteRevealFeature::reduce, deps, executor)),
-          view(std::make_unique<NoteRevealView>(store, pasteboard)) {
+          view(std::make_unique<NoteRevealView>(ScopedStore(*store), pasteboard)) {
         view->resize(390, 760);
     }
 
@@ -109,7 +111,7 @@ struct RevealSheet {
 
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
     std::shared_ptr<tess::testing::RecordingPasteboard> pasteboard = std::make_shared<tess::testing::RecordingPasteboard>();
-    std::shared_ptr<NoteRevealView::FeatureStore> store;
+    std::unique_ptr<Store<NoteRevealFeature::State, NoteRevealFeature::Action>> store;
     std::unique_ptr<NoteRevealView> view;
 };
 

@@ -14,6 +14,8 @@
 #include "core/api/APIClient.h"
 #include "core/crypto/CryptoEngine.h"
 #include "core/store/ManualExecutor.h"
+#include "core/store/ScopedStore.h"
+#include "core/store/Store.h"
 #include "tests/ui_notes/PlatformFakes.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "tests/ui_notes/ScreenPump.h"
@@ -88,8 +90,8 @@ struct RevealScreen {
         Dependencies deps = Dependencies::test();
         deps.set<APIClient>(service.client());
         deps.set<CryptoEngine>(CryptoEngine::live());
-        store = std::make_shared<NoteRevealView::FeatureStore>(std::move(initial), &Feature::reduce, deps, executor);
-        view = std::make_unique<NoteRevealView>(store, pasteboard);
+        store = std::make_unique<Store<NoteRevealFeature::State, NoteRevealFeature::Action>>(std::move(initial), &Feature::reduce, deps, executor);
+        view = std::make_unique<NoteRevealView>(ScopedStore(*store), pasteboard);
         view->resize(390, 760);
     }
 
@@ -105,7 +107,7 @@ struct RevealScreen {
 
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
     std::shared_ptr<tess::testing::RecordingPasteboard> pasteboard = std::make_shared<tess::testing::RecordingPasteboard>();
-    std::shared_ptr<NoteRevealView::FeatureStore> store;
+    std::unique_ptr<Store<NoteRevealFeature::State, NoteRevealFeature::Action>> store;
     std::unique_ptr<NoteRevealView> view;
 };
 

@@ -29,7 +29,7 @@ ComposeSheetContent::ComposeSheetContent(Dependencies dependencies, std::shared_
     };
     store_ = std::make_unique<ComposeStore>(Feature::State{}, std::move(reducer), std::move(dependencies),
                                             std::move(executor));
-    view_ = std::make_unique<NoteComposeView>(*store_, std::move(services));
+    view_ = std::make_unique<NoteComposeView>(ScopedStore(*store_), std::move(services));
     setWindowTitle(view_->windowTitle());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

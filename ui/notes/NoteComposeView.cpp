@@ -63,8 +63,8 @@ QVBoxLayout* column(QWidget* box, int spacing) {
 
 }  // namespace
 
-NoteComposeView::NoteComposeView(ComposeStore& store, PlatformServices services, QWidget* parent)
-    : QWidget(parent), store_(store), services_(std::move(services)) {
+NoteComposeView::NoteComposeView(ComposeStore store, PlatformServices services, QWidget* parent)
+    : QWidget(parent), store_(std::move(store)), services_(std::move(services)) {
     setObjectName(QStringLiteral("noteComposeView"));
     setWindowTitle(QStringLiteral("New Note"));
 

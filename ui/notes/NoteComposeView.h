@@ -7,7 +7,7 @@
 
 #include "core/notes/NoteComposeFeature.h"
 #include "core/platform/PlatformServices.h"
-#include "core/store/Store.h"
+#include "core/store/ScopedStore.h"
 #include "core/store/Subscription.h"
 
 class QMenu;
@@ -32,9 +32,9 @@ class TextLabel;
 class NoteComposeView : public QWidget {
     Q_OBJECT
 public:
-    using ComposeStore = Store<NoteComposeFeature::State, NoteComposeFeature::Action>;
+    using ComposeStore = ScopedStore<NoteComposeFeature::State, NoteComposeFeature::Action>;
 
-    NoteComposeView(ComposeStore& store, PlatformServices services, QWidget* parent = nullptr);
+    NoteComposeView(ComposeStore store, PlatformServices services, QWidget* parent = nullptr);
     ~NoteComposeView() override;
 
     // The parts a test drives.
@@ -73,7 +73,7 @@ private:
     void fillQRSheet();
     void send(NoteComposeFeature::Action action);
 
-    ComposeStore& store_;
+    ComposeStore store_;
     PlatformServices services_;
 
     QStackedLayout* faces_ = nullptr;

@@ -40,7 +40,7 @@ QWidget* transparentPage() {
 
 }  // namespace
 
-NoteHistoryView::NoteHistoryView(std::shared_ptr<FeatureStore> store, QWidget* parent)
+NoteHistoryView::NoteHistoryView(FeatureStore store, QWidget* parent)
     : QWidget(parent), store_(std::move(store)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -59,15 +59,15 @@ NoteHistoryView::NoteHistoryView(std::shared_ptr<FeatureStore> store, QWidget* p
     pages_->addWidget(buildLoadError());
     layout->addWidget(pages_, 1);
 
-    subscriptions_.push_back(store_->observe([](const State& s) -> const auto& { return s.notes; },
+    subscriptions_.push_back(store_.observe([](const State& s) -> const auto& { return s.notes; },
                                              [this](const std::vector<LocalNote>& notes) {
                                                  model_->setValues(notes);
                                                  render();
                                              }));
-    subscriptions_.push_back(store_->observe([](const State& s) { return s.isLoaded; }, [this](bool) { render(); }));
-    subscriptions_.push_back(store_->observe([](const State& s) { return s.errorMessage; },
+    subscriptions_.push_back(store_.observe([](const State& s) { return s.isLoaded; }, [this](bool) { render(); }));
+    subscriptions_.push_back(store_.observe([](const State& s) { return s.errorMessage; },
                                              [this](const std::optional<std::string>&) { render(); }));
-    subscriptions_.push_back(store_->observe([](const State& s) { return s.keptAsideFiles; },
+    subscriptions_.push_back(store_.observe([](const State& s) { return s.keptAsideFiles; },
                                              [this](const std::vector<std::string>& files) { renderKeptAside(files); }));
 }
 
@@ -79,7 +79,7 @@ QWidget* NoteHistoryView::buildList() {
     });
     list_->setVerticalMargins(16);
     list_->setBackground(TessColors::surface());
-    list_->onActivate([this](int row) { store_->send(Feature::OpenNote{model_->value(row)}); });
+    list_->onActivate([this](int row) { store_.send(Feature::OpenNote{model_->value(row)}); });
     list_->onMenu([this](int row, const QPoint& at) {
         const auto menu = rowMenu(row);
         menu->exec(at);
@@ -89,7 +89,7 @@ QWidget* NoteHistoryView::buildList() {
             {QStringLiteral("Delete this note from history?"),
              QStringLiteral("This removes your local copy of this created note URL. The note on the server is unaffected."),
              QStringLiteral("Delete")},
-            [this, tokenId = model_->value(row).tokenId] { store_->send(Feature::DeleteNote{tokenId}); }};
+            [this, tokenId = model_->value(row).tokenId] { store_.send(Feature::DeleteNote{tokenId}); }};
     });
     return list_;
 }
@@ -174,12 +174,12 @@ std::unique_ptr<QMenu> NoteHistoryView::rowMenu(int index) {
     const LocalNote note = model_->value(index);
     auto menu = std::make_unique<QMenu>();
     menu->addAction(SystemSymbol::icon(QStringLiteral("square.and.arrow.up"), TessColors::primary().resolve(this)),
-                    QStringLiteral("Share"), this, [this, note] { store_->send(Feature::OpenNote{note}); });
+                    QStringLiteral("Share"), this, [this, note] { store_.send(Feature::OpenNote{note}); });
     menu->addAction(SystemSymbol::icon(QStringLiteral("eye"), TessColors::success().resolve(this)),
-                    QStringLiteral("Reveal"), this, [this, note] { store_->send(Feature::RevealNote{note}); });
+                    QStringLiteral("Reveal"), this, [this, note] { store_.send(Feature::RevealNote{note}); });
     menu->addAction(SystemSymbol::icon(QStringLiteral("trash"), TessColors::error().resolve(this)),
                     QStringLiteral("Delete"), this,
-                    [this, tokenId = note.tokenId] { store_->send(Feature::DeleteNote{tokenId}); });
+                    [this, tokenId = note.tokenId] { store_.send(Feature::DeleteNote{tokenId}); });
     return menu;
 }
 
@@ -188,7 +188,7 @@ QMessageBox* NoteHistoryView::confirmation() const {
 }
 
 void NoteHistoryView::render() {
-    const State& state = store_->state();
+    const State& state = store_.state();
     face_ = faceFor(state);
     clearAll_->setVisible(!state.notes->empty());
     switch (face_) {
@@ -210,13 +210,13 @@ void NoteHistoryView::askDeleteAll() {
          QStringLiteral("Delete All")},
         [this](bool deleteAll) {
             confirmation_ = nullptr;
-            if (deleteAll) store_->send(Feature::DeleteAll{});
+            if (deleteAll) store_.send(Feature::DeleteAll{});
         });
 }
 
 void NoteHistoryView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) store_->send(Feature::OnAppear{});
+    if (!event->spontaneous()) store_.send(Feature::OnAppear{});
 }
 
 void NoteHistoryView::paintEvent(QPaintEvent*) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/notes/NoteHistoryFeature.h"
-#include "core/store/Store.h"
+#include "core/store/ScopedStore.h"
 #include "core/store/Subscription.h"
 #include "ui/design/SymbolPictureCache.h"
 #include "ui/design/ValueListModel.h"
@@ -30,19 +30,19 @@ class TapTarget;
 // sight and changes only the rows that changed.
 class NoteHistoryView : public QWidget {
 public:
-    using FeatureStore = Store<NoteHistoryFeature::State, NoteHistoryFeature::Action>;
+    using FeatureStore = ScopedStore<NoteHistoryFeature::State, NoteHistoryFeature::Action>;
     using RowModel = ValueListModel<LocalNote, HistoryRowView>;
 
     enum class Face { list, emptyState, loadError };
 
-    explicit NoteHistoryView(std::shared_ptr<FeatureStore> store, QWidget* parent = nullptr);
+    explicit NoteHistoryView(FeatureStore store, QWidget* parent = nullptr);
     ~NoteHistoryView() override;
 
     static Face faceFor(const NoteHistoryFeature::State& state);
 
     Face face() const { return face_; }
     bool confirmDeleteAll() const { return confirmation_ != nullptr; }
-    FeatureStore& store() const { return *store_; }
+    const FeatureStore& store() const { return store_; }
 
     // The parts a test looks at.
     ScreenBar* navigationBar() const { return bar_; }
@@ -76,7 +76,7 @@ private:
     void render();
     void renderKeptAside(const std::vector<std::string>& files);
 
-    std::shared_ptr<FeatureStore> store_;
+    FeatureStore store_;
     std::vector<Subscription> subscriptions_;
     Face face_ = Face::list;
 

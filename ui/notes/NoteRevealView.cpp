@@ -67,7 +67,7 @@ protected:
 
 }  // namespace
 
-NoteRevealView::NoteRevealView(std::shared_ptr<FeatureStore> store, std::shared_ptr<Pasteboard> pasteboard,
+NoteRevealView::NoteRevealView(FeatureStore store, std::shared_ptr<Pasteboard> pasteboard,
                                QWidget* parent)
     : QWidget(parent), store_(std::move(store)), pasteboard_(std::move(pasteboard)) {
     auto* layout = new QVBoxLayout(this);
@@ -89,13 +89,13 @@ NoteRevealView::NoteRevealView(std::shared_ptr<FeatureStore> store, std::shared_
 
     // Each field the screen shows is observed on its own; any change redraws the chosen face.
     const auto redraw = [this](const auto&) { render(); };
-    subscriptions_.push_back(store_->observe([](const State& s) { return s.isLoadingMeta; }, redraw));
-    subscriptions_.push_back(store_->observe([](const State& s) { return s.revealed; }, redraw));
-    subscriptions_.push_back(store_->observe([](const State& s) { return s.meta; }, redraw));
-    subscriptions_.push_back(store_->observe([](const State& s) { return s.errorMessage; }, redraw));
-    subscriptions_.push_back(store_->observe([](const State& s) { return s.isRevealing; }, redraw));
-    subscriptions_.push_back(store_->observe([](const State& s) { return s.decryptedContent; }, redraw));
-    subscriptions_.push_back(store_->observe([](const State& s) { return s.password; }, redraw));
+    subscriptions_.push_back(store_.observe([](const State& s) { return s.isLoadingMeta; }, redraw));
+    subscriptions_.push_back(store_.observe([](const State& s) { return s.revealed; }, redraw));
+    subscriptions_.push_back(store_.observe([](const State& s) { return s.meta; }, redraw));
+    subscriptions_.push_back(store_.observe([](const State& s) { return s.errorMessage; }, redraw));
+    subscriptions_.push_back(store_.observe([](const State& s) { return s.isRevealing; }, redraw));
+    subscriptions_.push_back(store_.observe([](const State& s) { return s.decryptedContent; }, redraw));
+    subscriptions_.push_back(store_.observe([](const State& s) { return s.password; }, redraw));
 }
 
 NoteRevealView::~NoteRevealView() = default;
@@ -164,11 +164,11 @@ QWidget* NoteRevealView::buildPreReveal() {
     passwordField_ = new TessTextField(
         QStringLiteral("Enter password"),
         TextBinding{QString(), [this](const QString& text) {
-                        store_->send(Feature::Binding::set(&State::password, text.toStdString()));
+                        store_.send(Feature::Binding::set(&State::password, text.toStdString()));
                     }},
         true, KeyboardType::standard, Autocapitalization::never, SubmitLabel::go);
     // The submit key still works while the request runs; the feature ignores a second reveal.
-    passwordField_->setOnSubmit([this] { store_->send(Feature::RevealTapped{}); });
+    passwordField_->setOnSubmit([this] { store_.send(Feature::RevealTapped{}); });
     passwordRow_ = padded(passwordField_, 24);
     layout->addWidget(passwordRow_);
 
@@ -177,7 +177,7 @@ QWidget* NoteRevealView::buildPreReveal() {
     layout->addWidget(bannerRow_);
 
     revealButton_ = new TessButton(QStringLiteral("Reveal Note"), false, false,
-                                   [this] { store_->send(Feature::RevealTapped{}); });
+                                   [this] { store_.send(Feature::RevealTapped{}); });
     layout->addWidget(padded(revealButton_, 24));
     layout->addStretch(1);
     return page;
@@ -245,7 +245,7 @@ QWidget* NoteRevealView::buildError() {
 }
 
 void NoteRevealView::render() {
-    const State& state = store_->state();
+    const State& state = store_.state();
     face_ = faceFor(state);
     switch (face_) {
         case Face::background: pages_->setCurrentWidget(backgroundPage_); break;
@@ -300,7 +300,7 @@ void NoteRevealView::renderRevealed(const State& state) {
 }
 
 void NoteRevealView::copyContent() {
-    const auto text = store_->state().noteText();
+    const auto text = store_.state().noteText();
     if (!text) return;
     // No expiry, as for every copy control of these screens; clipboard managers are asked not to
     // keep the text, which is a secret meant to be read once.
@@ -313,7 +313,7 @@ void NoteRevealView::copyContent() {
 void NoteRevealView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A window coming back from minimised is not an appearance.
-    if (!event->spontaneous()) store_->send(Feature::OnAppear{});
+    if (!event->spontaneous()) store_.send(Feature::OnAppear{});
 }
 
 void NoteRevealView::paintEvent(QPaintEvent*) {

@@ -7,7 +7,7 @@
 
 #include "core/notes/NoteRevealFeature.h"
 #include "core/platform/Pasteboard.h"
-#include "core/store/Store.h"
+#include "core/store/ScopedStore.h"
 #include "core/store/Subscription.h"
 
 class QStackedWidget;
@@ -30,11 +30,11 @@ class TessTextField;
 // of its own for each presentation; the host closes it.
 class NoteRevealView : public QWidget {
 public:
-    using FeatureStore = Store<NoteRevealFeature::State, NoteRevealFeature::Action>;
+    using FeatureStore = ScopedStore<NoteRevealFeature::State, NoteRevealFeature::Action>;
 
     enum class Face { background, loading, revealed, preReveal, error };
 
-    NoteRevealView(std::shared_ptr<FeatureStore> store, std::shared_ptr<Pasteboard> pasteboard,
+    NoteRevealView(FeatureStore store, std::shared_ptr<Pasteboard> pasteboard,
                    QWidget* parent = nullptr);
     ~NoteRevealView() override;
 
@@ -44,7 +44,7 @@ public:
 
     Face face() const { return face_; }
     bool contentCopied() const { return contentCopied_; }
-    FeatureStore& store() const { return *store_; }
+    const FeatureStore& store() const { return store_; }
 
     // The parts a test looks at.
     ScreenBar* navigationBar() const { return bar_; }
@@ -80,7 +80,7 @@ private:
     void renderRevealed(const NoteRevealFeature::State& state);
     void copyContent();
 
-    std::shared_ptr<FeatureStore> store_;
+    FeatureStore store_;
     std::shared_ptr<Pasteboard> pasteboard_;
     std::vector<Subscription> subscriptions_;
     Face face_ = Face::background;
