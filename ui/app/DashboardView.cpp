@@ -18,6 +18,7 @@
 #include "ui/app/RevealInputView.h"
 #include "ui/app/SheetDialog.h"
 #include "ui/app/TrackedFont.h"
+#include "ui/design/FormLayout.h"
 #include "ui/design/ActivityIndicator.h"
 #include "ui/design/QRScannerSheet.h"
 #include "ui/design/SystemTextStyle.h"
@@ -40,13 +41,6 @@ QWidget* transparent() {
     auto* widget = new QWidget;
     widget->setAutoFillBackground(false);
     return widget;
-}
-
-QVBoxLayout* column(QWidget* box, int spacing) {
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 
 // A count on a faint capsule of the accent colour.

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/notes/NoteLabels.h"
+#include "ui/design/RowGround.h"
 #include "ui/design/SymbolPictureCache.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
@@ -83,12 +84,7 @@ void HistoryRowView::paint(QPainter& painter, const QStyleOptionViewItem& option
     const QRectF rect(option.rect);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect, TessColors::surfaceVariant().resolve(look));
-    if (option.state & QStyle::State_HasFocus) {
-        QColor focus = TessColors::primary().resolve(look);
-        focus.setAlphaF(0.08F);
-        painter.fillRect(rect, focus);
-    }
+    paintRowGround(painter, option);
     painter.setPen(QPen(TessColors::inputBorder().resolve(look), 0.5));
     painter.drawLine(QPointF(rect.left(), rect.top() + 0.25), QPointF(rect.right() + 1, rect.top() + 0.25));
     painter.drawLine(QPointF(rect.left(), rect.bottom() + 1 - 0.25), QPointF(rect.right() + 1, rect.bottom() + 1 - 0.25));

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/models/AllCases.h"
+#include "ui/design/FormLayout.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessColors.h"
@@ -47,18 +48,6 @@ QString noteTypeHintText(NoteType type) {
     return type == NoteType::pipe
                ? QStringLiteral("Auto-reveals immediately \u2014 no tap required. Ideal for scripts and AI agents.")
                : QStringLiteral("Recipient must tap to reveal. Protects against bots and accidental views.");
-}
-
-TextLabel* fieldLabel(const QString& text, QWidget* parent) {
-    return new TextLabel(text, TessFont::codeSmall(), TessColors::onSurfaceVar(), Qt::AlignLeft, 1,
-                         PlainTextBlock::Wrap::words, parent);
-}
-
-QVBoxLayout* column(QWidget* box, int spacing) {
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 
 }  // namespace

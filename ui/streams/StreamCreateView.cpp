@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/models/AllCases.h"
+#include "ui/design/FormLayout.h"
 #include "ui/design/MenuFaceButton.h"
 #include "ui/design/ScreenBar.h"
 #include "ui/design/SegmentedControl.h"
@@ -38,18 +39,6 @@ QString modeLabel(StreamMode mode) {
 }
 
 int modeIndex(StreamMode mode) { return mode == StreamMode::chat ? 1 : 0; }
-
-TextLabel* fieldLabel(const QString& text, QWidget* parent) {
-    return new TextLabel(text, TessFont::codeSmall(), TessColors::onSurfaceVar(), Qt::AlignLeft, 1,
-                         PlainTextBlock::Wrap::words, parent);
-}
-
-QVBoxLayout* column(QWidget* box, int spacing) {
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 QScrollArea* scrolling(QWidget* content) {
     auto* scroll = new QScrollArea;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/design/RowGround.h"
 #include "ui/design/SymbolPictureCache.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessColors.h"
@@ -51,12 +52,7 @@ void StreamRowView::paint(QPainter& painter, const QStyleOptionViewItem& option,
     const QRectF rect(option.rect);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect, TessColors::surfaceVariant().resolve(look));
-    if (option.state & QStyle::State_HasFocus) {
-        QColor focus = TessColors::primary().resolve(look);
-        focus.setAlphaF(0.08F);
-        painter.fillRect(rect, focus);
-    }
+    paintRowGround(painter, option);
     painter.fillRect(QRectF(rect.left(), rect.bottom() + 1 - 0.5, rect.width(), 0.5),
                      TessColors::inputBorder().resolve(look));
     const qreal middle = rect.center().y();
