@@ -6,11 +6,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/api/APIClient.h"
+#include "core/api/ServiceSession.h"
+#include "core/api/TransportError.h"
 #include "core/crypto/CryptoEngine.h"
 #include "core/foundation/Clock.h"
 #include "core/models/FullToken.h"
@@ -20,6 +23,8 @@
 #include "core/platform/WidgetCenter.h"
 #include "core/store/Gate.h"
 #include "core/store/TestStore.h"
+#include "core/streams/StreamHistoryClient.h"
+#include "tests/streams/StreamFakes.h"
 #include "tests/support/GTestFailure.h"
 
 namespace tess {
@@ -383,6 +388,70 @@ TEST(MainTab, AStreamLinkSelectsTheStreamsTabAndHandsItTheTokenUnchecked) {
         });
         store.finish();
     }
+}
+
+TEST(MainTab, AStreamLinkWhileAStreamIsOpenEndsTheOldFeedAndJoinsTheNewStream) {
+    using Streams = StreamsTabFeature;
+    using Watch = StreamWatchFeature;
+    const std::string first = test::kFullToken;
+    const std::string second = std::string(32, '1') + std::string(32, '2');
+    Gate held;
+    auto joins = std::make_shared<std::pair<std::mutex, std::vector<std::string>>>();
+    ServiceSession session = ServiceSession::testValue();
+    session.origin = "https://service.test";
+    session.data = [joins](HttpRequest request, std::stop_token) {
+        std::lock_guard lock(joins->first);
+        joins->second.push_back(request.url);
+        return HttpReply{200, R"({"accessToken":"acc"})"};
+    };
+    session.streamed = [held, first](HttpRequest request, const ServiceSession::StatusSink& onStatus,
+                                     const ServiceSession::DataSink& onData, std::stop_token stop) -> std::optional<long> {
+        onStatus(200);
+        if (request.url.find(first) != std::string::npos) {
+            held.wait(stop);  // the old feed's message comes only after the switch
+            onData(test::messageEvent(1, "old", 1));
+        }
+        Gate().wait(stop);
+        throw TransportError(TransportError::Kind::cancelled);
+    };
+    test::RecordingSleep sleep;
+    Dependencies deps = dependencies(std::make_shared<Platform>());
+    deps.set(session);
+    deps.set(sleep.sleep());
+    deps.set(CryptoEngine::live());
+    deps.set(StreamHistoryClient::mock());
+    deps.set(Clock{[] { return 1767225600.0; }});
+    Store store(State("alice"), &Feature::reduce, deps, test::gtestFailure());
+    const auto joined = Feature::StreamsTab{Streams::StreamWatch{Watch::SseJoined{"acc", StreamMode::broadcast, std::nullopt}}};
+    const auto connected = [](State& s) {
+        s.streamsTab.watchState.isConnected = true;
+        s.streamsTab.watchState.accessToken = "acc";
+    };
+
+    store.send(Feature::OpenStreamDeepLink{first}, [](State& s) { s.selectedTab = State::Tab::streams; });
+    store.receive(Feature::StreamsTab{Streams::OpenDeepLink{first}}, [&](State& s) {
+        s.streamsTab.showingWatch = true;
+        s.streamsTab.watchState = Watch::State(first, std::nullopt);
+    });
+    store.send(Feature::StreamsTab{Streams::StreamWatch{Watch::OnAppear{}}});  // the stream screen shows
+    store.receive(joined, connected);
+    ASSERT_TRUE(held.waitForArrivals());
+
+    store.send(Feature::OpenStreamDeepLink{second});
+    store.receive(Feature::StreamsTab{Streams::OpenDeepLink{second}},
+                  [&](State& s) { s.streamsTab.watchState = Watch::State(second, std::nullopt); });
+    held.open();  // the old feed now has its message: it must not reach the new stream
+    store.receive(Feature::StreamsTab{Streams::StreamWatch{Watch::OnAppear{}}});
+    store.receive(joined, connected);
+    store.send(Feature::StreamsTab{Streams::DismissWatch{}}, [](State& s) {
+        s.streamsTab.showingWatch = false;
+        s.streamsTab.watchState = Watch::State(std::string(), std::nullopt);
+    });
+    store.finish();
+    std::lock_guard lock(joins->first);
+    ASSERT_EQ(joins->second.size(), 2u);
+    EXPECT_NE(joins->second[0].find(first), std::string::npos);
+    EXPECT_NE(joins->second[1].find(second), std::string::npos);
 }
 
 }  // namespace

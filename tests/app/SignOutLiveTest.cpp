@@ -1,15 +1,23 @@
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/api/ServiceSession.h"
 #include "core/app/AppFeature.h"
+#include "core/platform/KeychainClient.h"
 #include "core/auth/SignOutClient.h"
 #include "core/crypto/CryptoEngine.h"
 #include "core/foundation/SecureRandom.h"
 #include "core/foundation/Sleep.h"
+#include "core/platform/PurchaseStore.h"
+#include "core/platform/UserDefaults.h"
+#include "core/push/DeviceTokenSource.h"
 #include "core/store/Gate.h"
 #include "core/store/TestStore.h"
 #include "tests/api/LiveFixture.h"
@@ -46,6 +54,13 @@ protected:
         d.set(CryptoEngine::live());
         d.set(SecureRandom::liveValue());
         d.set(Sleep::liveValue());
+        d.set(keychain);
+        d.set(UserDefaults::inMemory());
+        d.set(DeviceTokenSource{[] { return std::optional<std::string>{}; }});
+        PurchaseStore purchases = PurchaseStore::testValue();  // nothing to take up after a sign-in
+        purchases.unfinishedTransactions = [](std::stop_token) { return std::vector<VerificationResult>{}; };
+        purchases.nextUpdate = [](std::stop_token) { return std::optional<VerificationResult>{}; };
+        d.set(purchases);
         return d;
     }
 
@@ -55,6 +70,7 @@ protected:
     }
 
     testing::TempFolder folder;
+    KeychainClient keychain = KeychainClient::inMemory();
 };
 
 TEST_F(SignOutLive, SignOutEndsTheAccountLoadTheStreamFeedAndTheUploadAndDeliversNothing) {
@@ -106,6 +122,60 @@ TEST_F(SignOutLive, SignOutEndsTheAccountLoadTheStreamFeedAndTheUploadAndDeliver
     EXPECT_EQ(logout.target, "/api/logout");
     EXPECT_EQ(logout.header("Cookie"), "sid=old");
     EXPECT_TRUE(session->takeCookies().empty());  // the session carries nothing of the old user
+}
+
+// Signs in through the sign-in screen as the root sees it, from a fresh signed-out state.
+void signIn(TestStore<State, Action>& store, const std::function<TestStore<State, Action>::Mutation(const Action&)>& reduced) {
+    using Login = LoginFeature;
+    for (const Action& typed : {Action{Feature::Unauthenticated{AuthFlowFeature::Login{Login::Binding::set(&Login::State::username, std::string("alice"))}}},
+                                Action{Feature::Unauthenticated{AuthFlowFeature::Login{Login::Binding::set(&Login::State::password, std::string("pw"))}}},
+                                Action{Feature::Unauthenticated{AuthFlowFeature::Login{Login::LoginTapped{}}}}}) {
+        store.send(typed, reduced(typed));
+    }
+    const Action reply = Feature::Unauthenticated{AuthFlowFeature::Login{
+        Login::LoginResponse{Result<LoginResponse, TessAPIError>::success(LoginResponse{true, "alice"})}}};
+    store.receive(reply, reduced(reply));
+    const Action resume = Feature::Authenticated{MainTab::Payments{PaymentsFeature::ResumeTransactions{}}};
+    store.receive(resume, reduced(resume));
+}
+
+TEST_F(SignOutLive, ASignInMadeWhileTheLogoutIsHeldKeepsItsOwnCookieAndTheLogoutCarriesOnlyTheOld) {
+    std::atomic<int> signIns{0};
+    service.handle("POST", "/api/login", [&signIns](const test::RecordedRequest&) {
+        ScriptedReply reply = ScriptedReply::json(200, R"({"success":true,"username":"alice"})");
+        const char* id = ++signIns == 1 ? "A" : "B";
+        reply.headers = {{"Set-Cookie", std::string("sid=") + id + "; Path=/; Secure; HttpOnly"}};
+        return reply;
+    });
+    Gate held;
+    service.handle("POST", "/api/logout", [held](const test::RecordedRequest&) {
+        held.wait();
+        ScriptedReply reply = ScriptedReply::json(200, R"({"success":true})");
+        reply.headers = {{"Set-Cookie", "sid=; Path=/; Max-Age=0"}};
+        return reply;
+    });
+    service.reply("GET", "/api/account", ScriptedReply::json(401, R"({"error":"Not authenticated"})"));
+
+    TestStore<State, Action> store(AuthFlowFeature::State{}, &Feature::reduce, deps(), test::gtestFailure());
+    const auto reducedBy = [this](const Action& action) { return reduced(action); };
+    signIn(store, reducedBy);
+    store.send(Feature::Authenticated{MainTab::Settings{SettingsFeature::LogoutConfirmed{}}},
+               [](State& s) { s = AuthFlowFeature::State{}; });
+    ASSERT_TRUE(held.waitForArrivals());
+    signIn(store, reducedBy);
+    held.open();
+    const Action load = Feature::Authenticated{MainTab::Dashboard{DashboardFeature::OnAppear{}}};
+    store.send(load, reduced(load));
+    const Action failed = Feature::Authenticated{MainTab::Dashboard{DashboardFeature::AccountResponse{
+        Result<AccountResponse, TessAPIError>::failure(TessAPIError::notAuthenticated())}}};
+    store.receive(failed, reduced(failed));
+    store.finish();  // the held logout ended too
+
+    std::vector<std::string> seen;
+    for (const auto& request : service.requests()) {
+        seen.push_back(request.path + " " + request.header("Cookie").value_or("-"));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"/api/login -", "/api/logout sid=A", "/api/login -", "/api/account sid=B"}));
 }
 
 }  // namespace
