@@ -11,31 +11,13 @@
 
 #include "core/BuildConfig.h"
 #include "core/store/UniqueStamp.h"
-#include "tests/notes/TempFolder.h"
+#include "tests/ui_platform/SuiteFolder.h"
 
 namespace tess {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
-
-// Points the XDG config home at a fresh folder for one test.
-class SuiteFolder {
-public:
-    SuiteFolder() {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) previous_ = old;
-        setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
-    }
-    ~SuiteFolder() {
-        if (previous_) setenv("XDG_CONFIG_HOME", previous_->c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
-    }
-    fs::path suite() const { return folder_.path() / "tessarin" / (std::string(build::kAppGroup) + ".ini"); }
-
-private:
-    TempFolder folder_;
-    std::optional<std::string> previous_;
-};
+using testing::SuiteFolder;
 
 struct Read {
     qlonglong credits;
