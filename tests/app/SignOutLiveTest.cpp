@@ -1,4 +1,3 @@
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,6 +22,7 @@
 #include "tests/api/LiveFixture.h"
 #include "tests/notes/TempFolder.h"
 #include "tests/support/EventFeed.h"
+#include "tests/auth/SessionScript.h"
 #include "tests/support/GTestFailure.h"
 
 namespace tess {
@@ -140,20 +140,9 @@ void signIn(TestStore<State, Action>& store, const std::function<TestStore<State
 }
 
 TEST_F(SignOutLive, ASignInMadeWhileTheLogoutIsHeldKeepsItsOwnCookieAndTheLogoutCarriesOnlyTheOld) {
-    std::atomic<int> signIns{0};
-    service.handle("POST", "/api/login", [&signIns](const test::RecordedRequest&) {
-        ScriptedReply reply = ScriptedReply::json(200, R"({"success":true,"username":"alice"})");
-        const char* id = ++signIns == 1 ? "A" : "B";
-        reply.headers = {{"Set-Cookie", std::string("sid=") + id + "; Path=/; Secure; HttpOnly"}};
-        return reply;
-    });
+    test::scriptSignInsAThenB(service);
     Gate held;
-    service.handle("POST", "/api/logout", [held](const test::RecordedRequest&) {
-        held.wait();
-        ScriptedReply reply = ScriptedReply::json(200, R"({"success":true})");
-        reply.headers = {{"Set-Cookie", "sid=; Path=/; Max-Age=0"}};
-        return reply;
-    });
+    test::scriptHeldLogout(service, held);
     service.reply("GET", "/api/account", ScriptedReply::json(401, R"({"error":"Not authenticated"})"));
 
     TestStore<State, Action> store(AuthFlowFeature::State{}, &Feature::reduce, deps(), test::gtestFailure());

@@ -1,5 +1,4 @@
 // Sign-in, registration and sign-out against the TLS test service.
-#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "core/store/Gate.h"
 #include "core/store/TestStore.h"
 #include "tests/auth/AuthFakes.h"
+#include "tests/auth/SessionScript.h"
 #include "tests/support/GTestFailure.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
@@ -108,20 +108,9 @@ TEST_F(AuthServiceTest, ARegistrationWithABlankEmailSendsNoEmailKey) {
 }
 
 TEST_F(AuthServiceTest, SignOutEndsTheOldSessionWithItsOwnCookiesOnly) {
-    std::atomic<int> signIns{0};
-    service.handle("POST", "/api/login", [&](const test::RecordedRequest&) {
-        ScriptedReply reply = ScriptedReply::json(200, R"({"success":true,"username":"alice"})");
-        const char* id = ++signIns == 1 ? "A" : "B";
-        reply.headers = {{"Set-Cookie", std::string("sid=") + id + "; Path=/; Secure; HttpOnly"}};
-        return reply;
-    });
+    test::scriptSignInsAThenB(service);
     Gate held;
-    service.handle("POST", "/api/logout", [held](const test::RecordedRequest&) {
-        held.wait();
-        ScriptedReply reply = ScriptedReply::json(200, R"({"success":true})");
-        reply.headers = {{"Set-Cookie", "sid=; Path=/; Max-Age=0"}};
-        return reply;
-    });
+    test::scriptHeldLogout(service, held);
     service.reply("GET", "/api/account",
                   ScriptedReply::json(200, R"({"credits":1,"notes":[],"subscription":{"tier":"credits"}})"));
 
