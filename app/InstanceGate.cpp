@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "core/foundation/AppDataFolder.h"
+#include "core/foundation/FileDescriptor.h"
 #include "core/foundation/TextRules.h"
 
 namespace tess {
@@ -40,20 +41,6 @@ bool isPrivateFolder(const fs::path& folder) {
     if (::lstat(folder.c_str(), &info) != 0) return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
 }
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool peerIsThisUser(int fd) {
     struct ucred peer {};
@@ -84,7 +71,7 @@ public:
     }
 
 private:
-    Fd fd_;  // closing releases the lock
+    FileDescriptor fd_;  // closing releases the lock
 };
 
 InstanceGate::InstanceGate(fs::path folder, QObject* parent) : QObject(parent), socketPath_(folder / kSocketName) {
@@ -112,7 +99,7 @@ std::string InstanceGate::openMessage(std::string_view text) { return std::strin
 std::string InstanceGate::activateMessage() { return std::string(kActivate); }
 
 bool InstanceGate::forward(std::string_view message) {
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (fd.get() < 0) return false;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

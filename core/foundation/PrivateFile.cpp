@@ -1,5 +1,7 @@
 #include "core/foundation/PrivateFile.h"
 
+#include "core/foundation/FileDescriptor.h"
+
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -20,26 +22,6 @@ namespace {
     throw std::system_error(errno, std::generic_category(), what + " " + path.string());
 }
 
-// Closes a descriptor on scope exit.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
 // Creates the missing folders of `folder`, each 0700; existing ones are left as they are.
 void makeFolders(const fs::path& folder) {
     if (folder.empty()) return;
@@ -59,7 +41,7 @@ void makeFolders(const fs::path& folder) {
 // Tightens `folder` to its owner's bits when it is this user's; another user's folder and a shared
 // one (sticky, as /tmp) are left alone.
 void tightenOwnFolder(const fs::path& folder) {
-    Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) throwErrno("cannot open folder", folder);
     struct stat st {};
     if (::fstat(dir.get(), &st) != 0) throwErrno("cannot inspect", folder);
@@ -88,7 +70,7 @@ void writeAll(int fd, std::string_view content, const fs::path& path) {
 }
 
 void syncFolder(const fs::path& folder) {
-    Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0 || ::fsync(dir.get()) != 0) throwErrno("cannot sync folder", folder);
 }
 
@@ -108,7 +90,7 @@ std::mutex& pathMutex(const fs::path& file) {
 PrivateFile::PrivateFile(fs::path file) : path_(std::move(file)) {}
 
 std::optional<std::string> PrivateFile::read() const {
-    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) return std::nullopt;
         throwErrno("cannot open", path_);
@@ -138,7 +120,7 @@ void PrivateFile::write(std::string_view content) const {
     prepareFolder(folder);
     std::string pattern = (folder / (temporaryPrefix(path_) + std::string(kTemporarySuffixLength, 'X'))).string();
     // mkostemp creates the file 0600.
-    Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0) throwErrno("cannot create temporary file for", path_);
     const fs::path temp = pattern;
     try {
@@ -213,7 +195,7 @@ void PrivateFile::removeStaleTemporaries() const {
 PrivateFile::Lock::Lock(const PrivateFile& file) : inProcess_(pathMutex(file.path_)) {
     prepareFolder(file.path_.parent_path());
     const fs::path lockPath = file.path_.string() + ".lock";
-    Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    FileDescriptor fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (fd.get() < 0) throwErrno("cannot open lock", lockPath);
     while (::flock(fd.get(), LOCK_EX) != 0) {
         if (errno != EINTR) throwErrno("cannot lock", lockPath);
