@@ -133,6 +133,11 @@ void TestService::handle(const std::string& method, const std::string& target, H
     handlers_[method + " " + target] = std::move(handler);
 }
 
+void TestService::handleOthers(Handler handler) {
+    std::lock_guard lock(mutex_);
+    others_ = std::move(handler);
+}
+
 void TestService::setKeepLimit(std::size_t bytes) {
     std::lock_guard lock(mutex_);
     keepLimit_ = bytes;
@@ -227,6 +232,7 @@ void TestService::serve(const httplib::Request& request, httplib::Response& resp
         auto found = handlers_.find(recorded.method + " " + recorded.target);
         if (found == handlers_.end()) found = handlers_.find(recorded.method + " " + recorded.path);
         if (found != handlers_.end()) handler = found->second;
+        else handler = others_;
     }
     ScriptedReply scripted = handler ? handler(recorded) : ScriptedReply::json(404, R"({"error":"Not scripted"})");
     if (scripted.hang) {

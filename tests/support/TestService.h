@@ -41,6 +41,8 @@ public:
     // every time. Unscripted requests get 404 {"error":"Not scripted"}.
     void reply(const std::string& method, const std::string& target, ScriptedReply reply);
     void handle(const std::string& method, const std::string& target, Handler handler);
+    // Answers every request that no scripted target matches (paths that carry tokens).
+    void handleOthers(Handler handler);
 
     // Bodies beyond this many bytes are only counted and digested (default 8 MiB).
     void setKeepLimit(std::size_t bytes);
@@ -65,6 +67,7 @@ private:
     bool stopped_ = false;
     std::size_t keepLimit_ = 8u << 20;
     std::map<std::string, Handler> handlers_;
+    Handler others_;
     std::vector<RecordedRequest> requests_;
 };
 
