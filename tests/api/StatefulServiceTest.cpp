@@ -123,7 +123,7 @@ TEST(StatefulService, ANoteIsReadByAnyoneOnceThenGoneAndCostsACredit) {
     EXPECT_EQ(service.storedNoteCount(), 0u);
 
     EXPECT_EQ(kindOf([&] { reader.api.revealNote(kFull, {}); }), TessAPIError::Kind::gone);
-    EXPECT_EQ(kindOf([&] { reader.api.getNoteMeta(kFull, {}); }), TessAPIError::Kind::notFound);
+    EXPECT_EQ(kindOf([&] { reader.api.getNoteMeta(kFull, {}); }), TessAPIError::Kind::gone);
     EXPECT_EQ(kindOf([&] { reader.api.revealNote(std::string(64, 'a'), {}); }), TessAPIError::Kind::notFound);
     EXPECT_TRUE(author.api.account({}).notes.empty());
     // A used-up token is never taken again.

@@ -22,6 +22,7 @@ namespace tess::test {
 namespace {
 
 constexpr std::string_view kNotePrefix = "/api/note/";
+constexpr std::string_view kGoneText = "Note not found or already destroyed";
 
 ScriptedReply failure(int status, std::string_view message) {
     return ScriptedReply::json(status, nlohmann::json{{"error", message}}.dump());
@@ -263,6 +264,7 @@ ScriptedReply StatefulService::createNote(const std::string& user, const Recorde
 
 ScriptedReply StatefulService::noteMeta(const std::string& fullToken) const {
     const auto id = tokenIdOf(fullToken);
+    if (id && usedUp_.contains(*id)) return failure(410, kGoneText);
     const auto found = id ? notes_.find(*id) : notes_.end();
     if (found == notes_.end()) return failure(404, "Note not found");
     const StoredNote& note = found->second;
@@ -273,7 +275,7 @@ ScriptedReply StatefulService::noteMeta(const std::string& fullToken) const {
 
 ScriptedReply StatefulService::revealNote(const std::string& fullToken) {
     const auto id = tokenIdOf(fullToken);
-    if (id && usedUp_.contains(*id)) return failure(410, "This note has already been viewed.");
+    if (id && usedUp_.contains(*id)) return failure(410, kGoneText);
     const auto found = id ? notes_.find(*id) : notes_.end();
     if (found == notes_.end()) return failure(404, "Note not found");
     StoredNote& note = found->second;

@@ -21,7 +21,7 @@ namespace tess::test {
 
 class StatefulService {
 public:
-    static constexpr std::int64_t kFreeCredits = 3;   // what a new account starts with
+    static constexpr std::int64_t kFreeCredits = 10;   // what a new account starts with (the weekly free credits)
     static constexpr const char* kSessionCookie = "sid";
 
     explicit StatefulService(const TestChain& chain = TestPki::shared().rsa());

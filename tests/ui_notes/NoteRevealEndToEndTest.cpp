@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,7 +20,7 @@
 #include "core/store/Store.h"
 #include "tests/notes/TempFolder.h"
 #include "tests/support/TestPki.h"
-#include "tests/support/TestService.h"
+#include "tests/support/StatefulService.h"
 #include "tests/ui_notes/ComposeScreenFixture.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "ui/design/TessButton.h"
@@ -37,48 +36,6 @@ namespace tess {
 namespace {
 
 constexpr const char* kGoneText = "Note not found or already destroyed";
-
-// What the service keeps of one note: it answers metadata and reveals, counts views and forgets
-// the note once its views are used up.
-struct ServedNote {
-    std::mutex mutex;
-    nlohmann::json created;
-    std::int64_t viewCount = 0;
-    bool destroyed = false;
-    int revealRequests = 0;
-
-    test::ScriptedReply meta() {
-        std::lock_guard lock(mutex);
-        if (destroyed) return gone();
-        return test::ScriptedReply::json(200, nlohmann::json{{"title", title()},
-                                                             {"maxViews", created.at("maxViews")},
-                                                             {"viewCount", viewCount},
-                                                             {"hasPassword", created.at("hasPassword")}}
-                                                  .dump());
-    }
-
-    test::ScriptedReply reveal() {
-        std::lock_guard lock(mutex);
-        ++revealRequests;
-        if (destroyed) return gone();
-        ++viewCount;
-        destroyed = viewCount >= created.at("maxViews").get<std::int64_t>();
-        return test::ScriptedReply::json(200, nlohmann::json{{"title", title()},
-                                                             {"content", ""},
-                                                             {"encryptedContent", created.at("encryptedContent")},
-                                                             {"iv", created.at("iv")},
-                                                             {"viewCount", viewCount},
-                                                             {"maxViews", created.at("maxViews")},
-                                                             {"destroyed", destroyed}}
-                                                  .dump());
-    }
-
-    nlohmann::json title() const { return created.contains("title") ? created.at("title") : nlohmann::json(); }
-
-    static test::ScriptedReply gone() {
-        return test::ScriptedReply::json(410, nlohmann::json{{"error", kGoneText}}.dump());
-    }
-};
 
 // Replaces the field's text as typing does (an edit, not a programmatic change).
 void typeInto(QLineEdit* editor, const std::string& text) {
@@ -119,14 +76,7 @@ struct RevealSheet {
 // link: a wrong password first (which must not cost the note), then the right one; opening the
 // link again meets the service's "gone" answer.
 TEST(NoteRevealEndToEnd, ACreatedNoteIsRevealedOnceAndThenGone) {
-    test::TestService service;
-    auto served = std::make_shared<ServedNote>();
-    service.handle("POST", "/api/notes", [served](const test::RecordedRequest& request) {
-        std::lock_guard lock(served->mutex);
-        served->created = nlohmann::json::parse(request.body);
-        return test::ScriptedReply::json(
-            200, R"({"success":true,"expiresAt":"2099-03-01 00:00:00","siteUrl":"https://tessarin.net"})");
-    });
+    test::StatefulService service;
     const auto& chain = test::TestPki::shared().rsa();
     auto session = std::make_shared<PinnedSession>("localhost", std::vector<std::string>{chain.leafSpki}, chain.rootPem,
                                                    std::chrono::seconds(10));
@@ -136,6 +86,7 @@ TEST(NoteRevealEndToEnd, ACreatedNoteIsRevealedOnceAndThenGone) {
     deps.set(CryptoEngine::live());
     deps.set(NoteHistoryClient::live(data.path()));
     deps.set(Clock::liveValue());
+    deps.get<APIClient>().register_(RegisterRequest("writer", std::nullopt), {});   // notes cost a signed-in credit
 
     // The writing side.
     tess::testing::ComposeScreen compose(NoteComposeFeature::State{}, deps);
@@ -149,14 +100,13 @@ TEST(NoteRevealEndToEnd, ACreatedNoteIsRevealedOnceAndThenGone) {
     ASSERT_NE(compose.view->createdView(), nullptr);
     const std::string link = compose.view->createdView()->linkRow()->link().toStdString();
     const std::string fullToken = link.substr(link.size() - 64);
-    {
-        std::lock_guard lock(served->mutex);
-        const std::string tokenId = served->created.at("tokenId").get<std::string>();
-        ASSERT_EQ(fullToken.substr(0, 32), tokenId);
-    }
-    service.handle("GET", "/api/note/" + fullToken + "?meta=1",
-                   [served](const test::RecordedRequest&) { return served->meta(); });
-    service.handle("GET", "/api/note/" + fullToken, [served](const test::RecordedRequest&) { return served->reveal(); });
+    const auto created = nlohmann::json::parse(service.service().lastRequest().body);
+    ASSERT_EQ(fullToken.substr(0, 32), created.at("tokenId").get<std::string>());
+    const auto revealRequests = [&] {
+        int count = 0;
+        for (const auto& request : service.service().requests()) count += request.target == "/api/note/" + fullToken;
+        return count;
+    };
 
     // The reading side.
     {
@@ -182,10 +132,7 @@ TEST(NoteRevealEndToEnd, ACreatedNoteIsRevealedOnceAndThenGone) {
         EXPECT_EQ(sheet.view->statusText()->text(), "Note destroyed");
         tess::testing::savePng(*sheet.view, "note-reveal-end-to-end");
     }
-    {
-        std::lock_guard lock(served->mutex);
-        EXPECT_EQ(served->revealRequests, 1);  // the typo cost nothing
-    }
+    EXPECT_EQ(revealRequests(), 1);  // the typo cost nothing
 
     // The link again: the note is gone.
     RevealSheet again(fullToken, deps);
@@ -200,8 +147,7 @@ TEST(NoteRevealEndToEnd, ACreatedNoteIsRevealedOnceAndThenGone) {
     ASSERT_TRUE(again.pumpUntil([&] { return !again.store->state().isRevealing; }));
     EXPECT_EQ(again.store->state().errorMessage, kGoneText);
     EXPECT_EQ(again.view->face(), NoteRevealView::Face::error);
-    std::lock_guard lock(served->mutex);
-    EXPECT_EQ(served->revealRequests, 2);
+    EXPECT_EQ(revealRequests(), 2);
 }
 
 }  // namespace
