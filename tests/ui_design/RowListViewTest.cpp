@@ -85,7 +85,6 @@ TEST(RowListView, AfterRemovalsTheScreenMatchesAFreshList) {
         fresh.view.verticalScrollBar()->setValue(bar->value());
         ShownList::settle();
         ASSERT_FALSE(shown.isNull());
-        shown.save(QStringLiteral("/tmp/prof_db/shown-%1.png").arg(QString::fromLatin1(c.name)));
         if (shown != fresh.onScreen()) {
             const QDir folder(testing::artifactFolder());
             shown.save(folder.filePath(QStringLiteral("RowListView-after-removals.png")));

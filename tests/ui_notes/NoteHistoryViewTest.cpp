@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <limits>
@@ -265,6 +267,31 @@ TEST(NoteHistoryView, ADeleteKeyOnARowAsksFirst) {
         EXPECT_EQ(history.shared->deleted, std::vector<std::string>{kNotes[0].tokenId});
         EXPECT_EQ(history.shared->deleteAlls, 0);
     }
+}
+
+TEST(NoteHistoryView, ALongHistoryScrollsByItsBarAndTheKeys) {
+    FakeHistory history;
+    for (int i = 0; i < 30; ++i) {
+        history.shared->stored.push_back(note("n" + std::to_string(i), "Note " + std::to_string(i), 1, "2099-01-01 00:00:00"));
+    }
+    HistoryScreen screen(history);
+    screen.show();
+    screen.deliver();
+    RowListView& list = *screen.view->list();
+    QScrollBar* bar = list.verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+
+    const QPoint onBar = bar->rect().center();
+    QWheelEvent wheel(onBar, bar->mapToGlobal(onBar), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &wheel);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_GT(list.rowAt({10, 0}), 0);
+    screen.png("long");
+
+    pressKeyOnRow(list, 0, Qt::Key_End);
+    EXPECT_EQ(list.currentRow(), 29);
+    EXPECT_TRUE(list.viewport()->rect().contains(list.rowRect(29)));
 }
 
 TEST(NoteHistoryView, AHistoryKeptAsideIsToldOnce) {

@@ -1,5 +1,6 @@
 #include "ui/design/RowListView.h"
 
+#include "ui/design/FlatScrollBar.h"
 #include "ui/design/InterfaceStyleSource.h"
 
 #include <QAbstractItemModel>
@@ -10,74 +11,15 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
-#include <optional>
 
 namespace tess {
-namespace {
-
-// A scroll bar that repaints only its handle when the handle alone moves or changes length: a
-// removal from a long list changes the range by a row, and repainting the whole bar for the pixel
-// the handle gains would cost more than moving the rows.
-class RowScrollBar : public QScrollBar {
-public:
-    using QScrollBar::QScrollBar;
-
-protected:
-    void sliderChange(SliderChange change) override {
-        if (change == SliderRangeChange || change == SliderValueChange) {
-            if (!drawn_) return QScrollBar::sliderChange(change);
-            const Look now = look();
-            if (now == *drawn_) return;
-            if (now.sameButHandle(*drawn_)) {
-                // Both handles with a pixel's room, in case the style draws an edge just outside.
-                update(now.handle.united(drawn_->handle).adjusted(-1, -1, 1, 1));
-                return;
-            }
-        }
-        QScrollBar::sliderChange(change);
-    }
-
-    void paintEvent(QPaintEvent* event) override {
-        drawn_ = look();  // a partial repaint is asked only when all but the handle is as drawn
-        QScrollBar::paintEvent(event);
-    }
-
-private:
-    struct Look {
-        QRect handle;
-        QRect lineUp;
-        QRect lineDown;
-        bool atMinimum = false;
-        bool atMaximum = false;
-        bool operator==(const Look&) const = default;
-        bool sameButHandle(const Look& other) const {
-            return lineUp == other.lineUp && lineDown == other.lineDown && atMinimum == other.atMinimum &&
-                   atMaximum == other.atMaximum;
-        }
-    };
-
-    Look look() const {
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        const auto part = [&](QStyle::SubControl control) {
-            return style()->subControlRect(QStyle::CC_ScrollBar, &option, control, this);
-        };
-        return {part(QStyle::SC_ScrollBarSlider), part(QStyle::SC_ScrollBarSubLine), part(QStyle::SC_ScrollBarAddLine),
-                option.sliderPosition == option.minimum, option.sliderPosition == option.maximum};
-    }
-
-    std::optional<Look> drawn_;  // as last painted
-};
-
-}  // namespace
 
 RowListView::RowListView(QWidget* parent) : QAbstractScrollArea(parent) {
-    setVerticalScrollBar(new RowScrollBar(Qt::Vertical));
+    scrollBar_ = new FlatScrollBar(Qt::Vertical);
+    setVerticalScrollBar(scrollBar_);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -128,6 +70,7 @@ void RowListView::setVerticalMargins(int margin) {
 
 void RowListView::setBackground(TessColor color) {
     background_ = color;
+    scrollBar_->setBackground(color);
     std::fill(pictures_.begin(), pictures_.end(), QPixmap());
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->update();

@@ -21,6 +21,8 @@ class QStyleOptionViewItem;
 
 namespace tess {
 
+class FlatScrollBar;
+
 // A list of custom-painted rows of one height over the screen's own background. It paints only
 // the rows in sight, keeps each row's picture (and, once idle, that of the row just beyond either
 // edge), and follows its model's removals row by row, so a change costs the same at any length. A click, Return or Space on a row activates it, the context menu (right click or the
@@ -59,8 +61,8 @@ public:
     QMessageBox* deleteConfirmation() const { return confirmation_; }
     // Space above the first row and below the last.
     void setVerticalMargins(int margin);
-    // What shows around and below the rows (the list paints every pixel of its area, so that a
-    // removal moves the rows below by copying them).
+    // What shows around and below the rows and beside the scroll bar's handle (the list paints every
+    // pixel of its area, so that a removal moves the rows below by copying them).
     void setBackground(TessColor color);
 
 protected:
@@ -86,6 +88,7 @@ private:
     void dropPicturesIfTheLookChanged();
     void prefetchPictures();
 
+    FlatScrollBar* scrollBar_ = nullptr;
     QAbstractItemModel* model_ = nullptr;
     int rowHeight_ = 1;
     int margin_ = 0;
