@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,15 +10,42 @@
 #include "app/CheckCreditsCommand.h"
 #include "app/CommandLine.h"
 #include "app/InstanceGate.h"
-#include "app/TessarinWindow.h"
+#include "app/PamOwnerAuthenticator.h"
+#include "app/TessarinApp.h"
+#include "core/api/APIClient.h"
 #include "core/api/PinnedSession.h"
+#include "core/auth/SignOutClient.h"
+#include "core/crypto/CryptoEngine.h"
 #include "core/store/OrderlyQuit.h"
+#include "ui/platform/FreedesktopNotifications.h"
+#include "ui/platform/QSettingsUserDefaults.h"
+#include "ui/platform/QtAppGroupDefaults.h"
+#include "ui/platform/QtDocumentPicker.h"
+#include "ui/platform/QtMainThreadExecutor.h"
+#include "ui/platform/QtPlatformServices.h"
+#include "ui/platform/QtUrlOpener.h"
+#include "ui/platform/QtWidgetCenter.h"
 
 namespace {
 
 // Work that must finish at quit is a request that may stall up to the transfer's idle limit,
 // then a local write.
 constexpr auto kQuitLimit = tess::PinnedSession::kIdleTimeout + std::chrono::seconds(5);
+
+// The live forms of everything the features reach; the push delegate's token source is added by
+// the app.
+tess::ShellContext liveContext() {
+    tess::Dependencies deps = tess::Dependencies::live();
+    deps.set(tess::APIClient::live());
+    deps.set(tess::CryptoEngine::live());
+    deps.set(tess::SignOutClient::liveValue());
+    deps.set(tess::qSettingsUserDefaults());
+    deps.set(tess::QtAppGroupDefaults::client());
+    deps.set(tess::QtWidgetCenter::client());
+    deps.set(tess::QtUrlOpener::client());
+    return tess::ShellContext{std::move(deps), std::make_shared<tess::QtMainThreadExecutor>(), tess::qtPlatformServices(),
+                              std::make_shared<tess::QtDocumentPicker>()};
+}
 
 }  // namespace
 
@@ -43,22 +71,17 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("tessarin"));
     int status = 0;
     {
-        tess::TessarinWindow window;
-        // The root store's handleURL takes the texts here, unchanged.
-        const auto handleURL = [](const std::string&) {};
-        gate->onOpen = [&](const std::string& text) {
-            window.comeForward();
-            handleURL(text);
-        };
-        gate->onActivate = [&] { window.comeForward(); };
+        tess::FreedesktopNotifications notifications;
+        tess::PamOwnerAuthenticator authenticator;
+        tess::TessarinApp tessarin(liveContext(), authenticator, notifications);
         try {
-            gate->listen();
+            tessarin.listen(*gate);
         } catch (const std::exception& error) {
             std::cerr << "tessarin: " << error.what() << std::endl;
             return 1;
         }
-        window.show();
-        if (command.value().url) handleURL(*command.value().url);
+        tessarin.show();
+        if (command.value().url) tessarin.handleURL(*command.value().url);
         status = QApplication::exec();
     }  // the screens and their stores go first, cancelling their effects
     gate.reset();  // its socket goes while the application still exists

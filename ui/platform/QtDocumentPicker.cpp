@@ -1,12 +1,15 @@
 #include "ui/platform/QtDocumentPicker.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QFileDialog>
 
 namespace tess {
 
 void QtDocumentPicker::pickFile(std::function<void(const std::string& path)> onPick, std::function<void()> onCancel) {
-    auto* dialog = new QFileDialog(window_.data(), QStringLiteral("Choose a File"));
+    // Without a window of its own, over whichever of ours is in front.
+    QWidget* over = window_ ? window_.data() : QApplication::activeWindow();
+    auto* dialog = new QFileDialog(over, QStringLiteral("Choose a File"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);

@@ -7,7 +7,7 @@
 namespace tess {
 
 // The desktop's file chooser for one existing file of any type; the chosen file is read where it
-// lies, never copied.
+// lies, never copied. Without a window given, it opens over the active window.
 class QtDocumentPicker final : public DocumentPicker {
 public:
     explicit QtDocumentPicker(QWidget* window = nullptr) : window_(window) {}

@@ -1,0 +1,68 @@
+#include "ui/app/RootView.h"
+
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "ui/app/AuthFlowView.h"
+#include "ui/app/MainTabView.h"
+#include "ui/app/SheetDialog.h"
+#include "ui/app/SplashView.h"
+
+namespace tess {
+
+namespace {
+
+using State = AppFeature::State;
+
+constexpr std::size_t kSignedOut = 1;
+constexpr std::size_t kSignedIn = 2;
+static_assert(std::is_same_v<std::variant_alternative_t<kSignedOut, State>, AuthFlowFeature::State>);
+static_assert(std::is_same_v<std::variant_alternative_t<kSignedIn, State>, MainTabFeature::State>);
+
+}  // namespace
+
+RootView::RootView(FeatureStore store, ShellContext context, QWidget* parent)
+    : QWidget(parent), store_(std::move(store)), context_(std::move(context)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    caseWatch_ = store_.observe([](const State& s) { return s.index(); }, [this](std::size_t index) { showCase(index); });
+}
+
+RootView::~RootView() = default;
+
+void RootView::handleURL(const std::string& url) { store_.send(AppFeature::HandleURL{url}); }
+
+void RootView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (launched_) return;
+    launched_ = true;
+    store_.send(AppFeature::AppLaunched{});
+}
+
+void RootView::showCase(std::size_t index) {
+    if (QWidget* old = screen_) {
+        // The old screen may be mid-event (a tap that signed in): it goes once that returned. Its
+        // sheets are windows of their own and close now.
+        for (SheetDialog* sheet : old->findChildren<SheetDialog*>()) sheet->closeSilently();
+        old->hide();
+        layout()->removeWidget(old);
+        old->deleteLater();
+    }
+    screen_ = makeScreen(index);
+    layout()->addWidget(screen_);
+    screen_->show();
+}
+
+QWidget* RootView::makeScreen(std::size_t index) {
+    switch (index) {
+    case kSignedOut:
+        return new AuthFlowView(store_.scopeCase<AuthFlowFeature::State>(&AppFeature::Unauthenticated::action),
+                                context_.services.pasteboard);
+    case kSignedIn:
+        return new MainTabView(store_.scopeCase<MainTabFeature::State>(&AppFeature::Authenticated::action), context_);
+    default:
+        return new SplashView;
+    }
+}
+
+}  // namespace tess
