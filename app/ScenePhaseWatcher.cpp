@@ -6,14 +6,21 @@
 namespace tess {
 
 ScenePhaseWatcher::ScenePhaseWatcher(QWidget& window, std::function<void(Phase)> onChange, QObject* parent)
-    : QObject(parent), window_(&window), onChange_(std::move(onChange)), phase_(current()) {
+    : QObject(parent),
+      window_(&window),
+      applicationState_(QGuiApplication::applicationState()),
+      onChange_(std::move(onChange)),
+      phase_(current()) {
     window.installEventFilter(this);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] { update(); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        applicationState_ = state;
+        update();
+    });
 }
 
 ScenePhaseWatcher::Phase ScenePhaseWatcher::current() const {
     if (!window_ || !window_->isVisible() || window_->isMinimized()) return Phase::background;
-    return QGuiApplication::applicationState() == Qt::ApplicationActive ? Phase::active : Phase::inactive;
+    return applicationState_ == Qt::ApplicationActive ? Phase::active : Phase::inactive;
 }
 
 void ScenePhaseWatcher::update() {

@@ -10,7 +10,8 @@ namespace tess {
 
 // The app's scene phase on the desktop: background while its window is minimised or hidden,
 // active while the application is the active one, inactive otherwise (another program in front).
-// Reports each change; the phase at construction is not reported.
+// Reports each change; the phase at construction is not reported. The application's state is taken
+// as the platform last announced it (QGuiApplication::applicationStateChanged).
 class ScenePhaseWatcher : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ private:
     void update();
 
     QPointer<QWidget> window_;
+    Qt::ApplicationState applicationState_;
     std::function<void(Phase)> onChange_;
     Phase phase_;
 };

@@ -18,11 +18,12 @@ ShellContext withTokenSource(ShellContext context, const std::shared_ptr<Tessari
 
 }  // namespace
 
-TessarinApp::TessarinApp(ShellContext context, OwnerAuthenticator& authenticator, PushPlatform& push)
+TessarinApp::TessarinApp(ShellContext context, OwnerAuthenticator& authenticator, PushPlatform& push,
+                         RootStore::Reducer reducer)
     : push_(push),
       delegate_(std::make_shared<TessarinAppDelegate>()),
       context_(withTokenSource(std::move(context), delegate_)) {
-    store_ = std::make_unique<RootStore>(AppFeature::State{AppFeature::SplashLoading{}}, &AppFeature::reduce,
+    store_ = std::make_unique<RootStore>(AppFeature::State{AppFeature::SplashLoading{}}, std::move(reducer),
                                          context_.dependencies, context_.executor);
     delegate_->didFinishLaunching(push_);
 

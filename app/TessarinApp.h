@@ -29,8 +29,10 @@ class TessarinApp : public QObject {
 public:
     using RootStore = Store<AppFeature::State, AppFeature::Action>;
 
-    // `authenticator` and `push` must outlive the app.
-    explicit TessarinApp(ShellContext context, OwnerAuthenticator& authenticator, PushPlatform& push);
+    // `authenticator` and `push` must outlive the app. A test may wrap the root reducer to watch
+    // what reaches the store.
+    explicit TessarinApp(ShellContext context, OwnerAuthenticator& authenticator, PushPlatform& push,
+                         RootStore::Reducer reducer = &AppFeature::reduce);
     ~TessarinApp() override;
 
     // Shows the window; push start-up follows once it is up.

@@ -1,0 +1,187 @@
+#include "app/TessarinApp.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "core/push/RecordingPushPlatform.h"
+#include "tests/shell/GateFixture.h"
+#include "tests/ui_notes/ScreenPump.h"
+#include "tests/ui_root/ShellFakes.h"
+#include "ui/app/AppLockView.h"
+#include "ui/app/AuthFlowView.h"
+#include "ui/app/RootView.h"
+
+namespace tess {
+namespace {
+
+using testing::ActionLog;
+using Phase = ScenePhaseWatcher::Phase;
+
+// The application over fakes, with a held owner's check and a recording push platform.
+struct App {
+    explicit App(bool lockSwitch = false, bool grants = true) {
+        fakes.setLockSwitch(lockSwitch);
+        push.grantsAuthorization = grants;
+        app = std::make_unique<TessarinApp>(fakes.context, owner, push, log.reducer());
+    }
+    ~App() {
+        app.reset();
+        QApplication::processEvents();
+    }
+
+    // Shown and in front, as after a start.
+    void start() {
+        app->show();
+        app->window().activateWindow();
+        ASSERT_TRUE(testing::spinUntil([&] { return app->scenePhase() == Phase::active; }));
+    }
+    void signIn() {
+        app->store().send(testing::signedIn("Ada"));
+        ASSERT_TRUE(std::holds_alternative<MainTabFeature::State>(app->store().state()));
+    }
+    void minimise() {
+        app->window().showMinimized();
+        QApplication::processEvents();
+    }
+    void restore() {
+        app->comeForward();
+        ASSERT_TRUE(testing::spinUntil([&] { return app->scenePhase() == Phase::active; }));
+    }
+    bool signedOut() const { return std::holds_alternative<AuthFlowFeature::State>(app->store().state()); }
+
+    testing::ShellFakes fakes;
+    testing::HeldOwnerAuthenticator owner;
+    RecordingPushPlatform push;
+    ActionLog log;
+    std::unique_ptr<TessarinApp> app;
+};
+
+TEST(TessarinApp, AColdStartIsUnlockedAndLaunchesIntoSignInEvenWithTheSwitchOn) {
+    App app(/*lockSwitch=*/true);
+    EXPECT_TRUE(std::holds_alternative<AppFeature::SplashLoading>(app.app->store().state()));
+    app.start();
+    EXPECT_FALSE(app.app->lock().isLocked());
+    ASSERT_NE(app.app->rootView(), nullptr);
+    EXPECT_EQ(app.log.count<AppFeature::AppLaunched>(), 1);
+    EXPECT_TRUE(app.signedOut());
+    EXPECT_EQ(app.app->window().size(), TessarinWindow::kSize);
+    testing::savePng(app.app->window(), "app-window-sign-in");
+}
+
+TEST(TessarinApp, PushStartUpConnectsTheCallbacksAndRegistersOnlyWhenGranted) {
+    for (const bool granted : {true, false}) {
+        SCOPED_TRACE(granted ? "granted" : "refused");
+        App app(false, granted);
+        EXPECT_EQ(app.push.delegate(), &app.app->delegate()) << "the delegate is installed at launch";
+        ASSERT_EQ(app.push.categoryCalls().size(), 1u);
+        EXPECT_EQ(app.push.categoryCalls()[0].size(), 4u);
+        EXPECT_EQ(app.push.authorizationRequests(), 0);
+
+        // Before start-up the callbacks are empty: the delegate keeps the token, the store hears nothing.
+        app.push.deliverToken({0x0a, 0xff});
+        EXPECT_EQ(app.app->delegate().lastDeviceToken(), "0aff");
+        EXPECT_EQ(app.log.count<AppFeature::DeviceTokenRegistered>(), 0);
+
+        app.start();
+        ASSERT_TRUE(testing::spinUntil([&] { return app.push.authorizationRequests() == 1; }));
+        EXPECT_EQ(app.push.remoteRegistrations(), granted ? 1 : 0);
+
+        app.push.deliverToken({0x01, 0x23});
+        const nlohmann::json info = {{"type", "credits_low"}};
+        app.push.present(info);
+        app.push.tap(info);
+        const auto tokens = app.log.all<AppFeature::DeviceTokenRegistered>();
+        ASSERT_EQ(tokens.size(), 1u);
+        EXPECT_EQ(tokens[0].token, "0123");
+        ASSERT_EQ(app.log.count<AppFeature::NotificationReceived>(), 1);
+        EXPECT_EQ(app.log.all<AppFeature::NotificationReceived>()[0].userInfo, info);
+        ASSERT_EQ(app.log.count<AppFeature::NotificationTapped>(), 1);
+        EXPECT_EQ(app.log.all<AppFeature::NotificationTapped>()[0].userInfo, info);
+
+        app.app->show();  // showing again asks nothing more
+        QApplication::processEvents();
+        EXPECT_EQ(app.push.authorizationRequests(), 1);
+    }
+}
+
+TEST(TessarinApp, MinimisingLocksOnlyWithTheSwitchOnAndAnUnlockLaunchesAnew) {
+    for (const bool lockSwitch : {true, false}) {
+        SCOPED_TRACE(lockSwitch ? "switch on" : "switch off");
+        App app(lockSwitch);
+        app.start();
+        app.signIn();
+        QPointer<RootView> first = app.app->rootView();
+        const int foregrounded = app.log.count<AppFeature::AppForegrounded>();
+
+        app.minimise();
+        EXPECT_EQ(app.app->scenePhase(), Phase::background);
+        EXPECT_EQ(app.app->lock().isLocked(), lockSwitch);
+        EXPECT_EQ(first.isNull(), lockSwitch) << "locked, the root screen is gone";
+
+        app.restore();
+        EXPECT_EQ(app.log.count<AppFeature::AppForegrounded>(), foregrounded + 1) << "also behind the lock";
+        if (!lockSwitch) {
+            EXPECT_EQ(app.app->rootView(), first.data());
+            EXPECT_FALSE(app.signedOut());
+            EXPECT_EQ(app.log.count<AppFeature::AppLaunched>(), 1);
+            continue;
+        }
+        ASSERT_NE(app.app->lock().lockView(), nullptr);
+        testing::savePng(app.app->window(), "app-window-locked");
+        // A link while locked has no root screen to go to.
+        app.app->handleURL("tessarin://compose");
+        EXPECT_EQ(app.log.count<AppFeature::HandleURL>(), 0);
+
+        ASSERT_TRUE(testing::spinUntil([&] { return app.owner.asking(); }));
+        EXPECT_EQ(app.owner.reasons.back(), AppLockView::kReason);
+        app.owner.answer(OwnerAuthenticator::Outcome::granted);
+        ASSERT_TRUE(testing::spinUntil([&] { return app.log.count<AppFeature::AppLaunched>() == 2; }));
+        EXPECT_FALSE(app.app->lock().isLocked());
+        EXPECT_NE(app.app->rootView(), nullptr);
+        EXPECT_TRUE(app.signedOut()) << "every unlock ends at the sign-in screen";
+    }
+}
+
+TEST(TessarinApp, FocusGoingElsewhereNeitherLocksNorCountsAsBackground) {
+    App app(/*lockSwitch=*/true);
+    app.start();
+    app.signIn();
+    const int foregrounded = app.log.count<AppFeature::AppForegrounded>();
+
+    // Another program in front: the platform says so (the offscreen platform never does by itself).
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(app.app->scenePhase(), Phase::inactive);
+    EXPECT_FALSE(app.app->lock().isLocked());
+    EXPECT_EQ(app.log.count<AppFeature::AppForegrounded>(), foregrounded);
+
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(app.app->scenePhase(), Phase::active);
+    EXPECT_EQ(app.log.count<AppFeature::AppForegrounded>(), foregrounded + 1);
+    EXPECT_FALSE(app.app->lock().isLocked());
+    EXPECT_FALSE(app.signedOut());
+}
+
+TEST(TessarinApp, URLsReachTheStoreUnchanged) {
+    App app;
+    app.start();
+    app.app->handleURL("https://tessarin.net/note/ABC?x= y");
+    const auto urls = app.log.all<AppFeature::HandleURL>();
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0].url, "https://tessarin.net/note/ABC?x= y");
+}
+
+TEST(TessarinApp, ALaterStartsLinkComesThroughTheGateUnchanged) {
+    App app;
+    app.start();
+    testing::TempFolder folder;
+    InstanceGate gate(folder.path());
+    app.app->listen(gate);
+    const std::string link = "tessarin://team/accept/t0k?x=1 2";
+    ASSERT_TRUE(InstanceGate(folder.path()).forward(InstanceGate::openMessage(link)));
+    ASSERT_TRUE(testing::spinUntil([&] { return app.log.count<AppFeature::HandleURL>() == 1; }));
+    EXPECT_EQ(app.log.all<AppFeature::HandleURL>()[0].url, link);
+}
+
+}  // namespace
+}  // namespace tess
