@@ -227,7 +227,7 @@ TEST(SystemSymbol, EveryScreenSymbolExistsAndTakesItsTint) {
         "star.circle.fill", "arrow.up.circle.fill", "arrow.right.circle.fill", "arrow.triangle.2.circlepath",
         "clock.arrow.circlepath", "questionmark.circle", "person.2.badge.plus", "person.3.fill",
         "dot.radiowaves.left.and.right", "iphone.radiowaves.left.and.right", "sensor.tag.radiowaves.forward",
-        "shield.checkered", "bubble.left.and.bubble.right", "list.bullet.rectangle",
+        "shield.checkered", "bubble.left.and.bubble.right", "list.bullet.rectangle", "house", "shield", "gearshape",
     };
     const QColor tint(0xD4, 0x3D, 0x3D);
     for (const char* name : names) {
