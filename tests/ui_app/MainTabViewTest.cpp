@@ -332,5 +332,27 @@ TEST(MainTabView, ANewNoteTokenGivesTheRevealSheetAFreshStore) {
     EXPECT_FALSE(contains(screen.sentSince(start), Feature::DismissDeepLink{}));
 }
 
+TEST(MainTabView, LeavingTheScreenTakesItsSheetsAlongWithoutAWord) {
+    MainTabScreen screen(withTeam());
+    screen.send(Binding::set(&State::shareURL, std::string(build::kWebOrigin) + "/note/" + kNoteToken));
+    screen.send(Feature::OpenDeepLink{kNoteToken});
+    screen.send(Feature::Settings{SettingsFeature::ViewTeamTapped{}});
+    QPointer<ShareDialog> share = screen.view->shareDialog();
+    QPointer<SheetDialog> reveal = screen.view->sheet(Sheet::reveal);
+    QPointer<SheetDialog> team = screen.view->sheet(Sheet::teamManage);
+    ASSERT_TRUE(share && reveal && team);
+    const std::size_t start = screen.mark();
+    screen.view.reset();
+    QApplication::processEvents();
+    // The link with its secret is not left on screen, and the state is the main tab's to change.
+    EXPECT_TRUE(share.isNull());
+    EXPECT_TRUE(reveal.isNull());
+    EXPECT_TRUE(team.isNull());
+    const auto sent = screen.sentSince(start);
+    EXPECT_FALSE(contains(sent, Feature::DismissShareSheet{}));
+    EXPECT_FALSE(contains(sent, Feature::DismissDeepLink{}));
+    EXPECT_FALSE(contains(sent, Feature::DismissTeamManage{}));
+}
+
 }  // namespace
 }  // namespace tess
