@@ -12,9 +12,7 @@
 #include "app/InstanceGate.h"
 #include "app/PamOwnerAuthenticator.h"
 #include "app/TessarinApp.h"
-#include "core/api/APIClient.h"
 #include "core/api/PinnedSession.h"
-#include "core/auth/SignOutClient.h"
 #include "core/crypto/CryptoEngine.h"
 #include "core/store/OrderlyQuit.h"
 #include "ui/platform/FreedesktopNotifications.h"
@@ -33,12 +31,11 @@ namespace {
 constexpr auto kQuitLimit = tess::PinnedSession::kIdleTimeout + std::chrono::seconds(5);
 
 // The live forms of everything the features reach; the push delegate's token source is added by
-// the app.
+// the app. The service client and the sign-out are the registry's own live values, made at their
+// first use: the TLS library starts after the first window, not before it.
 tess::ShellContext liveContext() {
     tess::Dependencies deps = tess::Dependencies::live();
-    deps.set(tess::APIClient::live());
     deps.set(tess::CryptoEngine::live());
-    deps.set(tess::SignOutClient::liveValue());
     deps.set(tess::qSettingsUserDefaults());
     deps.set(tess::QtAppGroupDefaults::client());
     deps.set(tess::QtWidgetCenter::client());

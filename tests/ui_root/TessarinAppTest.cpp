@@ -34,7 +34,7 @@ struct App {
     void start() {
         app->show();
         app->window().activateWindow();
-        ASSERT_TRUE(testing::spinUntil([&] { return app->scenePhase() == Phase::active; }));
+        ASSERT_TRUE(testing::spinUntil([&] { return app->scenePhase() == Phase::active && signedOut(); }));
     }
     void signIn() {
         app->store().send(testing::signedIn("Ada"));

@@ -36,7 +36,9 @@ void RootView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (launched_) return;
     launched_ = true;
-    store_.send(AppFeature::AppLaunched{});
+    // Right after this show has gone out: the window appears with the splash, not after the
+    // sign-in screen was built.
+    QMetaObject::invokeMethod(this, [this] { store_.send(AppFeature::AppLaunched{}); }, Qt::QueuedConnection);
 }
 
 void RootView::showCase(std::size_t index) {

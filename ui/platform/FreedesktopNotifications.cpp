@@ -19,24 +19,35 @@ QString service() { return QString::fromLatin1(FreedesktopNotifications::kServic
 
 }  // namespace
 
-FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)) {
-    if (!bus_.isConnected()) return;
-    bus_.connect(service(), QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QStringLiteral("ActionInvoked"),
-                 this, SLOT(actionInvoked(uint, QString, QDBusMessage)));
-    bus_.connect(service(), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
-                 QStringLiteral("NotificationClosed"), this, SLOT(notificationClosed(uint, uint, QDBusMessage)));
+FreedesktopNotifications::FreedesktopNotifications(QObject* parent) : QObject(parent) {}
+
+FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject* parent) : QObject(parent) {
+    attach(std::move(bus));
+}
+
+QDBusConnection& FreedesktopNotifications::bus() {
+    if (!bus_) attach(QDBusConnection::sessionBus());
+    return *bus_;
+}
+
+void FreedesktopNotifications::attach(QDBusConnection bus) {
+    bus_.emplace(std::move(bus));
+    if (!bus_->isConnected()) return;
+    bus_->connect(service(), QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QStringLiteral("ActionInvoked"),
+                  this, SLOT(actionInvoked(uint, QString, QDBusMessage)));
+    bus_->connect(service(), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
+                  QStringLiteral("NotificationClosed"), this, SLOT(notificationClosed(uint, uint, QDBusMessage)));
 }
 
 void FreedesktopNotifications::requestAuthorization(std::function<void(bool granted)> done) {
-    if (!bus_.isConnected() || !bus_.interface()) {
+    if (!bus().isConnected() || !bus().interface()) {
         QMetaObject::invokeMethod(this, [done = std::move(done)] { done(false); }, Qt::QueuedConnection);
         return;
     }
     const QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                                             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"))
                              << service();
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(ask), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(ask), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [done = std::move(done)](QDBusPendingCallWatcher* call) {
         const QDBusPendingReply<bool> reply = *call;
         call->deleteLater();
@@ -84,7 +95,7 @@ QString FreedesktopNotifications::escapeBody(const QString& text) {
 
 void FreedesktopNotifications::send(const QString& summary, const QString& body, const QStringList& actions,
                                     std::function<void(std::optional<uint>)> done) {
-    if (!bus_.isConnected()) {
+    if (!bus().isConnected()) {
         done(std::nullopt);
         return;
     }
@@ -92,7 +103,7 @@ void FreedesktopNotifications::send(const QString& summary, const QString& body,
                                                        QStringLiteral("Notify"));
     call << QStringLiteral("Tessarin") << uint(0) << QString() << summary << escapeBody(body) << actions << QVariantMap()
          << kServerDecidesTimeout;
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [done = std::move(done)](QDBusPendingCallWatcher* pending) {
         const QDBusPendingReply<uint> reply = *pending;
         pending->deleteLater();
@@ -101,8 +112,9 @@ void FreedesktopNotifications::send(const QString& summary, const QString& body,
 }
 
 bool FreedesktopNotifications::fromServiceOwner(const QDBusMessage& message) const {
-    if (!bus_.interface()) return false;
-    const QString owner = bus_.interface()->serviceOwner(service()).value();
+    // Signals reach us only once the bus was in use.
+    if (!bus_ || !bus_->interface()) return false;
+    const QString owner = bus_->interface()->serviceOwner(service()).value();
     return !owner.isEmpty() && message.service() == owner;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,7 +29,9 @@ public:
     static constexpr const char* kInterface = "org.freedesktop.Notifications";
     static constexpr const char* kNoRemoteService = "no remote notification service on this system";
 
-    explicit FreedesktopNotifications(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    // On the session bus, connected at the first use, so that starting the app waits for no bus.
+    explicit FreedesktopNotifications(QObject* parent = nullptr);
+    explicit FreedesktopNotifications(QDBusConnection bus, QObject* parent = nullptr);
 
     void setDelegate(PushDelegate* delegate) override { delegate_ = delegate; }
     void setCategories(std::vector<NotificationCategory> categories) override { categories_ = std::move(categories); }
@@ -56,8 +59,11 @@ private:
     void send(const QString& summary, const QString& body, const QStringList& actions,
               std::function<void(std::optional<uint> id)> done);
     bool fromServiceOwner(const QDBusMessage& message) const;
+    // The bus, listening for our notifications' signals from the first call on.
+    QDBusConnection& bus();
+    void attach(QDBusConnection bus);
 
-    QDBusConnection bus_;
+    std::optional<QDBusConnection> bus_;
     PushDelegate* delegate_ = nullptr;
     std::vector<NotificationCategory> categories_;
     // Our notifications still open that carry a tap action.

@@ -5,14 +5,23 @@
 
 namespace tess {
 
-WidgetCenter QtWidgetCenter::client() { return client(QDBusConnection::sessionBus()); }
+namespace {
+
+void sendReload(const QDBusConnection& bus) {
+    if (!bus.isConnected()) return;
+    bus.send(QDBusMessage::createSignal(QString::fromLatin1(QtWidgetCenter::kPath), QString::fromLatin1(QtWidgetCenter::kInterface),
+                                        QString::fromLatin1(QtWidgetCenter::kSignal)));
+}
+
+}  // namespace
+
+// The session bus is reached at the first reload, not when the app starts.
+WidgetCenter QtWidgetCenter::client() {
+    return WidgetCenter{[] { sendReload(QDBusConnection::sessionBus()); }};
+}
 
 WidgetCenter QtWidgetCenter::client(QDBusConnection bus) {
-    return WidgetCenter{[bus] {
-        if (!bus.isConnected()) return;
-        bus.send(QDBusMessage::createSignal(QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
-                                            QString::fromLatin1(kSignal)));
-    }};
+    return WidgetCenter{[bus] { sendReload(bus); }};
 }
 
 }  // namespace tess
