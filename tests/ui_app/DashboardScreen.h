@@ -9,6 +9,7 @@
 #include "core/platform/HapticsRecorder.h"
 #include "core/platform/PlatformServices.h"
 #include "core/store/Store.h"
+#include "tests/ui_app/RecordingReducer.h"
 #include "tests/ui_notes/PlatformFakes.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "tests/ui_notes/ScreenPump.h"
@@ -30,14 +31,8 @@ struct DashboardScreen {
         services.haptics = std::make_shared<HapticsRecorder>();
         services.urlOpener = std::make_shared<RecordingUrlOpener>();
         services.share = share;
-        auto sent = actions;
-        store = std::make_unique<Store<State, Action>>(
-            std::move(initial),
-            [sent](State& state, const Action& action, const Dependencies& d) {
-                sent->push_back(action);
-                return Feature::reduce(state, action, d);
-            },
-            deps, executor);
+        store = std::make_unique<Store<State, Action>>(std::move(initial), recordingReducer<Feature>(actions), deps,
+                                                       executor);
         view = std::make_unique<DashboardView>(DashboardView::FeatureStore(*store), deps, executor, services);
         view->resize(390, 844);
         showScreen(*view);

@@ -13,6 +13,7 @@
 #include "core/platform/UserDefaults.h"
 #include "core/store/Store.h"
 #include "core/streams/StreamHistoryClient.h"
+#include "tests/ui_app/RecordingReducer.h"
 #include "tests/ui_notes/PlatformFakes.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "tests/ui_notes/ScreenPump.h"
@@ -46,14 +47,8 @@ struct MainTabScreen {
         context.services.haptics = std::make_shared<HapticsRecorder>();
         context.services.urlOpener = urlOpener;
         context.services.share = share;
-        auto sent = actions;
-        store = std::make_unique<Store<State, Action>>(
-            std::move(initial),
-            [sent](State& state, const Action& action, const Dependencies& d) {
-                sent->push_back(action);
-                return Feature::reduce(state, action, d);
-            },
-            context.dependencies, executor);
+        store = std::make_unique<Store<State, Action>>(std::move(initial), recordingReducer<Feature>(actions), context.dependencies,
+                                                       executor);
         view = std::make_unique<MainTabView>(MainTabView::FeatureStore(*store), context);
         view->resize(390, 844);
         showScreen(*view);
