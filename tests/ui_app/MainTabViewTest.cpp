@@ -262,6 +262,10 @@ TEST(MainTabView, EverySheetClosesByItsButtonOrTheWindowWithItsAction) {
             // Each way of closing says so once.
             const Action once = byButton ? c.buttonAction : c.swipeAction;
             EXPECT_EQ(countOf(screen.sentSince(start), once), 1);
+            // A swipe of a flag sheet only clears the flag: the button's action is not sent.
+            if (!byButton && !(c.buttonAction == c.swipeAction)) {
+                EXPECT_FALSE(contains(screen.sentSince(start), c.buttonAction));
+            }
         }
     }
 }
