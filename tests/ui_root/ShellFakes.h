@@ -7,11 +7,21 @@
 
 #include <QApplication>
 
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string_view>
+
 #include "core/app/AppFeature.h"
 #include "core/platform/HapticsRecorder.h"
+#include "core/platform/AppGroupDefaults.h"
 #include "core/platform/KeychainClient.h"
+#include "core/platform/UnavailablePurchaseStore.h"
+#include "core/platform/WidgetCenter.h"
 #include "core/platform/OwnerAuthenticator.h"
 #include "core/platform/UserDefaults.h"
+#include "core/auth/SignOutClient.h"
+#include "core/foundation/Unimplemented.h"
 #include "core/push/DeviceTokenSource.h"
 #include "tests/ui_app/DashboardScreen.h"
 #include "tests/ui_notes/PlatformFakes.h"
@@ -41,9 +51,13 @@ private:
 };
 
 // The app's context over fakes: the dashboard's fake service with a sign-in that names the user
-// "Ada", switches in memory, the keychain in memory, no push token, recording platform layers.
+// "Ada", switches in memory, the keychain in memory, no push token, a counted sign-out, no store
+// purchases, recording platform layers.
 struct ShellFakes {
     ShellFakes() {
+        // A fake the test did not set fails the test, from whichever thread called it.
+        previousHandler_ = setUnimplementedHandler(
+            [](std::string_view what) { ADD_FAILURE() << "unset test dependency called: " << what; });
         context.dependencies = DashboardScreen::dependencies();
         APIClient api = context.dependencies.get<APIClient>();
         api.login = [](const LoginRequest&, std::stop_token) { return LoginResponse{true, "Ada"}; };
@@ -51,6 +65,11 @@ struct ShellFakes {
         context.dependencies.set(defaults);
         context.dependencies.set(KeychainClient::inMemory());
         context.dependencies.set(DeviceTokenSource{[] { return std::optional<std::string>(); }});
+        context.dependencies.set(SignOutClient{[count = signOuts](std::stop_token) { ++*count; }});
+        // The signed-in tabs: no store purchases, and the widget's values go nowhere.
+        context.dependencies.set(PurchaseStore(UnavailablePurchaseStore{}));
+        context.dependencies.set(AppGroupDefaults{[](std::int64_t, const std::string&, std::uint64_t) {}});
+        context.dependencies.set(WidgetCenter{[] {}});
         context.executor = std::make_shared<QtMainThreadExecutor>();
         context.services.pasteboard = std::make_shared<RecordingPasteboard>();
         context.services.haptics = std::make_shared<HapticsRecorder>();
@@ -59,10 +78,19 @@ struct ShellFakes {
         context.documentPicker = std::make_shared<QtDocumentPicker>();
     }
 
+    ~ShellFakes() { setUnimplementedHandler(previousHandler_); }
+    ShellFakes(const ShellFakes&) = delete;
+    ShellFakes& operator=(const ShellFakes&) = delete;
+
     void setLockSwitch(bool on) { defaults.setBool(on, std::string(UserDefaults::kBiometricLockEnabled)); }
 
     UserDefaults defaults = UserDefaults::inMemory();
+    // Service sessions ended (a sign-out, or a launch while signed in).
+    std::shared_ptr<std::atomic<int>> signOuts = std::make_shared<std::atomic<int>>(0);
     ShellContext context;
+
+private:
+    UnimplementedHandler previousHandler_;
 };
 
 // Every action a root store reduced, in order.

@@ -125,6 +125,7 @@ TEST(TessarinApp, MinimisingLocksOnlyWithTheSwitchOnAndAnUnlockLaunchesAnew) {
             EXPECT_EQ(app.app->rootView(), first.data());
             EXPECT_FALSE(app.signedOut());
             EXPECT_EQ(app.log.count<AppFeature::AppLaunched>(), 1);
+            EXPECT_EQ(*app.fakes.signOuts, 0);
             continue;
         }
         ASSERT_NE(app.app->lock().lockView(), nullptr);
@@ -140,6 +141,7 @@ TEST(TessarinApp, MinimisingLocksOnlyWithTheSwitchOnAndAnUnlockLaunchesAnew) {
         EXPECT_FALSE(app.app->lock().isLocked());
         EXPECT_NE(app.app->rootView(), nullptr);
         EXPECT_TRUE(app.signedOut()) << "every unlock ends at the sign-in screen";
+        EXPECT_TRUE(testing::spinUntil([&] { return *app.fakes.signOuts == 1; })) << "and the service session with it";
     }
 }
 
