@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/store/Store.h"
+#include "tests/shell/GateFixture.h"
 #include "tests/ui_notes/ScreenPump.h"
 #include "tests/ui_root/ShellFakes.h"
 #include "ui/app/AuthFlowView.h"
@@ -77,6 +78,12 @@ TEST(RootView, FacesFromSplashToSignInToRegistrationToMainTabWithOneLaunch) {
     QApplication::processEvents();
     EXPECT_TRUE(!watched || !watched->isVisible());
     ASSERT_NE(qobject_cast<MainTabView*>(root.view->screen()), nullptr);
+    // The dashboard's first account load has come back.
+    ASSERT_TRUE(testing::spinUntil([&] {
+        const auto* tab = std::get_if<MainTabFeature::State>(&root.store->state());
+        return tab && tab->dashboard.credits == 12 && !tab->dashboard.isLoadingAccount;
+    }));
+    QApplication::processEvents();
     testing::savePng(*root.view, "root-main-tab");
 
     root.store->send(AppFeature::Authenticated{MainTabFeature::Settings{SettingsFeature::LogoutConfirmed{}}});
