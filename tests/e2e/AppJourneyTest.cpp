@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -40,8 +41,8 @@
 #include "core/push/RecordingPushPlatform.h"
 #include "core/streams/StreamHistoryClient.h"
 #include "tests/notes/TempFolder.h"
+#include "tests/shell/GateFixture.h"
 #include "tests/support/StatefulService.h"
-#include "tests/ui_design/UiTestSupport.h"
 #include "tests/ui_notes/PlatformFakes.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "ui/app/ActionCard.h"
@@ -58,7 +59,6 @@
 #include "ui/design/TapTarget.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessPill.h"
-#include "ui/design/TessSecondaryButton.h"
 #include "ui/design/TessTextField.h"
 #include "ui/design/TextLabel.h"
 #include "ui/notes/ContentEditor.h"
@@ -80,7 +80,7 @@ using testing::TempFolder;
 class GrantingAuthenticator final : public OwnerAuthenticator {
 public:
     void authenticate(const std::string&, std::function<void(Answer)> done) override {
-        done(Answer{Outcome::granted, {}});
+        QTimer::singleShot(0, [done = std::move(done)] { done(Answer{Outcome::granted, {}}); });
     }
 };
 
@@ -101,7 +101,7 @@ T* shown() {
 // Waits, the event loop running, for a shown T.
 template <class T>
 T* awaitShown() {
-    testing::waitUntil([] { return shown<T>() != nullptr; });
+    testing::spinUntil([] { return shown<T>() != nullptr; });
     return shown<T>();
 }
 
@@ -165,7 +165,7 @@ protected:
     // A picture of what the user sees: the window, or the sheet on top of it.
     void picture(QWidget& widget, const std::string& step) {
         // A face change cross-fades over the screen; the picture shows where it ends.
-        EXPECT_TRUE(testing::waitUntil([&] { return widget.findChildren<FaceTransition*>().isEmpty(); })) << step;
+        EXPECT_TRUE(testing::spinUntil([&] { return widget.findChildren<FaceTransition*>().isEmpty(); })) << step;
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);   // laid out as it will be painted
         QApplication::processEvents();
         testing::savePng(widget, "journey-" + step);
@@ -188,7 +188,7 @@ protected:
         second.setProcessEnvironment(environment);
         second.start(QStringLiteral(TESS_TESSARIN), {QString::fromStdString(link)});
         // The event loop runs meanwhile: the running app takes the hand-over as it would.
-        const bool ended = testing::waitUntil([&] { return second.state() == QProcess::NotRunning; });
+        const bool ended = testing::spinUntil([&] { return second.state() == QProcess::NotRunning; });
         if (!ended) {
             second.kill();
             second.waitForFinished();
@@ -214,12 +214,12 @@ private:
     UnimplementedHandler previousHandler_;
 };
 
-// The dashboard, once it shows the account's credits.
+// The dashboard, once it shows the account's credits; null when it never does.
 DashboardView* awaitDashboardWithCredits(std::int64_t credits) {
     DashboardView* dashboard = awaitShown<DashboardView>();
     if (!dashboard) return nullptr;
-    testing::waitUntil([&] { return dashboard->creditPill()->value() == QString::number(credits); });
-    return dashboard;
+    const bool loaded = testing::spinUntil([&] { return dashboard->creditPill()->value() == QString::number(credits); });
+    return loaded ? dashboard : nullptr;
 }
 
 TEST_F(AppJourney, RegisterSignOutSignInCreateANoteAndRevealItFromASecondStart) {
@@ -237,7 +237,7 @@ TEST_F(AppJourney, RegisterSignOutSignInCreateANoteAndRevealItFromASecondStart) 
     testing::typeInto(registration->usernameField()->editor(), username);
     picture(*registration->window(), "02-register");
     ASSERT_TRUE(registration->createButton()->tap());
-    ASSERT_TRUE(testing::waitUntil([&] { return registration->showsPassword(); })) << "no password shown";
+    ASSERT_TRUE(testing::spinUntil([&] { return registration->showsPassword(); })) << "no password shown";
     const std::string password = registration->passwordDisplay()->passwordText()->text().toStdString();
     EXPECT_FALSE(password.empty());
     picture(*registration->window(), "03-password");
@@ -245,8 +245,7 @@ TEST_F(AppJourney, RegisterSignOutSignInCreateANoteAndRevealItFromASecondStart) 
     // Acknowledging the password signs the new account in.
     ASSERT_TRUE(registration->passwordDisplay()->acknowledgeButton()->tap());
     DashboardView* dashboard = awaitDashboardWithCredits(StatefulService::kFreeCredits);
-    ASSERT_NE(dashboard, nullptr) << "the dashboard did not appear after the acknowledgement";
-    EXPECT_EQ(dashboard->creditPill()->value(), QString::number(StatefulService::kFreeCredits));
+    ASSERT_NE(dashboard, nullptr) << "the dashboard did not show the new account's credits";
     picture(app->window(), "04-dashboard");
 
     // Sign out from the settings tab; the service's session ends too.
@@ -264,7 +263,7 @@ TEST_F(AppJourney, RegisterSignOutSignInCreateANoteAndRevealItFromASecondStart) 
     ASSERT_TRUE(settings->rows().signOut->tap());
     login = awaitShown<LoginView>();
     ASSERT_NE(login, nullptr) << "signing out did not return to the sign-in screen";
-    EXPECT_TRUE(testing::waitUntil([&] { return service.sessionCount() == 0; })) << "the service session stayed open";
+    EXPECT_TRUE(testing::spinUntil([&] { return service.sessionCount() == 0; })) << "the service session stayed open";
     picture(app->window(), "06-signed-out");
 
     // Sign in with the password the registration showed.
@@ -277,7 +276,7 @@ TEST_F(AppJourney, RegisterSignOutSignInCreateANoteAndRevealItFromASecondStart) 
 
     // NEW NOTE: type the text, create it, read the shown link.
     ASSERT_TRUE(dashboard->newNoteCard()->tap());
-    ASSERT_TRUE(testing::waitUntil([&] { return dashboard->composeSheet() && dashboard->composeSheet()->isVisible(); }));
+    ASSERT_TRUE(testing::spinUntil([&] { return dashboard->composeSheet() && dashboard->composeSheet()->isVisible(); }));
     SheetDialog* composeSheet = dashboard->composeSheet();
     auto* composer = qobject_cast<ComposeSheetContent*>(composeSheet->content());
     ASSERT_NE(composer, nullptr);
@@ -287,7 +286,7 @@ TEST_F(AppJourney, RegisterSignOutSignInCreateANoteAndRevealItFromASecondStart) 
     ASSERT_EQ(compose->contentEditor()->text(), typedNote);
     picture(*composeSheet, "08-compose");
     ASSERT_TRUE(compose->createButton()->tap());
-    ASSERT_TRUE(testing::waitUntil([&] { return compose->showsCreatedFace(); })) << "the note was not created";
+    ASSERT_TRUE(testing::spinUntil([&] { return compose->showsCreatedFace(); })) << "the note was not created";
     const std::string link = compose->createdView()->linkRow()->link().toStdString();
     EXPECT_EQ(service.storedNoteCount(), 1u);
     nlohmann::json created;
@@ -303,13 +302,13 @@ TEST_F(AppJourney, RegisterSignOutSignInCreateANoteAndRevealItFromASecondStart) 
     EXPECT_EQ(second.exitCode, 0) << "the second tessarin did not hand the link over and exit: " << second.errors;
     NoteRevealView* reveal = awaitShown<NoteRevealView>();
     ASSERT_NE(reveal, nullptr) << "the reveal sheet did not open for " << link;
-    ASSERT_TRUE(testing::waitUntil([&] { return reveal->face() == NoteRevealView::Face::preReveal; }))
+    ASSERT_TRUE(testing::spinUntil([&] { return reveal->face() == NoteRevealView::Face::preReveal; }))
         << "the note's description did not load";
     picture(*reveal->window(), "10-reveal-sheet");
 
     // Reveal: the typed text shows, and the service no longer holds the note.
     ASSERT_TRUE(reveal->revealButton()->tap());
-    ASSERT_TRUE(testing::waitUntil([&] { return reveal->face() == NoteRevealView::Face::revealed; }))
+    ASSERT_TRUE(testing::spinUntil([&] { return reveal->face() == NoteRevealView::Face::revealed; }))
         << "the note was not revealed";
     EXPECT_EQ(reveal->noteText()->text(), typedNote);
     EXPECT_EQ(service.storedNoteCount(), 0u);
