@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -28,6 +29,8 @@ inline void savePng(QWidget& widget, const std::string& name) {
     const std::filesystem::path dir =
         folder ? std::filesystem::path(folder) : std::filesystem::temp_directory_path() / "tess-artifacts";
     std::filesystem::create_directories(dir);
+    // Layouts the last changes asked for run first: the picture shows what a user would see.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     widget.grab().save(QString::fromStdString((dir / (name + ".png")).string()));
 }
 
