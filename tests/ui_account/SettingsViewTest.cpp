@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui_account/AccountScreen.h"
+#include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TapTarget.h"
+#include "ui/design/TessColors.h"
 #include "ui/design/TessPill.h"
 #include "ui/design/ToggleSwitch.h"
 #include "ui/design/TextLabel.h"
@@ -80,6 +82,8 @@ TEST(SettingsView, RowsFollowPlanRenewalTeamKeyAndFreeCredits) {
         EXPECT_EQ(r.breakdown->isVisible(), row.breakdown);
         if (row.breakdown) {
             EXPECT_EQ(r.breakdown->text(), "12 purchased + 3 free/wk");
+            // Inset from the group's edge like the rows above it (16).
+            EXPECT_LE(r.breakdown->geometry().right() + 1, r.breakdown->parentWidget()->width() - 16);
         }
         EXPECT_EQ(r.plan->text(), row.plan);
         EXPECT_EQ(r.activeDot->isVisible(), row.active);
@@ -97,6 +101,19 @@ TEST(SettingsView, RowsFollowPlanRenewalTeamKeyAndFreeCredits) {
             EXPECT_EQ(r.roleValue->text(), "Admin");
         }
         screen.png(std::string("settings-") + row.name);
+    }
+}
+
+TEST(SettingsView, TheGroundFollowsTheLookTheScreenSitsIn) {
+    Screen screen(account({}, false, std::nullopt, 0), Dependencies::test(), UserDefaults::inMemory(),
+                  std::make_shared<testing::RecordingPasteboard>());
+    screen.show();
+    // Left of the groups, below the bar: only the screen's ground shows there.
+    const auto groundAt = [&] { return screen.view->grab().toImage().pixelColor(4, screen.view->height() / 2); };
+    for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark, InterfaceStyle::light}) {
+        InterfaceStyleSource::forceStyle(screen.view.get(), style);
+        QApplication::processEvents();
+        EXPECT_EQ(groundAt(), TessColors::surface().resolve(style)) << (style == InterfaceStyle::dark ? "dark" : "light");
     }
 }
 

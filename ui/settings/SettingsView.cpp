@@ -118,10 +118,6 @@ protected:
 SettingsView::SettingsView(FeatureStore store, UserDefaults defaults, std::shared_ptr<Pasteboard> pasteboard,
                            QWidget* parent)
     : QWidget(parent), store_(std::move(store)), defaults_(std::move(defaults)), pasteboard_(std::move(pasteboard)) {
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, TessColors::surface().resolve(this));
-    setPalette(background);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -138,6 +134,11 @@ SettingsView::SettingsView(FeatureStore store, UserDefaults defaults, std::share
 
     subscriptions_.push_back(
         store_.observe([](const State& s) { return s; }, [this](const State& s) { render(s); }));
+}
+
+void SettingsView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), TessColors::surface().resolve(this));
 }
 
 SettingsView::~SettingsView() = default;
@@ -177,8 +178,11 @@ QWidget* SettingsView::buildList() {
     rows_.balance = new TessPill(QStringLiteral("Credits"), QString(), TessColors::primary());
     balanceColumn->addWidget(infoRow(QStringLiteral("Balance"), rows_.balance));
     rows_.breakdown = value(systemFont(SystemTextStyle::caption2), TessColors::onSurfaceDim());
-    rows_.breakdown->setContentsMargins(0, 0, kRowPadding, 0);
-    balanceColumn->addWidget(rows_.breakdown);
+    // The label draws to its own edges, so the row's inset comes from the layout.
+    auto* breakdownRow = new QHBoxLayout;
+    breakdownRow->setContentsMargins(0, 0, kRowPadding, 0);
+    breakdownRow->addWidget(rows_.breakdown);
+    balanceColumn->addLayout(breakdownRow);
     credits->add(balanceRow);
     rows_.buyCredits = actionRow(QStringLiteral("Buy Credits"), TessColors::onSurface(), QStringLiteral("chevron.right"),
                                  send(Feature::BuyCredits{}));

@@ -63,6 +63,10 @@ public:
     const Rows& rows() const { return rows_; }
     ScreenBar* navigationBar() const { return bar_; }
 
+protected:
+    // The ground follows the look the screen sits in, which may change after it was built.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QWidget* buildList();
     void render(const SettingsFeature::State& state);
