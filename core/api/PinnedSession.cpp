@@ -1,10 +1,11 @@
 #include "core/api/PinnedSession.h"
 
 #include "core/BuildConfig.h"
+#include "core/api/CurlLibrary.h"
 #include "core/api/SpkiDigest.h"
 #include "core/api/TransportError.h"
+#include "core/links/UrlParts.h"
 
-#include <curl/curl.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -26,12 +27,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct EasyFree { void operator()(CURL* h) const { curl_easy_cleanup(h); } };
-struct MultiFree { void operator()(CURLM* m) const { curl_multi_cleanup(m); } };
-struct ShareFree { void operator()(CURLSH* s) const { curl_share_cleanup(s); } };
-struct ListFree { void operator()(curl_slist* l) const { curl_slist_free_all(l); } };
-struct UrlFree { void operator()(CURLU* u) const { curl_url_cleanup(u); } };
-struct CurlTextFree { void operator()(char* p) const { curl_free(p); } };
+// Each handle goes back to the library that made it.
+struct EasyFree { const CurlLibrary* curl; void operator()(CURL* h) const { curl->easy_cleanup(h); } };
+struct MultiFree { const CurlLibrary* curl; void operator()(CURLM* m) const { curl->multi_cleanup(m); } };
+struct ShareFree { const CurlLibrary* curl; void operator()(CURLSH* s) const { curl->share_cleanup(s); } };
+struct ListFree { const CurlLibrary* curl; void operator()(curl_slist* l) const { curl->slist_free_all(l); } };
+struct UrlFree { const CurlLibrary* curl; void operator()(CURLU* u) const { curl->url_cleanup(u); } };
+struct CurlTextFree { const CurlLibrary* curl; void operator()(char* p) const { curl->free(p); } };
 struct CertFree { void operator()(X509* c) const { X509_free(c); } };
 struct BioFree { void operator()(BIO* b) const { BIO_free(b); } };
 
@@ -43,16 +45,6 @@ constexpr long kMaxRedirects = 10;
 constexpr std::size_t kMaxReplyBytes = std::size_t{16} << 20;
 constexpr long kUploadBufferSize = 512 * 1024;
 constexpr auto kLongestPoll = std::chrono::milliseconds(250);
-
-void initialiseCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // TLS traffic secrets are never written anywhere, whatever the environment asks: a
-        // capture plus that file reads every cookie, password and token.
-        unsetenv("SSLKEYLOGFILE");
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl cannot start");
-    });
-}
 
 std::string lowercase(std::string_view text) {
     std::string out(text);
@@ -82,16 +74,16 @@ bool ParsedUrl::sameOrigin(const ParsedUrl& other) const {
 }
 
 // `url` may be relative when a base is given (a redirect's Location).
-std::optional<ParsedUrl> parseUrl(const char* url, const char* base = nullptr) {
+std::optional<ParsedUrl> parseUrl(const CurlLibrary& curl, const char* url, const char* base = nullptr) {
     if (url == nullptr) return std::nullopt;
-    std::unique_ptr<CURLU, UrlFree> handle(curl_url());
+    std::unique_ptr<CURLU, UrlFree> handle(curl.url(), UrlFree{&curl});
     if (!handle) return std::nullopt;
-    if (base != nullptr && curl_url_set(handle.get(), CURLUPART_URL, base, 0) != CURLUE_OK) return std::nullopt;
-    if (curl_url_set(handle.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return std::nullopt;
+    if (base != nullptr && curl.url_set(handle.get(), CURLUPART_URL, base, 0) != CURLUE_OK) return std::nullopt;
+    if (curl.url_set(handle.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return std::nullopt;
     auto part = [&](CURLUPart which, unsigned int flags = 0) -> std::optional<std::string> {
         char* text = nullptr;
-        if (curl_url_get(handle.get(), which, &text, flags) != CURLUE_OK || text == nullptr) return std::nullopt;
-        std::unique_ptr<char, CurlTextFree> owned(text);
+        if (curl.url_get(handle.get(), which, &text, flags) != CURLUE_OK || text == nullptr) return std::nullopt;
+        std::unique_ptr<char, CurlTextFree> owned(text, CurlTextFree{&curl});
         return std::string(text);
     };
     auto scheme = part(CURLUPART_SCHEME);
@@ -135,12 +127,46 @@ struct PinnedSession::Impl {
     std::set<std::string> pins;
     std::vector<Cert> anchors;
     std::chrono::milliseconds idleTimeout;
+    std::mutex startMutex;
+    std::shared_ptr<const CurlLibrary> curl;    // with `share`, from the first request on
     // Recursive, so that taking the cookies can hold the cookie lock across two libcurl calls.
     std::array<std::recursive_mutex, CURL_LOCK_DATA_LAST> locks;
-    std::unique_ptr<CURLSH, ShareFree> share;   // after the locks: cleaned up before them
+    std::unique_ptr<CURLSH, ShareFree> share;   // after the locks and the library: cleaned up first
 
     bool isPinnedHost(std::string_view candidate) const { return canonicalHost(candidate) == host; }
+
+    // Opens libcurl and makes the shared cookie store on the first call. Throws TransportError.
+    const CurlLibrary& start();
+    // The library once a request has started it; before that there is no cookie to touch.
+    const CurlLibrary* started();
 };
+
+const CurlLibrary& PinnedSession::Impl::start() {
+    std::lock_guard hold(startMutex);
+    if (share) return *curl;
+    auto library = CurlLibrary::shared();
+    const CurlLibrary& lib = *library;
+    std::unique_ptr<CURLSH, ShareFree> made(lib.share_init(), ShareFree{&lib});
+    if (!made) throw std::bad_alloc();
+    CURLSH* handle = made.get();
+    lib.share_setopt(handle, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<Impl*>(user)->locks[static_cast<std::size_t>(data)].lock();
+    });
+    lib.share_setopt(handle, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void* user) {
+        static_cast<Impl*>(user)->locks[static_cast<std::size_t>(data)].unlock();
+    });
+    lib.share_setopt(handle, CURLSHOPT_USERDATA, this);
+    lib.share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    lib.share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl = std::move(library);
+    share = std::move(made);
+    return lib;
+}
+
+const CurlLibrary* PinnedSession::Impl::started() {
+    std::lock_guard hold(startMutex);
+    return share ? curl.get() : nullptr;
+}
 
 namespace {
 
@@ -168,6 +194,7 @@ struct Transfer {
     bool cancelled = false;
     bool timedOut = false;
     std::exception_ptr callbackError;
+    const CurlLibrary* curl = nullptr;
     CURL* easy = nullptr;
 };
 
@@ -201,9 +228,10 @@ int verifyChain(X509_STORE_CTX* store, void* arg) {
 CURLcode prepareTls(CURL* easy, void* sslContext, void* userData) {
     auto* transfer = static_cast<Transfer*>(userData);
     auto* context = static_cast<SSL_CTX*>(sslContext);
+    const CurlLibrary& curl = *transfer->curl;
     char* url = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
-    auto parsed = parseUrl(url);
+    curl.easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+    auto parsed = parseUrl(curl, url);
     transfer->connectHost = parsed ? parsed->host : std::string();
     X509_STORE* store = SSL_CTX_get_cert_store(context);
     for (const auto& anchor : transfer->session.anchors) X509_STORE_add_cert(store, anchor.get());
@@ -232,7 +260,7 @@ std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* u
         if (!transfer->statusDelivered) {
             transfer->statusDelivered = true;
             long status = 0;
-            curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+            transfer->curl->easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
             if (!(*transfer->onStatus)(status)) {
                 transfer->cancelled = true;
                 return CURL_WRITEFUNC_ERROR;
@@ -263,21 +291,22 @@ std::string_view trimmed(std::string_view text) {
 // origin the request was addressed to, so nothing (a login's password) is sent anywhere else.
 std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* userData) {
     auto* transfer = static_cast<Transfer*>(userData);
+    const CurlLibrary& curl = *transfer->curl;
     const std::size_t length = size * count;
     const std::string_view line(data, length);
     if (startsWithNoCase(line, "http/")) {
         char* url = nullptr;
-        curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &url);
+        curl.easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &url);
         transfer->currentUrl = url != nullptr ? url : "";
         return length;
     }
     if (!startsWithNoCase(line, "location:")) return length;
     long status = 0;
-    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
     if (status < 300 || status > 399) return length;
     const std::string target(trimmed(line.substr(std::string_view("location:").size())));
     if (target.empty()) return length;
-    auto next = parseUrl(target.c_str(), transfer->currentUrl.c_str());
+    auto next = parseUrl(curl, target.c_str(), transfer->currentUrl.c_str());
     if (!next || !transfer->origin || !next->sameOrigin(*transfer->origin)) {
         transfer->redirectRefused = true;
         return 0;
@@ -320,20 +349,22 @@ int rewindBody(void* userData, curl_off_t offset, int origin) {
 
 // Drives one transfer until it ends, the stop token fires or no byte moved for the idle time-out.
 CURLcode run(Transfer& transfer, CURL* easy, std::chrono::milliseconds idleTimeout) {
-    std::unique_ptr<CURLM, MultiFree> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    const CurlLibrary& curl = *transfer.curl;
+    std::unique_ptr<CURLM, MultiFree> multi(curl.multi_init(), MultiFree{&curl});
+    if (!multi || curl.multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
     struct Detach {
+        const CurlLibrary& curl;
         CURLM* multi;
         CURL* easy;
-        ~Detach() { curl_multi_remove_handle(multi, easy); }
-    } detach{multi.get(), easy};
-    std::stop_callback wake(transfer.stop, [m = multi.get()] { curl_multi_wakeup(m); });
+        ~Detach() { curl.multi_remove_handle(multi, easy); }
+    } detach{curl, multi.get(), easy};
+    std::stop_callback wake(transfer.stop, [&curl, m = multi.get()] { curl.multi_wakeup(m); });
 
     curl_off_t lastCount = -1;
     auto lastMove = Clock::now();
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) return CURLE_FAILED_INIT;
+        if (curl.multi_perform(multi.get(), &running) != CURLM_OK) return CURLE_FAILED_INIT;
         if (running == 0) break;
         if (transfer.stop.stop_requested()) {
             transfer.cancelled = true;
@@ -341,8 +372,8 @@ CURLcode run(Transfer& transfer, CURL* easy, std::chrono::milliseconds idleTimeo
         }
         curl_off_t up = 0;
         curl_off_t down = 0;
-        curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up);
-        curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &down);
+        curl.easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up);
+        curl.easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &down);
         const auto now = Clock::now();
         if (up + down != lastCount) {
             lastCount = up + down;
@@ -354,10 +385,10 @@ CURLcode run(Transfer& transfer, CURL* easy, std::chrono::milliseconds idleTimeo
             return CURLE_OPERATION_TIMEDOUT;
         }
         const auto wait = std::min(idleTimeout - idle, std::chrono::milliseconds(kLongestPoll));
-        curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()) + 1, nullptr);
+        curl.multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()) + 1, nullptr);
     }
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+    while (CURLMsg* message = curl.multi_info_read(multi.get(), &left)) {
         if (message->msg == CURLMSG_DONE) return message->data.result;
     }
     return CURLE_OK;
@@ -414,20 +445,23 @@ std::optional<TransportError::Kind> classify(const Transfer& transfer, CURLcode 
 }
 
 // A peer that answered with something other than HTTP.
-bool isNotHttp(CURL* easy, CURLcode code) {
+bool isNotHttp(const CurlLibrary& curl, CURL* easy, CURLcode code) {
     if (code == CURLE_WEIRD_SERVER_REPLY) return true;
     if (code != CURLE_UNSUPPORTED_PROTOCOL) return false;
     // The same code refuses a redirect to another scheme; only an https URL got a non-HTTP reply.
     char* url = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
-    auto parsed = parseUrl(url);
+    curl.easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+    auto parsed = parseUrl(curl, url);
     return parsed && parsed->scheme == "https";
 }
 
 struct Headers {
+    explicit Headers(const CurlLibrary& library) : curl(library), list(nullptr, ListFree{&library}) {}
+
+    const CurlLibrary& curl;
     std::unique_ptr<curl_slist, ListFree> list;
     void add(const std::string& line) {
-        curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+        curl_slist* grown = curl.slist_append(list.get(), line.c_str());
         if (grown == nullptr) throw std::bad_alloc();
         static_cast<void>(list.release());
         list.reset(grown);
@@ -445,32 +479,21 @@ PinnedSession::PinnedSession(std::string host, std::vector<std::string> pinnedSp
                              std::optional<std::string> extraTrustAnchorPem,
                              std::chrono::milliseconds idleTimeout)
     : impl_(std::make_unique<Impl>()) {
-    initialiseCurl();
+    // libcurl itself waits for the first request: a session costs nothing at start.
     impl_->host = canonicalHost(host);
     impl_->pins = std::set<std::string>(pinnedSpki.begin(), pinnedSpki.end());
     if (extraTrustAnchorPem) impl_->anchors = parseAnchors(*extraTrustAnchorPem);
     impl_->idleTimeout = idleTimeout;
-    impl_->share.reset(curl_share_init());
-    if (!impl_->share) throw std::runtime_error("libcurl share handle");
-    CURLSH* share = impl_->share.get();
-    curl_share_setopt(share, CURLSHOPT_LOCKFUNC,
-                      +[](CURL*, curl_lock_data data, curl_lock_access, void* user) {
-                          static_cast<Impl*>(user)->locks[static_cast<std::size_t>(data)].lock();
-                      });
-    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void* user) {
-        static_cast<Impl*>(user)->locks[static_cast<std::size_t>(data)].unlock();
-    });
-    curl_share_setopt(share, CURLSHOPT_USERDATA, impl_.get());
-    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
 }
 
 PinnedSession::~PinnedSession() = default;
 
 std::shared_ptr<PinnedSession> PinnedSession::shared() {
     static const std::shared_ptr<PinnedSession> session = [] {
-        auto parsed = parseUrl(build::kWebOrigin);
-        return std::make_shared<PinnedSession>(parsed ? parsed->host : std::string(), splitPins(build::kPinnedSpki));
+        auto parts = UrlParts::split(build::kWebOrigin);
+        std::string host = parts && parts->host ? *parts->host : std::string();
+        if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+        return std::make_shared<PinnedSession>(std::move(host), splitPins(build::kPinnedSpki));
     }();
     return session;
 }
@@ -478,106 +501,114 @@ std::shared_ptr<PinnedSession> PinnedSession::shared() {
 const std::string& PinnedSession::host() const { return impl_->host; }
 
 void PinnedSession::clearCookies() {
-    Easy easy(curl_easy_init());
+    const CurlLibrary* library = impl_->started();
+    if (library == nullptr) return;   // no request yet, so no cookie
+    const CurlLibrary& curl = *library;
+    Easy easy(curl.easy_init(), EasyFree{&curl});
     if (!easy) throw std::bad_alloc();
-    curl_easy_setopt(easy.get(), CURLOPT_SHARE, impl_->share.get());
-    curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, "ALL");
+    curl.easy_setopt(easy.get(), CURLOPT_SHARE, impl_->share.get());
+    curl.easy_setopt(easy.get(), CURLOPT_COOKIELIST, "ALL");
 }
 
 std::vector<std::string> PinnedSession::takeCookies() {
-    Easy easy(curl_easy_init());
+    const CurlLibrary* library = impl_->started();
+    if (library == nullptr) return {};   // no request yet, so no cookie
+    const CurlLibrary& curl = *library;
+    Easy easy(curl.easy_init(), EasyFree{&curl});
     if (!easy) throw std::bad_alloc();
-    curl_easy_setopt(easy.get(), CURLOPT_SHARE, impl_->share.get());
+    curl.easy_setopt(easy.get(), CURLOPT_SHARE, impl_->share.get());
     std::vector<std::string> lines;
     // Held across reading and clearing, so no cookie can arrive in between and be wiped unseen.
     std::lock_guard hold(impl_->locks[CURL_LOCK_DATA_COOKIE]);
     curl_slist* list = nullptr;
-    curl_easy_getinfo(easy.get(), CURLINFO_COOKIELIST, &list);
-    std::unique_ptr<curl_slist, ListFree> owned(list);
+    curl.easy_getinfo(easy.get(), CURLINFO_COOKIELIST, &list);
+    std::unique_ptr<curl_slist, ListFree> owned(list, ListFree{&curl});
     for (curl_slist* item = list; item != nullptr; item = item->next) lines.emplace_back(item->data);
-    curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, "ALL");
+    curl.easy_setopt(easy.get(), CURLOPT_COOKIELIST, "ALL");
     return lines;
 }
 
 namespace {
 
 // Builds the easy handle, runs it and turns the outcome into a status or an exception.
-std::optional<long> perform(const PinnedSession::Impl& session, HttpRequest& request, Transfer& transfer) {
+std::optional<long> perform(PinnedSession::Impl& session, HttpRequest& request, Transfer& transfer) {
     if (transfer.stop.stop_requested()) throw TransportError(TransportError::Kind::cancelled);
-    auto parsed = parseUrl(request.url.c_str());
+    const CurlLibrary& curl = session.start();
+    auto parsed = parseUrl(curl, request.url.c_str());
     if (!parsed || parsed->scheme != "https") throw TransportError(TransportError::Kind::failed);
 
-    Easy easy(curl_easy_init());
+    Easy easy(curl.easy_init(), EasyFree{&curl});
     if (!easy) throw std::bad_alloc();
     CURL* h = easy.get();
+    transfer.curl = &curl;
     transfer.easy = h;
     transfer.origin = parsed;
-    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");   // cookie engine on, in memory only
+    curl.easy_setopt(h, CURLOPT_URL, request.url.c_str());
+    curl.easy_setopt(h, CURLOPT_COOKIEFILE, "");   // cookie engine on, in memory only
     if (transfer.ownCookies != nullptr) {
-        for (const auto& line : *transfer.ownCookies) curl_easy_setopt(h, CURLOPT_COOKIELIST, line.c_str());
+        for (const auto& line : *transfer.ownCookies) curl.easy_setopt(h, CURLOPT_COOKIELIST, line.c_str());
     } else {
-        curl_easy_setopt(h, CURLOPT_SHARE, session.share.get());
+        curl.easy_setopt(h, CURLOPT_SHARE, session.share.get());
     }
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    curl.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     // Every connection is verified afresh; no TLS session is resumed without its chain.
-    curl_easy_setopt(h, CURLOPT_SSL_SESSIONID_CACHE, 0L);
-    curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &prepareTls);
-    curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &receiveBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &receiveHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl.easy_setopt(h, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    curl.easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &prepareTls);
+    curl.easy_setopt(h, CURLOPT_SSL_CTX_DATA, &transfer);
+    curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &receiveBody);
+    curl.easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, &receiveHeader);
+    curl.easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
     // A proxy from the environment (HTTPS_PROXY, ALL_PROXY, NO_PROXY) is honoured: the tunnel's
     // own reply is not the service's, and the pin is checked on the TLS inside the tunnel.
-    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl.easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
-    Headers headers;
+    Headers headers(curl);
     for (const auto& [name, value] : request.headers) headers.add(name + ": " + value);
     headers.add("Expect:");   // never wait for 100-continue
     headers.add("Accept:");   // no header the caller did not ask for
     if (!hasHeader(request, "Content-Type")) headers.add("Content-Type:");
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list.get());
+    curl.easy_setopt(h, CURLOPT_HTTPHEADER, headers.list.get());
 
     if (request.method == "GET") {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        curl.easy_setopt(h, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "POST") {
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl.easy_setopt(h, CURLOPT_POST, 1L);
     } else {
-        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        curl.easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
     if (auto* bytes = std::get_if<std::string>(&request.body)) {
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes->size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, bytes->data());
+        curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes->size()));
+        curl.easy_setopt(h, CURLOPT_POSTFIELDS, bytes->data());
     } else if (auto* source = std::get_if<BodySource>(&request.body)) {
         transfer.source = source;
-        if (request.method != "POST") curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(source->size));
-        curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source->size));
-        curl_easy_setopt(h, CURLOPT_READFUNCTION, &sendBody);
-        curl_easy_setopt(h, CURLOPT_READDATA, &transfer);
-        curl_easy_setopt(h, CURLOPT_SEEKFUNCTION, &rewindBody);
-        curl_easy_setopt(h, CURLOPT_SEEKDATA, &transfer);
-        curl_easy_setopt(h, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferSize);
+        if (request.method != "POST") curl.easy_setopt(h, CURLOPT_UPLOAD, 1L);
+        curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(source->size));
+        curl.easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source->size));
+        curl.easy_setopt(h, CURLOPT_READFUNCTION, &sendBody);
+        curl.easy_setopt(h, CURLOPT_READDATA, &transfer);
+        curl.easy_setopt(h, CURLOPT_SEEKFUNCTION, &rewindBody);
+        curl.easy_setopt(h, CURLOPT_SEEKDATA, &transfer);
+        curl.easy_setopt(h, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferSize);
     } else if (request.method == "POST") {
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, "");
+        curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+        curl.easy_setopt(h, CURLOPT_POSTFIELDS, "");
     }
 
     const CURLcode code = run(transfer, h, session.idleTimeout);
     if (transfer.callbackError) std::rethrow_exception(transfer.callbackError);
     if (auto failure = classify(transfer, code)) {
-        if (*failure == TransportError::Kind::failed && isNotHttp(h, code)) return std::nullopt;
+        if (*failure == TransportError::Kind::failed && isNotHttp(curl, h, code)) return std::nullopt;
         throw TransportError(*failure);
     }
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status <= 0) return std::nullopt;
     return status;
 }

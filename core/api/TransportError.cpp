@@ -13,6 +13,7 @@ std::string_view TransportError::description() const noexcept {
         case Kind::pinningRefused: return "The server's identity could not be verified.";
         case Kind::cancelled: return "The request was cancelled.";
         case Kind::replyTooLarge: return "The server's reply was too large.";
+        case Kind::unavailable: return "The network library (libcurl) could not be loaded.";
         case Kind::failed: break;
     }
     return "The request could not be completed.";
@@ -29,6 +30,7 @@ std::ostream& operator<<(std::ostream& os, TransportError::Kind kind) {
         case TransportError::Kind::pinningRefused: return os << "pinningRefused";
         case TransportError::Kind::cancelled: return os << "cancelled";
         case TransportError::Kind::replyTooLarge: return os << "replyTooLarge";
+        case TransportError::Kind::unavailable: return os << "unavailable";
         case TransportError::Kind::failed: return os << "failed";
     }
     return os << "unknown";

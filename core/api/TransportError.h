@@ -18,6 +18,7 @@ public:
         pinningRefused,   // the service's chain carries none of the pinned keys
         cancelled,        // the caller's stop token was triggered
         replyTooLarge,    // the reply's body exceeded the limit for a whole reply (16 MiB)
+        unavailable,      // libcurl could not be loaded (missing, or lacking a function)
         failed,           // anything else (refused redirect, too many redirects, ...)
     };
 
