@@ -14,7 +14,6 @@
 #include "ui/app/RevealInputView.h"
 #include "ui/app/SheetDialog.h"
 #include "ui/design/QRScannerSheet.h"
-#include "ui/design/QRScannerView.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessSecondaryButton.h"
@@ -25,6 +24,7 @@
 #include "ui/notes/NoteCreatedView.h"
 #include "ui/design/ScreenBar.h"
 #include "ui/design/BarTextButton.h"
+#include "ui/scanner/QRScannerView.h"
 
 namespace tess {
 namespace {
@@ -123,6 +123,7 @@ TEST(DashboardSheets, ScannerResultGoesThroughTheRevealField) {
     ASSERT_TRUE(view.qrButton()->tap());
     ASSERT_TRUE(view.showingQRScanner());
     ASSERT_NE(view.scanner(), nullptr);
+    ASSERT_TRUE(view.scanner()->isAvailable()) << "the scanner module is loaded from the build folder";
     EXPECT_EQ(view.scannerSheet()->bar(), nullptr) << "the scanner brings its own close button";
     saveSheet(*view.scannerSheet(), "dashboard-scanner");
     QPointer<SheetDialog> sheet(view.scannerSheet());
@@ -135,7 +136,7 @@ TEST(DashboardSheets, ScannerResultGoesThroughTheRevealField) {
     view.qrButton()->tap();
     sheet = view.scannerSheet();
     const QString link = QStringLiteral("https://tessarin.net/note/") + QString::fromStdString(kToken);
-    view.scanner()->scanner()->processFrame(testing::cameraFrame(testing::qrScene({link})));
+    qobject_cast<QRScannerView*>(view.scanner()->scanner())->processFrame(testing::cameraFrame(testing::qrScene({link})));
     ASSERT_TRUE(waitUntil([&] { return !view.showingQRScanner(); }));
     EXPECT_EQ(*screen.actions, (std::vector<Action>{Binding::set(&State::revealInput, link.toStdString()),
                                                      Feature::RevealInputSubmitted{}, Feature::NavigateToReveal{kToken}}));
@@ -146,7 +147,7 @@ TEST(DashboardSheets, ScannerResultGoesThroughTheRevealField) {
     // Text that is no link stays in the field, which is opened later to show it; the field's own
     // scan button opens the same scanner, and Escape closes it.
     view.qrButton()->tap();
-    view.scanner()->scanner()->processFrame(testing::cameraFrame(testing::qrScene({QStringLiteral("hello there")})));
+    qobject_cast<QRScannerView*>(view.scanner()->scanner())->processFrame(testing::cameraFrame(testing::qrScene({QStringLiteral("hello there")})));
     ASSERT_TRUE(waitUntil([&] { return !view.showingQRScanner(); }));
     EXPECT_EQ(screen.state().revealInput, "hello there");
     EXPECT_FALSE(screen.state().showingRevealInput);

@@ -6,9 +6,9 @@
 #include "ui/design/NoteQRCard.h"
 #include "ui/design/QRCodeImage.h"
 #include "ui/design/QRCodeView.h"
-#include "ui/design/QRFrameDecoder.h"
 #include "ui/design/QRPictureCache.h"
 #include "ui/design/TessQRCodeView.h"
+#include "ui/scanner/QRFrameDecoder.h"
 
 namespace tess {
 namespace {

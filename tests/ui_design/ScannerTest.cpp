@@ -3,7 +3,9 @@
 #include <QCameraDevice>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 
@@ -11,10 +13,12 @@
 
 #include "UiTestSupport.h"
 #include "ui/design/QRCodeImage.h"
-#include "ui/design/QRFrameDecoder.h"
+#include "ui/design/QRScannerModule.h"
 #include "ui/design/QRScannerSheet.h"
-#include "ui/design/QRScannerView.h"
+#include "ui/scanner/QRFrameDecoder.h"
 #include "ui/design/SymbolButton.h"
+#include "ui/design/TextLabel.h"
+#include "ui/scanner/QRScannerView.h"
 
 namespace tess {
 namespace {
@@ -76,12 +80,14 @@ TEST(QRFrameDecoder, FramesWhileBusyOrAfterReportAreDropped) {
 TEST(QRScannerSheet, WithoutCameraStaysIdleAndCloseReportsCancel) {
     int cancels = 0;
     int results = 0;
-    QRScannerSheet sheet([&](const QString&) { ++results; }, [&] { ++cancels; }, QCameraDevice());
+    QRScannerSheet sheet([&](const QString&) { ++results; }, [&] { ++cancels; }, QRScannerFactory::Camera::none);
     sheet.resize(390, 700);
     sheet.show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(sheet.scanner()->state(), QRScannerView::State::idle);
-    EXPECT_FALSE(sheet.scanner()->isCameraActive());
+    auto* scanner = qobject_cast<QRScannerView*>(sheet.scanner());
+    ASSERT_NE(scanner, nullptr);
+    EXPECT_EQ(scanner->state(), QRScannerView::State::idle);
+    EXPECT_FALSE(scanner->isCameraActive());
     EXPECT_EQ(sheet.closeButton()->pos(), QPoint(20, 16));
     click(*sheet.closeButton());
     EXPECT_EQ(cancels, 1);
@@ -96,9 +102,9 @@ TEST(QRScannerSheet, WithoutCameraStaysIdleAndCloseReportsCancel) {
 
 TEST(QRScannerSheet, ShowsTheFramesItReads) {
     QString result;
-    QRScannerSheet sheet([&](const QString& text) { result = text; }, [] {}, QCameraDevice());
+    QRScannerSheet sheet([&](const QString& text) { result = text; }, [] {}, QRScannerFactory::Camera::none);
     sheet.resize(390, 700);
-    sheet.scanner()->processFrame(cameraFrame(qrScene({kLink})));
+    qobject_cast<QRScannerView*>(sheet.scanner())->processFrame(cameraFrame(qrScene({kLink})));
     ASSERT_TRUE(waitUntil([&] { return !result.isEmpty(); }));
     EXPECT_EQ(result, kLink);
     const QImage face = sheet.grab().toImage();
@@ -106,6 +112,56 @@ TEST(QRScannerSheet, ShowsTheFramesItReads) {
     // The picture fills the whole sheet: no black bars at the top or bottom.
     EXPECT_NE(face.pixelColor(200, 2), QColor(Qt::black));
     EXPECT_NE(face.pixelColor(200, 697), QColor(Qt::black));
+}
+
+TEST(QRScannerModule, TheInstalledModuleLoadsFromBesideTheProgram) {
+    const QRScannerModule& module = QRScannerModule::shared();
+    EXPECT_NE(module.factory(), nullptr) << module.error().toStdString();
+    EXPECT_TRUE(module.error().isEmpty());
+    EXPECT_TRUE(module.installedPath().startsWith(QDir::cleanPath(QCoreApplication::applicationDirPath() + "/..")));
+}
+
+TEST(QRScannerModule, AMissingOrForeignModuleIsReportedNotLoaded) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString foreign = folder.filePath(QStringLiteral("libtessarin-scanner.so"));
+    QFile file(foreign);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a shared library");
+    file.close();
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"no file", folder.filePath(QStringLiteral("absent/libtessarin-scanner.so"))},
+        {"not a plugin", foreign},
+        {"a relative path", QStringLiteral("libtessarin-scanner.so")},
+    };
+    for (const auto& c : cases) {
+        const QRScannerModule module(c.path);
+        EXPECT_EQ(module.factory(), nullptr) << c.name;
+        EXPECT_FALSE(module.error().isEmpty()) << c.name;
+    }
+}
+
+TEST(QRScannerSheet, WithoutTheModuleSaysSoAndStillCloses) {
+    const QRScannerModule missing(QDir::temp().filePath(QStringLiteral("absent/libtessarin-scanner.so")));
+    int cancels = 0;
+    QRScannerSheet sheet([](const QString&) {}, [&] { ++cancels; }, QRScannerFactory::Camera::none, missing);
+    sheet.resize(390, 700);
+    sheet.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sheet.isAvailable());
+    EXPECT_EQ(qobject_cast<QRScannerView*>(sheet.scanner()), nullptr);
+    auto* notice = sheet.scanner()->findChild<TextLabel*>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), QRScannerSheet::unavailableText());
+    EXPECT_TRUE(notice->isVisible());
+    const QImage face = sheet.grab().toImage();
+    EXPECT_EQ(face.pixelColor(200, 40), QColor(Qt::black));
+    face.save(QDir(testing::artifactFolder()).filePath(QStringLiteral("QRScannerSheet-unavailable.png")));
+    click(*sheet.closeButton());
+    EXPECT_EQ(cancels, 1);
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 #include <cmath>
 
 #include "ui/design/InterfaceStyleSource.h"
-#include "ui/design/QRScannerView.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/design/SystemTextStyle.h"
+#include "ui/design/TextLabel.h"
 
 namespace tess {
 namespace {
@@ -49,18 +50,42 @@ private:
     QString text_;
 };
 
+// In place of the camera picture when the scanner module is missing.
+QWidget* unavailableNotice(QWidget* parent) {
+    auto* notice = new QWidget(parent);
+    auto* text = new TextLabel(QRScannerSheet::unavailableText(), systemFont(SystemTextStyle::body),
+                               TessColor(QColor(255, 255, 255, 204)), Qt::AlignHCenter | Qt::AlignVCenter, 0,
+                               PlainTextBlock::Wrap::words, notice);
+    auto* layout = new QVBoxLayout(notice);
+    layout->setContentsMargins(32, 0, 32, 0);
+    layout->addWidget(text, 0, Qt::AlignVCenter);
+    notice->setAutoFillBackground(true);
+    QPalette ground = notice->palette();
+    ground.setColor(QPalette::Window, Qt::black);
+    notice->setPalette(ground);
+    return notice;
+}
+
+QWidget* cameraPicture(const QRScannerModule& module, std::function<void(const QString&)> onResult,
+                       QRScannerFactory::Camera camera, QWidget* parent) {
+    if (module.factory() == nullptr) return unavailableNotice(parent);
+    return module.factory()->makeScanner(std::move(onResult), camera, parent);
+}
+
 }  // namespace
 
 QRScannerSheet::QRScannerSheet(std::function<void(const QString&)> onResult, std::function<void()> onCancel,
-                               const QCameraDevice& camera, QWidget* parent)
+                               QRScannerFactory::Camera camera, const QRScannerModule& module, QWidget* parent)
     : QWidget(parent),
-      scanner_(new QRScannerView(std::move(onResult), camera, this)),
+      available_(module.factory() != nullptr),
+      scanner_(cameraPicture(module, std::move(onResult), camera, this)),
       hint_(new HintCapsule(hintText(), this)),
       close_(new SymbolButton(QStringLiteral("xmark.circle.fill"), QColor(Qt::white),
                               systemFont(SystemTextStyle::title2).pixelSize(), std::move(onCancel), this)) {
     InterfaceStyleSource::forceStyle(this, InterfaceStyle::dark);
     close_->setShadow(QColor(0, 0, 0, 84), 4);
     close_->setAccessibleName(QStringLiteral("Close"));
+    hint_->setVisible(available_);
     hint_->raise();
     close_->raise();
 }

@@ -1,4 +1,4 @@
-#include "ui/design/QRFrameDecoder.h"
+#include "ui/scanner/QRFrameDecoder.h"
 
 // Text results as UTF-8 std::string.
 #define ZX_USE_UTF8

@@ -1,11 +1,11 @@
-#include "ui/design/QRScannerView.h"
+#include "ui/scanner/QRScannerView.h"
 
 #include <QCamera>
 #include <QMediaCaptureSession>
 #include <QPainter>
 #include <QVideoSink>
+#include "ui/scanner/QRFrameDecoder.h"
 
-#include "ui/design/QRFrameDecoder.h"
 
 namespace tess {
 
