@@ -2,6 +2,8 @@
 // libcurl, opened at its first use instead of at start: the program does not link it, so its long
 // chain of libraries (and their relocations) costs nothing until the first request.
 
+#include "core/foundation/SharedLibrary.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -27,10 +29,9 @@ public:
     // searched) and resolves every function below. Throws TransportError of kind `unavailable`.
     static std::shared_ptr<const CurlLibrary> open(const std::string& soname);
 
-    explicit CurlLibrary(const Opened&) {}
+    CurlLibrary(const Opened&, SharedLibrary library) : library_(std::move(library)) {}
     CurlLibrary(const CurlLibrary&) = delete;
     CurlLibrary& operator=(const CurlLibrary&) = delete;
-    ~CurlLibrary();
 
     decltype(&::curl_global_init) global_init = nullptr;
     decltype(&::curl_free) free = nullptr;
@@ -57,11 +58,7 @@ public:
     decltype(&::curl_multi_info_read) multi_info_read = nullptr;
 
 private:
-    struct Close {
-        void operator()(void* handle) const;
-    };
-
-    std::unique_ptr<void, Close> handle_;
+    SharedLibrary library_;
 };
 
 }  // namespace tess

@@ -1,8 +1,8 @@
 // The Secret Service form of KeychainClient (GNOME Keyring, KWallet, KeePassXC, ...).
 #include "core/platform/KeychainClient.h"
 #include "core/foundation/TextRules.h"
+#include "core/platform/SecretLibrary.h"
 
-#include <libsecret/secret.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -12,8 +12,9 @@
 namespace tess {
 namespace {
 
-struct ErrorFree { void operator()(GError* e) const { g_error_free(e); } };
-struct ValueFree { void operator()(SecretValue* v) const { secret_value_unref(v); } };
+// Each value goes back to the library that made it.
+struct ErrorFree { const SecretLibrary* secret; void operator()(GError* e) const { secret->error_free(e); } };
+struct ValueFree { const SecretLibrary* secret; void operator()(SecretValue* v) const { secret->value_unref(v); } };
 using Error = std::unique_ptr<GError, ErrorFree>;
 using Value = std::unique_ptr<SecretValue, ValueFree>;
 
@@ -47,38 +48,51 @@ bool sessionBusReachable() {
 
 constexpr const char* kEnd = nullptr;   // ends the attribute list of the variadic calls
 
+// The library once a keyring can be asked at all; libsecret is opened on the first such call.
+std::shared_ptr<const SecretLibrary> reachableKeyring() {
+    if (!sessionBusReachable()) return nullptr;
+    return SecretLibrary::shared();
+}
+
 std::optional<std::string> loadItem(const std::string& service, const std::string& account) {
-    if (!sessionBusReachable()) return std::nullopt;
+    const auto secret = reachableKeyring();
+    if (!secret) return std::nullopt;
     GError* raw = nullptr;
-    Value value(secret_password_lookup_binary_sync(schema(), nullptr, &raw, "service", service.c_str(), "account",
-                                                   account.c_str(), kEnd));
-    Error error(raw);
+    Value value(secret->password_lookup_binary_sync(schema(), nullptr, &raw, "service", service.c_str(), "account",
+                                                    account.c_str(), kEnd),
+                ValueFree{secret.get()});
+    Error error(raw, ErrorFree{secret.get()});
     if (error || !value) return std::nullopt;
     gsize length = 0;
-    const gchar* bytes = secret_value_get(value.get(), &length);
+    const gchar* bytes = secret->value_get(value.get(), &length);
     if (bytes == nullptr) return std::nullopt;
     std::string text(bytes, length);
     if (!isValidUtf8(text)) return std::nullopt;
     return text;
 }
 
-void deleteItem(const std::string& service, const std::string& account) {
-    if (!sessionBusReachable()) return;
+void deleteItem(const SecretLibrary& secret, const std::string& service, const std::string& account) {
     GError* raw = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &raw, "service", service.c_str(), "account", account.c_str(), kEnd);
-    Error error(raw);
+    secret.password_clear_sync(schema(), nullptr, &raw, "service", service.c_str(), "account", account.c_str(), kEnd);
+    Error error(raw, ErrorFree{&secret});
+}
+
+void deleteItem(const std::string& service, const std::string& account) {
+    if (const auto secret = reachableKeyring()) deleteItem(*secret, service, account);
 }
 
 void saveItem(const std::string& service, const std::string& value, const std::string& account) {
-    if (!sessionBusReachable()) return;
+    const auto secret = reachableKeyring();
+    if (!secret) return;
     // Any earlier item goes first, in whichever collection it is, so a load finds this one.
-    deleteItem(service, account);
-    Value secret(secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
+    deleteItem(*secret, service, account);
+    Value item(secret->value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"),
+               ValueFree{secret.get()});
     GError* raw = nullptr;
     const std::string label(KeychainClient::kItemLabel);
-    secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.get(), nullptr, &raw,
-                                      "service", service.c_str(), "account", account.c_str(), kEnd);
-    Error error(raw);
+    secret->password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), item.get(), nullptr, &raw,
+                                       "service", service.c_str(), "account", account.c_str(), kEnd);
+    Error error(raw, ErrorFree{secret.get()});
 }
 
 }  // namespace
