@@ -16,9 +16,10 @@
 #include <vector>
 
 #include <pwd.h>
-#include <security/pam_appl.h>
 #include <strings.h>
 #include <unistd.h>
+
+#include "app/PamLibrary.h"
 
 namespace tess {
 
@@ -114,20 +115,23 @@ int converse(int count, const pam_message** messages, pam_response** responses, 
 // Closes the PAM transaction with the last status, as pam_end wants.
 class PamTransaction {
 public:
-    PamTransaction(const std::string& service, const std::string& user, const pam_conv& conversation) {
-        status_ = pam_start(service.c_str(), user.c_str(), &conversation, &handle_);
+    PamTransaction(const PamLibrary& pam, const std::string& service, const std::string& user,
+                   const pam_conv& conversation)
+        : pam_(pam) {
+        status_ = pam_.start(service.c_str(), user.c_str(), &conversation, &handle_);
     }
     ~PamTransaction() {
-        if (handle_) pam_end(handle_, status_);
+        if (handle_) pam_.end(handle_, status_);
     }
     PamTransaction(const PamTransaction&) = delete;
     PamTransaction& operator=(const PamTransaction&) = delete;
 
     int status() const { return status_; }
     int run(int (*step)(pam_handle_t*, int)) { return status_ = step(handle_, 0); }
-    std::string describe() const { return pam_strerror(handle_, status_); }
+    std::string describe() const { return pam_.strerror(handle_, status_); }
 
 private:
+    const PamLibrary& pam_;
     pam_handle_t* handle_ = nullptr;
     int status_ = PAM_SYSTEM_ERR;
 };
@@ -135,13 +139,17 @@ private:
 Answer check(const std::string& service, PamOwnerAuthenticator::Attempt& attempt) {
     const auto user = currentUser();
     if (!user) return {Outcome::failed, "Could not unlock: the current user is unknown."};
+    const auto library = PamLibrary::shared();
+    if (!library) {
+        return {Outcome::failed, "Could not unlock: PAM (" + std::string(PamLibrary::kSoname) + ") could not be loaded."};
+    }
     const pam_conv conversation{&converse, &attempt};
-    PamTransaction pam(service, *user, conversation);
+    PamTransaction pam(*library, service, *user, conversation);
     if (pam.status() != PAM_SUCCESS) return {Outcome::failed, "Could not unlock: " + pam.describe()};
-    const int authenticated = pam.run(&pam_authenticate);
+    const int authenticated = pam.run(library->authenticate);
     if (attempt.cancelled) return {Outcome::refused, {}};
     if (authenticated == PAM_AUTH_ERR || authenticated == PAM_MAXTRIES) return {Outcome::refused, {}};
-    if (authenticated != PAM_SUCCESS || pam.run(&pam_acct_mgmt) != PAM_SUCCESS) {
+    if (authenticated != PAM_SUCCESS || pam.run(library->acct_mgmt) != PAM_SUCCESS) {
         return {Outcome::failed, "Could not unlock: " + pam.describe()};
     }
     return {Outcome::granted, {}};
