@@ -12,23 +12,14 @@ namespace tess {
 
 class PamLibrary {
 public:
-    // Only open() makes one.
-    class Opened {
-        friend class PamLibrary;
-        Opened() = default;
-    };
-
     static constexpr const char* kSoname = "libpam.so.0";
 
     // The process's libpam, opened once, from any thread; nullptr when it is missing or lacks a
     // function.
-    static std::shared_ptr<const PamLibrary> shared();
+    static std::shared_ptr<const PamLibrary> shared() { return loadOnce<PamLibrary>(); }
 
-    // Opens the library by its soname and resolves every function below. Throws
-    // SharedLibrary::Missing, naming what is missing.
-    static std::shared_ptr<const PamLibrary> open(const std::string& soname);
-
-    PamLibrary(const Opened&, SharedLibrary library) : library_(std::move(library)) {}
+    // Resolves every function below. Throws SharedLibrary::Missing, naming what is missing.
+    explicit PamLibrary(SharedLibrary library);
     PamLibrary(const PamLibrary&) = delete;
     PamLibrary& operator=(const PamLibrary&) = delete;
 

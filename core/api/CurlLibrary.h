@@ -13,12 +13,6 @@ namespace tess {
 
 class CurlLibrary {
 public:
-    // Only open() makes one.
-    class Opened {
-        friend class CurlLibrary;
-        Opened() = default;
-    };
-
     static constexpr const char* kSoname = "libcurl.so.4";
 
     // The process's libcurl, opened and started once, from any thread. Throws TransportError of
@@ -29,7 +23,8 @@ public:
     // searched) and resolves every function below. Throws TransportError of kind `unavailable`.
     static std::shared_ptr<const CurlLibrary> open(const std::string& soname);
 
-    CurlLibrary(const Opened&, SharedLibrary library) : library_(std::move(library)) {}
+    // Resolves every function below. Throws SharedLibrary::Missing, naming what is missing.
+    explicit CurlLibrary(SharedLibrary library);
     CurlLibrary(const CurlLibrary&) = delete;
     CurlLibrary& operator=(const CurlLibrary&) = delete;
 

@@ -40,4 +40,19 @@ private:
     std::unique_ptr<void, Close> handle_;
 };
 
+// The process's one table of a library's functions: a Table made from SharedLibrary(Table::kSoname)
+// (its constructor resolves what it needs), made on the first call from any thread and never
+// retried; nullptr when the library is missing or lacks a function.
+template <typename Table>
+std::shared_ptr<const Table> loadOnce() {
+    static const std::shared_ptr<const Table> table = []() -> std::shared_ptr<const Table> {
+        try {
+            return std::make_shared<const Table>(SharedLibrary(Table::kSoname));
+        } catch (const SharedLibrary::Missing&) {
+            return nullptr;
+        }
+    }();
+    return table;
+}
+
 }  // namespace tess

@@ -2,29 +2,14 @@
 
 namespace tess {
 
-std::shared_ptr<const SecretLibrary> SecretLibrary::shared() {
-    // Tried once: a library missing now stays missing for this process.
-    static const std::shared_ptr<const SecretLibrary> library = []() -> std::shared_ptr<const SecretLibrary> {
-        try {
-            return open(kSoname);
-        } catch (const SharedLibrary::Missing&) {
-            return nullptr;
-        }
-    }();
-    return library;
-}
-
-std::shared_ptr<const SecretLibrary> SecretLibrary::open(const std::string& soname) {
-    auto library = std::make_shared<SecretLibrary>(Opened{}, SharedLibrary(soname));
-    const SharedLibrary& l = library->library_;
-    l.resolve("secret_password_lookup_binary_sync", library->password_lookup_binary_sync);
-    l.resolve("secret_password_store_binary_sync", library->password_store_binary_sync);
-    l.resolve("secret_password_clear_sync", library->password_clear_sync);
-    l.resolve("secret_value_new", library->value_new);
-    l.resolve("secret_value_get", library->value_get);
-    l.resolve("secret_value_unref", library->value_unref);
-    l.resolve("g_error_free", library->error_free);
-    return library;
+SecretLibrary::SecretLibrary(SharedLibrary library) : library_(std::move(library)) {
+    library_.resolve("secret_password_lookup_binary_sync", password_lookup_binary_sync);
+    library_.resolve("secret_password_store_binary_sync", password_store_binary_sync);
+    library_.resolve("secret_password_clear_sync", password_clear_sync);
+    library_.resolve("secret_value_new", value_new);
+    library_.resolve("secret_value_get", value_get);
+    library_.resolve("secret_value_unref", value_unref);
+    library_.resolve("g_error_free", error_free);
 }
 
 }  // namespace tess

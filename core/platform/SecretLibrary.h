@@ -13,23 +13,14 @@ namespace tess {
 
 class SecretLibrary {
 public:
-    // Only open() makes one.
-    class Opened {
-        friend class SecretLibrary;
-        Opened() = default;
-    };
-
     static constexpr const char* kSoname = "libsecret-1.so.0";
 
     // The process's libsecret, opened once, from any thread; nullptr when it is missing or lacks
     // a function (the keychain then holds nothing).
-    static std::shared_ptr<const SecretLibrary> shared();
+    static std::shared_ptr<const SecretLibrary> shared() { return loadOnce<SecretLibrary>(); }
 
-    // Opens the library by its soname and resolves every function below. Throws
-    // SharedLibrary::Missing, naming what is missing.
-    static std::shared_ptr<const SecretLibrary> open(const std::string& soname);
-
-    SecretLibrary(const Opened&, SharedLibrary library) : library_(std::move(library)) {}
+    // Resolves every function below. Throws SharedLibrary::Missing, naming what is missing.
+    explicit SecretLibrary(SharedLibrary library);
     SecretLibrary(const SecretLibrary&) = delete;
     SecretLibrary& operator=(const SecretLibrary&) = delete;
 

@@ -5,9 +5,9 @@
 using namespace tess;
 
 TEST(SecretLibrary, AMissingLibraryOrFunctionIsNamed) {
-    EXPECT_THROW(SecretLibrary::open("libtessarin-absent.so.0"), SharedLibrary::Missing);
+    EXPECT_THROW(SecretLibrary(SharedLibrary("libtessarin-absent.so.0")), SharedLibrary::Missing);
     try {
-        SecretLibrary::open("libm.so.6");
+        const SecretLibrary library{SharedLibrary("libm.so.6")};
         ADD_FAILURE() << "opened a library without libsecret's functions";
     } catch (const SharedLibrary::Missing& error) {
         EXPECT_STREQ(error.what(), "libm.so.6 has no function secret_password_lookup_binary_sync");

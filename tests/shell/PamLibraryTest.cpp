@@ -6,13 +6,13 @@ using namespace tess;
 
 TEST(PamLibrary, AMissingLibraryOrFunctionIsNamed) {
     try {
-        PamLibrary::open("libtessarin-absent.so.0");
+        const PamLibrary library{SharedLibrary("libtessarin-absent.so.0")};
         ADD_FAILURE() << "opened a library that does not exist";
     } catch (const SharedLibrary::Missing& error) {
         EXPECT_STREQ(error.what(), "libtessarin-absent.so.0 could not be loaded");
     }
     try {
-        PamLibrary::open("libm.so.6");
+        const PamLibrary library{SharedLibrary("libm.so.6")};
         ADD_FAILURE() << "opened a library without PAM's functions";
     } catch (const SharedLibrary::Missing& error) {
         EXPECT_STREQ(error.what(), "libm.so.6 has no function pam_start");
