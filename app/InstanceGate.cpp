@@ -1,8 +1,6 @@
 #include "app/InstanceGate.h"
 
-#include <QByteArray>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstdlib>
@@ -81,7 +79,19 @@ InstanceGate::InstanceGate(fs::path folder, QObject* parent) : QObject(parent), 
     startLock_ = std::make_unique<StartLock>(socketPath_);
 }
 
-InstanceGate::~InstanceGate() = default;
+// One accepted connection, read until its peer closes it.
+struct InstanceGate::Connection {
+    Connection(int descriptor, QSocketNotifier* watcher) : fd(descriptor), notifier(watcher) {}
+
+    FileDescriptor fd;
+    QSocketNotifier* notifier;   // a child of the gate, deleted once the connection ends
+    std::string message;
+};
+
+InstanceGate::~InstanceGate() {
+    // A listening gate takes its socket with it, so the next start need not find it stale.
+    if (listener_) ::unlink(socketPath_.c_str());
+}
 
 fs::path InstanceGate::defaultFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -111,47 +121,79 @@ bool InstanceGate::forward(std::string_view message) {
 }
 
 void InstanceGate::listen() {
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString path = QString::fromStdString(socketPath_.string());
-    QLocalServer::removeServer(path);  // a stale socket: forward() found no one behind it
-    if (!server_->listen(path)) {
-        throw std::runtime_error("cannot listen on " + socketPath_.string() + ": " + server_->errorString().toStdString());
+    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (fd.get() < 0) fail("cannot listen on", socketPath_);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath_.c_str(), sizeof address.sun_path - 1);
+    ::unlink(socketPath_.c_str());  // a stale socket: forward() found no one behind it
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        fail("cannot listen on", socketPath_);
     }
-    connect(server_, &QLocalServer::newConnection, this, &InstanceGate::accept);
+    // The folder is private already; the socket is this user's alone as well.
+    if (::chmod(socketPath_.c_str(), 0600) != 0 || ::listen(fd.get(), SOMAXCONN) != 0) {
+        const int error = errno;
+        ::unlink(socketPath_.c_str());
+        errno = error;
+        fail("cannot listen on", socketPath_);
+    }
+    listener_.emplace(fd.release());
+    auto* notifier = new QSocketNotifier(listener_->get(), QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &InstanceGate::accept);
     startLock_.reset();
 }
 
 void InstanceGate::accept() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(static_cast<int>(socket->socketDescriptor()))) {
-            socket->abort();
+    for (;;) {
+        FileDescriptor client(::accept4(listener_->get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (client.get() < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;  // none waiting (or out of descriptors): the next notice tries again
+        }
+        if (!peerIsThisUser(client.get())) {
             drop("a connection from another user was refused");
             continue;
         }
-        auto buffer = std::make_shared<QByteArray>();
-        auto overflowed = std::make_shared<bool>(false);
-        const auto take = [this, socket, buffer, overflowed] {
-            if (*overflowed) return;
-            buffer->append(socket->readAll());
-            if (static_cast<std::size_t>(buffer->size()) > kMaxMessage) {
-                *overflowed = true;
-                buffer->clear();
-                socket->abort();
-                drop("a message longer than 8 KiB was dropped");
-            }
-        };
-        connect(socket, &QLocalSocket::readyRead, this, take);
-        connect(socket, &QLocalSocket::disconnected, this, [this, buffer, overflowed, take] {
-            take();
-            if (!*overflowed) deliver(*buffer);
-        });
+        const int fd = client.get();
+        auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connections_[fd] = std::make_unique<Connection>(client.release(), notifier);
+        connect(notifier, &QSocketNotifier::activated, this, [this, fd] { read(fd); });
     }
 }
 
-void InstanceGate::deliver(const QByteArray& message) {
-    const std::string_view text(message.constData(), static_cast<std::size_t>(message.size()));
+void InstanceGate::read(int fd) {
+    const auto found = connections_.find(fd);
+    if (found == connections_.end()) return;
+    std::string& message = found->second->message;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+        if (got > 0) {
+            if (message.size() + static_cast<std::size_t>(got) > kMaxMessage) {
+                close(fd);
+                return drop("a message longer than 8 KiB was dropped");
+            }
+            message.append(chunk, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        // The peer is done (or the connection broke): what arrived is the message.
+        const std::string whole = std::move(message);
+        close(fd);
+        return deliver(whole);
+    }
+}
+
+void InstanceGate::close(int fd) {
+    const auto found = connections_.find(fd);
+    if (found == connections_.end()) return;
+    found->second->notifier->setEnabled(false);
+    found->second->notifier->deleteLater();
+    connections_.erase(found);  // closes the descriptor
+}
+
+void InstanceGate::deliver(std::string_view text) {
     if (!isValidUtf8(text)) return drop("a message that is not UTF-8 was dropped");
     if (text == kActivate) {
         if (onActivate) onActivate();

@@ -3,13 +3,17 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <QObject>
 
-class QLocalServer;
-class QLocalSocket;
+#include "core/foundation/FileDescriptor.h"
+
+class QSocketNotifier;
 
 namespace tess {
 
@@ -48,14 +52,19 @@ public:
 
 private:
     class StartLock;
+    struct Connection;
 
     void accept();
-    void deliver(const QByteArray& message);
+    void read(int fd);
+    void close(int fd);
+    void deliver(std::string_view message);
     void drop(const char* reason);
 
     std::filesystem::path socketPath_;
     std::unique_ptr<StartLock> startLock_;
-    QLocalServer* server_ = nullptr;
+    // A plain socket watched by the event loop: the program needs no network library for it.
+    std::optional<FileDescriptor> listener_;
+    std::map<int, std::unique_ptr<Connection>> connections_;   // by descriptor, until the peer is done
 };
 
 }  // namespace tess
