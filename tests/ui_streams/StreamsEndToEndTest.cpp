@@ -100,6 +100,10 @@ TEST(StreamsEndToEnd, CreateWatchWriteAndCloseFromTheTab) {
     testing::TempFolder data;
     LiveTab tab(service, data.path());
     testing::showScreen(*tab.view);
+    // The tab's one history read lands first, as it does long before a person has typed a title:
+    // arriving after the creation, its list would replace the one holding the new stream.
+    testing::deliverEffects(tab.store, *tab.executor);
+    ASSERT_TRUE(tab.store.state().streams.empty());
 
     tab.view->plusButton()->tap();
     QApplication::processEvents();
