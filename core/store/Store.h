@@ -246,17 +246,22 @@ private:
                 });
             });
             try {
-                pool->submit([body, send = std::move(send), stop, executor = executor, weak, record]() {
+                pool->submit([body = body, send = std::move(send), stop, executor = executor, weak, record]() mutable {
                     // Only text crosses threads: the exception object stays with this thread.
                     std::optional<std::string> failure;
-                    try {
-                        body(send, stop);
-                    } catch (const UnimplementedDependency&) {
-                        // reported by the unimplemented() handler
-                    } catch (const std::exception& e) {
-                        failure = e.what();
-                    } catch (...) {
-                        failure = "a non-standard exception";
+                    {
+                        // What the body holds (clients, sessions, files) is let go before the store
+                        // hears that the effect ended: whoever waited for that may tear it all down.
+                        const typename E::Body run = std::move(body);
+                        try {
+                            run(send, stop);
+                        } catch (const UnimplementedDependency&) {
+                            // reported by the unimplemented() handler
+                        } catch (const std::exception& e) {
+                            failure = e.what();
+                        } catch (...) {
+                            failure = "a non-standard exception";
+                        }
                     }
                     if (failure) {
                         executor->post([weak, what = std::move(*failure)] {

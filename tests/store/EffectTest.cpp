@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -243,6 +245,37 @@ TEST(Delivery, UncancelledResultsAreApplied) {
     ASSERT_TRUE(lab.ended.waitUntilOpen());
     lab.executor->runUntilIdle();
     EXPECT_EQ(store->state().got, std::vector<int>{1});
+}
+
+// An effect counts as running until what its body held is gone: a test that waited for the count
+// may end the process at once, and a session freed on the effect's thread meanwhile races the exit.
+TEST(Delivery, WhatABodyHeldIsGoneBeforeTheEffectCountsAsEnded) {
+    auto executor = std::make_shared<ManualExecutor>();
+    // Notes how many tasks waited on the main thread when the last copy went.
+    struct Held {
+        Held(std::shared_ptr<ManualExecutor> e, std::shared_ptr<std::atomic<long>> q)
+            : executor(std::move(e)), queuedAtRelease(std::move(q)) {}
+        ~Held() { queuedAtRelease->store(static_cast<long>(executor->pendingCount())); }
+        std::shared_ptr<ManualExecutor> executor;
+        std::shared_ptr<std::atomic<long>> queuedAtRelease;
+    };
+    auto queuedAtRelease = std::make_shared<std::atomic<long>>(-1);
+    auto slot = std::make_shared<std::shared_ptr<Held>>(std::make_shared<Held>(executor, queuedAtRelease));
+    const std::weak_ptr<Held> held = *slot;
+    Gate call;
+    Store<Lab::State, Lab::Action> store(
+        Lab::State{},
+        [slot, call](Lab::State&, const Lab::Action&, const Dependencies&) {
+            return E::run([held = std::exchange(*slot, nullptr), call](Send<Lab::Action>, std::stop_token) {
+                call.wait();
+            });
+        },
+        Dependencies::test(), executor);
+    store.send(Lab::Start{1});
+    call.open();  // the main thread's copies of the effect are gone by now
+    while (store.runningEffectCount() > 0) ASSERT_TRUE(executor->waitAndRunOne(std::chrono::seconds(10)));
+    EXPECT_TRUE(held.expired());
+    EXPECT_EQ(queuedAtRelease->load(), 0) << "let go only after the store was told the effect ended";
 }
 
 TEST(Delivery, DestroyingTheStoreStopsItsEffectsAndDeliversNothing) {
