@@ -218,8 +218,14 @@ TEST(VaultTabView, TheCardsQRCodeHoldsTheWholeLink) {
 TEST(VaultTabView, CopyingMarksTheLinkThenRemovesOnlyThatLink) {
     State state;
     state.shareURL = kLink;
-    // Long enough that a loaded machine reaches the newer link before the first dismissal is due.
-    constexpr auto kDelay = 3000ms;
+    {
+        // The copied face, on a screen whose mark outlasts the picture however slow the machine.
+        VaultScreen still{state, Dependencies::test(), std::chrono::hours(1)};
+        ASSERT_TRUE(still.view->shareCard()->copyButton()->tap());
+        EXPECT_TRUE(still.view->shareCard()->copyButton()->isCopied());
+        still.png("copied");
+    }
+    constexpr auto kDelay = 200ms;
     VaultScreen screen{state, Dependencies::test(), kDelay};
     ASSERT_TRUE(screen.view->shareCard()->copyButton()->tap());
     ASSERT_EQ(screen.pasteboard->copies.size(), 1u);
@@ -228,9 +234,9 @@ TEST(VaultTabView, CopyingMarksTheLinkThenRemovesOnlyThatLink) {
     EXPECT_FALSE(screen.pasteboard->copies[0].options.expiresAfter);
     EXPECT_TRUE(screen.view->shareURLCopied());
     EXPECT_TRUE(screen.view->shareCard()->copyButton()->isCopied());
-    screen.png("copied");
 
-    // A newer link arrives before the delay is over: it stays, and is not marked copied.
+    // A newer link arrives before the dismissal is due (no event is handled in between, so the
+    // delay cannot run out first): it stays, and is not marked copied.
     const std::string newer = "https://vault.example/v/next#ffeeddccbbaa99887766554433221100";
     screen.store->send(Feature::UploadComplete{newer, std::nullopt});
     EXPECT_FALSE(screen.view->shareURLCopied());
