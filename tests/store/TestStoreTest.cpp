@@ -51,10 +51,13 @@ TEST(TestStoreChecks, MissingWrongAndUncheckedActionsAreReported) {
         std::string name;
         std::function<void(CounterStore&, Gate&)> steps;
         std::string expected;
+        // The store's wait runs out by design, so it is kept short; a wait for something that does
+        // arrive keeps the store's own bound, however slow the machine.
+        bool waitRunsOut = false;
     };
     const Case cases[] = {
         {"nothing arrives", [](CounterStore& s, Gate&) { s.receive(Counter::Loaded{42}); },
-         "expected to receive Loaded(42), but no action arrived"},
+         "expected to receive Loaded(42), but no action arrived", true},
         {"another action arrives",
          [](CounterStore& s, Gate& g) {
              s.send(Counter::Load{g});
@@ -69,7 +72,7 @@ TEST(TestStoreChecks, MissingWrongAndUncheckedActionsAreReported) {
          },
          "1 received action(s) were not checked:\n  - Loaded(42)"},
         {"an effect still runs at the end", [](CounterStore& s, Gate& g) { s.send(Counter::Load{g}); },
-         "1 effect(s) still running at the end of the test"},
+         "1 effect(s) still running at the end of the test", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +80,7 @@ TEST(TestStoreChecks, MissingWrongAndUncheckedActionsAreReported) {
         Gate gate;
         {
             CounterStore store(Counter::State{}, &Counter::reduce, Dependencies::test(), failures.reporter());
-            store.setTimeout(std::chrono::milliseconds(200));
+            if (c.waitRunsOut) store.setTimeout(std::chrono::milliseconds(200));
             c.steps(store, gate);
             store.finish();
         }
