@@ -72,6 +72,7 @@ void workerLoop(const std::shared_ptr<EffectPool::Internals>& in) {
         const bool woken = in->wake.wait_for(lock, in->idleTimeout,
                                              [&] { return in->wakeups > 0 || in->closing; });
         --in->idle;
+        in->ended.notify_all();  // a closing pool waits for its idle threads to go
         if (woken && in->wakeups > 0) {
             --in->wakeups;
             continue;
@@ -92,13 +93,16 @@ EffectPool::EffectPool(std::chrono::milliseconds idleTimeout)
 EffectPool::~EffectPool() {
     std::vector<std::thread> finished;
     {
-        std::lock_guard lock(internals_->mutex);
+        std::unique_lock lock(internals_->mutex);
         internals_->closing = true;
+        internals_->wake.notify_all();
+        // Idle threads retire at once and are joined: none is still ending (running the thread-exit
+        // clean-up of the libraries its jobs used) while the process that destroys the pool exits.
+        internals_->ended.wait(lock, [&] { return internals_->idle == 0; });
         // Running jobs finish on their own: their threads are no longer ours to join.
         for (auto& [id, thread] : internals_->workers) thread.detach();
         finished = internals_->takeRetired();
     }
-    internals_->wake.notify_all();
     joinAll(std::move(finished));
 }
 
@@ -167,6 +171,11 @@ bool EffectPool::shutdown(std::chrono::milliseconds limit) {
 std::size_t EffectPool::threadCount() const {
     std::lock_guard lock(internals_->mutex);
     return internals_->threads;
+}
+
+std::size_t EffectPool::idleThreadCount() const {
+    std::lock_guard lock(internals_->mutex);
+    return internals_->idle;
 }
 
 } // namespace tess

@@ -13,8 +13,8 @@ namespace tess {
 // stays idle for `idleTimeout` retires.
 //
 // Quitting: shutdown() cancels every job (running or still queued), refuses new ones and waits
-// until every thread has ended. Without it, destroying the pool waits for nothing: running jobs
-// finish on their own and keep the pool's internals alive.
+// until every thread has ended. Without it, destroying the pool waits only for its idle threads
+// to end: running jobs finish on their own and keep the pool's internals alive.
 class EffectPool {
 public:
     explicit EffectPool(std::chrono::milliseconds idleTimeout = std::chrono::seconds(10));
@@ -35,8 +35,9 @@ public:
     // Call it once, from a thread that is not a pool thread.
     bool shutdown(std::chrono::milliseconds limit);
 
-    // Threads alive right now (busy or idle).
+    // Threads alive right now (busy or idle), and those of them waiting for a job.
     std::size_t threadCount() const;
+    std::size_t idleThreadCount() const;
 
     struct Internals;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -37,6 +38,32 @@ TEST(EffectPoolThreads, AnIdleThreadTakesTheNextJob) {
     pool.submit([first] { first.open(); });
     ASSERT_TRUE(first.waitUntilOpen());
     EXPECT_LE(pool.threadCount(), 2u);
+}
+
+// Destroying the pool lets its idle threads end first: nothing of theirs (the thread-exit clean-up
+// of the libraries their jobs used) still runs while the process that destroyed it goes down.
+TEST(EffectPoolThreads, DestroyingThePoolWaitsForItsIdleThreadsToEnd) {
+    struct AtThreadExit {
+        std::shared_ptr<std::atomic<bool>> ended;
+        ~AtThreadExit() {
+            if (ended) *ended = true;
+        }
+    };
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    {
+        EffectPool pool(std::chrono::seconds(30));
+        pool.submit([ended] {
+            thread_local AtThreadExit atExit;
+            atExit.ended = ended;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (pool.idleThreadCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(pool.idleThreadCount(), 1u);
+        EXPECT_FALSE(ended->load());
+    }
+    EXPECT_TRUE(ended->load());
 }
 
 } // namespace
