@@ -28,10 +28,12 @@ inline void savePng(QWidget& widget, const std::string& name) {
     // ctest sets the folder; a program started by hand writes to the temporary directory.
     const std::filesystem::path dir =
         folder ? std::filesystem::path(folder) : std::filesystem::temp_directory_path() / "tess-artifacts";
-    std::filesystem::create_directories(dir);
+    // `name` may hold a folder of its own ("widget/small").
+    const std::filesystem::path file = dir / (name + ".png");
+    std::filesystem::create_directories(file.parent_path());
     // Layouts the last changes asked for run first: the picture shows what a user would see.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    widget.grab().save(QString::fromStdString((dir / (name + ".png")).string()));
+    widget.grab().save(QString::fromStdString(file.string()));
 }
 
 }  // namespace tess::testing

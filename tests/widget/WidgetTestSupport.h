@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "tests/ui_notes/QtTestApp.h"
+
 namespace tess::widget::testing {
 
 // A private XDG config home for one test; the old value comes back afterwards.
@@ -38,12 +40,6 @@ private:
 };
 
 // A picture of the widget for people to look at, under $TESS_ARTIFACTS/widget.
-inline void savePng(QWidget& widget, const std::string& name) {
-    QString root = qEnvironmentVariable("TESS_ARTIFACTS");
-    if (root.isEmpty()) root = QDir::temp().filePath(QStringLiteral("tess-artifacts"));
-    const QString folder = QDir(root).filePath(QStringLiteral("widget"));
-    QDir().mkpath(folder);
-    widget.grab().save(QDir(folder).filePath(QString::fromStdString(name) + QStringLiteral(".png")));
-}
+inline void savePng(QWidget& widget, const std::string& name) { tess::testing::savePng(widget, "widget/" + name); }
 
 }  // namespace tess::widget::testing
