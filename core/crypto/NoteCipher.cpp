@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -23,6 +24,8 @@ constexpr std::size_t kNonceSize = 12;
 constexpr std::size_t kTagSize = 16;
 // EVP update calls take an int length; larger inputs go through in slices.
 constexpr std::size_t kMaxSlice = std::size_t{1} << 30;
+// Small enough to stay in the first-level cache between sealing and hex encoding.
+constexpr std::size_t kSealPiece = 16 * 1024;
 
 struct CipherDeleter {
     void operator()(EVP_CIPHER* p) const noexcept { EVP_CIPHER_free(p); }
@@ -105,13 +108,24 @@ EncryptedPayload aesGCMEncrypt(std::string_view plaintext, const CipherKey& key,
 
     GcmSealer sealer(key, nonce);
     const std::size_t n = plaintext.size();
-    std::vector<std::uint8_t> sealed(plaintext.begin(), plaintext.end());
-    sealed.resize(n + kTagSize);
-    WipeOnExit wipe(sealed);  // holds the plaintext until it is sealed
-    sealer.seal(std::span(sealed).first(n));
+    // The hex text is the one buffer of the note's size: each piece is sealed in a small buffer and
+    // written straight into it, so a large note costs no plaintext copy and no fresh pages twice.
+    std::string content(2 * (n + kTagSize), '\0');
+    std::array<std::uint8_t, kSealPiece> piece;
+    auto used = std::span(piece).first(std::min(n, kSealPiece));
+    WipeOnExit wipe(used);  // holds plaintext until each piece is sealed
+    const auto* in = reinterpret_cast<const std::uint8_t*>(plaintext.data());
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t length = std::min(kSealPiece, n - done);
+        const auto bytes = std::span(piece).first(length);
+        std::memcpy(bytes.data(), in + done, length);
+        sealer.seal(bytes);
+        hexEncodeInto(bytes, std::span(content).subspan(2 * done, 2 * length));
+        done += length;
+    }
     const auto tag = sealer.finish();
-    std::copy(tag.begin(), tag.end(), sealed.begin() + static_cast<std::ptrdiff_t>(n));
-    return EncryptedPayload{hexEncode(sealed), hexEncode(nonce)};
+    hexEncodeInto(tag, std::span(content).subspan(2 * n));
+    return EncryptedPayload{std::move(content), hexEncode(nonce)};
 }
 
 std::string aesGCMDecrypt(const EncryptedPayload& payload, const CipherKey& key) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
 namespace tess {
 namespace {
@@ -34,13 +35,18 @@ constexpr auto kDecode = makeDecodeTable();
 
 } // namespace
 
-std::string hexEncode(std::span<const std::uint8_t> bytes) {
-    std::string out(bytes.size() * 2, '\0');
+void hexEncodeInto(std::span<const std::uint8_t> bytes, std::span<char> out) {
+    if (out.size() != bytes.size() * 2) throw std::invalid_argument("hex output size");
     char* o = out.data();
     for (std::uint8_t b : bytes) {
         std::memcpy(o, &kEncode[2 * std::size_t{b}], 2);
         o += 2;
     }
+}
+
+std::string hexEncode(std::span<const std::uint8_t> bytes) {
+    std::string out(bytes.size() * 2, '\0');
+    hexEncodeInto(bytes, out);
     return out;
 }
 

@@ -107,6 +107,9 @@ TEST(CryptoEngine, RoundTrips) {
     const auto& engine = CryptoEngine::live();
     const std::string secret = engine.generateTokenPair().secret;
     const std::string large(64 * 1024, 'a');
+    // Sealed in pieces: a text over several pieces, with no two pieces alike, must come back whole.
+    std::string varied(3 * 16 * 1024 + 5, '\0');
+    for (std::size_t i = 0; i < varied.size(); ++i) varied[i] = char(' ' + (i * 7 + i / 997) % 95);
     struct Row {
         std::string plaintext;
         std::optional<std::string_view> password;
@@ -115,7 +118,7 @@ TEST(CryptoEngine, RoundTrips) {
         {"", std::nullopt},      {"", ""},           {"", "pw"},
         {"hi", std::nullopt},    {"hi", ""},         {"hi", "pässwörd \u2014 ok"},
         {kPlaintext, "pw"},      {std::string("a\0b", 3), std::nullopt},
-        {large, "pw"},
+        {large, "pw"},           {varied, "pw"},     {varied.substr(0, 16 * 1024), std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.plaintext.size());
