@@ -175,8 +175,11 @@ BENCHMARK(BM_FloorDecrypt)->Apply(sizes);
 
 // The ratio is taken from alternating pairs: a batch of the cipher, then a batch of the floor on
 // the same bytes (the order flips every pair), so both see the same moment of a busy machine.
-// Prints the median ratio of the pairs and its spread (the middle half of them).
+// Prints the median ratio of the pairs and its spread (the middle half of them). A case is judged
+// by the top of its middle half, not by its median: a cost that is cheap in some pairs and many
+// times the floor in others fails even when its median looks fine.
 constexpr int kPairs = 31;
+constexpr double kGoal = 1.5;
 
 template <class F>
 double secondsFor(int calls, F&& call) {
@@ -186,7 +189,7 @@ double secondsFor(int calls, F&& call) {
 }
 
 template <class Ours, class Floor>
-void printPairedRatio(const char* op, std::int64_t size, Ours&& ours, Floor&& floor) {
+bool printPairedRatio(const char* op, std::int64_t size, Ours&& ours, Floor&& floor) {
     // Batches of about two milliseconds of the floor.
     int calls = 1;
     while (secondsFor(calls, floor) < 0.002 && calls < (1 << 20)) calls *= 2;
@@ -204,24 +207,31 @@ void printPairedRatio(const char* op, std::int64_t size, Ours&& ours, Floor&& fl
         ratios.push_back(a / b);
     }
     const auto spread = tess::bench::RatioSpread::of(std::move(ratios));
-    std::printf("  %-12s %8lld bytes: %.2fx (middle half %.2f-%.2f, %zu pairs)\n", op, static_cast<long long>(size),
-                spread.median, spread.low, spread.high, spread.pairs);
+    const bool met = spread.high <= kGoal;
+    std::printf("  %-12s %8lld bytes: %.2fx (middle half %.2f-%.2f, %zu pairs) %s\n", op,
+                static_cast<long long>(size), spread.median, spread.low, spread.high, spread.pairs,
+                met ? "ok" : "FAIL");
+    return met;
 }
 
-void printRatios() {
-    std::printf("\nRatio of the note cipher to raw AES-256-GCM + hex on the same bytes:\n");
+// True when every case's middle half lies within the goal.
+bool printRatios() {
+    std::printf("\nRatio of the note cipher to raw AES-256-GCM + hex on the same bytes (goal: middle half <= %.1fx):\n",
+                kGoal);
+    bool met = true;
     const auto& engine = tess::CryptoEngine::live();
     for (auto size : kSizes) {
         const std::string text = noteText(std::size_t(size));
-        printPairedRatio(
+        met &= printPairedRatio(
             "EncryptNote", size, [&] { benchmark::DoNotOptimize(engine.encryptNote(text, kSecret, kPassword)); },
             [&] { benchmark::DoNotOptimize(rawSeal(text, fixedKey())); });
         const auto payload = engine.encryptNote(text, kSecret, kPassword);
         const auto sealed = rawSeal(text, fixedKey());
-        printPairedRatio(
+        met &= printPairedRatio(
             "DecryptNote", size, [&] { benchmark::DoNotOptimize(engine.decryptNote(payload, kSecret, kPassword)); },
             [&] { benchmark::DoNotOptimize(rawOpen(sealed, fixedKey())); });
     }
+    return met;
 }
 
 }  // namespace
@@ -230,7 +240,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    printRatios();
+    const bool met = printRatios();
     benchmark::Shutdown();
-    return 0;
+    return met ? 0 : 1;
 }
