@@ -38,6 +38,14 @@ struct RootScreen {
     }
 
     AuthFlowView* signIn() const { return qobject_cast<AuthFlowView*>(view->screen()); }
+    // Shows the screen and lets the launch that follows the splash's first frame land.
+    void showLaunched() const { showLaunched(*view); }
+    void showLaunched(RootView& root) const {
+        const auto launches = log.count<AppFeature::AppLaunched>();
+        testing::showScreen(root);
+        ASSERT_TRUE(testing::spinUntil([&] { return log.count<AppFeature::AppLaunched>() > launches; }));
+        QApplication::processEvents();
+    }
     template <class Case>
     bool in() const {
         return std::holds_alternative<Case>(store->state());
@@ -57,9 +65,15 @@ TEST(RootView, FacesFromSplashToSignInToRegistrationToMainTabWithOneLaunch) {
     splash->freezeAt(0.2, 0.8);
     testing::saveLightAndDarkPngs(*root.view, "root-splash", "root-splash-dark");
 
+    // The window comes up with the splash; the launch and the sign-in screen follow its first frame.
+    bool splashPaintedBeforeLaunch = false;
+    QObject::connect(splash, &SplashView::painted, [&] {
+        if (root.log.count<AppFeature::AppLaunched>() == 0) splashPaintedBeforeLaunch = true;
+    });
     testing::showScreen(*root.view);
+    ASSERT_TRUE(testing::spinUntil([&] { return root.signIn() != nullptr; }));
+    EXPECT_TRUE(splashPaintedBeforeLaunch);
     EXPECT_EQ(root.log.count<AppFeature::AppLaunched>(), 1);
-    ASSERT_NE(root.signIn(), nullptr);
     EXPECT_EQ(InterfaceStyleSource::styleFor(root.signIn()->loginView()), InterfaceStyle::dark);
     testing::savePng(*root.view, "root-sign-in");
 
@@ -94,7 +108,7 @@ TEST(RootView, FacesFromSplashToSignInToRegistrationToMainTabWithOneLaunch) {
 
 TEST(RootView, AShownRootLaunchesOnceHoweverOftenItIsShown) {
     RootScreen root;
-    testing::showScreen(*root.view);
+    root.showLaunched();
     root.view->hide();
     testing::showScreen(*root.view);
     EXPECT_EQ(root.log.count<AppFeature::AppLaunched>(), 1);
@@ -103,7 +117,7 @@ TEST(RootView, AShownRootLaunchesOnceHoweverOftenItIsShown) {
     root.store->send(testing::signedIn("Ada"));
     ASSERT_TRUE(root.in<MainTabFeature::State>());
     RootView again(RootView::FeatureStore(*root.store), root.fakes.context);
-    testing::showScreen(again);
+    root.showLaunched(again);
     EXPECT_EQ(root.log.count<AppFeature::AppLaunched>(), 2);
     EXPECT_TRUE(root.in<AuthFlowFeature::State>());
 }
@@ -112,7 +126,7 @@ TEST(RootView, URLsReachTheStoreUnchangedInEveryCase) {
     RootScreen root;
     const std::vector<std::string> urls = {" tessarin://compose?x=1#y ", "not a link", ""};
     for (const auto& url : urls) root.view->handleURL(url);  // launching
-    testing::showScreen(*root.view);
+    root.showLaunched();
     for (const auto& url : urls) root.view->handleURL(url);  // signed out
     const auto got = root.log.all<AppFeature::HandleURL>();
     ASSERT_EQ(got.size(), 2 * urls.size());
@@ -121,7 +135,7 @@ TEST(RootView, URLsReachTheStoreUnchangedInEveryCase) {
 
 TEST(AuthFlowView, ClosingTheSheetByHandClearsTheFlagAndTheFeatureClosesItSilently) {
     RootScreen root;
-    testing::showScreen(*root.view);
+    root.showLaunched();
     const auto bindings = [&] { return root.log.count<AppFeature::Unauthenticated>(); };
     const auto showing = [&] { return std::get<AuthFlowFeature::State>(root.store->state()).showingRegister; };
 

@@ -36,10 +36,17 @@ void RootView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (launched_) return;
     launched_ = true;
-    // Right after this show has gone out: the window appears with the splash, not after the
-    // sign-in screen was built.
-    QMetaObject::invokeMethod(this, [this] { store_.send(AppFeature::AppLaunched{}); }, Qt::QueuedConnection);
+    // The window comes up with the splash: the launch, and the sign-in screen it builds, wait until
+    // the splash's first frame is out. Any other face launches right after this show.
+    if (auto* splash = qobject_cast<SplashView*>(screen_)) {
+        connect(splash, &SplashView::painted, this, &RootView::launch,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    } else {
+        QMetaObject::invokeMethod(this, &RootView::launch, Qt::QueuedConnection);
+    }
 }
+
+void RootView::launch() { store_.send(AppFeature::AppLaunched{}); }
 
 void RootView::showCase(std::size_t index) {
     if (QWidget* old = screen_) {

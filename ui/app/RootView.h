@@ -14,7 +14,8 @@ namespace tess {
 
 // What fills the window: the splash while launching, the sign-in flow while signed out, the main
 // tabs while signed in. A change of case replaces the screen, sheets and all. The first time it is
-// shown it sends appLaunched (once per RootView: the lock builds a new one after each unlock).
+// shown it sends appLaunched (once per RootView: the lock builds a new one after each unlock); over
+// the splash, once the splash's first frame is out.
 class RootView : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void launch();
     void showCase(std::size_t index);
     QWidget* makeScreen(std::size_t index);
 

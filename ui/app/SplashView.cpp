@@ -127,6 +127,7 @@ void SplashView::paintEvent(QPaintEvent*) {
     const QRectF subtitleBounds = subtitle.boundingRect();
     painter.fillPath(subtitle.translated(centreX - subtitleBounds.center().x(), y + subtitleMetrics.ascent()),
                      TessColors::onSurfaceVar().resolve(this));
+    emit painted();
 }
 
 }  // namespace tess

@@ -26,6 +26,10 @@ public:
     static QFont titleFont();
     static QFont subtitleFont();
 
+signals:
+    // A frame of the splash was painted.
+    void painted();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
