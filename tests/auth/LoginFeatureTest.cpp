@@ -230,6 +230,7 @@ TEST_F(LoginTest, TheNameIsTrimmedOfSpacesAndTabsButNotLineBreaksAndThePasswordI
         store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
         store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "Alice"})},
                        [](State& s) { s.isLoading = false; });
+        store->finish();   // remembering runs on after the outcome
         EXPECT_EQ(requests->seen.back(), (LoginRequest{row.sent, password}));
         EXPECT_EQ(log->all(), (std::vector<std::string>{"save username=" + row.sent, "save password=" + password,
                                                         "set loginRememberMe=true"}));
@@ -258,6 +259,7 @@ TEST_F(LoginTest, SuccessRemembersOrForgetsBothItemsThenWritesTheSwitch) {
         store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
         store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{row.success, "bob"})},
                        [](State& s) { s.isLoading = false; });
+        store->finish();
         EXPECT_EQ(log->all(), row.log);
         EXPECT_EQ(keychain.load("username"), row.remember ? std::optional<std::string>("bob") : std::nullopt);
         EXPECT_EQ(defaults.boolForKey("loginRememberMe"), row.remember);
@@ -347,6 +349,7 @@ TEST_F(LoginTest, TheSwitchIsTakenAtTheTap) {
     service.open();
     store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "carol"})},
                    [](State& s) { s.isLoading = false; });
+    store->finish();
     EXPECT_EQ(log->all(), (std::vector<std::string>{"save username=carol", "save password=pw",
                                                     "set loginRememberMe=true"}));
 }
