@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "app/TessarinApp.h"
 #include "core/api/PinnedSession.h"
 #include "core/crypto/CryptoEngine.h"
+#include "core/platform/SessionBusProbe.h"
 #include "core/store/OrderlyQuit.h"
 #include "ui/platform/FreedesktopNotifications.h"
 #include "ui/platform/QSettingsUserDefaults.h"
@@ -44,6 +46,16 @@ tess::ShellContext liveContext() {
                               std::make_shared<tess::QtDocumentPicker>()};
 }
 
+// A session bus that takes connections and never answers would hold every D-Bus user of the
+// process at its first call for the bus library's 25 s time-out, Qt's own (accessibility, the
+// platform theme) on the main thread before the first window. Such a bus is turned off for this
+// process: every connection to it then fails at once, and the app goes on without the bus.
+void turnOffASilentSessionBus() {
+    if (tess::SessionBusProbe::ask() != tess::SessionBusProbe::Answer::silent) return;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", tess::SessionBusProbe::kDisabledAddress, 1);
+    std::cerr << "tessarin: the session bus does not answer; going on without it" << std::endl;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -64,6 +76,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    turnOffASilentSessionBus();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessarin"));
     int status = 0;

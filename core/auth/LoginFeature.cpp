@@ -12,6 +12,7 @@
 #include "core/platform/UserDefaults.h"
 #include "core/store/Compose.h"
 #include "core/store/FieldPrinter.h"
+#include "core/store/MustFinish.h"
 #include "core/store/Redacted.h"
 
 namespace tess {
@@ -65,17 +66,28 @@ void writeRememberedFlag(const UserDefaults& defaults, bool value) {
     }
 }
 
-// Fills the form from the remembered credentials, only when the switch and both items are there.
-void restore(State& state, const Dependencies& deps) {
-    if (!rememberedFlag(deps.get<UserDefaults>())) return;
-    const auto& keychain = deps.get<KeychainClient>();
-    auto username = keychainLoad(keychain, kUsername);
-    if (!username) return;
-    auto password = keychainLoad(keychain, kPassword);
-    if (!password) return;
-    state.rememberMe = true;
-    state.username = std::move(*username);
-    state.password = std::move(*password);
+// Loads the remembered credentials, only when the switch says so and both items are there. The
+// switch is read here (the user defaults are a local file); the keyring is asked off the main
+// thread, and each of its calls gives up after KeychainClient::kCallLimit.
+Effect<Action> restore(const State& state, const Dependencies& deps) {
+    if (!rememberedFlag(deps.get<UserDefaults>())) return Effect<Action>::none();
+    Feature::Shown shown{state.username, state.password, state.rememberMe};
+    return Effect<Action>::run([keychain = deps.get<KeychainClient>(), shown = std::move(shown)](Send<Action> send,
+                                                                                                std::stop_token stop) {
+               auto username = keychainLoad(keychain, kUsername);
+               if (!username || stop.stop_requested()) return;
+               auto password = keychainLoad(keychain, kPassword);
+               if (!password) return;
+               send(Feature::RememberedLoaded{std::move(*username), std::move(*password), shown});
+           })
+        .cancellable(Feature::CancelID::restore, true);
+}
+
+// Fills what the user has not typed in since the screen was shown.
+void fillRemembered(State& state, const Feature::RememberedLoaded& loaded) {
+    if (state.rememberMe == loaded.shown.rememberMe) state.rememberMe = true;
+    if (state.username == loaded.shown.username) state.username = loaded.username;
+    if (state.password == loaded.shown.password) state.password = loaded.password;
 }
 
 // Remembers or forgets what was just used to sign in, then records the switch as it was at the tap.
@@ -91,6 +103,9 @@ void rememberOutcome(const KeychainClient& keychain, const UserDefaults& default
     writeRememberedFlag(defaults, rememberMe);
 }
 
+// The outcome is delivered first: signing in never waits for the keyring. Remembering then runs
+// to its end on this thread, even once the signed-out state (and so this effect) is gone, and
+// the quit waits for it.
 Effect<Action> loginTapped(State& state, const Dependencies& deps) {
     if (state.username.empty() || state.password.empty()) {
         state.errorMessage = std::string(Feature::kRequiredMessage);
@@ -104,8 +119,10 @@ Effect<Action> loginTapped(State& state, const Dependencies& deps) {
                                 defaults = deps.get<UserDefaults>(), request = std::move(request),
                                 rememberMe = state.rememberMe](Send<Action> send, std::stop_token stop) {
         auto result = callService<LoginResponse>([&] { return api.login(request, stop); }, kUnknownError);
-        if (result.ok()) rememberOutcome(keychain, defaults, request, rememberMe);
+        // Before the delivery, which ends this effect: from here remembering cannot be lost.
+        const auto finishing = result.ok() ? MustFinish::begin(stop) : std::nullopt;
         send(Feature::LoginResponse{std::move(result)});
+        if (finishing) rememberOutcome(keychain, defaults, request, rememberMe);
     });
 }
 
@@ -114,7 +131,9 @@ Effect<Action> ownLogic(State& state, const Action& action, const Dependencies& 
         [&](const auto& a) -> Effect<Action> {
             using A = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<A, Feature::OnAppear>) {
-                restore(state, deps);
+                return restore(state, deps);
+            } else if constexpr (std::is_same_v<A, Feature::RememberedLoaded>) {
+                fillRemembered(state, a);
             } else if constexpr (std::is_same_v<A, Feature::LoginTapped>) {
                 return loginTapped(state, deps);
             } else if constexpr (std::is_same_v<A, Feature::LoginResponse>) {
@@ -140,6 +159,16 @@ std::ostream& operator<<(std::ostream& os, const LoginFeature::State& s) {
         .field("rememberMe", s.rememberMe)
         .field("isLoading", s.isLoading)
         .field("errorMessage", s.errorMessage)
+        .end();
+}
+
+std::ostream& operator<<(std::ostream& os, const LoginFeature::RememberedLoaded& a) {
+    return FieldPrinter(os, "RememberedLoaded")
+        .field("username", a.username)
+        .field("password", Redacted(a.password))
+        .field("shown.username", a.shown.username)
+        .field("shown.password", Redacted(a.shown.password))
+        .field("shown.rememberMe", a.shown.rememberMe)
         .end();
 }
 

@@ -16,7 +16,8 @@ namespace tess {
 
 // Signing in: the typed name and password, "Remember me", the request, and the remembered
 // credentials (keychain items and the "loginRememberMe" switch) that fill the form when shown.
-// The reducer does not test isLoading: the screen's button does.
+// The reducer does not test isLoading: the screen's button does. The keyring is only ever asked
+// off the main thread: a silent or locked one must not hold up the window.
 struct LoginFeature {
     struct State {
         std::string username;  // as typed
@@ -28,8 +29,24 @@ struct LoginFeature {
         bool operator==(const State&) const = default;
     };
 
+    // Starts loading the remembered credentials when the switch says there are some.
     struct OnAppear {
         bool operator==(const OnAppear&) const = default;
+    };
+    // What the form held when it was shown. The remembered credentials arrive later; a field that
+    // no longer holds this was typed in meanwhile and keeps what the user typed.
+    struct Shown {
+        std::string username;
+        std::string password;
+        bool rememberMe = false;
+        bool operator==(const Shown&) const = default;
+    };
+    // Both remembered items, loaded after onAppear.
+    struct RememberedLoaded {
+        std::string username;
+        std::string password;
+        Shown shown;
+        bool operator==(const RememberedLoaded&) const = default;
     };
     struct LoginTapped {
         bool operator==(const LoginTapped&) const = default;
@@ -45,7 +62,10 @@ struct LoginFeature {
     };
 
     using Binding = BindingAction<State>;
-    using Action = std::variant<Binding, OnAppear, LoginTapped, LoginResponse, NavigateToRegister>;
+    using Action = std::variant<Binding, OnAppear, LoginTapped, LoginResponse, NavigateToRegister, RememberedLoaded>;
+
+    // A new appearance replaces a load still running.
+    enum class CancelID { restore };
 
     static constexpr std::string_view kRequiredMessage = "Username and password are required.";
     // Keychain account names of the remembered credentials.
@@ -58,5 +78,6 @@ struct LoginFeature {
 // The password is never printed.
 std::ostream& operator<<(std::ostream& os, const LoginFeature::State& state);
 std::ostream& operator<<(std::ostream& os, const LoginFeature::LoginResponse& action);
+std::ostream& operator<<(std::ostream& os, const LoginFeature::RememberedLoaded& action);
 
 }  // namespace tess

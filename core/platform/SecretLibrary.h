@@ -24,13 +24,33 @@ public:
     SecretLibrary(const SecretLibrary&) = delete;
     SecretLibrary& operator=(const SecretLibrary&) = delete;
 
-    decltype(&::secret_password_lookup_binary_sync) password_lookup_binary_sync = nullptr;
-    decltype(&::secret_password_store_binary_sync) password_store_binary_sync = nullptr;
-    decltype(&::secret_password_clear_sync) password_clear_sync = nullptr;
+    // The asynchronous calls, so that a call can be given up at a deadline (see the keychain).
+    decltype(&::secret_password_lookup) password_lookup = nullptr;
+    decltype(&::secret_password_lookup_binary_finish) password_lookup_binary_finish = nullptr;
+    decltype(&::secret_password_store_binary) password_store_binary = nullptr;
+    decltype(&::secret_password_store_finish) password_store_finish = nullptr;
+    decltype(&::secret_password_clear) password_clear = nullptr;
+    decltype(&::secret_password_clear_finish) password_clear_finish = nullptr;
     decltype(&::secret_value_new) value_new = nullptr;
     decltype(&::secret_value_get) value_get = nullptr;
     decltype(&::secret_value_unref) value_unref = nullptr;
+
+    // GLib, reached through libsecret's own dependencies.
     decltype(&::g_error_free) error_free = nullptr;
+    decltype(&::g_main_context_new) main_context_new = nullptr;
+    decltype(&::g_main_context_unref) main_context_unref = nullptr;
+    decltype(&::g_main_context_push_thread_default) main_context_push_thread_default = nullptr;
+    decltype(&::g_main_context_pop_thread_default) main_context_pop_thread_default = nullptr;
+    decltype(&::g_main_context_iteration) main_context_iteration = nullptr;
+    decltype(&::g_timeout_source_new) timeout_source_new = nullptr;
+    decltype(&::g_source_set_callback) source_set_callback = nullptr;
+    decltype(&::g_source_attach) source_attach = nullptr;
+    decltype(&::g_source_destroy) source_destroy = nullptr;
+    decltype(&::g_source_unref) source_unref = nullptr;
+    decltype(&::g_cancellable_new) cancellable_new = nullptr;
+    decltype(&::g_cancellable_cancel) cancellable_cancel = nullptr;
+    decltype(&::g_object_ref) object_ref = nullptr;
+    decltype(&::g_object_unref) object_unref = nullptr;
 
 private:
     SharedLibrary library_;

@@ -2,12 +2,12 @@
 #include "core/platform/KeychainClient.h"
 #include "core/foundation/TextRules.h"
 #include "core/platform/SecretLibrary.h"
+#include "core/platform/SessionBusProbe.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
-#include <string_view>
 
 namespace tess {
 namespace {
@@ -35,15 +35,8 @@ const SecretSchema* schema() {
 // GLib would otherwise try to start a bus of its own (autolaunch), which can write under HOME
 // or wait for an X server. Without an address or the user's bus socket there is no keyring.
 bool sessionBusReachable() {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address != nullptr && *address != '\0') {
-        return std::string_view(address).find("autolaunch:") == std::string_view::npos;
-    }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || *runtime == '\0') return false;
-    struct stat info {};
-    const std::string socket = std::string(runtime) + "/bus";
-    return ::stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+    bool otherTransport = false;
+    return SessionBusProbe::socketPath(&otherTransport).has_value() || otherTransport;
 }
 
 constexpr const char* kEnd = nullptr;   // ends the attribute list of the variadic calls
@@ -54,13 +47,86 @@ std::shared_ptr<const SecretLibrary> reachableKeyring() {
     return SecretLibrary::shared();
 }
 
+using Clock = std::chrono::steady_clock;
+
+// A GLib object given back to the library that made it.
+struct ObjectUnref { const SecretLibrary* secret; void operator()(gpointer o) const { secret->object_unref(o); } };
+using Cancellable = std::unique_ptr<GCancellable, ObjectUnref>;
+using AsyncResult = std::unique_ptr<GAsyncResult, ObjectUnref>;
+
+// After the deadline's cancel, how long a call has to answer before it is given up.
+constexpr std::chrono::milliseconds kCancelGrace{500};
+
+// Where one call's answer lands. The callback owns a reference of its own, so a call given up at
+// its deadline never reaches freed state.
+struct Landing {
+    std::shared_ptr<const SecretLibrary> secret;
+    AsyncResult result;
+};
+
+void landed(GObject*, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<std::shared_ptr<Landing>> owned(static_cast<std::shared_ptr<Landing>*>(data));
+    Landing& landing = **owned;
+    landing.result = AsyncResult(static_cast<GAsyncResult*>(landing.secret->object_ref(result)),
+                                 ObjectUnref{landing.secret.get()});
+}
+
+gboolean wake(gpointer) { return G_SOURCE_REMOVE; }
+
+// Runs `context` once: until something is dispatched, at most `wait`.
+void iterateOnce(const SecretLibrary& secret, GMainContext* context, Clock::duration wait) {
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+    GSource* timer = secret.timeout_source_new(static_cast<guint>(std::max<long long>(ms, 1)));
+    secret.source_set_callback(timer, &wake, nullptr, nullptr);
+    secret.source_attach(timer, context);
+    secret.main_context_iteration(context, TRUE);
+    secret.source_destroy(timer);
+    secret.source_unref(timer);
+}
+
+using Start = std::function<void(GCancellable*, GAsyncReadyCallback, gpointer)>;
+
+// One asynchronous libsecret call, run on a main context of this thread's own, so that it needs
+// no other loop and holds up no other thread. At `deadline` the call is cancelled; one that has
+// still not answered a moment later (a keyring or bus that ignores the cancel) is given up: its
+// context is never run again, so its callback never runs and the little it owns stays allocated.
+// Null when given up.
+AsyncResult callBy(const std::shared_ptr<const SecretLibrary>& secret, Clock::time_point deadline, const Start& start) {
+    const SecretLibrary& lib = *secret;
+    GMainContext* context = lib.main_context_new();
+    lib.main_context_push_thread_default(context);
+    const Cancellable cancellable(lib.cancellable_new(), ObjectUnref{&lib});
+    auto landing = std::make_shared<Landing>(Landing{secret, AsyncResult(nullptr, ObjectUnref{&lib})});
+    start(cancellable.get(), &landed, std::make_unique<std::shared_ptr<Landing>>(landing).release());
+    bool cancelled = false;
+    while (!landing->result) {
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            if (cancelled) break;
+            lib.cancellable_cancel(cancellable.get());
+            cancelled = true;
+            deadline = now + kCancelGrace;
+            continue;
+        }
+        iterateOnce(lib, context, deadline - now);
+    }
+    lib.main_context_pop_thread_default(context);
+    // A call still pending holds its own reference to the context.
+    lib.main_context_unref(context);
+    return std::move(landing->result);
+}
+
+Clock::time_point deadlineFromNow() { return Clock::now() + KeychainClient::kCallLimit; }
+
 std::optional<std::string> loadItem(const std::string& service, const std::string& account) {
     const auto secret = reachableKeyring();
     if (!secret) return std::nullopt;
+    const AsyncResult answer = callBy(secret, deadlineFromNow(), [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+        secret->password_lookup(schema(), c, cb, d, "service", service.c_str(), "account", account.c_str(), kEnd);
+    });
+    if (!answer) return std::nullopt;
     GError* raw = nullptr;
-    Value value(secret->password_lookup_binary_sync(schema(), nullptr, &raw, "service", service.c_str(), "account",
-                                                    account.c_str(), kEnd),
-                ValueFree{secret.get()});
+    Value value(secret->password_lookup_binary_finish(answer.get(), &raw), ValueFree{secret.get()});
     Error error(raw, ErrorFree{secret.get()});
     if (error || !value) return std::nullopt;
     gsize length = 0;
@@ -71,27 +137,40 @@ std::optional<std::string> loadItem(const std::string& service, const std::strin
     return text;
 }
 
-void deleteItem(const SecretLibrary& secret, const std::string& service, const std::string& account) {
+// True when the keyring answered, whatever it answered.
+bool deleteItem(const std::shared_ptr<const SecretLibrary>& secret, Clock::time_point deadline, const std::string& service,
+                const std::string& account) {
+    const AsyncResult answer = callBy(secret, deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+        secret->password_clear(schema(), c, cb, d, "service", service.c_str(), "account", account.c_str(), kEnd);
+    });
+    if (!answer) return false;
     GError* raw = nullptr;
-    secret.password_clear_sync(schema(), nullptr, &raw, "service", service.c_str(), "account", account.c_str(), kEnd);
-    Error error(raw, ErrorFree{&secret});
+    secret->password_clear_finish(answer.get(), &raw);
+    Error error(raw, ErrorFree{secret.get()});
+    return true;
 }
 
 void deleteItem(const std::string& service, const std::string& account) {
-    if (const auto secret = reachableKeyring()) deleteItem(*secret, service, account);
+    if (const auto secret = reachableKeyring()) deleteItem(secret, deadlineFromNow(), service, account);
 }
 
 void saveItem(const std::string& service, const std::string& value, const std::string& account) {
     const auto secret = reachableKeyring();
     if (!secret) return;
-    // Any earlier item goes first, in whichever collection it is, so a load finds this one.
-    deleteItem(*secret, service, account);
+    // One limit for both steps. Any earlier item goes first, in whichever collection it is, so a
+    // load finds this one.
+    const auto deadline = deadlineFromNow();
+    if (!deleteItem(secret, deadline, service, account)) return;
     Value item(secret->value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"),
                ValueFree{secret.get()});
-    GError* raw = nullptr;
     const std::string label(KeychainClient::kItemLabel);
-    secret->password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), item.get(), nullptr, &raw,
-                                       "service", service.c_str(), "account", account.c_str(), kEnd);
+    const AsyncResult answer = callBy(secret, deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+        secret->password_store_binary(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), item.get(), c, cb, d, "service",
+                                      service.c_str(), "account", account.c_str(), kEnd);
+    });
+    if (!answer) return;
+    GError* raw = nullptr;
+    secret->password_store_finish(answer.get(), &raw);
     Error error(raw, ErrorFree{secret.get()});
 }
 

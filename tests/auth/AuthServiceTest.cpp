@@ -55,6 +55,7 @@ TEST_F(AuthServiceTest, ARememberedSignInSendsTheTrimmedNameAndKeepsTheExactPass
     store.send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
     store.receive(Feature::LoginResponse{Result<LoginResponse, TessAPIError>::success({true, "Alice"})},
                   [](State& s) { s.isLoading = false; });
+    store.finish();   // remembering runs on after the outcome
 
     const auto sent = service.lastRequest();
     EXPECT_EQ(sent.header("Content-Type"), "application/json");

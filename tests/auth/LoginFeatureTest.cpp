@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/api/APIClient.h"
 #include "core/api/TransportError.h"
 #include "core/auth/LoginFeature.h"
+#include "core/store/EffectPool.h"
 #include "core/store/Gate.h"
+#include "core/store/ManualExecutor.h"
+#include "core/store/Store.h"
 #include "core/store/TestStore.h"
 #include "tests/auth/AuthFakes.h"
 #include "tests/support/GTestFailure.h"
@@ -93,13 +99,88 @@ TEST_F(LoginTest, RestoreFillsTheFormOnlyWhenTheSwitchAndBothItemsAreThere) {
         typed.username = "typed";
         typed.password = "typed too";
         auto store = makeStore(deps(items, flags), typed);
-        store->send(Feature::OnAppear{}, [&](State& s) {
-            if (!row.fills) return;
-            s.rememberMe = true;
-            s.username = *row.username;
-            s.password = *row.password;
-        });
+        store->send(Feature::OnAppear{}, [](State&) {});   // the keyring answers later
+        if (!row.fills) continue;
+        store->receive(Feature::RememberedLoaded{*row.username, *row.password, {"typed", "typed too", false}},
+                       [&](State& s) {
+                           s.rememberMe = true;
+                           s.username = *row.username;
+                           s.password = *row.password;
+                       });
     }
+}
+
+// The keyring answers after the screen is shown; what the user typed meanwhile stays.
+TEST_F(LoginTest, TheRememberedCredentialsFillOnlyWhatWasNotTypedWhileTheyLoaded) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> typedName;
+        std::optional<std::string> typedPassword;
+        std::optional<bool> flipped;
+        State filled;
+    };
+    const auto state = [](std::string name, std::string password, bool remember) {
+        State s;
+        s.username = std::move(name);
+        s.password = std::move(password);
+        s.rememberMe = remember;
+        return s;
+    };
+    const std::vector<Row> rows = {
+        {"nothing typed", std::nullopt, std::nullopt, std::nullopt, state("alice", "pw", true)},
+        {"the name typed", "bob", std::nullopt, std::nullopt, state("bob", "pw", true)},
+        {"the password typed", std::nullopt, "mine", std::nullopt, state("alice", "mine", true)},
+        {"both typed", "bob", "mine", std::nullopt, state("bob", "mine", true)},
+        {"typed and cleared again", "", std::nullopt, std::nullopt, state("alice", "pw", true)},
+        {"the switch turned on and off", std::nullopt, std::nullopt, false, state("alice", "pw", true)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Gate keyring;
+        KeychainClient held = KeychainClient::inMemory();
+        held.save("alice", "username");
+        held.save("pw", "password");
+        held.load = [keyring, inner = held.load](const std::string& account) {
+            keyring.wait();
+            return inner(account);
+        };
+        UserDefaults flags = UserDefaults::inMemory();
+        flags.setBool(true, "loginRememberMe");
+        auto store = makeStore(deps(held, flags));
+        store->send(Feature::OnAppear{}, [](State&) {});
+        ASSERT_TRUE(keyring.waitForArrivals());
+        if (row.typedName) {
+            store->send(Binding::set(&State::username, *row.typedName), [&](State& s) { s.username = *row.typedName; });
+        }
+        if (row.typedPassword) {
+            store->send(Binding::set(&State::password, *row.typedPassword),
+                        [&](State& s) { s.password = *row.typedPassword; });
+        }
+        if (row.flipped) {
+            store->send(Binding::set(&State::rememberMe, true), [](State& s) { s.rememberMe = true; });
+            store->send(Binding::set(&State::rememberMe, false), [](State& s) { s.rememberMe = false; });
+        }
+        keyring.open();
+        store->receive(Feature::RememberedLoaded{"alice", "pw", {}}, [&](State& s) { s = row.filled; });
+    }
+}
+
+TEST_F(LoginTest, AKeyringThatAnswersLateWithNothingLeavesTheFormToTheUser) {
+    Gate keyring;
+    KeychainClient silent;
+    silent.load = [keyring](const std::string&) -> std::optional<std::string> {
+        keyring.wait();
+        return std::nullopt;
+    };
+    UserDefaults flags = UserDefaults::inMemory();
+    flags.setBool(true, "loginRememberMe");
+    auto store = makeStore(deps(silent, flags));
+    store->send(Feature::OnAppear{}, [](State&) {});
+    ASSERT_TRUE(keyring.waitForArrivals());
+    store->send(Binding::set(&State::username, std::string("bob")), [](State& s) { s.username = "bob"; });
+    store->send(Binding::set(&State::password, std::string("pw")), [](State& s) { s.password = "pw"; });
+    keyring.open();
+    store->finish();
 }
 
 TEST_F(LoginTest, WithoutTheSwitchTheKeychainIsNeverRead) {
@@ -149,6 +230,7 @@ TEST_F(LoginTest, TheNameIsTrimmedOfSpacesAndTabsButNotLineBreaksAndThePasswordI
         store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
         store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "Alice"})},
                        [](State& s) { s.isLoading = false; });
+        store->finish();   // remembering runs on after the outcome
         EXPECT_EQ(requests->seen.back(), (LoginRequest{row.sent, password}));
         EXPECT_EQ(log->all(), (std::vector<std::string>{"save username=" + row.sent, "save password=" + password,
                                                         "set loginRememberMe=true"}));
@@ -177,10 +259,79 @@ TEST_F(LoginTest, SuccessRemembersOrForgetsBothItemsThenWritesTheSwitch) {
         store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
         store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{row.success, "bob"})},
                        [](State& s) { s.isLoading = false; });
+        store->finish();
         EXPECT_EQ(log->all(), row.log);
         EXPECT_EQ(keychain.load("username"), row.remember ? std::optional<std::string>("bob") : std::nullopt);
         EXPECT_EQ(defaults.boolForKey("loginRememberMe"), row.remember);
     }
+}
+
+// Signing in never waits for the keyring: the outcome arrives while the save is still held.
+TEST_F(LoginTest, ASignInCompletesWhileTheKeyringIsStillSaving) {
+    for (const bool remember : {true, false}) {
+        SCOPED_TRACE(remember ? "remembered" : "forgotten");
+        log = std::make_shared<CallLog>();
+        Gate keyring;
+        KeychainClient held = test::loggingKeychain(log, keychain);
+        held.save = [keyring, inner = held.save](const std::string& value, const std::string& account) {
+            keyring.wait();
+            inner(value, account);
+        };
+        held.delete_ = [keyring, inner = held.delete_](const std::string& account) {
+            keyring.wait();
+            inner(account);
+        };
+        answer("gina");
+        auto store = makeStore(deps(held, test::loggingDefaults(log, defaults)));
+        fill(*store, "gina", "pw", remember);
+        store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
+        store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "gina"})},
+                       [](State& s) { s.isLoading = false; });
+        ASSERT_TRUE(keyring.waitForArrivals());
+        EXPECT_TRUE(log->all().empty()) << "nothing was written before the outcome";
+        keyring.open();
+        store->finish();
+        EXPECT_EQ(log->all(), remember ? (std::vector<std::string>{"save username=gina", "save password=pw",
+                                                                   "set loginRememberMe=true"})
+                                       : (std::vector<std::string>{"delete username", "delete password",
+                                                                   "set loginRememberMe=false"}));
+    }
+}
+
+// Once the service accepted the sign-in, remembering it ends even when the app quits meanwhile:
+// the quit cancels every effect and waits for this one.
+TEST_F(LoginTest, RememberingASignInFinishesThroughTheQuit) {
+    Gate keyring;
+    KeychainClient held = test::loggingKeychain(log, keychain);
+    held.save = [keyring, inner = held.save](const std::string& value, const std::string& account) {
+        keyring.wait();
+        inner(value, account);
+    };
+    answer("hal");
+    auto executor = std::make_shared<ManualExecutor>();
+    auto pool = std::make_shared<EffectPool>();
+    tess::Store<State, Action>::Options options;
+    options.pool = pool;
+    auto store = std::make_unique<tess::Store<State, Action>>(State{}, &Feature::reduce,
+                                                        deps(held, test::loggingDefaults(log, defaults)), executor,
+                                                        options);
+    store->send(Binding::set(&State::username, std::string("hal")));
+    store->send(Binding::set(&State::password, std::string("pw")));
+    store->send(Binding::set(&State::rememberMe, true));
+    store->send(Feature::LoginTapped{});
+    ASSERT_TRUE(keyring.waitForArrivals());
+    executor->runUntilIdle();
+    EXPECT_FALSE(store->state().isLoading) << "the outcome arrived while the save is held";
+    store.reset();
+    std::thread opener([&] {
+        // The quit has begun when the held save's stop would have fired.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        keyring.open();
+    });
+    EXPECT_TRUE(pool->shutdown(std::chrono::seconds(20)));
+    opener.join();
+    EXPECT_EQ(log->all(), (std::vector<std::string>{"save username=hal", "save password=pw", "set loginRememberMe=true"}));
+    EXPECT_EQ(keychain.load("password"), "pw");
 }
 
 TEST_F(LoginTest, TheSwitchIsTakenAtTheTap) {
@@ -198,6 +349,7 @@ TEST_F(LoginTest, TheSwitchIsTakenAtTheTap) {
     service.open();
     store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "carol"})},
                    [](State& s) { s.isLoading = false; });
+    store->finish();
     EXPECT_EQ(log->all(), (std::vector<std::string>{"save username=carol", "save password=pw",
                                                     "set loginRememberMe=true"}));
 }

@@ -114,6 +114,7 @@ TEST(LoginView, ShowingThePageFillsRememberedCredentialsAndTheRegisterLinkReport
     typed.username = "typed";
     Screen screen(typed, service.deps(keychain, defaults));
     screen.show();
+    screen.deliver();   // the keyring answers off the main thread
     EXPECT_EQ(screen.view->usernameField()->text(), "remembered");
     EXPECT_EQ(screen.view->passwordField()->text(), " secret ");
     EXPECT_TRUE(screen.view->rememberSwitch()->isOn());

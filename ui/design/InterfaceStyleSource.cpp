@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/platform/SessionBus.h"
+
 namespace tess {
 namespace {
 
@@ -19,6 +21,8 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kPortalInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kAppearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString kColorSchemeKey = QStringLiteral("color-scheme");
+// A portal that has not answered by then is not waited for.
+constexpr int kPortalAnswerLimitMs = 1000;
 
 // Portal replies wrap the value in one or two variants depending on the portal's version.
 QVariant unwrap(QVariant value) {
@@ -42,15 +46,24 @@ InterfaceStyleSource::InterfaceStyleSource(QObject* parent) : QObject(parent) {
     askPortal();
 }
 
+// The palette decides until the portal answers, if it ever does: neither reaching the bus nor
+// a question waits on the main thread.
 void InterfaceStyleSource::askPortal() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return;
-    bus.connect(kPortalService, kPortalPath, kPortalInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+    SessionBus::whenKnown(this, [this](bool connected) {
+        if (!connected) return;
+        // From any sender: naming the portal would make QtDBus look its owner up while we wait.
+        QDBusConnection::sessionBus().connect(QString(), kPortalPath, kPortalInterface, QStringLiteral("SettingChanged"),
+                                              this, SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+        portalSettingChanged(kAppearanceGroup, kColorSchemeKey, QDBusVariant());   // the first reading
+    });
+}
+
+// Asks the portal itself rather than trusting the signal's value: anyone on the bus can send it.
+void InterfaceStyleSource::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant&) {
+    if (group != kAppearanceGroup || key != kColorSchemeKey) return;
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalInterface, QStringLiteral("Read"));
     call << kAppearanceGroup << kColorSchemeKey;
-    // Asked without blocking: the palette decides until the portal answers (if it ever does).
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 2000), this);
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, kPortalAnswerLimitMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         QDBusPendingReply<QVariant> reply = *w;
         if (!reply.isError()) {
@@ -59,12 +72,6 @@ void InterfaceStyleSource::askPortal() {
         }
         w->deleteLater();
     });
-}
-
-void InterfaceStyleSource::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-    if (group != kAppearanceGroup || key != kColorSchemeKey) return;
-    portalStyle_ = styleFromPortalValue(value.variant());
-    recompute();
 }
 
 bool InterfaceStyleSource::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,7 @@
 #include "ui/platform/FreedesktopNotifications.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -8,6 +9,7 @@
 #include <QVariantMap>
 
 #include "core/push/PushNotificationPayload.h"
+#include "ui/platform/SessionBus.h"
 
 namespace tess {
 namespace {
@@ -15,7 +17,17 @@ namespace {
 const QString kDefaultAction = QStringLiteral("default");
 constexpr int kServerDecidesTimeout = -1;
 
+// The bus's own questions about the service are answered at once by a working bus.
+constexpr int kBusAnswerLimitMs = 1000;
+
 QString service() { return QString::fromLatin1(FreedesktopNotifications::kService); }
+
+// A question to the bus itself about the notification service.
+QDBusMessage busCall(const QString& method) {
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                          QStringLiteral("org.freedesktop.DBus"), method)
+           << service();
+}
 
 }  // namespace
 
@@ -25,33 +37,40 @@ FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject*
     attach(std::move(bus));
 }
 
-QDBusConnection& FreedesktopNotifications::bus() {
-    if (!bus_) attach(QDBusConnection::sessionBus());
-    return *bus_;
+void FreedesktopNotifications::withBus(std::function<void(QDBusConnection*)> use) {
+    if (bus_) {
+        use(bus_->isConnected() ? &*bus_ : nullptr);
+        return;
+    }
+    SessionBus::whenKnown(this, [this, use = std::move(use)](bool connected) {
+        if (!bus_) attach(connected ? QDBusConnection::sessionBus() : QDBusConnection(QString()));
+        use(bus_->isConnected() ? &*bus_ : nullptr);
+    });
 }
 
 void FreedesktopNotifications::attach(QDBusConnection bus) {
     bus_.emplace(std::move(bus));
     if (!bus_->isConnected()) return;
-    bus_->connect(service(), QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QStringLiteral("ActionInvoked"),
+    // From any sender: naming the service would make QtDBus look its owner up while we wait. The
+    // slots ask who the owner is, without waiting.
+    bus_->connect(QString(), QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QStringLiteral("ActionInvoked"),
                   this, SLOT(actionInvoked(uint, QString, QDBusMessage)));
-    bus_->connect(service(), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
+    bus_->connect(QString(), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
                   QStringLiteral("NotificationClosed"), this, SLOT(notificationClosed(uint, uint, QDBusMessage)));
 }
 
 void FreedesktopNotifications::requestAuthorization(std::function<void(bool granted)> done) {
-    if (!bus().isConnected() || !bus().interface()) {
-        QMetaObject::invokeMethod(this, [done = std::move(done)] { done(false); }, Qt::QueuedConnection);
-        return;
-    }
-    const QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"))
-                             << service();
-    auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(ask), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [done = std::move(done)](QDBusPendingCallWatcher* call) {
-        const QDBusPendingReply<bool> reply = *call;
-        call->deleteLater();
-        done(!reply.isError() && reply.value());
+    withBus([this, done = std::move(done)](QDBusConnection* bus) {
+        if (bus == nullptr || !bus->interface()) {
+            QMetaObject::invokeMethod(this, [done] { done(false); }, Qt::QueuedConnection);
+            return;
+        }
+        auto* watcher = new QDBusPendingCallWatcher(bus->asyncCall(busCall(QStringLiteral("NameHasOwner")), kBusAnswerLimitMs), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [done](QDBusPendingCallWatcher* call) {
+            const QDBusPendingReply<bool> reply = *call;
+            call->deleteLater();
+            done(!reply.isError() && reply.value());
+        });
     });
 }
 
@@ -95,39 +114,48 @@ QString FreedesktopNotifications::escapeBody(const QString& text) {
 
 void FreedesktopNotifications::send(const QString& summary, const QString& body, const QStringList& actions,
                                     std::function<void(std::optional<uint>)> done) {
-    if (!bus().isConnected()) {
-        done(std::nullopt);
-        return;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(service(), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
-                                                       QStringLiteral("Notify"));
-    call << QStringLiteral("Tessarin") << uint(0) << QString() << summary << escapeBody(body) << actions << QVariantMap()
-         << kServerDecidesTimeout;
-    auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [done = std::move(done)](QDBusPendingCallWatcher* pending) {
-        const QDBusPendingReply<uint> reply = *pending;
-        pending->deleteLater();
-        done(reply.isError() ? std::nullopt : std::optional<uint>(reply.value()));
+    withBus([this, summary, body, actions, done = std::move(done)](QDBusConnection* bus) {
+        if (bus == nullptr) {
+            done(std::nullopt);
+            return;
+        }
+        QDBusMessage call = QDBusMessage::createMethodCall(service(), QString::fromLatin1(kPath),
+                                                           QString::fromLatin1(kInterface), QStringLiteral("Notify"));
+        call << QStringLiteral("Tessarin") << uint(0) << QString() << summary << escapeBody(body) << actions
+             << QVariantMap() << kServerDecidesTimeout;
+        auto* watcher = new QDBusPendingCallWatcher(bus->asyncCall(call), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [done](QDBusPendingCallWatcher* pending) {
+            const QDBusPendingReply<uint> reply = *pending;
+            pending->deleteLater();
+            done(reply.isError() ? std::nullopt : std::optional<uint>(reply.value()));
+        });
     });
 }
 
-bool FreedesktopNotifications::fromServiceOwner(const QDBusMessage& message) const {
+void FreedesktopNotifications::ifFromServiceOwner(const QDBusMessage& message, std::function<void()> then) {
     // Signals reach us only once the bus was in use.
-    if (!bus_ || !bus_->interface()) return false;
-    const QString owner = bus_->interface()->serviceOwner(service()).value();
-    return !owner.isEmpty() && message.service() == owner;
+    if (!bus_ || !bus_->isConnected()) return;
+    auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(busCall(QStringLiteral("GetNameOwner")), kBusAnswerLimitMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [sender = message.service(), then = std::move(then)](QDBusPendingCallWatcher* call) {
+                const QDBusPendingReply<QString> owner = *call;
+                call->deleteLater();
+                if (!owner.isError() && !owner.value().isEmpty() && owner.value() == sender) then();
+            });
 }
 
 void FreedesktopNotifications::actionInvoked(uint id, const QString& actionKey, const QDBusMessage& message) {
-    if (actionKey != kDefaultAction || !fromServiceOwner(message)) return;
-    const auto found = tappable_.find(id);
-    if (found == tappable_.end()) return;
-    const nlohmann::json userInfo = found->second;
-    if (delegate_) delegate_->didReceive(userInfo);
+    if (actionKey != kDefaultAction) return;
+    ifFromServiceOwner(message, [this, id] {
+        const auto found = tappable_.find(id);
+        if (found == tappable_.end()) return;
+        const nlohmann::json userInfo = found->second;
+        if (delegate_) delegate_->didReceive(userInfo);
+    });
 }
 
 void FreedesktopNotifications::notificationClosed(uint id, uint, const QDBusMessage& message) {
-    if (fromServiceOwner(message)) tappable_.erase(id);
+    ifFromServiceOwner(message, [this, id] { tappable_.erase(id); });
 }
 
 }  // namespace tess

@@ -29,7 +29,7 @@ public:
     static constexpr const char* kInterface = "org.freedesktop.Notifications";
     static constexpr const char* kNoRemoteService = "no remote notification service on this system";
 
-    // On the session bus, connected at the first use, so that starting the app waits for no bus.
+    // On the session bus, reached at the first use without waiting for it (SessionBus).
     explicit FreedesktopNotifications(QObject* parent = nullptr);
     explicit FreedesktopNotifications(QDBusConnection bus, QObject* parent = nullptr);
 
@@ -58,9 +58,11 @@ private slots:
 private:
     void send(const QString& summary, const QString& body, const QStringList& actions,
               std::function<void(std::optional<uint> id)> done);
-    bool fromServiceOwner(const QDBusMessage& message) const;
-    // The bus, listening for our notifications' signals from the first call on.
-    QDBusConnection& bus();
+    // Calls `then` once the bus says `message` came from the service's owner; asked without waiting.
+    void ifFromServiceOwner(const QDBusMessage& message, std::function<void()> then);
+    // Runs `use` with the bus once it is known (the given one, else the session bus once reached),
+    // or with nullptr when there is none. The bus listens for our notifications' signals from then on.
+    void withBus(std::function<void(QDBusConnection*)> use);
     void attach(QDBusConnection bus);
 
     std::optional<QDBusConnection> bus_;

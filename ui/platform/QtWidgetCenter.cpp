@@ -3,6 +3,8 @@
 #include <QDBusMessage>
 #include <QString>
 
+#include "ui/platform/SessionBus.h"
+
 namespace tess {
 
 namespace {
@@ -15,9 +17,12 @@ void sendReload(const QDBusConnection& bus) {
 
 }  // namespace
 
-// The session bus is reached at the first reload, not when the app starts.
+// The session bus is reached at the first reload, not when the app starts, and a reload waits
+// for it about a second at most (reloads come from effect threads).
 WidgetCenter QtWidgetCenter::client() {
-    return WidgetCenter{[] { sendReload(QDBusConnection::sessionBus()); }};
+    return WidgetCenter{[] {
+        if (SessionBus::connectedWithin(SessionBus::kAnswerLimit)) sendReload(QDBusConnection::sessionBus());
+    }};
 }
 
 WidgetCenter QtWidgetCenter::client(QDBusConnection bus) {

@@ -15,7 +15,8 @@ public:
     static constexpr const char* kInterface = "com.marrowfield.tessarin.WidgetCenter";
     static constexpr const char* kSignal = "ReloadAllTimelines";
 
-    // Sends on `bus` (the session bus unless told otherwise); a bus that is not connected sends nothing.
+    // Sends on `bus` (the session bus unless told otherwise); a bus that is not connected sends
+    // nothing. Call from an effect thread: the session bus is waited for up to about a second.
     static WidgetCenter client();
     static WidgetCenter client(QDBusConnection bus);
 };

@@ -1,0 +1,167 @@
+#include "core/platform/SessionBusProbe.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "core/foundation/FileDescriptor.h"
+
+namespace tess {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One wait of the poll loop: short, so that a stop is noticed.
+constexpr std::chrono::milliseconds kSlice{50};
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Address values escape bytes as %XX.
+std::optional<std::string> unescape(std::string_view value) {
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '%') {
+            out += value[i];
+            continue;
+        }
+        if (i + 2 >= value.size()) return std::nullopt;
+        const int high = hexDigit(value[i + 1]);
+        const int low = hexDigit(value[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
+// The socket of one address ("unix:path=/run/user/1000/bus,guid=..."), if it names one.
+std::optional<std::string> unixSocket(std::string_view address) {
+    constexpr std::string_view kUnix = "unix:";
+    if (address.substr(0, kUnix.size()) != kUnix) return std::nullopt;
+    std::string_view rest = address.substr(kUnix.size());
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view pair = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        const std::size_t equals = pair.find('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string_view key = pair.substr(0, equals);
+        auto value = unescape(pair.substr(equals + 1));
+        if (!value || value->empty()) continue;
+        if (key == "path") return value;
+        if (key == "abstract") return std::string(1, '\0') + *value;
+    }
+    return std::nullopt;
+}
+
+bool isSocket(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+std::string authRequest() {
+    // EXTERNAL authentication names our user id, as hex digits of its decimal text.
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string uid = std::to_string(::getuid());
+    std::string hex;
+    for (const char c : uid) {
+        hex += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+        hex += kHex[static_cast<unsigned char>(c) & 0xf];
+    }
+    return std::string(1, '\0') + "AUTH EXTERNAL " + hex + "\r\n";
+}
+
+// Waits until `fd` is ready for `events`, the deadline passes or a stop comes: true when ready.
+bool waitFor(int fd, short events, Clock::time_point deadline, const std::stop_token& stop) {
+    for (;;) {
+        if (stop.stop_requested()) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min(left, kSlice).count()));
+        if (ready < 0 && errno != EINTR) return false;
+        if (ready > 0) return true;
+    }
+}
+
+bool connectWithin(int fd, const std::string& path, Clock::time_point deadline, const std::stop_token& stop) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) return false;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (path[0] == '\0' ? 0 : 1));
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) return true;
+    if (errno != EINPROGRESS && errno != EAGAIN) return false;
+    if (!waitFor(fd, POLLOUT, deadline, stop)) return false;
+    int error = 0;
+    socklen_t size = sizeof(error);
+    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> SessionBusProbe::socketPath(bool* unknown) {
+    if (unknown) *unknown = false;
+    const char* configured = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (configured != nullptr && *configured != '\0') {
+        std::string_view list(configured);
+        bool other = false;
+        while (!list.empty()) {
+            const std::size_t semicolon = list.find(';');
+            const std::string_view address = list.substr(0, semicolon);
+            list = semicolon == std::string_view::npos ? std::string_view() : list.substr(semicolon + 1);
+            if (address.empty()) continue;
+            if (auto socket = unixSocket(address)) return socket;
+            // A bus the library would start itself is none, as is one turned off.
+            if (address.substr(0, 11) != "autolaunch:" && address != kDisabledAddress) other = true;
+        }
+        if (unknown) *unknown = other;
+        return std::nullopt;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0') return std::nullopt;
+    std::string socket = std::string(runtime) + "/bus";
+    if (!isSocket(socket)) return std::nullopt;
+    return socket;
+}
+
+SessionBusProbe::Answer SessionBusProbe::ask(std::chrono::milliseconds limit, std::stop_token stop) {
+    bool unknown = false;
+    const auto path = socketPath(&unknown);
+    if (!path) return unknown ? Answer::unknown : Answer::none;
+    const auto deadline = Clock::now() + limit;
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0) return Answer::silent;
+    if (!connectWithin(socket.get(), *path, deadline, stop)) return Answer::silent;
+    const std::string request = authRequest();
+    std::size_t sent = 0;
+    while (sent < request.size()) {
+        const ssize_t n = ::send(socket.get(), request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            if (!waitFor(socket.get(), POLLOUT, deadline, stop)) return Answer::silent;
+        } else {
+            return Answer::silent;
+        }
+    }
+    if (!waitFor(socket.get(), POLLIN, deadline, stop)) return Answer::silent;
+    char reply = 0;
+    return ::recv(socket.get(), &reply, 1, 0) == 1 ? Answer::answers : Answer::silent;
+}
+
+}  // namespace tess

@@ -1,0 +1,127 @@
+#include "core/platform/SessionBusProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/MuteSocket.h"
+
+namespace tess {
+namespace {
+
+using Answer = SessionBusProbe::Answer;
+using namespace std::chrono_literals;
+
+// Sets the session's bus variables for one test and puts the old ones back.
+class BusEnvironment {
+public:
+    BusEnvironment(std::optional<std::string> address, std::optional<std::string> runtime) {
+        save("DBUS_SESSION_BUS_ADDRESS", address);
+        save("XDG_RUNTIME_DIR", runtime);
+    }
+    ~BusEnvironment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+    }
+    BusEnvironment(const BusEnvironment&) = delete;
+    BusEnvironment& operator=(const BusEnvironment&) = delete;
+
+private:
+    void save(const std::string& name, const std::optional<std::string>& value) {
+        const char* old = std::getenv(name.c_str());
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(SessionBusProbe, FindsTheSocketOfTheConfiguredAddress) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> address;
+        std::optional<std::string> socket;
+        bool unknown;
+    };
+    const std::vector<Row> rows = {
+        {"path", "unix:path=/run/user/1000/bus", "/run/user/1000/bus", false},
+        {"path and guid", "unix:guid=abc,path=/tmp/b%2cus", "/tmp/b,us", false},
+        {"abstract", "unix:abstract=/tmp/dbus-x,guid=1", std::string(1, '\0') + "/tmp/dbus-x", false},
+        {"first unix address of a list", "tcp:host=localhost,port=1;unix:path=/tmp/bus", "/tmp/bus", false},
+        {"tcp only", "tcp:host=localhost,port=1", std::nullopt, true},
+        {"autolaunch", "autolaunch:", std::nullopt, false},
+        {"turned off", SessionBusProbe::kDisabledAddress, std::nullopt, false},
+        {"bad escape", "unix:path=/tmp/%zz", std::nullopt, true},
+        {"no address, no runtime folder", std::nullopt, std::nullopt, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        BusEnvironment environment(row.address, std::nullopt);
+        bool unknown = false;
+        EXPECT_EQ(SessionBusProbe::socketPath(&unknown), row.socket);
+        EXPECT_EQ(unknown, row.unknown);
+    }
+}
+
+TEST(SessionBusProbe, WithoutAnAddressTheRuntimeFoldersSocketIsTheBus) {
+    test::MuteSocket socket;
+    const std::string folder = socket.path().substr(0, socket.path().rfind('/'));
+    BusEnvironment environment(std::nullopt, folder);
+    EXPECT_EQ(SessionBusProbe::socketPath(), socket.path());
+    BusEnvironment noSocket(std::nullopt, "/nonexistent-tess-runtime");
+    EXPECT_EQ(SessionBusProbe::socketPath(), std::nullopt);
+}
+
+TEST(SessionBusProbe, ABusThatNeverSpeaksIsSilentAtTheLimit) {
+    test::MuteSocket socket;
+    BusEnvironment environment(socket.busAddress(), std::nullopt);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(SessionBusProbe::ask(300ms), Answer::silent);
+    // Bounds far from the limit: the probe neither skipped the wait nor hung.
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, 250ms);
+    EXPECT_LT(took, 10s);
+}
+
+TEST(SessionBusProbe, AStopEndsTheWait) {
+    test::MuteSocket socket;
+    BusEnvironment environment(socket.busAddress(), std::nullopt);
+    std::stop_source stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(100ms);
+        stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(SessionBusProbe::ask(60s, stop.get_token()), Answer::silent);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+    stopper.join();
+}
+
+TEST(SessionBusProbe, NothingListeningOrNothingConfigured) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> address;
+        Answer answer;
+    };
+    const std::vector<Row> rows = {
+        {"no socket at the path", "unix:path=/nonexistent-tess/bus", Answer::silent},
+        {"none configured", std::nullopt, Answer::none},
+        {"autolaunch", "autolaunch:", Answer::none},
+        {"tcp", "tcp:host=127.0.0.1,port=9", Answer::unknown},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        BusEnvironment environment(row.address, std::nullopt);
+        EXPECT_EQ(SessionBusProbe::ask(5s), row.answer);
+    }
+}
+
+}  // namespace
+}  // namespace tess

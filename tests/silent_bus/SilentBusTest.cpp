@@ -1,0 +1,274 @@
+// The whole app in front of a session bus or a keyring that never answers, and in front of a real
+// keyring. Each test sets the process's session bus, so each runs in a process of its own (ctest
+// runs every test alone; the real keyring's test runs inside tests/keychain/run-with-keyring.sh).
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/TessarinApp.h"
+#include "core/api/APIClient.h"
+#include "core/api/PinnedSession.h"
+#include "core/platform/KeychainClient.h"
+#include "core/platform/UserDefaults.h"
+#include "tests/silent_bus/EventLoopGaps.h"
+#include "tests/silent_bus/SilentSecretService.h"
+#include "tests/support/MuteSocket.h"
+#include "tests/support/TestPki.h"
+#include "tests/support/TestService.h"
+#include "tests/ui_notes/QtTestApp.h"
+#include "tests/ui_platform/PrivateBus.h"
+#include "tests/ui_root/ShellFakes.h"
+#include "ui/auth/LoginView.h"
+#include "ui/design/InterfaceStyleSource.h"
+#include "ui/design/TessTextField.h"
+#include "ui/design/ToggleSwitch.h"
+#include "ui/platform/FreedesktopNotifications.h"
+#include "ui/platform/QtWidgetCenter.h"
+
+namespace tess {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Far below the 25 s a silent peer holds a blocking call, far above any honest pause.
+constexpr auto kLongestGap = 2s;
+// Long enough for every keyring call to give up (KeychainClient::kCallLimit and its grace).
+constexpr auto kPatience = 60s;
+const std::string kService = "com.marrowfield.tessarin.login.test";
+
+// The keyring's calls as the app makes them: on which thread, and which have returned.
+struct KeychainCalls {
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+    std::vector<std::string> ended;
+
+    KeychainClient around(const KeychainClient& inner, std::shared_ptr<KeychainCalls> self) {
+        KeychainClient client;
+        client.load = [inner, self](const std::string& account) {
+            self->began();
+            auto value = inner.load(account);
+            self->end("load " + account);
+            return value;
+        };
+        client.save = [inner, self](const std::string& value, const std::string& account) {
+            self->began();
+            inner.save(value, account);
+            self->end("save " + account);
+        };
+        client.delete_ = [inner, self](const std::string& account) {
+            self->began();
+            inner.delete_(account);
+            self->end("delete " + account);
+        };
+        return client;
+    }
+    void began() {
+        std::lock_guard lock(mutex);
+        threads.push_back(std::this_thread::get_id());
+    }
+    void end(std::string what) {
+        std::lock_guard lock(mutex);
+        ended.push_back(std::move(what));
+    }
+    bool hasEnded(const std::string& what) {
+        std::lock_guard lock(mutex);
+        return std::find(ended.begin(), ended.end(), what) != ended.end();
+    }
+    bool allOffThread(std::thread::id main) {
+        std::lock_guard lock(mutex);
+        return !threads.empty() && std::find(threads.begin(), threads.end(), main) == threads.end();
+    }
+};
+
+// The desktop portal's colour-scheme setting on a test bus: answers Read with the scheme it holds.
+class FakePortal : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+
+public:
+    static constexpr const char* kPath = "/org/freedesktop/portal/desktop";
+
+    explicit FakePortal(QDBusConnection bus, uint scheme) : bus_(std::move(bus)), scheme_(scheme) {}
+
+    bool start() {
+        return bus_.registerObject(QString::fromLatin1(kPath), this, QDBusConnection::ExportAllSlots) &&
+               bus_.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    }
+
+public slots:
+    QDBusVariant Read(const QString& group, const QString& key) {
+        if (group != QStringLiteral("org.freedesktop.appearance") || key != QStringLiteral("color-scheme")) return {};
+        // Older portals wrap the value once more.
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(scheme_)));
+    }
+
+private:
+    QDBusConnection bus_;
+    uint scheme_;
+};
+
+// Notes that the sign-in screen was really painted by the event loop.
+class SignInPaints : public QObject {
+public:
+    SignInPaints() { qApp->installEventFilter(this); }
+    ~SignInPaints() override { qApp->removeEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && dynamic_cast<LoginView*>(watched) != nullptr) painted = true;
+        return false;
+    }
+};
+
+bool spinFor(std::chrono::milliseconds limit, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < deadline) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// The real application with "Remember me" on: the live keychain (recorded), notifications and
+// widget signal on the session bus, and the TLS test service behind sign-in.
+struct LiveApp {
+    LiveApp() {
+        service.reply("POST", "/api/login", test::ScriptedReply::json(200, R"({"success":true,"username":"Ada"})"));
+        Dependencies& deps = fakes.context.dependencies;
+        deps.set(APIClient::makeLive(service.origin(), session));
+        deps.set(calls->around(KeychainClient::secretService(kService), calls));
+        deps.set(QtWidgetCenter::client());
+        fakes.defaults.setBool(true, std::string(UserDefaults::kLoginRememberMe));
+    }
+    ~LiveApp() {
+        app.reset();
+        QApplication::processEvents();
+    }
+
+    void start() {
+        app = std::make_unique<TessarinApp>(fakes.context, owner, notifications);
+        app->show();
+    }
+    LoginView* loginView() const {
+        for (QWidget* widget : app->window().findChildren<QWidget*>()) {
+            if (auto* login = dynamic_cast<LoginView*>(widget)) return login;
+        }
+        return nullptr;
+    }
+    void sendLogin(LoginFeature::Action action) {
+        app->store().send(AppFeature::Unauthenticated{AuthFlowFeature::Login{std::move(action)}});
+    }
+    bool signedIn() const { return std::holds_alternative<MainTabFeature::State>(app->store().state()); }
+
+    test::TestService service;
+    std::shared_ptr<PinnedSession> session = std::make_shared<PinnedSession>(
+        "localhost", std::vector<std::string>{test::TestPki::shared().rsa().intermediateSpki},
+        test::TestPki::shared().rsa().rootPem, std::chrono::seconds(10));
+    std::shared_ptr<KeychainCalls> calls = std::make_shared<KeychainCalls>();
+    testing::ShellFakes fakes;
+    testing::HeldOwnerAuthenticator owner;
+    FreedesktopNotifications notifications;
+    std::unique_ptr<TessarinApp> app;
+};
+
+// Starts the app, waits out the keyring's load, signs in with "Remember me" and waits out the
+// keyring's save, while the event loop is watched throughout.
+void signInPastASilentPeer(const std::string& picture) {
+    LiveApp live;   // the test service and its keys first: they are the test's, not the app's
+    testing::EventLoopGaps gaps;
+    SignInPaints paints;
+    live.start();
+
+    ASSERT_TRUE(spinFor(kPatience, [&] { return paints.painted && live.calls->hasEnded("load username"); }))
+        << "the sign-in screen was painted and the keyring's load gave up";
+    testing::savePng(live.app->window(), picture);
+    LoginView* login = live.loginView();
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_EQ(login->usernameField()->text(), "") << "nothing came back to fill";
+    EXPECT_EQ(InterfaceStyleSource::shared().current(), InterfaceStyleSource::styleFromPalette(QGuiApplication::palette()))
+        << "the palette's look, as no portal answered";
+
+    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::username, std::string("ada")));
+    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::password, std::string("pw")));
+    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::rememberMe, true));
+    live.sendLogin(LoginFeature::LoginTapped{});
+    EXPECT_TRUE(spinFor(kPatience, [&] { return live.signedIn(); })) << "the sign-in completed";
+    // Remembering runs on after the sign-in; the app is not torn down in the middle of it.
+    EXPECT_TRUE(spinFor(kPatience, [&] { return live.calls->hasEnded("save password"); }));
+
+    EXPECT_LT(gaps.longest(), kLongestGap);
+    EXPECT_TRUE(live.calls->allOffThread(std::this_thread::get_id())) << "every keyring call ran off the main thread";
+}
+
+TEST(SilentBus, AKeyringThatNeverAnswersHoldsNeitherTheWindowNorTheSignIn) {
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    testing::SilentSecretService keyring(bus.connect(QStringLiteral("tess-silent-keyring")));
+    ASSERT_TRUE(keyring.owned());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    signInPastASilentPeer("silent-bus/silent-keyring");
+    EXPECT_GT(keyring.calls(), 0) << "the keyring was asked";
+}
+
+TEST(SilentBus, ASessionBusThatNeverSpeaksHoldsNeitherTheWindowNorTheSignIn) {
+    test::MuteSocket mute;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(mute.busAddress()));
+    signInPastASilentPeer("silent-bus/mute-bus");
+}
+
+// Reaching the bus off the main thread still brings the desktop's look.
+TEST(SilentBus, APortalThatAnswersStillSetsTheLook) {
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    const InterfaceStyle palette = InterfaceStyleSource::styleFromPalette(QGuiApplication::palette());
+    const uint opposite = palette == InterfaceStyle::dark ? 2u : 1u;
+    const InterfaceStyle other = palette == InterfaceStyle::dark ? InterfaceStyle::light : InterfaceStyle::dark;
+    FakePortal portal(bus.connect(QStringLiteral("tess-portal")), opposite);
+    ASSERT_TRUE(portal.start());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+
+    testing::EventLoopGaps gaps;
+    EXPECT_TRUE(spinFor(kPatience, [&] { return InterfaceStyleSource::shared().current() == other; }));
+    EXPECT_LT(gaps.longest(), kLongestGap);
+}
+
+TEST(SilentBus, ARealKeyringStillFillsTheForm) {
+    if (std::getenv("TESS_KEYRING") == nullptr) GTEST_SKIP() << "needs tests/keychain/run-with-keyring.sh";
+    const KeychainClient keyring = KeychainClient::secretService(kService);
+    keyring.save("ada", "username");
+    keyring.save(" pass word ", "password");
+
+    LiveApp live;
+    testing::EventLoopGaps gaps;
+    live.start();
+    ASSERT_TRUE(spinFor(kPatience, [&] {
+        LoginView* login = live.loginView();
+        return login != nullptr && login->usernameField()->text() == "ada";
+    })) << "the remembered name filled the form";
+    LoginView* login = live.loginView();
+    EXPECT_EQ(login->passwordField()->text(), " pass word ");
+    EXPECT_TRUE(login->rememberSwitch()->isOn());
+    testing::savePng(live.app->window(), "silent-bus/real-keyring-filled");
+    EXPECT_LT(gaps.longest(), kLongestGap);
+    EXPECT_TRUE(live.calls->allOffThread(std::this_thread::get_id()));
+    keyring.delete_("username");
+    keyring.delete_("password");
+}
+
+}  // namespace
+}  // namespace tess
+
+#include "SilentBusTest.moc"

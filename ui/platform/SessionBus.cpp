@@ -1,0 +1,102 @@
+#include "ui/platform/SessionBus.h"
+
+#include <QDBusConnection>
+#include <QMetaObject>
+#include <QObject>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "core/store/EffectPool.h"
+#include "ui/platform/QtMainThreadExecutor.h"
+
+namespace tess {
+namespace {
+
+struct Waiter {
+    QPointer<QObject> context;
+    std::function<void(bool)> then;
+};
+
+// What the connecting thread and its askers share, for the life of the process.
+struct Reach {
+    std::mutex mutex;
+    std::condition_variable known;
+    std::optional<bool> connected;
+    std::vector<Waiter> waiting;   // main-thread askers, answered there
+    std::shared_ptr<QtMainThreadExecutor> mainThread = std::make_shared<QtMainThreadExecutor>();
+
+    void settle(bool isConnected) {
+        std::vector<Waiter> answered;
+        std::shared_ptr<QtMainThreadExecutor> executor;
+        {
+            std::lock_guard lock(mutex);
+            connected = isConnected;
+            answered = std::exchange(waiting, {});
+            executor = std::exchange(mainThread, nullptr);
+        }
+        known.notify_all();
+        executor->post([answered = std::move(answered), isConnected] {
+            for (const Waiter& waiter : answered) {
+                if (waiter.context) waiter.then(isConnected);
+            }
+        });
+    }
+};
+
+bool connect(const std::stop_token& stop) {
+    switch (SessionBusProbe::ask(SessionBus::kAnswerLimit, stop)) {
+        case SessionBusProbe::Answer::none:
+        case SessionBusProbe::Answer::silent:
+            return false;
+        case SessionBusProbe::Answer::answers:
+        case SessionBusProbe::Answer::unknown:
+            break;
+    }
+    return QDBusConnection::sessionBus().isConnected();
+}
+
+std::shared_ptr<Reach> start() {
+    auto reach = std::make_shared<Reach>();
+    std::stop_source stop;
+    try {
+        EffectPool::shared()->submit([reach, token = stop.get_token()] { reach->settle(connect(token)); }, stop);
+    } catch (const std::logic_error&) {
+        reach->settle(false);   // the process is quitting
+    }
+    return reach;
+}
+
+// Made at the first question, from any thread once the application exists.
+const std::shared_ptr<Reach>& reach() {
+    static const std::shared_ptr<Reach> shared = start();
+    return shared;
+}
+
+}  // namespace
+
+void SessionBus::whenKnown(QObject* context, std::function<void(bool)> then) {
+    Reach& shared = *reach();
+    std::unique_lock lock(shared.mutex);
+    if (!shared.connected) {
+        shared.waiting.push_back(Waiter{context, std::move(then)});
+        return;
+    }
+    const bool connected = *shared.connected;
+    lock.unlock();
+    QMetaObject::invokeMethod(context, [then = std::move(then), connected] { then(connected); }, Qt::QueuedConnection);
+}
+
+bool SessionBus::connectedWithin(std::chrono::milliseconds limit) {
+    Reach& shared = *reach();
+    std::unique_lock lock(shared.mutex);
+    shared.known.wait_for(lock, limit, [&] { return shared.connected.has_value(); });
+    return shared.connected.value_or(false);
+}
+
+}  // namespace tess

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointer>
+
+#include <chrono>
+#include <functional>
+
+#include "core/platform/SessionBusProbe.h"
+
+class QObject;
+
+namespace tess {
+
+// The desktop session's message bus, reached without the main thread ever waiting for it.
+// Connecting blocks until the bus answers (QtDBus's first call waits up to 25 s for a bus that
+// accepts connections and never speaks, and every later caller waits behind it), so the process
+// connects once, on an effect thread, after SessionBusProbe found a bus that answers within
+// about a second. Once it is known to be connected, QDBusConnection::sessionBus() returns at once
+// on any thread; until then, and for good when it is not, callers go without it.
+class SessionBus {
+public:
+    SessionBus() = delete;
+
+    static constexpr std::chrono::milliseconds kAnswerLimit = SessionBusProbe::kAnswerLimit;
+
+    // Main thread: calls `then` through the event loop once it is known whether the bus is
+    // connected (the first call starts connecting). Nothing once `context` is gone.
+    static void whenKnown(QObject* context, std::function<void(bool connected)> then);
+
+    // Any thread but the main one: whether the bus is connected, waiting at most `limit` to know.
+    static bool connectedWithin(std::chrono::milliseconds limit);
+};
+
+}  // namespace tess
