@@ -73,7 +73,10 @@ struct StreamWatchFeature {
     struct SendTapped {
         bool operator==(const SendTapped&) const = default;
     };
+    // Replies name the stream they were made for: one that arrives after the screen switched to
+    // another stream changes nothing.
     struct SendResponse {
+        std::string fullToken;
         Result<std::monostate, TessAPIError> result;
         bool operator==(const SendResponse&) const = default;
     };
@@ -81,6 +84,7 @@ struct StreamWatchFeature {
         bool operator==(const CloseTapped&) const = default;
     };
     struct CloseResponse {
+        std::string fullToken;
         Result<std::monostate, TessAPIError> result;
         bool operator==(const CloseResponse&) const = default;
     };
