@@ -60,6 +60,7 @@ Effect<Action> startReader(State& state, const Dependencies& deps) {
                    },
                    [send](StreamMessage message) { send(Feature::SseMessageReceived{std::move(message)}); },
                    [send](bool isExpired) { send(Feature::SseEnded{isExpired}); },
+                   [send](std::string message) { send(Feature::SseJoinFailed{std::move(message)}); },
                };
                sseReader(token, crypto, session, sleep, events, stop);
            })
@@ -121,6 +122,10 @@ Effect<Action> core(State& state, const Action& action, const Dependencies& deps
     } else if (std::holds_alternative<Feature::SseEnded>(action)) {
         ended(state);
         return Effect<Action>::cancel(Feature::CancelID::sse);
+    } else if (const auto* failed = std::get_if<Feature::SseJoinFailed>(&action)) {
+        // Still connecting: the stream is not known to be gone, and the reader joins again.
+        state.isConnected = false;
+        state.errorMessage = failed->message;
     } else if (const auto* sent = std::get_if<Feature::SendResponse>(&action)) {
         if (sent->fullToken != state.fullToken) return Effect<Action>::none();
         state.isSending = false;
@@ -190,6 +195,10 @@ std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SseMessageR
 
 std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SseEnded& action) {
     return os << "sseEnded(isExpired: " << (action.isExpired ? "true" : "false") << ')';
+}
+
+std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SseJoinFailed& action) {
+    return os << "sseJoinFailed(" << action.message << ')';
 }
 
 std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SendResponse& action) {
