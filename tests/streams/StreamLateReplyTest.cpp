@@ -59,7 +59,26 @@ protected:
     }
     ~LateReplyTest() override {
         gateA.open();  // never leave the service's thread held
+        gateB.open();
         feedB->close();
+    }
+
+    // `action` of `stream` is answered with `reply` once `gate` opens.
+    void holdAt(const LocalStream& stream, const std::string& action, Gate gate, ScriptedReply reply) {
+        service.handle("POST", pathOf(stream, action), [gate, reply](const test::RecordedRequest&) {
+            gate.wait();
+            return reply;
+        });
+    }
+
+    // Types `text` into the open stream's compose field and sends it.
+    static void sendMessage(TestStore<State, Action>& s, const std::string& text) {
+        s.send(Feature::StreamWatch{Watch::Binding::set(&Watch::State::composeText, text)},
+               [&](State& st) { st.watchState.composeText = text; });
+        s.send(Feature::StreamWatch{Watch::SendTapped{}}, [](State& st) {
+            st.watchState.composeText = "";
+            st.watchState.isSending = true;
+        });
     }
 
     std::unique_ptr<TestStore<State, Action>> store() {
@@ -106,14 +125,12 @@ protected:
     test::TestService service;
     test::RecordingSleep sleep;
     Gate gateA;
+    Gate gateB;
     std::shared_ptr<test::EventFeed> feedB = std::make_shared<test::EventFeed>();
 };
 
-TEST_F(LateReplyTest, AClosingOfTheLastStreamLeavesTheOpenOneLive) {
-    service.handle("POST", pathOf(kStreamA, "close"), [gate = gateA](const test::RecordedRequest&) {
-        gate.wait();
-        return ScriptedReply::json(200, R"({"success":true})");
-    });
+TEST_F(LateReplyTest, ALateCloseOfTheOtherStreamLeavesTheOpenOneLive) {
+    holdAt(kStreamA, "close", gateA, ScriptedReply::json(200, R"({"success":true})"));
     auto s = store();
     watch(*s, kStreamA, false);
     s->send(Feature::StreamWatch{Watch::CloseTapped{}});
@@ -125,36 +142,15 @@ TEST_F(LateReplyTest, AClosingOfTheLastStreamLeavesTheOpenOneLive) {
     expectBDelivers(*s);
 }
 
-TEST_F(LateReplyTest, AFailedSendOfTheLastStreamLeavesTheOpenOneAsItIs) {
-    service.handle("POST", pathOf(kStreamA, "write"), [gate = gateA](const test::RecordedRequest&) {
-        gate.wait();
-        return ScriptedReply::json(500, R"({"error":"Write failed"})");
-    });
-    Gate gateB;
-    struct Opener {
-        Gate gate;
-        ~Opener() { gate.open(); }
-    } openerB{gateB};
-    service.handle("POST", pathOf(kStreamB, "write"), [gateB](const test::RecordedRequest&) {
-        gateB.wait();
-        return ScriptedReply::json(200, R"({"success":true})");
-    });
+TEST_F(LateReplyTest, ALateFailedSendOfTheOtherStreamLeavesTheOpenOneAsItIs) {
+    holdAt(kStreamA, "write", gateA, ScriptedReply::json(500, R"({"error":"Write failed"})"));
+    holdAt(kStreamB, "write", gateB, ScriptedReply::json(200, R"({"success":true})"));
     auto s = store();
     watch(*s, kStreamA, false);
-    s->send(Feature::StreamWatch{Watch::Binding::set(&Watch::State::composeText, "to A")},
-            [](State& st) { st.watchState.composeText = "to A"; });
-    s->send(Feature::StreamWatch{Watch::SendTapped{}}, [](State& st) {
-        st.watchState.composeText = "";
-        st.watchState.isSending = true;
-    });
+    sendMessage(*s, "to A");
     ASSERT_TRUE(gateA.waitForArrivals(1, std::chrono::seconds(30)));
     watch(*s, kStreamB, true);
-    s->send(Feature::StreamWatch{Watch::Binding::set(&Watch::State::composeText, "to B")},
-            [](State& st) { st.watchState.composeText = "to B"; });
-    s->send(Feature::StreamWatch{Watch::SendTapped{}}, [](State& st) {
-        st.watchState.composeText = "";
-        st.watchState.isSending = true;
-    });
+    sendMessage(*s, "to B");
     ASSERT_TRUE(gateB.waitForArrivals(1, std::chrono::seconds(30)));
     gateA.open();
     // A's failure shows nowhere, and B's own send is still under way.
