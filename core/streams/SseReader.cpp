@@ -2,8 +2,10 @@
 
 #include <exception>
 #include <utility>
+#include <variant>
 
 #include "core/api/RequestPath.h"
+#include "core/api/Transport.h"
 #include "core/foundation/JsonValues.h"
 #include "core/foundation/NumberText.h"
 #include "core/foundation/UnimplementedDependency.h"
@@ -32,21 +34,58 @@ std::string streamPath(const ServiceSession& session, const std::string& fullTok
     return session.origin + "/api/stream/" + pathSegment(fullToken) + "/" + std::string(action);
 }
 
-std::optional<JoinResponse> join(const std::string& fullToken, const ServiceSession& session,
-                                 std::stop_token stop) {
+struct JoinRefused {};  // the stream is gone, or the service refuses this token: no retry can succeed
+struct JoinFailed {    // not made this time (no connection, a time-out, TLS, 5xx): worth another try
+    std::string message;
+};
+using JoinOutcome = std::variant<JoinResponse, JoinRefused, JoinFailed>;
+
+bool refusesStream(long status) { return status == 401 || status == 403 || status == 404 || status == 410; }
+
+JoinOutcome join(const std::string& fullToken, const ServiceSession& session, std::stop_token stop) {
+    HttpRequest request;
     try {
-        HttpRequest request;
         request.method = "POST";
         request.url = streamPath(session, fullToken, "join");
         request.headers = {{"Content-Type", "application/json"}};
         request.body = std::string("{}");
-        // The reply is read whatever its status: an error reply has no access token.
-        const HttpReply reply = session.data(std::move(request), stop);
-        return JoinResponse::fromJson(parseJson(reply.body));
+    } catch (const std::exception&) {
+        // A token that cannot form a request never will.
+        return JoinRefused{};
+    }
+    HttpReply reply;
+    try {
+        reply = session.data(std::move(request), stop);
     } catch (const UnimplementedDependency&) {
         throw;
-    } catch (const std::exception&) {
-        return std::nullopt;
+    } catch (const std::exception& error) {
+        return JoinFailed{error.what()};
+    }
+    if (reply.status && refusesStream(*reply.status)) return JoinRefused{};
+    try {
+        return Transport::decode<JoinResponse>(reply);
+    } catch (const TessAPIError& error) {
+        std::string message = error.userMessage();
+        // An error reply with an empty body still says what happened.
+        if (message.empty() && reply.status) message = "HTTP " + formatInteger(*reply.status);
+        return JoinFailed{std::move(message)};
+    }
+}
+
+// Joins, trying again after every failure that says nothing about the stream itself. Nothing when
+// the run ends here: stopped, or the stream refused (then `ended` was sent).
+std::optional<JoinResponse> joinStream(const std::string& fullToken, const ServiceSession& session,
+                                       const Sleep& sleep, const SseReaderEvents& events, std::stop_token stop) {
+    for (;;) {
+        JoinOutcome outcome = join(fullToken, session, stop);
+        if (stop.stop_requested()) return std::nullopt;
+        if (auto* joined = std::get_if<JoinResponse>(&outcome)) return std::move(*joined);
+        if (std::holds_alternative<JoinRefused>(outcome)) {
+            events.ended(false);
+            return std::nullopt;
+        }
+        events.joinFailed(std::get<JoinFailed>(outcome).message);
+        if (!sleep.sleep(kPauseAfterFailure, stop)) return std::nullopt;
     }
 }
 
@@ -61,8 +100,6 @@ HttpRequest feedRequest(const ServiceSession& session, const std::string& fullTo
     }
     return request;
 }
-
-bool refusesStream(long status) { return status == 401 || status == 403 || status == 404 || status == 410; }
 
 class Connection {
 public:
@@ -141,12 +178,8 @@ private:
 
 void sseReader(const std::string& fullToken, const CryptoEngine& crypto, const ServiceSession& session,
                const Sleep& sleep, const SseReaderEvents& events, std::stop_token stop) {
-    const std::optional<JoinResponse> joined = join(fullToken, session, stop);
-    if (stop.stop_requested()) return;
-    if (!joined) {
-        events.ended(false);
-        return;
-    }
+    const std::optional<JoinResponse> joined = joinStream(fullToken, session, sleep, events, stop);
+    if (!joined) return;
     const StreamMode mode = joined->mode ? streamModeFromRawValue(*joined->mode).value_or(StreamMode::broadcast)
                                          : StreamMode::broadcast;
     events.joined(joined->accessToken, mode, joined->displayName);

@@ -1,14 +1,20 @@
 #include "core/streams/StreamCreateFeature.h"
 
+#include <exception>
 #include <ostream>
+#include <stop_token>
 #include <utility>
 
 #include "core/api/APIClient.h"
 #include "core/api/CreateStreamRequest.h"
 #include "core/crypto/CryptoEngine.h"
+#include "core/foundation/Clock.h"
 #include "core/foundation/TextRules.h"
+#include "core/foundation/UtcTime.h"
 #include "core/store/Compose.h"
 #include "core/store/FieldPrinter.h"
+#include "core/store/MustFinish.h"
+#include "core/streams/StreamHistoryClient.h"
 #include "core/streams/StreamServiceCall.h"
 
 namespace tess {
@@ -18,19 +24,49 @@ using Feature = StreamCreateFeature;
 using State = Feature::State;
 using Action = Feature::Action;
 
+struct Form {
+    std::optional<std::string> title;  // trimmed; none when empty
+    StreamTTL ttl = StreamTTL::oneHour;
+    StreamMode mode = StreamMode::broadcast;
+};
+
+// Nothing when the effect was cancelled before the request went out: then nothing is sent.
+std::optional<Feature::Created> makeStream(const Form& form, const CryptoEngine& crypto, const APIClient& api,
+                                           const StreamHistoryClient& history, const Clock& clock,
+                                           const std::stop_token& stop) {
+    const TokenPair pair = crypto.generateTokenPair();
+    // Once the service may hold the stream, the history entry below keeps the only copy of its
+    // secret: from here on neither a dismissal nor quitting stops the request or the save.
+    const auto finishing = MustFinish::begin(stop);
+    if (!finishing) return std::nullopt;
+    CreateStreamResponse reply = api.createStream(
+        CreateStreamRequest{pair.tokenId, form.title, rawValue(form.ttl), std::string(rawValue(form.mode))},
+        finishing->token());
+    LocalStream entry{pair.tokenId, pair.secret, form.title, reply.expiresAt,
+                      formatIso8601(clock.now()).value_or(std::string())};
+    try {
+        history.save(entry);
+    } catch (const std::exception&) {
+        // The stream exists all the same; the list on screen still holds it for this session.
+    }
+    return Feature::Created{PendingStream{pair.tokenId, pair.secret}, std::move(reply), std::move(entry)};
+}
+
 Effect<Action> createTapped(State& state, const Dependencies& deps) {
     state.isLoading = true;
     state.errorMessage.reset();
-    std::optional<std::string> title = trimWhitespace(state.title);
-    if (title->empty()) title.reset();
-    return Effect<Action>::run([api = deps.get<APIClient>(), crypto = deps.get<CryptoEngine>(), title = std::move(title),
-                                ttl = state.ttl, mode = state.mode](Send<Action> send, std::stop_token stop) {
-        send(Feature::CreateResponse{callStreamService<Feature::Created>([&] {
-            const TokenPair pair = crypto.generateTokenPair();
-            CreateStreamResponse reply = api.createStream(
-                CreateStreamRequest{pair.tokenId, title, rawValue(ttl), std::string(rawValue(mode))}, stop);
-            return Feature::Created{PendingStream{pair.tokenId, pair.secret}, std::move(reply)};
-        })});
+    Form form{trimWhitespace(state.title), state.ttl, state.mode};
+    if (form.title->empty()) form.title.reset();
+    return Effect<Action>::run([api = deps.get<APIClient>(), crypto = deps.get<CryptoEngine>(),
+                                history = deps.get<StreamHistoryClient>(), clock = deps.get<Clock>(),
+                                form = std::move(form)](Send<Action> send, std::stop_token stop) {
+        auto outcome = callStreamService<std::optional<Feature::Created>>(
+            [&] { return makeStream(form, crypto, api, history, clock, stop); });
+        if (!outcome.ok()) {
+            send(Feature::CreateResponse{Result<Feature::Created, TessAPIError>::failure(outcome.error())});
+        } else if (outcome.value()) {
+            send(Feature::CreateResponse{Result<Feature::Created, TessAPIError>::success(*outcome.value())});
+        }
     });
 }
 
@@ -63,7 +99,11 @@ std::ostream& operator<<(std::ostream& os, const StreamCreateFeature::State& sta
 }
 
 std::ostream& operator<<(std::ostream& os, const StreamCreateFeature::Created& created) {
-    return FieldPrinter(os, "Created").field("stream", created.stream).field("response", created.response).end();
+    return FieldPrinter(os, "Created")
+        .field("stream", created.stream)
+        .field("response", created.response)
+        .field("entry", created.entry)
+        .end();
 }
 
 std::ostream& operator<<(std::ostream& os, const StreamCreateFeature::CreateResponse& action) {

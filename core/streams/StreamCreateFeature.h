@@ -7,6 +7,7 @@
 
 #include "core/api/CreateStreamResponse.h"
 #include "core/foundation/Result.h"
+#include "core/models/LocalStream.h"
 #include "core/models/PendingStream.h"
 #include "core/models/StreamMode.h"
 #include "core/models/StreamTTL.h"
@@ -18,7 +19,8 @@
 namespace tess {
 
 // The form of a new stream: creates it on the service under a token pair made on this device
-// (only the token id leaves it) and then holds that pair. Reports sharing and dismissal upward.
+// (only the token id leaves it), records it in the stream history and then holds that pair.
+// Reports sharing and dismissal upward.
 struct StreamCreateFeature {
     struct State {
         std::string title;  // as typed
@@ -31,10 +33,12 @@ struct StreamCreateFeature {
         bool operator==(const State&) const = default;
     };
 
-    // A successful creation: the new stream's token pair and the service's reply, unchanged.
+    // A successful creation: the new stream's token pair, the service's reply, unchanged, and the
+    // history entry already saved for it.
     struct Created {
         PendingStream stream;
         CreateStreamResponse response;
+        LocalStream entry;
         bool operator==(const Created&) const = default;
     };
 

@@ -60,6 +60,7 @@ Effect<Action> startReader(State& state, const Dependencies& deps) {
                    },
                    [send](StreamMessage message) { send(Feature::SseMessageReceived{std::move(message)}); },
                    [send](bool isExpired) { send(Feature::SseEnded{isExpired}); },
+                   [send](std::string message) { send(Feature::SseJoinFailed{std::move(message)}); },
                };
                sseReader(token, crypto, session, sleep, events, stop);
            })
@@ -78,7 +79,7 @@ Effect<Action> sendTapped(State& state, const Dependencies& deps) {
     return Effect<Action>::run([api = deps.get<APIClient>(), crypto = deps.get<CryptoEngine>(), text = std::move(text),
                                 token = state.fullToken,
                                 accessToken = state.accessToken](Send<Action> send, std::stop_token stop) {
-        send(Feature::SendResponse{callStreamService<std::monostate>([&] {
+        send(Feature::SendResponse{token, callStreamService<std::monostate>([&] {
             const EncryptedPayload payload = crypto.encryptNote(text, secretOfFullToken(token), std::nullopt);
             api.writeMessage(token, WriteMessageRequest{payload.encryptedContent, payload.iv}, accessToken, stop);
             return std::monostate{};
@@ -93,7 +94,7 @@ Effect<Action> closeTapped(State& state, const Dependencies& deps) {
     }
     return Effect<Action>::run([api = deps.get<APIClient>(), token = state.fullToken](Send<Action> send,
                                                                                      std::stop_token stop) {
-        send(Feature::CloseResponse{callStreamService<std::monostate>([&] {
+        send(Feature::CloseResponse{token, callStreamService<std::monostate>([&] {
             api.closeStream(token, stop);
             return std::monostate{};
         })});
@@ -121,10 +122,16 @@ Effect<Action> core(State& state, const Action& action, const Dependencies& deps
     } else if (std::holds_alternative<Feature::SseEnded>(action)) {
         ended(state);
         return Effect<Action>::cancel(Feature::CancelID::sse);
+    } else if (const auto* failed = std::get_if<Feature::SseJoinFailed>(&action)) {
+        // Still connecting: the stream is not known to be gone, and the reader joins again.
+        state.isConnected = false;
+        state.errorMessage = failed->message;
     } else if (const auto* sent = std::get_if<Feature::SendResponse>(&action)) {
+        if (sent->fullToken != state.fullToken) return Effect<Action>::none();
         state.isSending = false;
         if (!sent->result.ok()) state.errorMessage = sent->result.error().userMessage();
     } else if (const auto* closed = std::get_if<Feature::CloseResponse>(&action)) {
+        if (closed->fullToken != state.fullToken) return Effect<Action>::none();
         if (!closed->result.ok()) {
             state.errorMessage = closed->result.error().userMessage();
             return Effect<Action>::none();
@@ -135,9 +142,11 @@ Effect<Action> core(State& state, const Action& action, const Dependencies& deps
     return Effect<Action>::none();
 }
 
+// The full token holds the stream's secret: only its id half is printed.
 template <class T>
-std::ostream& printOutcome(std::ostream& os, std::string_view name, const Result<T, TessAPIError>& result) {
-    os << name << '(';
+std::ostream& printOutcome(std::ostream& os, std::string_view name, const std::string& fullToken,
+                           const Result<T, TessAPIError>& result) {
+    os << name << '(' << fullToken.substr(0, 32) << ", ";
     if (result.ok()) os << "success";
     else os << result.error();
     return os << ')';
@@ -188,12 +197,16 @@ std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SseEnded& a
     return os << "sseEnded(isExpired: " << (action.isExpired ? "true" : "false") << ')';
 }
 
+std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SseJoinFailed& action) {
+    return os << "sseJoinFailed(" << action.message << ')';
+}
+
 std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SendResponse& action) {
-    return printOutcome(os, "sendResponse", action.result);
+    return printOutcome(os, "sendResponse", action.fullToken, action.result);
 }
 
 std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::CloseResponse& action) {
-    return printOutcome(os, "closeResponse", action.result);
+    return printOutcome(os, "closeResponse", action.fullToken, action.result);
 }
 
 }  // namespace tess

@@ -70,10 +70,18 @@ struct StreamWatchFeature {
         bool isExpired = false;
         bool operator==(const SseEnded&) const = default;
     };
+    // The join could not be made this time (not a refusal of the stream): the reader tries again.
+    struct SseJoinFailed {
+        std::string message;
+        bool operator==(const SseJoinFailed&) const = default;
+    };
     struct SendTapped {
         bool operator==(const SendTapped&) const = default;
     };
+    // Replies name the stream they were made for: one that arrives after the screen switched to
+    // another stream changes nothing.
     struct SendResponse {
+        std::string fullToken;
         Result<std::monostate, TessAPIError> result;
         bool operator==(const SendResponse&) const = default;
     };
@@ -81,13 +89,14 @@ struct StreamWatchFeature {
         bool operator==(const CloseTapped&) const = default;
     };
     struct CloseResponse {
+        std::string fullToken;
         Result<std::monostate, TessAPIError> result;
         bool operator==(const CloseResponse&) const = default;
     };
 
     using Binding = BindingAction<State>;
-    using Action = std::variant<Binding, OnAppear, OnDisappear, SseJoined, SseMessageReceived, SseEnded, SendTapped,
-                                SendResponse, CloseTapped, CloseResponse>;
+    using Action = std::variant<Binding, OnAppear, OnDisappear, SseJoined, SseMessageReceived, SseEnded, SseJoinFailed,
+                                SendTapped, SendResponse, CloseTapped, CloseResponse>;
 
     static constexpr std::string_view kInvalidTokenMessage =
         "This stream link is not valid: a stream token has 64 hexadecimal characters.";
@@ -99,6 +108,7 @@ std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::State& stat
 std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SseJoined& action);
 std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SseMessageReceived& action);
 std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SseEnded& action);
+std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SseJoinFailed& action);
 std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SendResponse& action);
 std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::CloseResponse& action);
 

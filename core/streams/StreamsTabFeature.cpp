@@ -5,13 +5,9 @@
 #include <ostream>
 #include <utility>
 
-#include "core/foundation/Clock.h"
-#include "core/foundation/TextRules.h"
-#include "core/foundation/UtcTime.h"
 #include "core/models/FullToken.h"
 #include "core/store/Compose.h"
 #include "core/store/FieldPrinter.h"
-#include "core/store/MustFinish.h"
 #include "core/store/ValuePrinter.h"
 #include "core/streams/StreamHistoryClient.h"
 
@@ -64,23 +60,29 @@ const Case* createAction(const Action& action) {
     return wrapped ? std::get_if<Case>(&wrapped->action) : nullptr;
 }
 
-Effect<Action> streamCreated(State& state, const Create::Created& created, const Dependencies& deps) {
-    std::optional<std::string> title = trimWhitespace(state.streamCreate.title);
-    if (title->empty()) title.reset();
-    LocalStream entry{created.stream.tokenId, created.stream.secret, std::move(title), created.response.expiresAt,
-                      formatIso8601(deps.get<Clock>().now()).value_or(std::string())};
-    state.streams.insert(state.streams.begin(), entry);
-    // The service holds the stream and this entry its only secret: the save runs to its end
-    // whatever happens to the tab, quitting included.
-    return Effect<Action>::run([history = deps.get<StreamHistoryClient>(), entry = std::move(entry)](Send<Action>,
-                                                                                                     std::stop_token) {
-        [[maybe_unused]] const MustFinish finishing = MustFinish::carryOn();
-        try {
-            history.save(entry);
-        } catch (const std::exception&) {
-            // The list on screen keeps the entry; a later write may still succeed.
-        }
-    });
+// The read replaces the list. Only this session's creations can be listed before the first read
+// lands; one the file did not hold yet when it was read stays at the head, so it can still be
+// opened, and the list keeps to the history's cap as the file does.
+void streamsLoaded(State& state, const std::vector<LocalStream>& loaded) {
+    std::vector<LocalStream> streams;
+    for (const LocalStream& created : state.streams) {
+        const bool read = std::any_of(loaded.begin(), loaded.end(),
+                                      [&](const LocalStream& s) { return s.tokenId == created.tokenId; });
+        if (!read) streams.push_back(created);
+    }
+    if (streams.empty()) {
+        state.streams = loaded;
+        return;
+    }
+    streams.insert(streams.end(), loaded.begin(), loaded.end());
+    if (streams.size() > StreamHistoryClient::kMaxEntries) streams.resize(StreamHistoryClient::kMaxEntries);
+    state.streams = std::move(streams);
+}
+
+// The creation's own effect has saved the entry already, before its reply was sent: a quit
+// between the two loses nothing.
+void streamCreated(State& state, const Create::Created& created) {
+    state.streams.insert(state.streams.begin(), created.entry);
 }
 
 Effect<Action> createDismissed(State& state) {
@@ -109,7 +111,7 @@ Effect<Action> writeHistory(Operation operation) {
 Effect<Action> core(State& state, const Action& action, const Dependencies& deps) {
     if (std::holds_alternative<Feature::OnAppear>(action)) return loadHistory(state, deps);
     if (const auto* loaded = std::get_if<Feature::StreamsLoaded>(&action)) {
-        state.streams = loaded->streams;
+        streamsLoaded(state, loaded->streams);
     } else if (std::holds_alternative<Feature::CreateTapped>(action)) {
         state.showingCreate = true;
     } else if (std::holds_alternative<Feature::DismissCreate>(action)) {
@@ -134,7 +136,7 @@ Effect<Action> core(State& state, const Action& action, const Dependencies& deps
     } else if (const auto* share = createAction<Create::ShareStream>(action)) {
         state.shareURL = share->stream.shareURL();
     } else if (const auto* response = createAction<Create::CreateResponse>(action)) {
-        if (response->result.ok()) return streamCreated(state, response->result.value(), deps);
+        if (response->result.ok()) streamCreated(state, response->result.value());
     } else if (createAction<Create::Dismiss>(action)) {
         return createDismissed(state);
     }

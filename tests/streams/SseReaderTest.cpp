@@ -217,9 +217,6 @@ TEST(SseReader, JoinsOnceAndReadsTheReply) {
     } joins[] = {
         {R"({"accessToken":"a","mode":"CHAT"})", {"joined a broadcast -"}},
         {R"({"accessToken":"a","userNum":3,"displayName":null})", {"joined a broadcast -"}},
-        {R"({"accessToken":"a","userNum":"3"})", {"ended false"}},
-        {R"({"error":"Stream not found"})", {"ended false"}},
-        {"not json", {"ended false"}},
     };
     for (const auto& j : joins) {
         EXPECT_EQ(runReader(j.body, {}).reports, j.reports) << j.body;

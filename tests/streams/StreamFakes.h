@@ -65,7 +65,7 @@ private:
 };
 
 // What a run reported, one text per report: "joined <mode> <name>", "message <id> <seq> <text>
-// <sender>", "ended <isExpired>".
+// <sender>", "ended <isExpired>", "join failed <message>".
 class ReaderRecord {
 public:
     SseReaderEvents events() {
@@ -78,6 +78,7 @@ public:
                     m.sender.value_or("-"));
             },
             [this](bool isExpired) { add(std::string("ended ") + (isExpired ? "true" : "false")); },
+            [this](std::string message) { add("join failed " + message); },
         };
     }
     std::vector<std::string> reports() const {

@@ -117,7 +117,7 @@ TEST_F(WatchTest, SendTappedSendsTheTrimmedTextOnce) {
     // While sending: nothing.
     s->send(Feature::Binding::set(&State::composeText, "again"), [](State& st) { st.composeText = "again"; });
     s->send(Feature::SendTapped{});
-    s->receive(Feature::SendResponse{Outcome::success({})}, [](State& st) { st.isSending = false; });
+    s->receive(Feature::SendResponse{kFullToken, Outcome::success({})}, [](State& st) { st.isSending = false; });
     s->finish();
 
     ASSERT_EQ(written.size(), 1u);
@@ -153,7 +153,7 @@ TEST_F(WatchTest, AFailedSendShowsTheErrorsOwnText) {
             st.composeText = "";
             st.isSending = true;
         });
-        s->receive(Feature::SendResponse{Outcome::failure(c.error)}, [&](State& st) {
+        s->receive(Feature::SendResponse{kFullToken, Outcome::failure(c.error)}, [&](State& st) {
             st.isSending = false;
             st.errorMessage = c.message;
         });
@@ -168,11 +168,11 @@ TEST_F(WatchTest, ClosingMarksTheStreamClosedOnlyWhenTheServiceAgrees) {
     };
     auto s = store();
     s->send(Feature::CloseTapped{});
-    s->receive(Feature::CloseResponse{Outcome::failure(TessAPIError::notFound())},
+    s->receive(Feature::CloseResponse{kFullToken, Outcome::failure(TessAPIError::notFound())},
                [](State& st) { st.errorMessage = "Not found."; });
     refuse = false;
     s->send(Feature::CloseTapped{});
-    s->receive(Feature::CloseResponse{Outcome::success({})}, [](State& st) { st.isClosed = true; });
+    s->receive(Feature::CloseResponse{kFullToken, Outcome::success({})}, [](State& st) { st.isClosed = true; });
 }
 
 TEST_F(WatchTest, ATokenThatIsNotOneBuildsNoRequest) {

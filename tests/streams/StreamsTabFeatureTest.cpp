@@ -18,6 +18,7 @@
 #include "core/store/ManualExecutor.h"
 #include "core/store/Store.h"
 #include "core/store/TestStore.h"
+#include "core/api/CreateStreamRequest.h"
 #include "core/streams/StreamHistoryClient.h"
 #include "core/streams/StreamsTabFeature.h"
 #include "tests/streams/StreamFakes.h"
@@ -35,9 +36,19 @@ using Watch = StreamWatchFeature;
 constexpr double kNow = 1767225600.75;  // 2026-01-01T00:00:00Z and a fraction
 const std::string kOtherToken = std::string(32, '1') + std::string(32, '2');
 
-Create::Created created(const std::string& tokenId = test::kTokenId) {
-    return Create::Created{PendingStream{tokenId, test::kSecret},
-                           CreateStreamResponse{true, "2026-01-01 01:00:00", "https://tessarin.net", "broadcast"}};
+const CreateStreamResponse kReply{true, "2026-01-01 01:00:00", "https://tessarin.net", "broadcast"};
+
+// The entry a creation at kNow saves, with the title it was made with.
+LocalStream entryFor(std::optional<std::string> title, const std::string& tokenId = test::kTokenId) {
+    return LocalStream{tokenId, test::kSecret, std::move(title), kReply.expiresAt, "2026-01-01T00:00:00Z"};
+}
+
+Create::Created created(const std::string& tokenId = test::kTokenId, std::optional<std::string> title = {}) {
+    return Create::Created{PendingStream{tokenId, test::kSecret}, kReply, entryFor(std::move(title), tokenId)};
+}
+
+Feature::StreamCreate createdReply(const Create::Created& c) {
+    return Feature::StreamCreate{Create::CreateResponse{Result<Create::Created, TessAPIError>::success(c)}};
 }
 
 class TabTest : public ::testing::Test {
@@ -48,7 +59,8 @@ protected:
         d.set(Clock{[] { return kNow; }});
         d.set(session);
         d.set(sleep.sleep());
-        d.set(CryptoEngine::live());
+        d.set(crypto);
+        d.set(api);
         return d;
     }
     std::unique_ptr<TestStore<State, Action>> store(State initial = {}) {
@@ -70,9 +82,25 @@ protected:
     }();
     ServiceSession session = ServiceSession::testValue();
     test::RecordingSleep sleep;
+    CryptoEngine crypto = [] {
+        CryptoEngine c = CryptoEngine::live();
+        c.generateTokenPair = [] { return TokenPair{test::kTokenId, test::kSecret}; };
+        return c;
+    }();
+    std::mutex requestsMutex;
+    std::vector<CreateStreamRequest> requests;
+    APIClient api = [this] {
+        APIClient a = APIClient::unimplementedValue();
+        a.createStream = [this](const CreateStreamRequest& request, std::stop_token) {
+            std::lock_guard lock(requestsMutex);
+            requests.push_back(request);
+            return kReply;
+        };
+        return a;
+    }();
 };
 
-TEST_F(TabTest, ACreationReplyBecomesTheFirstEntry) {
+TEST_F(TabTest, ACreationIsSavedAndBecomesTheFirstEntry) {
     const struct {
         std::string typed;
         std::optional<std::string> title;
@@ -82,47 +110,119 @@ TEST_F(TabTest, ACreationReplyBecomesTheFirstEntry) {
         {"\nNotes ", "\nNotes"},  // line breaks stay
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
         saved.clear();
+        requests.clear();
         State initial;
         initial.streams = {LocalStream{kOtherToken.substr(0, 32), kOtherToken.substr(32), {}, "x", "y"}};
         initial.streamCreate.title = c.typed;
-        initial.streamCreate.isLoading = true;
         auto s = store(initial);
-        const LocalStream entry{test::kTokenId, test::kSecret, c.title, "2026-01-01 01:00:00", "2026-01-01T00:00:00Z"};
-        s->send(Feature::StreamCreate{Create::CreateResponse{Result<Create::Created, TessAPIError>::success(created())}},
-                [&](State& st) {
-                    st.streamCreate.isLoading = false;
-                    st.streamCreate.createdStream = created().stream;
-                    st.streams.insert(st.streams.begin(), entry);
-                });
-        ASSERT_TRUE(savedGate.waitUntilOpen());
+        s->send(Feature::StreamCreate{Create::CreateTapped{}}, [](State& st) { st.streamCreate.isLoading = true; });
+        // The title typed after the tap reaches neither the service nor the entry.
+        s->send(Feature::StreamCreate{Create::Binding::set(&Create::State::title, "later")},
+                [](State& st) { st.streamCreate.title = "later"; });
+        s->receive(createdReply(created(test::kTokenId, c.title)), [&](State& st) {
+            st.streamCreate.isLoading = false;
+            st.streamCreate.createdStream = created().stream;
+            st.streams.insert(st.streams.begin(), entryFor(c.title));
+        });
         s->finish();
-        EXPECT_EQ(saved, std::vector<LocalStream>{entry});
+        EXPECT_EQ(saved, std::vector<LocalStream>{entryFor(c.title)});  // once, by the creation itself
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].title, c.title);
     }
 }
 
-TEST_F(TabTest, TheCreatedStreamIsSavedEvenWhenTheAppQuitsDuringTheSave) {
-    Gate held;
-    history.save = [this, held](const LocalStream& s) {
-        held.wait();  // still writing when the quit comes
+TEST_F(TabTest, ACreationOnceSentIsSavedEvenWhenTheAppQuits) {
+    // Held at the service's reply, then at the save: either way the store is gone, every effect
+    // cancelled, and the quit waits for the entry to be written.
+    for (const bool atTheRequest : {true, false}) {
+        SCOPED_TRACE(atTheRequest ? "at the request" : "at the save");
+        saved.clear();
+        Gate held;
+        api.createStream = [held, atTheRequest](const CreateStreamRequest&, std::stop_token stop) {
+            // A stop reaching the request would give it up, as the live client does.
+            if (atTheRequest && !held.wait(stop)) throw TransportError(TransportError::Kind::cancelled);
+            return kReply;
+        };
+        history.save = [this, held, atTheRequest](const LocalStream& s) {
+            if (!atTheRequest) held.wait();
+            std::lock_guard lock(mutex);
+            saved.push_back(s);
+        };
+        auto pool = std::make_shared<EffectPool>();
+        {
+            Store<State, Action> live(State{}, &Feature::reduce, deps(), std::make_shared<ManualExecutor>(),
+                                      {.pool = pool, .onEffectError = {}});
+            live.send(Feature::StreamCreate{Create::CreateTapped{}});
+            ASSERT_TRUE(held.waitForArrivals());
+        }
+        std::thread quit([&] { EXPECT_TRUE(pool->shutdown(std::chrono::seconds(60))); });
+        held.open();
+        quit.join();  // returns only once the save has ended
         std::lock_guard lock(mutex);
-        saved.push_back(s);
+        EXPECT_EQ(saved, std::vector<LocalStream>{entryFor(std::nullopt)});
+    }
+}
+
+TEST_F(TabTest, AStreamCreatedBeforeTheFirstReadLandsIsListedAndOpens) {
+    Gate read;
+    const LocalStream older{kOtherToken.substr(0, 32), kOtherToken.substr(32), "Older", "x", "y"};
+    history.load = [read, older] {
+        read.wait();
+        return std::vector<LocalStream>{older};  // read before the new stream was saved
     };
-    auto pool = std::make_shared<EffectPool>();
-    {
+    auto s = store();
+    s->send(Feature::OnAppear{}, [](State& st) { st.isLoaded = true; });
+    ASSERT_TRUE(read.waitForArrivals());
+    s->send(Feature::CreateTapped{}, [](State& st) { st.showingCreate = true; });
+    s->send(Feature::StreamCreate{Create::Binding::set(&Create::State::title, "New")},
+            [](State& st) { st.streamCreate.title = "New"; });
+    s->send(Feature::StreamCreate{Create::CreateTapped{}}, [](State& st) { st.streamCreate.isLoading = true; });
+    s->receive(createdReply(created(test::kTokenId, "New")), [&](State& st) {
+        st.streamCreate.isLoading = false;
+        st.streamCreate.createdStream = created().stream;
+        st.streams = {entryFor("New")};
+    });
+    read.open();
+    s->receive(Feature::StreamsLoaded{{older}}, [&](State& st) { st.streams = {entryFor("New"), older}; });
+    // "Done — Start Watching"
+    s->send(Feature::StreamCreate{Create::Dismiss{}}, [&](State& st) {
+        st.showingCreate = false;
+        st.streamCreate = Create::State{};
+        st.showingWatch = true;
+        st.watchState = Watch::State(entryFor("New").fullToken(), "New");
+    });
+}
+
+TEST_F(TabTest, TheFirstReadKeepsWhatThisSessionCreatedWithinTheCap) {
+    const LocalStream mine = entryFor("Mine");
+    const LocalStream mineToo = entryFor("Mine too", kOtherToken.substr(0, 32));
+    std::vector<LocalStream> full;
+    for (int i = 0; i < 100; ++i) {
+        full.push_back(LocalStream{std::to_string(1000 + i) + std::string(28, 'a'), test::kSecret, {}, "x", "y"});
+    }
+    std::vector<LocalStream> fullWithMine{mine};
+    fullWithMine.insert(fullWithMine.end(), full.begin(), full.end() - 1);
+    const struct {
+        const char* name;
+        std::vector<LocalStream> listed;  // before the read lands, newest first
+        std::vector<LocalStream> read;
+        std::vector<LocalStream> shown;
+    } cases[] = {
+        {"nothing created: the read as it is", {}, full, full},
+        {"the read has it already", {mine}, {full[0], mine}, {full[0], mine}},
+        {"the read lacks both", {mineToo, mine}, {full[0]}, {mineToo, mine, full[0]}},
+        {"the read lacks one", {mineToo, mine}, {mine, full[0]}, {mineToo, mine, full[0]}},
+        {"a full read: the oldest goes", {mine}, full, fullWithMine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         State initial;
-        initial.streamCreate.isLoading = true;
-        Store<State, Action> live(initial, &Feature::reduce, deps(), std::make_shared<ManualExecutor>(),
-                                  {.pool = pool, .onEffectError = {}});
-        live.send(Feature::StreamCreate{Create::CreateResponse{Result<Create::Created, TessAPIError>::success(created())}});
-        ASSERT_TRUE(held.waitForArrivals());
-    }  // the screens and their stores go first: every effect of the tab is cancelled
-    std::thread quit([&] { EXPECT_TRUE(pool->shutdown(std::chrono::seconds(60))); });
-    held.open();
-    quit.join();  // returns only once the save has ended
-    std::lock_guard lock(mutex);
-    ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved[0].secret, test::kSecret);
+        initial.streams = c.listed;
+        auto s = store(initial);
+        s->send(Feature::StreamsLoaded{c.read}, [&](State& st) { st.streams = c.shown; });
+    }
 }
 
 TEST_F(TabTest, DismissingTheCreatedStreamOpensItOnlyWhenListed) {

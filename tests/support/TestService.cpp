@@ -82,7 +82,7 @@ std::optional<std::string> EventFeed::next(std::chrono::milliseconds wait, bool&
     return std::nullopt;
 }
 
-TestService::TestService(const TestChain& chain) {
+TestService::TestService(const TestChain& chain, int port) {
     const std::string chainFile = chain.chainFile.string();
     const std::string keyFile = chain.keyFile.string();
     server_ = std::make_unique<httplib::SSLServer>([&](SSL_CTX& ctx) {
@@ -106,7 +106,7 @@ TestService::TestService(const TestChain& chain) {
     server_->Patch(".*", withBody);
     server_->Delete(".*", withBody);
 
-    port_ = server_->bind_to_any_port("127.0.0.1");
+    port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
     if (port_ <= 0) throw std::runtime_error("test service: no port");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

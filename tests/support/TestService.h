@@ -28,8 +28,9 @@ class TestService {
 public:
     using Handler = std::function<ScriptedReply(const RecordedRequest&)>;
 
-    // Serves with the given chain (leaf for "localhost") on 127.0.0.1 and an ephemeral port.
-    explicit TestService(const TestChain& chain = TestPki::shared().rsa());
+    // Serves with the given chain (leaf for "localhost") on 127.0.0.1 and an ephemeral port, or on
+    // `port` (a service that comes back where a client last found none).
+    explicit TestService(const TestChain& chain = TestPki::shared().rsa(), int port = 0);
     ~TestService();
     TestService(const TestService&) = delete;
     TestService& operator=(const TestService&) = delete;
