@@ -390,6 +390,23 @@ TEST(NoteRevealFeature, WrongPasswordThenRightPasswordUsesExactlyOneRevealReques
 
 // --- a reply that did not decrypt outlives its sheet ---------------------------------------------
 
+// The link opened again after a sheet kept `reply` (sealed with "right"): the summary `shown` and
+// the reply come back at once with nothing sent, and the right password opens it on the device.
+void reopenWithTheRightPassword(const Dependencies& app, const NoteRevealResponse& reply, const NoteMetaResponse& shown) {
+    Store sheet(State(kToken), &Feature::reduce, app, test::gtestFailure());
+    sheet.send(Feature::OnAppear{}, [&](State& s) {
+        s.meta = shown;
+        s.undecryptedReply = reply;
+    });
+    sheet.send(Feature::Binding::set(&State::password, "right"), [](State& s) { s.password = "right"; });
+    sheet.send(Feature::RevealTapped{}, [&](State& s) {
+        s.revealed = reply;
+        s.decryptedContent = "launch codes";
+        s.undecryptedReply.reset();
+    });
+    sheet.finish();
+}
+
 TEST(NoteRevealFeature, AReplyThatDidNotDecryptOutlivesItsSheetUntilItIsRead) {
     FakeNoteService service;
     service.shared->meta = [] { return meta(true); };
@@ -416,20 +433,7 @@ TEST(NoteRevealFeature, AReplyThatDidNotDecryptOutlivesItsSheetUntilItIsRead) {
         });
         sheet.finish();
     }
-    {   // the link again: the password is asked for at once, with nothing sent
-        Store sheet(State(kToken), &Feature::reduce, app, test::gtestFailure());
-        sheet.send(Feature::OnAppear{}, [&](State& s) {
-            s.meta = after;
-            s.undecryptedReply = reply;
-        });
-        sheet.send(Feature::Binding::set(&State::password, "right"), [](State& s) { s.password = "right"; });
-        sheet.send(Feature::RevealTapped{}, [&](State& s) {
-            s.revealed = reply;
-            s.decryptedContent = "launch codes";
-            s.undecryptedReply.reset();
-        });
-        sheet.finish();
-    }
+    reopenWithTheRightPassword(app, reply, after);
     EXPECT_EQ(service.metaCount(), 1u);
     EXPECT_EQ(service.revealCount(), 1u);
 
@@ -459,18 +463,8 @@ TEST(NoteRevealFeature, AReplyKeptBeforeTheMetadataCameIsShownWithItsOwnCounts) 
         });
         sheet.finish();
     }
-    Store sheet(State(kToken), &Feature::reduce, app, test::gtestFailure());
-    sheet.send(Feature::OnAppear{}, [&](State& s) {
-        s.meta = NoteMetaResponse{"Keys", 1, 1, true};   // it did not open without a password
-        s.undecryptedReply = reply;
-    });
-    sheet.send(Feature::Binding::set(&State::password, "right"), [](State& s) { s.password = "right"; });
-    sheet.send(Feature::RevealTapped{}, [&](State& s) {
-        s.revealed = reply;
-        s.decryptedContent = "launch codes";
-        s.undecryptedReply.reset();
-    });
-    sheet.finish();
+    // The reply's own counts, for a note that did not open without a password.
+    reopenWithTheRightPassword(app, reply, NoteMetaResponse{"Keys", 1, 1, true});
     EXPECT_EQ(service.metaCount(), 0u);
     EXPECT_EQ(service.revealCount(), 1u);
 }

@@ -103,6 +103,17 @@ protected:
         return fullToken;
     }
 
+    // The right password opens the last view's reply on the device, without waiting for anything.
+    static void openWithTheRightPassword(RevealSheet& sheet) {
+        sheet.type("correct horse");
+        sheet.view->revealButton()->tap();
+        QApplication::processEvents();
+        ASSERT_EQ(sheet.view->face(), NoteRevealView::Face::revealed);
+        EXPECT_EQ(sheet.view->noteText()->text(), "0815 \u2014 under the mat");
+        EXPECT_EQ(sheet.view->revealedTitle()->text(), "Door <b>code</b>");
+        EXPECT_EQ(sheet.view->statusText()->text(), "Note destroyed");
+    }
+
     test::StatefulService service;
     std::shared_ptr<PinnedSession> session = std::make_shared<PinnedSession>(
         "localhost", std::vector<std::string>{test::TestPki::shared().rsa().leafSpki},
@@ -138,13 +149,7 @@ TEST_F(NoteRevealEndToEnd, ACreatedNoteIsRevealedOnceAndThenGone) {
         EXPECT_EQ(sheet.view->face(), NoteRevealView::Face::preReveal);
         EXPECT_EQ(sheet.view->errorBanner()->message(), "Wrong password or corrupted note.");
 
-        sheet.type("correct horse");
-        sheet.view->revealButton()->tap();
-        QApplication::processEvents();
-        ASSERT_EQ(sheet.view->face(), NoteRevealView::Face::revealed);
-        EXPECT_EQ(sheet.view->noteText()->text(), "0815 \u2014 under the mat");
-        EXPECT_EQ(sheet.view->revealedTitle()->text(), "Door <b>code</b>");
-        EXPECT_EQ(sheet.view->statusText()->text(), "Note destroyed");
+        openWithTheRightPassword(sheet);
         tess::testing::savePng(*sheet.view, "note-reveal-end-to-end");
     }
     EXPECT_EQ(revealRequests(), 1);  // the typo cost nothing
@@ -195,12 +200,7 @@ TEST_F(NoteRevealEndToEnd, AWrongPasswordAndAClosedSheetDoNotLoseTheNote) {
     EXPECT_TRUE(again.view->passwordField()->isVisible());
     EXPECT_EQ(again.view->viewsLeftPill()->value(), "0");
     tess::testing::savePng(*again.view, "note-reveal-end-to-end-asked-again");
-    again.type("correct horse");
-    again.view->revealButton()->tap();
-    QApplication::processEvents();
-    ASSERT_EQ(again.view->face(), NoteRevealView::Face::revealed);
-    EXPECT_EQ(again.view->noteText()->text(), "0815 \u2014 under the mat");
-    EXPECT_EQ(again.view->statusText()->text(), "Note destroyed");
+    openWithTheRightPassword(again);
     EXPECT_EQ(again.store->runningEffectCount(), 0u);
     EXPECT_EQ(service.service().requests().size(), sent) << "nothing reached the service";
 }
