@@ -83,6 +83,13 @@ double round(StreamWatchFeature::State state, std::size_t held, const std::vecto
     return seconds / static_cast<double>(pieces.size());
 }
 
+// Bytes the allocator has handed out: its arenas' chunks and the blocks it mapped on its own
+// (a large list's storage is one of those).
+long long allocatedBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks) + static_cast<long long>(info.hblkhd);
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -95,9 +102,9 @@ int main() {
     deps.set(tess::CryptoEngine::live());
 
     // Bytes the allocator hands out while the list fills, per message held.
-    const auto before = static_cast<long long>(mallinfo2().uordblks);
+    const long long before = allocatedBytes();
     StreamWatchFeature::State large = filled(100000);
-    const long long perMessage = (static_cast<long long>(mallinfo2().uordblks) - before) / 100000;
+    const long long perMessage = (allocatedBytes() - before) / 100000;
     const StreamWatchFeature::State small = filled(100);
 
     for (bool oneLate : {false, true}) {

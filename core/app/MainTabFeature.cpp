@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/BuildConfig.h"
 #include "core/platform/AppGroupDefaults.h"
+#include "core/platform/AppStorePage.h"
 #include "core/platform/UrlOpenerClient.h"
 #include "core/platform/WidgetCenter.h"
 #include "core/store/ChildActionOf.h"
@@ -73,9 +73,12 @@ Effect<Action> creditsRefreshed(State& state, std::int64_t total, const Dependen
     return widgetWrite(total, state, deps);
 }
 
+// Without a store there is no page: nothing is handed to the desktop.
 Effect<Action> openSubscriptionPage(const Dependencies& deps) {
-    return Effect<Action>::run([opener = deps.get<UrlOpenerClient>()](Send<Action>, std::stop_token) {
-        opener.open(Feature::subscriptionPageURL());  // whether it opened is not observed
+    auto url = deps.get<AppStorePage>().subscriptionsURL();
+    if (!url) return Effect<Action>::none();
+    return Effect<Action>::run([opener = deps.get<UrlOpenerClient>(), url = std::move(*url)](Send<Action>, std::stop_token) {
+        opener.open(url);  // whether it opened is not observed
     });
 }
 
@@ -206,10 +209,6 @@ std::ostream& printCase(std::ostream& os, std::string_view name, const Wrapper& 
 }  // namespace
 
 MainTabFeature::State::State(const std::string& username) : dashboard(username) { settings.username = username; }
-
-std::string MainTabFeature::subscriptionPageURL() {
-    return "itms-apps://" + std::string(build::kAppStoreHost) + "/account/subscriptions";
-}
 
 Effect<Action> MainTabFeature::reduce(State& state, const Action& action, const Dependencies& deps) {
     return Compose(state, action, deps)

@@ -135,9 +135,6 @@ struct MainTabFeature {
                                 OpenCompose, DismissDeepLink, DismissShareSheet, DismissTeamManage, DismissCreateTeam,
                                 DismissAcceptInvite, DismissHelp, DismissHistory>;
 
-    // The app store's subscription page, on the build's store host.
-    static std::string subscriptionPageURL();
-
     static Effect<Action> reduce(State& state, const Action& action, const Dependencies& deps);
 };
 

@@ -10,6 +10,7 @@
 #include "core/crypto/CryptoEngine.h"
 #include "core/crypto/EncryptedPayload.h"
 #include "core/models/FullToken.h"
+#include "core/notes/SealedNoteMemory.h"
 #include "core/store/FieldPrinter.h"
 
 namespace tess {
@@ -27,19 +28,32 @@ bool passwordMissing(const State& state) {
     return state.meta && state.meta->hasPassword && state.password.empty();
 }
 
-// Decrypts `reply` with the current password. On success the reply becomes the revealed note; on
-// failure it is kept for another attempt and the note counts as not revealed.
-void decryptInto(State& state, NoteRevealResponse reply, const CryptoEngine& crypto) {
+// What a later sheet shows for a reply kept undecrypted: the metadata with the counts after the
+// reveal, or, when they never arrived, the reply's own counts for a note that wants a password
+// (the reply did not open with the one given).
+NoteMetaResponse summaryOf(const State& state, const NoteRevealResponse& reply) {
+    if (state.meta) return *state.meta;
+    return NoteMetaResponse{reply.title, reply.maxViews, reply.viewCount, true};
+}
+
+// Decrypts `reply` with the current password. On success the reply becomes the revealed note and
+// the app's memory lets it go; on failure it is kept, here and in that memory, for another attempt
+// (also from a later sheet for the same link), and the note counts as not revealed.
+void decryptInto(State& state, NoteRevealResponse reply, const Dependencies& deps) {
     const EncryptedPayload payload{*reply.encryptedContent, *reply.iv};
     std::optional<std::string_view> password;
     if (!state.password.empty()) password = state.password;
+    const SealedNoteMemory& memory = deps.get<SealedNoteMemory>();
     try {
-        state.decryptedContent = crypto.decryptNote(payload, Feature::secretOf(state.fullToken), password);
+        state.decryptedContent =
+            deps.get<CryptoEngine>().decryptNote(payload, Feature::secretOf(state.fullToken), password);
         state.revealed = std::move(reply);
         state.undecryptedReply.reset();
+        memory.forget(state.fullToken);
     } catch (...) {
         state.errorMessage = std::string(Feature::kDecryptionFailedMessage);
         state.revealed.reset();
+        memory.keep(state.fullToken, SealedNoteMemory::Kept{summaryOf(state, reply), reply});
         state.undecryptedReply = std::move(reply);
     }
 }
@@ -48,6 +62,13 @@ Effect<Action> onAppear(State& state, const Dependencies& deps) {
     if (state.meta) return Effect<Action>::none();
     if (!Feature::isValidFullToken(state.fullToken)) {
         state.errorMessage = std::string(Feature::kInvalidTokenMessage);
+        return Effect<Action>::none();
+    }
+    // An earlier sheet revealed this note but could not decrypt it: its reply is all there is
+    // (the service may hold no view any more), so ask for the password again without a request.
+    if (auto kept = deps.get<SealedNoteMemory>().recall(state.fullToken)) {
+        state.meta = std::move(kept->meta);
+        state.undecryptedReply = std::move(kept->reply);
         return Effect<Action>::none();
     }
     state.isLoadingMeta = true;
@@ -70,7 +91,7 @@ Effect<Action> revealTapped(State& state, const Dependencies& deps) {
     state.errorMessage.reset();
     if (state.undecryptedReply) {
         NoteRevealResponse reply = *state.undecryptedReply;
-        decryptInto(state, std::move(reply), deps.get<CryptoEngine>());
+        decryptInto(state, std::move(reply), deps);
         return Effect<Action>::none();
     }
     state.isRevealing = true;
@@ -92,8 +113,13 @@ void revealResponse(State& state, const Feature::RevealResponse& response, const
         return;
     }
     const NoteRevealResponse& reply = response.result.value();
+    // The reveal used up a view: the summary shows the counts as they now stand.
+    if (state.meta) {
+        state.meta->viewCount = reply.viewCount;
+        state.meta->maxViews = reply.maxViews;
+    }
     if (reply.encryptedContent && reply.iv) {
-        decryptInto(state, reply, deps.get<CryptoEngine>());
+        decryptInto(state, reply, deps);
     } else {
         state.revealed = reply;
     }

@@ -28,8 +28,9 @@ struct NoteRevealFeature {
         bool isLoadingMeta = false;
         bool isRevealing = false;
         std::optional<std::string> errorMessage;
-        // A reply that did not decrypt with the password given. Asking the service again would use
-        // up another view (often the last one), so the next reveal tries this reply again instead.
+        // A reply that did not decrypt with the password given, in this sheet or an earlier one
+        // for the same link (the app keeps it in its SealedNoteMemory). Asking the service again
+        // would use up another view (often the last one), so the next reveal tries it instead.
         std::optional<NoteRevealResponse> undecryptedReply;
 
         explicit State(std::string token) : fullToken(std::move(token)) {}

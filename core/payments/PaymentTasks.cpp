@@ -7,6 +7,7 @@
 #include "core/foundation/Result.h"
 #include "core/models/TessAPIError.h"
 #include "core/payments/ProductCatalog.h"
+#include "core/platform/StoreUnavailableError.h"
 
 namespace tess {
 
@@ -94,8 +95,15 @@ template <class Loaded>
 Effect<Action> loadProducts(PurchaseStore store, const std::vector<std::string>& ids,
                             std::vector<AppProduct> (*toProducts)(std::vector<StoreProduct>)) {
     return Effect<Action>::run([store = std::move(store), ids, toProducts](Send<Action> send, std::stop_token stop) {
-        auto found = describingFailures([&] { return store.products(ids, stop); });
-        send(Loaded{found.ok() ? toProducts(std::move(found).value()) : std::vector<AppProduct>{}});
+        std::vector<StoreProduct> found;
+        try {
+            found = store.products(ids, stop);
+        } catch (const StoreUnavailableError& unavailable) {
+            return send(Loaded{{}, std::string(unavailable.what())});
+        } catch (...) {
+            // Any other failure lists nothing; the screen asks to check the connection.
+        }
+        send(Loaded{toProducts(std::move(found)), std::nullopt});
     });
 }
 

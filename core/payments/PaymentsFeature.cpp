@@ -70,11 +70,13 @@ Effect<Action> PaymentsFeature::reduce(State& state, const Action& action, const
             },
             [&](const CreditProductsLoaded& loaded) {
                 state.creditProducts = loaded.products;
+                state.storeUnavailable = loaded.storeUnavailable;
                 state.isLoading = false;
                 return None::none();
             },
             [&](const SubProductsLoaded& loaded) {
                 state.subProducts = loaded.products;
+                state.storeUnavailable = loaded.storeUnavailable;
                 state.isLoading = false;
                 return None::none();
             },
@@ -142,6 +144,7 @@ std::ostream& operator<<(std::ostream& os, const PaymentsFeature::State& s) {
         .field("subProducts", s.subProducts)
         .field("isLoading", s.isLoading)
         .field("errorMessage", s.errorMessage)
+        .field("storeUnavailable", s.storeUnavailable)
         .end();
 }
 
@@ -152,10 +155,16 @@ std::ostream& operator<<(std::ostream& os, const PaymentsFeature::SubscriptionCo
     return FieldPrinter(os, "SubscriptionConfirmed").field("tier", v.tier).end();
 }
 std::ostream& operator<<(std::ostream& os, const PaymentsFeature::CreditProductsLoaded& v) {
-    return FieldPrinter(os, "CreditProductsLoaded").field("products", v.products).end();
+    return FieldPrinter(os, "CreditProductsLoaded")
+        .field("products", v.products)
+        .field("storeUnavailable", v.storeUnavailable)
+        .end();
 }
 std::ostream& operator<<(std::ostream& os, const PaymentsFeature::SubProductsLoaded& v) {
-    return FieldPrinter(os, "SubProductsLoaded").field("products", v.products).end();
+    return FieldPrinter(os, "SubProductsLoaded")
+        .field("products", v.products)
+        .field("storeUnavailable", v.storeUnavailable)
+        .end();
 }
 std::ostream& operator<<(std::ostream& os, const PaymentsFeature::BundleTapped& v) {
     return FieldPrinter(os, "BundleTapped").field("product", v.product).end();

@@ -43,6 +43,9 @@ struct PaymentsFeature {
         std::vector<AppProduct> subProducts;
         bool isLoading = false;
         std::optional<std::string> errorMessage;
+        // The store's text when its last product load said it is unavailable on this system; the
+        // empty list then shows it instead of blaming the connection.
+        std::optional<std::string> storeUnavailable;
 
         explicit State(std::int64_t credits = 0) : currentCredits(credits) {}
         bool operator==(const State&) const = default;
@@ -52,10 +55,12 @@ struct PaymentsFeature {
     struct SubscriptionSelected { bool operator==(const SubscriptionSelected&) const = default; };
     struct CreditProductsLoaded {
         std::vector<AppProduct> products;
+        std::optional<std::string> storeUnavailable = std::nullopt;   // the store's text, when it has none to offer here
         bool operator==(const CreditProductsLoaded&) const = default;
     };
     struct SubProductsLoaded {
         std::vector<AppProduct> products;
+        std::optional<std::string> storeUnavailable = std::nullopt;
         bool operator==(const SubProductsLoaded&) const = default;
     };
     struct BundleTapped {

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "core/foundation/Unimplemented.h"
-#include "core/platform/PurchaseStoreError.h"
+#include "core/platform/StoreUnavailableError.h"
 #include "core/platform/UnavailablePurchaseStore.h"
 
 namespace tess {
 
 UnavailablePurchaseStore::UnavailablePurchaseStore() {
-    auto fail = [] { throw PurchaseStoreError(std::string(kMessage)); };
+    auto fail = [] { throw StoreUnavailableError(std::string(kMessage)); };
     products = [fail](const std::vector<std::string>&, std::stop_token) -> std::vector<StoreProduct> { fail(); return {}; };
     purchase = [fail](const std::string&, std::stop_token) -> PurchaseOutcome { fail(); return {}; };
     finish = [](const std::string&, std::stop_token) {};

@@ -14,7 +14,8 @@
 namespace tess {
 
 // The app store as the payments feature uses it. Every call blocks: call them from effect bodies
-// only. Failures of the store throw PurchaseStoreError.
+// only. Failures of the store throw PurchaseStoreError; a store that cannot work on this system
+// at all throws StoreUnavailableError.
 struct PurchaseStore {
     // The products the store knows among `ids`, in an order of its own.
     std::function<std::vector<StoreProduct>(const std::vector<std::string>& ids, std::stop_token)> products;

@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -183,6 +184,7 @@ TEST_F(VaultUploadTest, UploadsTheFormAndDecodesTheReply) {
     for (const char* absent : {"Expect", "Accept", "User-Agent", "Authorization"}) {
         EXPECT_EQ(recorded.header(absent), std::nullopt) << absent;
     }
+    EXPECT_FALSE(recorded.aborted);
     ASSERT_EQ(recorded.parts.size(), 4u);
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"token_id", "T0"}, {"iv", "N0"}, {"file_name", "a.txt"}, {"file", "abc"}};
@@ -203,6 +205,7 @@ TEST_F(VaultUploadTest, ALargeFileStreamsFromItsSource) {
     PatternFile file(kSize);
     EXPECT_EQ(client.vaultUpload("T", "N", "big.bin", file.source, {}).shareUrl, "https://x/vault/big");
     auto recorded = service.lastRequest();
+    EXPECT_FALSE(recorded.aborted);
     ASSERT_EQ(recorded.parts.size(), 4u);
     EXPECT_EQ(recorded.parts[3].size, kSize);
     EXPECT_EQ(recorded.parts[3].sha256, patternDigest(kSize));
@@ -220,6 +223,9 @@ TEST_F(VaultUploadTest, StopTokenAndSourceFailuresEndTheUpload) {
     };
     EXPECT_EQ(failureOf([&] { client.vaultUpload("T", "N", "f", stopping, stop.get_token()); }),
               Failure{TransportError(TransportError::Kind::cancelled)});
+    // The service saw the start of the form, and knows it broke off.
+    ASSERT_TRUE(service.waitForRequests(1, std::chrono::seconds(20)));
+    EXPECT_TRUE(service.lastRequest().aborted);
 
     struct DiskGone : std::runtime_error {
         using std::runtime_error::runtime_error;
@@ -227,6 +233,8 @@ TEST_F(VaultUploadTest, StopTokenAndSourceFailuresEndTheUpload) {
     BodySource failing = PatternFile(1 << 20).source;
     failing.read = [](std::span<std::uint8_t>) -> std::size_t { throw DiskGone("unreadable"); };
     EXPECT_THROW(client.vaultUpload("T", "N", "f", failing, {}), DiskGone);
+    // Whatever of them reached the service, none arrived complete.
+    for (const auto& request : service.requests()) EXPECT_TRUE(request.aborted);
 }
 
 }  // namespace

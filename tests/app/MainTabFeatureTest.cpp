@@ -19,6 +19,7 @@
 #include "core/models/FullToken.h"
 #include "core/notes/NoteHistoryClient.h"
 #include "core/platform/AppGroupDefaults.h"
+#include "core/platform/AppStorePage.h"
 #include "core/platform/UrlOpenerClient.h"
 #include "core/platform/WidgetCenter.h"
 #include "core/store/Gate.h"
@@ -331,16 +332,27 @@ TEST(MainTab, AccountRepliesAndCreditRefreshesFanOutAndReachTheSuiteInOrder) {
     EXPECT_EQ(platform->reloads, 4);
 }
 
-TEST(MainTab, ManagingTheSubscriptionOpensTheStorePage) {
-    auto platform = std::make_shared<Platform>();
-    {
-        Store store(State("alice"), &Feature::reduce, dependencies(platform), test::gtestFailure());
-        store.send(Feature::Settings{SettingsFeature::ManageSubscription{}});
-        store.finish();
+TEST(MainTab, ManagingTheSubscriptionOpensTheStorePageOnlyWhereThereIsAStore) {
+    const struct {
+        std::string host;
+        std::vector<std::string> opened;
+    } rows[] = {
+        {"", {}},
+        {"apps.example.net", {"itms-apps://apps.example.net/account/subscriptions"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.host);
+        auto platform = std::make_shared<Platform>();
+        Dependencies deps = dependencies(platform);
+        deps.set(AppStorePage{row.host});
+        {
+            Store store(State("alice"), &Feature::reduce, deps, test::gtestFailure());
+            store.send(Feature::Settings{SettingsFeature::ManageSubscription{}});
+            store.finish();
+        }
+        std::lock_guard lock(platform->mutex);
+        EXPECT_EQ(platform->opened, row.opened);
     }
-    std::lock_guard lock(platform->mutex);
-    EXPECT_EQ(platform->opened, std::vector<std::string>{"itms-apps:///account/subscriptions"});
-    EXPECT_EQ(Feature::subscriptionPageURL(), "itms-apps:///account/subscriptions");
 }
 
 TEST(MainTab, DismissingWhileACreationIsHeldSavesTheNoteAndTellsTheFreshComposerNothing) {

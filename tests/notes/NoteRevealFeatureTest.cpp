@@ -54,6 +54,11 @@ Feature::RevealResponse revealFailed(TessAPIError error) {
     return {Result<NoteRevealResponse, TessAPIError>::failure(std::move(error))};
 }
 
+// The summary after a reveal: the service counted the view the reply reports.
+void viewUsed(State& s) {
+    if (s.meta) s.meta->viewCount = 1;
+}
+
 // A service whose two note operations answer from scripted values and count their calls.
 struct FakeNoteService {
     struct Shared {
@@ -253,6 +258,7 @@ TEST(NoteRevealFeature, PasswordGate) {
         });
         store.receive(revealOk(plainReply()), [](State& s) {
             s.isRevealing = false;
+            viewUsed(s);
             s.revealed = plainReply();
         });
         store.finish();
@@ -294,6 +300,7 @@ TEST(NoteRevealFeature, RepliesWithBothOneOrNeitherEncryptedField) {
         store.send(Feature::RevealTapped{}, [](State& s) { s.isRevealing = true; });
         store.receive(revealOk(row.reply), [&](State& s) {
             s.isRevealing = false;
+            viewUsed(s);
             if (row.decryptionFails) {
                 s.errorMessage = std::string(Feature::kDecryptionFailedMessage);
                 s.undecryptedReply = row.reply;
@@ -332,6 +339,7 @@ TEST(NoteRevealFeature, DecryptsWithTheLastHalfOfTheTokenAndTheBlankPassword) {
     store.send(Feature::RevealTapped{}, [](State& s) { s.isRevealing = true; });
     store.receive(revealOk(reply), [&](State& s) {
         s.isRevealing = false;
+        viewUsed(s);
         s.revealed = reply;
         s.decryptedContent = "under a blank";
     });
@@ -345,6 +353,7 @@ TEST(NoteRevealFeature, APasswordForANoteWithoutOneFailsToDecrypt) {
     store.send(Feature::RevealTapped{}, [](State& s) { s.isRevealing = true; });
     store.receive(revealOk(reply), [&](State& s) {
         s.isRevealing = false;
+        viewUsed(s);
         s.errorMessage = std::string(Feature::kDecryptionFailedMessage);
         s.undecryptedReply = reply;
     });
@@ -359,6 +368,7 @@ TEST(NoteRevealFeature, WrongPasswordThenRightPasswordUsesExactlyOneRevealReques
     store.send(Feature::RevealTapped{}, [](State& s) { s.isRevealing = true; });
     store.receive(revealOk(reply), [&](State& s) {
         s.isRevealing = false;
+        viewUsed(s);
         s.errorMessage = std::string(Feature::kDecryptionFailedMessage);
         s.undecryptedReply = reply;
     });
@@ -378,6 +388,87 @@ TEST(NoteRevealFeature, WrongPasswordThenRightPasswordUsesExactlyOneRevealReques
     EXPECT_EQ(service.revealCount(), 1u);
 }
 
+// --- a reply that did not decrypt outlives its sheet ---------------------------------------------
+
+// The link opened again after a sheet kept `reply` (sealed with "right"): the summary `shown` and
+// the reply come back at once with nothing sent, and the right password opens it on the device.
+void reopenWithTheRightPassword(const Dependencies& app, const NoteRevealResponse& reply, const NoteMetaResponse& shown) {
+    Store sheet(State(kToken), &Feature::reduce, app, test::gtestFailure());
+    sheet.send(Feature::OnAppear{}, [&](State& s) {
+        s.meta = shown;
+        s.undecryptedReply = reply;
+    });
+    sheet.send(Feature::Binding::set(&State::password, "right"), [](State& s) { s.password = "right"; });
+    sheet.send(Feature::RevealTapped{}, [&](State& s) {
+        s.revealed = reply;
+        s.decryptedContent = "launch codes";
+        s.undecryptedReply.reset();
+    });
+    sheet.finish();
+}
+
+TEST(NoteRevealFeature, AReplyThatDidNotDecryptOutlivesItsSheetUntilItIsRead) {
+    FakeNoteService service;
+    service.shared->meta = [] { return meta(true); };
+    const NoteRevealResponse reply = sealedReply("launch codes", "right");
+    service.shared->reveal = [reply] { return reply; };
+    const Dependencies app = depsWith(service);   // every sheet of one app shares its memory
+    NoteMetaResponse after = meta(true);
+    after.viewCount = 1;   // the reveal used up the only view
+    const auto loaded = [](State& s) {
+        s.isLoadingMeta = false;
+        s.meta = meta(true);
+    };
+    {
+        Store sheet(State(kToken), &Feature::reduce, app, test::gtestFailure());
+        sheet.send(Feature::OnAppear{}, [](State& s) { s.isLoadingMeta = true; });
+        sheet.receive(metaOk(meta(true)), loaded);
+        sheet.send(Feature::Binding::set(&State::password, "wrong"), [](State& s) { s.password = "wrong"; });
+        sheet.send(Feature::RevealTapped{}, [](State& s) { s.isRevealing = true; });
+        sheet.receive(revealOk(reply), [&](State& s) {
+            s.isRevealing = false;
+            s.meta = after;
+            s.errorMessage = std::string(Feature::kDecryptionFailedMessage);
+            s.undecryptedReply = reply;
+        });
+        sheet.finish();
+    }
+    reopenWithTheRightPassword(app, reply, after);
+    EXPECT_EQ(service.metaCount(), 1u);
+    EXPECT_EQ(service.revealCount(), 1u);
+
+    // Read, it is let go: the link opens as any other, as does another note's meanwhile.
+    for (const std::string& token : {kToken, std::string(kTokenId.rbegin(), kTokenId.rend()) + kSecret}) {
+        Store sheet(State(token), &Feature::reduce, app, test::gtestFailure());
+        sheet.send(Feature::OnAppear{}, [](State& s) { s.isLoadingMeta = true; });
+        sheet.receive(metaOk(meta(true)), loaded);
+        sheet.finish();
+    }
+    EXPECT_EQ(service.metaCount(), 3u);
+}
+
+TEST(NoteRevealFeature, AReplyKeptBeforeTheMetadataCameIsShownWithItsOwnCounts) {
+    FakeNoteService service;
+    service.shared->meta = [] { return meta(true); };
+    const NoteRevealResponse reply = sealedReply("launch codes", "right");
+    service.shared->reveal = [reply] { return reply; };
+    const Dependencies app = depsWith(service);
+    {   // revealed before the metadata arrived, with the wrong password
+        Store sheet(stateWith(std::nullopt, "wrong"), &Feature::reduce, app, test::gtestFailure());
+        sheet.send(Feature::RevealTapped{}, [](State& s) { s.isRevealing = true; });
+        sheet.receive(revealOk(reply), [&](State& s) {
+            s.isRevealing = false;
+            s.errorMessage = std::string(Feature::kDecryptionFailedMessage);
+            s.undecryptedReply = reply;
+        });
+        sheet.finish();
+    }
+    // The reply's own counts, for a note that did not open without a password.
+    reopenWithTheRightPassword(app, reply, NoteMetaResponse{"Keys", 1, 1, true});
+    EXPECT_EQ(service.metaCount(), 0u);
+    EXPECT_EQ(service.revealCount(), 1u);
+}
+
 TEST(NoteRevealFeature, ASecondTapWhileRevealingStartsNothing) {
     FakeNoteService service;
     service.shared->holdReveal = true;
@@ -390,6 +481,7 @@ TEST(NoteRevealFeature, ASecondTapWhileRevealingStartsNothing) {
     service.shared->revealGate.open();
     store.receive(revealOk(plainReply()), [](State& s) {
         s.isRevealing = false;
+        viewUsed(s);
         s.revealed = plainReply();
     });
     store.finish();

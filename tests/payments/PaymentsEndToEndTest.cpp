@@ -133,10 +133,18 @@ TEST(PaymentsUnavailableStore, ListsNothingAndRestoreExplains) {
     deps.set(PurchaseStore(UnavailablePurchaseStore{}));
     deps.set(APIClient::unimplementedValue());
     PaymentsStore store(State(0), &F::reduce, deps, gtestFailure());
-    store.send(F::CreditsSelected{}, [](State& s) { s.step = F::Bundles{}; s.isLoading = true; });
-    store.receive(F::CreditProductsLoaded{{}}, [](State& s) { s.isLoading = false; });
-    store.send(F::RestoreTapped{}, [](State& s) { s.isLoading = true; });
+    // The store says it is unavailable: the lists show its text, as Restore does, rather than
+    // blaming the connection.
     const std::string text(UnavailablePurchaseStore::kMessage);
+    store.send(F::CreditsSelected{}, [](State& s) { s.step = F::Bundles{}; s.isLoading = true; });
+    store.receive(F::CreditProductsLoaded{{}, text}, [&](State& s) { s.isLoading = false; s.storeUnavailable = text; });
+    store.send(F::Back{}, [](State& s) { s.step = F::TypeSelection{}; });
+    store.send(F::SubscriptionSelected{}, [](State& s) { s.step = F::TierSelection{}; s.isLoading = true; });
+    store.receive(F::SubProductsLoaded{{}, text}, [](State& s) { s.isLoading = false; });
+    store.send(F::Back{}, [](State& s) { s.step = F::TypeSelection{}; });
+    store.send(F::CreditsSelected{}, [](State& s) { s.step = F::Bundles{}; s.isLoading = true; });
+    store.receive(F::CreditProductsLoaded{{}, text}, [](State& s) { s.isLoading = false; });
+    store.send(F::RestoreTapped{}, [](State& s) { s.isLoading = true; });
     store.receive(F::RestoreFailed{text}, [&](State& s) { s.isLoading = false; s.errorMessage = text; });
     store.send(F::ResumeTransactions{});   // nothing unfinished, no updates: ends at once
     store.send(F::BundleTapped{kPack200}, [](State& s) { s.step = F::Purchasing{}; s.isLoading = true; s.errorMessage.reset(); });

@@ -29,6 +29,9 @@ struct RecordedRequest {
     std::uint64_t bodySize = 0; // every byte of a non-multipart body
     std::string bodySha256;
     std::vector<MultipartPart> parts;
+    // The body ended before it was whole (the client went away or the multipart form broke off):
+    // what was read is kept, but the service never acts on it.
+    bool aborted = false;
 
     // First value of a header, names compared without letter case.
     std::optional<std::string> header(std::string_view name) const;

@@ -162,6 +162,11 @@ void TestService::clearRequests() {
     requests_.clear();
 }
 
+bool TestService::waitForRequests(std::size_t count, std::chrono::milliseconds within) const {
+    std::unique_lock lock(mutex_);
+    return recorded_.wait_for(lock, within, [&] { return requests_.size() >= count; });
+}
+
 bool TestService::waitWhileRunning(std::chrono::milliseconds duration) {
     std::unique_lock lock(mutex_);
     return !stopping_.wait_for(lock, duration, [this] { return stopped_; });
@@ -192,7 +197,7 @@ RecordedRequest TestService::record(const httplib::Request& request, const httpl
     }
     if (request.is_multipart_form_data()) {
         std::vector<Digest> digests;
-        (*reader)(
+        recorded.aborted = !(*reader)(
             [&](const httplib::MultipartFormData& header) {
                 recorded.parts.push_back({header.name, header.filename, header.content_type, {}, 0, {}});
                 digests.emplace_back();
@@ -211,7 +216,7 @@ RecordedRequest TestService::record(const httplib::Request& request, const httpl
         return recorded;
     }
     Digest digest;
-    (*reader)([&](const char* data, std::size_t size) {
+    recorded.aborted = !(*reader)([&](const char* data, std::size_t size) {
         std::size_t room = keepLimit > recorded.body.size() ? keepLimit - recorded.body.size() : 0;
         recorded.body.append(data, std::min(room, size));
         recorded.bodySize += size;
@@ -229,6 +234,12 @@ void TestService::serve(const httplib::Request& request, httplib::Response& resp
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(recorded);
+        recorded_.notify_all();
+        // Like any service, nothing acts on a body that broke off; nobody is left to answer.
+        if (recorded.aborted) {
+            response.status = 400;
+            return;
+        }
         auto found = handlers_.find(recorded.method + " " + recorded.target);
         if (found == handlers_.end()) found = handlers_.find(recorded.method + " " + recorded.path);
         if (found != handlers_.end()) handler = found->second;

@@ -5,6 +5,7 @@
 #include "tests/support/ScriptedReply.h"
 #include "tests/support/TestPki.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -51,6 +52,9 @@ public:
     std::vector<RecordedRequest> requests() const;
     RecordedRequest lastRequest() const;   // fails the test when nothing was received
     void clearRequests();
+    // Waits until at least `count` requests were recorded (read to their end or aborted); false
+    // when `within` passed first.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds within) const;
 
 private:
     void serve(const httplib::Request& request, httplib::Response& response,
@@ -65,6 +69,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable stopping_;
+    mutable std::condition_variable recorded_;
     bool stopped_ = false;
     std::size_t keepLimit_ = 8u << 20;
     std::map<std::string, Handler> handlers_;

@@ -22,14 +22,19 @@ inline void typeInto(QLineEdit* editor, const QString& text) {
     if (text.isEmpty()) editor->del();
 }
 
-// Writes a picture of `widget` to $TESS_ARTIFACTS/<name>.png so people can look at the faces.
-inline void savePng(QWidget& widget, const std::string& name) {
+// Where the picture called `name` is written: $TESS_ARTIFACTS/<name>.png.
+inline std::filesystem::path artifactPath(const std::string& name) {
     const char* folder = std::getenv("TESS_ARTIFACTS");
     // ctest sets the folder; a program started by hand writes to the temporary directory.
     const std::filesystem::path dir =
         folder ? std::filesystem::path(folder) : std::filesystem::temp_directory_path() / "tess-artifacts";
     // `name` may hold a folder of its own ("widget/small").
-    const std::filesystem::path file = dir / (name + ".png");
+    return dir / (name + ".png");
+}
+
+// Writes a picture of `widget` to $TESS_ARTIFACTS/<name>.png so people can look at the faces.
+inline void savePng(QWidget& widget, const std::string& name) {
+    const std::filesystem::path file = artifactPath(name);
     std::filesystem::create_directories(file.parent_path());
     // Layouts the last changes asked for run first: the picture shows what a user would see.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/UnavailablePurchaseStore.h"
 #include "core/store/ManualExecutor.h"
 #include "core/store/Store.h"
 #include "tests/ui_notes/QtTestApp.h"
@@ -197,6 +198,54 @@ TEST(PaymentsViewTest, DoneDismissesOnceAndTheStepFollowsTheStore) {
     EXPECT_TRUE(confirmed->doneButton()->tap());
     EXPECT_EQ(*screen.sent, (std::vector<Action>{F::Dismiss{}}));
     EXPECT_EQ(screen.view->face(), confirmed);   // the reducer changed nothing: the face stays
+}
+
+
+// The shipped store of a system without one: both lists and Restore say the same thing, the
+// store's own text, and nothing blames the connection.
+TEST(PaymentsViewTest, TheUnavailableStoreIsNamedInTheListsAndByRestore) {
+    testing::qtApp();
+    Dependencies deps = Dependencies::test();
+    deps.set(PurchaseStore(UnavailablePurchaseStore{}));
+    auto executor = std::make_shared<ManualExecutor>();
+    Store<State, Action> store(State(1500), &F::reduce, deps, executor);
+    PaymentsView view{PaymentsView::Store(store)};
+    view.resize(390, 760);
+    testing::showScreen(view);
+    const QString text = QString::fromUtf8(UnavailablePurchaseStore::kMessage.data(),
+                                           static_cast<int>(UnavailablePurchaseStore::kMessage.size()));
+    const QString blame = "Products unavailable. Check your connection and try again.";
+
+    const struct {
+        Action choice;
+        std::string name;
+    } lists[] = {{F::CreditsSelected{}, "bundles"}, {F::SubscriptionSelected{}, "tiers"}};
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.name);
+        store.send(list.choice);
+        testing::deliverEffects(store, *executor);
+        auto* face = dynamic_cast<ProductListView*>(view.face());
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->content(), ProductListView::Content::unavailable);
+        EXPECT_TRUE(shows(face, text));
+        EXPECT_FALSE(shows(face, blame));
+        EXPECT_EQ(face->banner(), nullptr);
+        testing::saveLightAndDarkPngs(view, "payments-store-unavailable-" + list.name,
+                                      "payments-store-unavailable-" + list.name + "-dark");
+        store.send(F::Back{});
+        QApplication::processEvents();
+    }
+
+    store.send(F::CreditsSelected{});
+    testing::deliverEffects(store, *executor);
+    ASSERT_TRUE(dynamic_cast<ProductListView*>(view.face())->footer()->restoreButton()->tap());
+    testing::deliverEffects(store, *executor);
+    auto* face = dynamic_cast<ProductListView*>(view.face());
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->banner(), nullptr);
+    EXPECT_EQ(face->banner()->message(), text);
+    EXPECT_TRUE(shows(face, text));
+    EXPECT_FALSE(shows(face, blame));
 }
 
 }  // namespace

@@ -399,7 +399,15 @@ TEST(StreamCreateView, FormAndCreatedFaces) {
     QApplication::processEvents();
     StreamCreatedView* created = view.createdView();
     ASSERT_NE(created, nullptr);
+    // The pictures show the created face, not the cross-fade from the form, and their QR code reads
+    // back as the link beside it.
+    ASSERT_TRUE(tess::testing::waitForFadesToEnd(view));
     tess::testing::saveLightAndDarkPngs(view, "stream-created", "stream-created-dark");
+    for (const char* picture : {"stream-created", "stream-created-dark"}) {
+        const QImage image(QString::fromStdString(tess::testing::artifactPath(picture).string()));
+        ASSERT_FALSE(image.isNull()) << picture;
+        EXPECT_EQ(QRFrameDecoder::decode(image), std::optional<QString>(created->linkRow()->link())) << picture;
+    }
 
     const std::vector<std::string> lines = cliSnippets(pending);
     ASSERT_EQ(created->snippetRows().size(), 5u);

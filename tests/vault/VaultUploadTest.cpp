@@ -1,6 +1,7 @@
 #include "core/vault/VaultFeature.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -173,6 +174,7 @@ TEST_F(VaultUploadTest, UploadsSealedFilesAndLinksTheSecret) {
         store.finish();
 
         const test::RecordedRequest recorded = service.lastRequest();
+        EXPECT_FALSE(recorded.aborted);
         ASSERT_EQ(recorded.parts.size(), 4u);
         EXPECT_EQ(recorded.parts[0].name, "token_id");
         EXPECT_EQ(recorded.parts[0].value, random.hexOf(0));
@@ -323,6 +325,11 @@ TEST_F(VaultUploadTest, DestroyingTheStoreStopsTheUploadAndClosesTheFile) {
     EXPECT_EQ(*failure, test::Failure{TransportError(TransportError::Kind::cancelled)}) << test::describe(*failure);
     EXPECT_FALSE(isOpenHere(path));
     executor->runUntilIdle();  // whatever was posted goes nowhere
+    // The form had begun to stream: the service saw it break off, never a complete upload.
+    ASSERT_TRUE(service.waitForRequests(1, std::chrono::seconds(20)));
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests.front().aborted);
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ struct Shown {
     std::vector<AppProduct> products;
     bool isLoading = false;
     std::optional<std::string> errorMessage;
+    std::optional<std::string> storeUnavailable;
     bool operator==(const Shown&) const = default;
 };
 
@@ -66,6 +67,7 @@ Shown shownOf(const State& s) {
         shown.products = bundles ? s.creditProducts : s.subProducts;
         shown.isLoading = s.isLoading;
         shown.errorMessage = s.errorMessage;
+        shown.storeUnavailable = s.storeUnavailable;
     }
     return shown;
 }
@@ -106,6 +108,7 @@ QWidget* PaymentsView::makeFace(const State& state) {
         values.products = products;
         values.isLoading = state.isLoading;
         values.errorMessage = state.errorMessage;
+        values.storeUnavailable = state.storeUnavailable;
         values.onTap = [store, tapped](const AppProduct& product) { store.send(tapped(product)); };
         values.onRestore = send(F::RestoreTapped{});
         values.onBack = send(F::Back{});

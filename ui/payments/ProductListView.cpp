@@ -59,9 +59,11 @@ ProductListView::ProductListView(const Values& values, const QString& footnote, 
         column->addWidget(new ListSpinner);
     } else if (values.products.empty()) {
         content_ = Content::unavailable;
-        column->addWidget(padded(new TextLabel(tr("Products unavailable. Check your connection and try again."),
-                                               TessFont::caption(), TessColors::onSurfaceVar(), Qt::AlignHCenter),
-                                 20, 40, 20));
+        const QString text = values.storeUnavailable
+                                 ? QString::fromStdString(*values.storeUnavailable)
+                                 : tr("Products unavailable. Check your connection and try again.");
+        column->addWidget(
+            padded(new TextLabel(text, TessFont::caption(), TessColors::onSurfaceVar(), Qt::AlignHCenter), 20, 40, 20));
     } else {
         content_ = Content::entries;
         for (const AppProduct& product : values.products) {

@@ -25,6 +25,8 @@ public:
         std::vector<AppProduct> products;
         bool isLoading = false;
         std::optional<std::string> errorMessage;
+        // The store's own text when it is unavailable on this system, shown for the empty list.
+        std::optional<std::string> storeUnavailable;
         std::function<void(const AppProduct&)> onTap;
         std::function<void()> onRestore;
         std::function<void()> onBack;
