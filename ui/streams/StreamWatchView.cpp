@@ -162,7 +162,6 @@ void StreamWatchView::showState(const State& state) {
     copyButton_->setVisible(toolbar.copy);
     switchButton_->setSymbol(toolbar.switchSymbol);
     closeButton_->setVisible(toolbar.close);
-    bar_->relayout();
     errorBox_->setVisible(shown.errorMessage.has_value());
     if (shown.errorMessage) error_->setText(qs(*shown.errorMessage));
     compose_->setVisible(!shown.isClosed);

@@ -139,7 +139,6 @@ void StreamsTabView::showStreams(const std::vector<LocalStream>& streams) {
     model_->setValues(streams);
     pages_->setCurrentIndex(streams.empty() ? 0 : 1);
     clearAll_->setVisible(!streams.empty());
-    bar_->relayout();
 }
 
 QDialog* StreamsTabView::makeSheet(QWidget* content, std::function<void()> closedOtherwise) {
