@@ -15,7 +15,8 @@ namespace tess {
 ScreenBar::ScreenBar(const QString& title, QWidget* parent)
     : QWidget(parent),
       title_(new TextLabel(title, systemFont(SystemTextStyle::headline), TessColors::onSurface(), Qt::AlignCenter, 1,
-                           PlainTextBlock::Wrap::words, this)) {
+                           PlainTextBlock::Wrap::anywhere, this)) {
+    // One line, cut where the space ends rather than at the last whole word.
     title_->setSingleLine();
     InterfaceStyleSource::forceStyle(this, InterfaceStyle::dark);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
