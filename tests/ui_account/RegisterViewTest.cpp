@@ -1,9 +1,11 @@
 #include "ui/auth/RegisterView.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -13,8 +15,10 @@
 #include "tests/ui_account/AccountScreen.h"
 #include "ui/auth/PasswordRevealView.h"
 #include "ui/design/TapTarget.h"
+#include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessErrorBanner.h"
+#include "ui/design/TessFont.h"
 #include "ui/design/TessScreen.h"
 #include "ui/design/TessTextField.h"
 #include "ui/design/SymbolView.h"
@@ -94,6 +98,53 @@ TEST(RegisterView, FormThenPasswordDisplayBeforeAndAfterCopy) {
 
     display->acknowledgeButton()->tap();
     EXPECT_EQ(screen.state().registeredPassword, "Xq7-pT2m-Lk9w");   // the parents act on it
+}
+
+// The user name's placeholder is wider than the field at the field's font: it is drawn smaller, whole,
+// rather than cut off mid-word.
+TEST(RegisterView, TheLongUsernamePlaceholderFitsItsField) {
+    Gate held;
+    Screen screen(State{}, deps(held, std::make_shared<std::atomic<int>>(0)),
+                  std::make_shared<testing::RecordingPasteboard>());
+    screen.show();
+    for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+        SCOPED_TRACE(style == InterfaceStyle::dark ? "dark" : "light");
+        InterfaceStyleSource::forceStyle(screen.view.get(), style);
+        QApplication::processEvents();
+        const TessTextField& field = *screen.view->view()->usernameField();
+        const QString full = QStringLiteral("Username (2–30 chars, letters/numbers/-/_)");
+        const TessTextField::Placeholder shown = field.shownPlaceholder();
+        EXPECT_EQ(shown.text, full);
+        EXPECT_LT(shown.font.pixelSize(), TessFont::body().pixelSize());
+        EXPECT_GE(shown.font.pixelSize(), 11);
+        // A placeholder that fits keeps the field's own size.
+        EXPECT_EQ(screen.view->view()->emailField()->shownPlaceholder().font.pixelSize(), TessFont::body().pixelSize());
+
+        // In the picture the ink runs on to where the whole text ends, and stops inside the field.
+        QLineEdit& editor = *field.editor();
+        const QRect where(editor.mapTo(screen.view.get(), QPoint(0, 0)), editor.size());
+        const QImage picture = screen.view->grab().toImage().copy(where);
+        const QColor ground = picture.pixelColor(1, picture.height() / 2);
+        int leftmost = -1;
+        int rightmost = -1;
+        for (int x = 0; x < picture.width(); ++x) {
+            for (int y = 0; y < picture.height(); ++y) {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                        std::abs(c.blue() - ground.blue()) > 30) {
+                    if (leftmost < 0) leftmost = x;
+                    rightmost = x;
+                }
+            }
+        }
+        // It starts where typed text starts, and runs on to where the whole text ends.
+        const int textLeft = editor.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        const int textWidth = QFontMetrics(shown.font).horizontalAdvance(full);
+        EXPECT_NEAR(leftmost, textLeft, 3);
+        EXPECT_GE(rightmost, textLeft + textWidth - 6);
+        EXPECT_LT(rightmost, editor.width());
+    }
+    screen.png("register-form-placeholder");
 }
 
 TEST(RegisterView, TheSignInLinkReportsUpward) {

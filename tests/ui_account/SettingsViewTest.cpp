@@ -1,8 +1,13 @@
 #include "ui/settings/SettingsView.h"
 
 #include <QApplication>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "tests/ui_account/AccountScreen.h"
 #include "ui/design/InterfaceStyleSource.h"
@@ -122,6 +127,66 @@ TEST(SettingsView, TheBalanceNeverOverflows) {
     s.credits = std::numeric_limits<std::int64_t>::max();
     Screen screen(s, Dependencies::test(), UserDefaults::inMemory(), std::make_shared<testing::RecordingPasteboard>());
     EXPECT_EQ(screen.view->rows().balance->value(), "9223372036854775807");
+}
+
+// The largest counts and long names wrap inside their rows: the list never grows wider than the
+// screen, so no row loses its right edge.
+TEST(SettingsView, TheLargestCountsAndLongNamesStayInsideTheList) {
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    struct Row {
+        const char* name;
+        std::int64_t credits;
+        std::int64_t freeCredits;
+        std::string username;
+        std::string team;
+    };
+    const std::vector<Row> rows = {
+        {"largest-credits", kMost, kMost, "alice", "Night Shift"},
+        {"largest-purchased", kMost, 3, "alice", "Night Shift"},
+        {"long-names", 12, 3, std::string(70, 'w'), "The night shift of the north-western region, second floor"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        State s = account(SubscriptionInfo{SubscriptionTier::pro, "active", "2026-02-01"}, true, "tk_0123456789abcdef",
+                          row.freeCredits);
+        s.credits = row.credits;
+        s.username = row.username;
+        s.teamName = row.team;
+        Screen screen(s, Dependencies::test(), UserDefaults::inMemory(),
+                      std::make_shared<testing::RecordingPasteboard>());
+        screen.show();
+        auto* scroll = screen.view->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        QWidget* list = scroll->widget();
+        const int width = scroll->viewport()->width();
+        EXPECT_LE(list->width(), width);
+
+        // Every text and pill lies inside the groups' 16-point margins, and shows all it holds.
+        const auto inside = [&](const QWidget* widget) {
+            const QRect at(widget->mapTo(list, QPoint(0, 0)), widget->size());
+            EXPECT_GE(at.left(), 16) << widget->metaObject()->className();
+            EXPECT_LE(at.right() + 1, width - 16) << widget->metaObject()->className();
+        };
+        for (const TextLabel* label : list->findChildren<TextLabel*>()) {
+            if (!label->isVisibleTo(list)) continue;
+            inside(label);
+            EXPECT_EQ(label->lines().join(QString()).remove(u' '), QString(label->text()).remove(u'\n').remove(u' '))
+                << label->text().toStdString();
+        }
+        const TessPill* pill = screen.view->rows().balance;
+        inside(pill);
+        EXPECT_EQ(pill->valueLines(pill->width()).join(QString()), pill->value());
+        EXPECT_GE(pill->height(), pill->heightForWidth(pill->width()));
+
+        // In the picture: the group's fill reaches its own right edge, and the ground shows beyond.
+        const QImage picture = screen.view->grab().toImage();
+        const QWidget* buy = screen.view->rows().buyCredits;
+        const int y = buy->mapTo(screen.view.get(), QPoint(0, buy->height() / 2)).y();
+        const int right = scroll->viewport()->mapTo(screen.view.get(), QPoint(width, 0)).x();
+        EXPECT_EQ(picture.pixelColor(right - 18, y), TessColors::surfaceVariant().resolve(screen.view.get()));
+        EXPECT_EQ(picture.pixelColor(right - 8, y), TessColors::surface().resolve(screen.view.get()));
+        screen.png(std::string("settings-") + row.name);
+    }
 }
 
 TEST(SettingsView, ControlsSendTheirActionsAndTheKeyIsCopiedWholeAndSecret) {

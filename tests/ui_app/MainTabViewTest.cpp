@@ -23,6 +23,7 @@
 #include "ui/design/TessButton.h"
 #include "ui/design/TessSecondaryButton.h"
 #include "ui/design/TessTextField.h"
+#include "ui/design/TextLabel.h"
 
 namespace tess {
 namespace {
@@ -268,6 +269,25 @@ TEST(MainTabView, EverySheetClosesByItsButtonOrTheWindowWithItsAction) {
             }
         }
     }
+}
+
+TEST(MainTabView, TheTeamSheetsBarEndsALongTeamNameWithAnEllipsis) {
+    State state = withTeam();
+    state.settings.teamName = "The night shift of the north-western region, second floor";
+    MainTabScreen screen(state);
+    screen.send(Feature::Settings{SettingsFeature::ViewTeamTapped{}});
+    SheetDialog* sheet = screen.view->sheet(Sheet::teamManage);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->bar(), nullptr);
+    QApplication::processEvents();
+    const ScreenBar& bar = *sheet->bar();
+    EXPECT_EQ(bar.title(), QString::fromStdString(*state.settings.teamName));
+    const QStringList lines = bar.titleLabel()->lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.front().startsWith("The night"));
+    EXPECT_TRUE(lines.front().endsWith(QChar(0x2026))) << lines.front().toStdString();
+    EXPECT_FALSE(bar.titleLabel()->geometry().intersects(bar.leading()->geometry()));
+    png(*sheet, "maintab-sheet-team-manage-long-name");
 }
 
 TEST(MainTabView, ASheetTheReducerClearedClosesWithoutAWord) {

@@ -24,6 +24,7 @@
 #include "core/store/ManualExecutor.h"
 #include "core/store/ScopedStore.h"
 #include "core/store/Store.h"
+#include "tests/ui_notes/BarReach.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "tests/ui_notes/RowListInput.h"
 #include "tests/ui_notes/ScreenPump.h"
@@ -351,6 +352,33 @@ TEST(NoteHistoryView, ClearAllAsksFirst) {
     screen.deliver();
     EXPECT_EQ(history.shared->deleteAlls, 1);
     screen.png("cleared");
+}
+
+// The button appears only once the first load brings notes; by then the bar has long been laid out.
+TEST(NoteHistoryView, ClearAllIsInReachAfterTheFirstLoad) {
+    FakeHistory history;
+    history.shared->stored = kNotes;
+    HistoryScreen screen(history);
+    screen.show();
+    ScreenBar& bar = *screen.view->navigationBar();
+    EXPECT_EQ(tess::testing::barReach(bar, *screen.view->clearAllButton()), "not shown");
+
+    screen.deliver();
+    EXPECT_EQ(tess::testing::barReach(bar, *screen.view->clearAllButton()), "");
+    EXPECT_EQ(tess::testing::rectInBar(bar, *screen.view->clearAllButton()).right() + 1,
+              bar.width() - ScreenBar::kSidePadding);
+    tess::testing::clickInBar(bar, *screen.view->clearAllButton());
+    QMessageBox* box = screen.view->confirmation();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Delete all note history?");
+    buttonNamed(*box, "Cancel")->click();
+    QApplication::processEvents();
+
+    // Emptied: the button goes with the rows.
+    screen.view->clearAllButton()->tap();
+    buttonNamed(*screen.view->confirmation(), "Delete All")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(tess::testing::barReach(bar, *screen.view->clearAllButton()), "not shown");
 }
 
 TEST(NoteHistoryView, EmptyHistory) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessPill.h"
 #include "ui/design/TextLabel.h"
+#include "ui/design/TessColors.h"
 #include "ui/payments/BundleListView.h"
+#include "ui/payments/ConfirmationView.h"
 #include "ui/payments/ConfirmedView.h"
 #include "ui/payments/PaymentsFooter.h"
 #include "ui/payments/PurchasingView.h"
@@ -153,6 +156,50 @@ TEST(PaymentsViewTest, EveryFace) {
         if (f.check) f.check(screen.view->face());
         testing::saveLightAndDarkPngs(*screen.view, "payments-" + f.name, "payments-" + f.name + "-dark");
         EXPECT_TRUE(screen.sent->empty());
+    }
+}
+
+// The box and "Done" stand 24 from either side; a total of any length leaves "New balance" whole.
+TEST(PaymentsViewTest, ConfirmationsArePadded24AndLongTotalsKeepTheirLabel) {
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    struct Row {
+        std::string name;
+        State state;
+        QString label;
+        QString value;
+    };
+    const std::vector<Row> rows = {
+        {"confirmed", at(F::Confirmed{200, 450}), "New balance", "450 credits"},
+        {"confirmed-largest", at(F::Confirmed{kMost, kMost}), "New balance", "9223372036854775807 credits"},
+        {"subscribed", at(F::SubscriptionConfirmed{SubscriptionTier::unlimited}), "Plan", "Tess Unlimited"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingScreen screen(row.state);
+        auto* face = dynamic_cast<ConfirmationView*>(screen.view->face());
+        ASSERT_NE(face, nullptr);
+        const int width = face->width();
+        for (const QWidget* padded : std::vector<const QWidget*>{face->box(), face->doneButton()}) {
+            const QRect inFace(padded->mapTo(face, QPoint(0, 0)), padded->size());
+            EXPECT_EQ(inFace.left(), 24);
+            EXPECT_EQ(inFace.right() + 1, width - 24);
+        }
+        // The label keeps its one line; the value is shown whole inside the box.
+        EXPECT_EQ(face->boxLabel()->lines(), QStringList{row.label});
+        EXPECT_EQ(face->boxValue()->lines().join(QString()).remove(u' '), QString(row.value).remove(u' '));
+        EXPECT_TRUE(face->box()->rect().contains(face->boxValue()->geometry()));
+        EXPECT_FALSE(face->boxLabel()->geometry().intersects(face->boxValue()->geometry()));
+
+        // In the picture: the screen's ground up to 24, the box's fill right after.
+        const QImage picture = face->grab().toImage();
+        const int y = face->box()->mapTo(face, QPoint(0, face->box()->height() / 2)).y();
+        const QColor fill = TessColors::surfaceVariant().resolve(face);
+        EXPECT_NE(picture.pixelColor(22, y), fill);
+        EXPECT_EQ(picture.pixelColor(25, y), fill);
+        EXPECT_EQ(picture.pixelColor(width - 26, y), fill);
+        EXPECT_NE(picture.pixelColor(width - 23, y), fill);
+        testing::saveLightAndDarkPngs(*screen.view, "payments-padding-" + row.name,
+                                      "payments-padding-" + row.name + "-dark");
     }
 }
 

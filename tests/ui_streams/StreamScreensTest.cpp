@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QAbstractButton>
 #include <QMenu>
@@ -7,7 +8,11 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QKeyEvent>
+#include <QTextBlock>
+#include <QVariantAnimation>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +23,8 @@
 #include "core/store/ManualExecutor.h"
 #include "core/store/Store.h"
 #include "core/streams/CliSnippets.h"
+#include "core/models/ExpiryRules.h"
+#include "tests/ui_notes/BarReach.h"
 #include "tests/ui_notes/PlatformFakes.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "tests/ui_notes/RowListInput.h"
@@ -35,7 +42,10 @@
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TessSecondaryButton.h"
 #include "ui/design/TessTextField.h"
+#include "ui/design/TessColors.h"
+#include "ui/design/TessFont.h"
 #include "ui/design/TextLabel.h"
+#include "ui/notes/FaceTransition.h"
 #include "ui/scanner/QRFrameDecoder.h"
 #include "ui/streams/CLISnippetRow.h"
 #include "ui/streams/StreamChatList.h"
@@ -107,6 +117,17 @@ struct WatchScreen {
     void send(Watch::Action action) {
         recorded.store.send(std::move(action));
         QApplication::processEvents();
+    }
+    // Lets the fade of a presentation switch run to its end.
+    void finishSwitch() {
+        if (FaceTransition* fade = view->switchTransition()) {
+            fade->animation()->setCurrentTime(fade->animation()->duration());
+        }
+        QApplication::processEvents();
+    }
+    void flip() {
+        view->switchButton()->tap();
+        finishSwitch();
     }
     void png(const std::string& name) {
         tess::testing::saveLightAndDarkPngs(*view, "stream-" + name, "stream-" + name + "-dark");
@@ -182,7 +203,7 @@ TEST(StreamWatchView, BubbleLinesLogTextAndComposeRules) {
     for (const LogRow& row : std::vector<LogRow>{{{}, false, "waiting for output…"},
                                                  {{}, true, "\n[stream closed]"},
                                                  {{message(1, "a"), message(2, "b")}, false, "a\nb"},
-                                                 {{message(1, "a"), message(2, "b")}, true, "a\nb\n[stream closed]"}}) {
+                                                 {{message(1, "a"), message(2, "b")}, true, "a\nb\n\n[stream closed]"}}) {
         StreamLogView log;
         log.follow(row.messages, row.isClosed);
         EXPECT_EQ(log.toPlainText(), row.shown);
@@ -259,7 +280,7 @@ TEST(StreamWatchView, FacesThroughTheStore) {
     screen.png("sending-and-error");
 
     // Live log; its copy carries no marker and goes out as a secret without expiry.
-    screen.view->switchButton()->tap();
+    screen.flip();
     ASSERT_NE(screen.view->logView(), nullptr);
     EXPECT_EQ(screen.view->chatList(), nullptr);
     EXPECT_FALSE(screen.view->copyButton()->isHidden());
@@ -268,7 +289,7 @@ TEST(StreamWatchView, FacesThroughTheStore) {
 
     // Closed: the marker in the log, no compose bar, no close button.
     screen.send(Watch::SseEnded{false});
-    EXPECT_EQ(screen.view->logView()->toPlainText(), "first\nsecond <b>raw</b>\n[stream closed]");
+    EXPECT_EQ(screen.view->logView()->toPlainText(), "first\nsecond <b>raw</b>\n\n[stream closed]");
     screen.view->copyButton()->tap();
     ASSERT_EQ(screen.pasteboard->copies.size(), 1u);
     EXPECT_EQ(screen.pasteboard->copies[0].text, "first\nsecond <b>raw</b>");
@@ -280,7 +301,7 @@ TEST(StreamWatchView, FacesThroughTheStore) {
     screen.png("closed-log");
 
     // Back to the chat: rebuilt, with the banner at the end.
-    screen.view->switchButton()->tap();
+    screen.flip();
     ASSERT_NE(screen.view->chatList(), nullptr);
     model = screen.view->chatList()->messageModel();
     ASSERT_EQ(model->rowCount(), 3);
@@ -460,9 +481,10 @@ TEST(StreamsTabView, RowsTexts) {
     EXPECT_EQ(StreamRowView::expiryText(untitled, false), "expires 2099-01-01");
     EXPECT_EQ(StreamRowView::expiryText(shortExpiry, false), "expires soon");
     EXPECT_EQ(StreamRowView::expiryText(expired, true), "Expired");
-    EXPECT_TRUE(StreamRowView(expired).showsExpired());
-    EXPECT_EQ(StreamRowView(expired).expiry(), "Expired");
-    EXPECT_FALSE(StreamRowView(untitled).showsExpired());
+    const double now = currentUnixTime();
+    EXPECT_TRUE(StreamRowView(expired).isExpired(now));
+    EXPECT_FALSE(StreamRowView(untitled).isExpired(now));
+    EXPECT_FALSE(StreamRowView(shortExpiry).isExpired(now));  // an expiry that does not parse
 
     struct ItemRow {
         std::string text;
@@ -507,7 +529,7 @@ TEST(StreamsTabView, ListSheetsAndShare) {
                                     localStream("bb", std::nullopt, "2000-01-01 00:00:00")}});
     ASSERT_EQ(screen.view->rowCount(), 2);
     EXPECT_FALSE(screen.view->clearAllButton()->isHidden());
-    EXPECT_TRUE(screen.view->row(1).showsExpired());
+    EXPECT_TRUE(screen.view->row(1).isExpired(currentUnixTime()));
     tess::testing::saveLightAndDarkPngs(*screen.view, "streams-tab-rows", "streams-tab-rows-dark");
 
     // Creation sheet: closing it otherwise keeps the form, "Cancel" resets it.
@@ -603,6 +625,230 @@ TEST(StreamsTabView, ADeleteKeyOnARowAsksFirst) {
         ASSERT_EQ(screen.view->rowCount(), 1);
         EXPECT_EQ(screen.view->row(0).stream(), streams[0]);
     }
+}
+
+// Pixels of exactly `color` inside `area`.
+int pixelsOf(const QImage& picture, const QRect& area, const QColor& color) {
+    int count = 0;
+    for (int y = std::max(0, area.top()); y <= std::min(picture.height() - 1, area.bottom()); ++y) {
+        for (int x = std::max(0, area.left()); x <= std::min(picture.width() - 1, area.right()); ++x) {
+            count += picture.pixelColor(x, y) == color ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Rows of the log's picture with green text on them, merged into bands, one per painted line.
+struct Band {
+    int top;
+    int bottom;
+    int brightest;  // the strongest green of the band
+};
+
+std::vector<Band> greenBands(const QImage& picture) {
+    std::vector<Band> bands;
+    for (int y = 0; y < picture.height(); ++y) {
+        int brightest = 0;
+        for (int x = 0; x < picture.width() - 24; ++x) {  // clear of the scroll bar
+            const QColor c = picture.pixelColor(x, y);
+            if (c.green() > 40 && c.green() > c.red() + 20 && c.green() > c.blue() + 20) {
+                brightest = std::max(brightest, c.green());
+            }
+        }
+        if (brightest == 0) continue;
+        if (!bands.empty() && bands.back().bottom == y - 1) {
+            bands.back().bottom = y;
+            bands.back().brightest = std::max(bands.back().brightest, brightest);
+        } else {
+            bands.push_back({y, y, brightest});
+        }
+    }
+    return bands;
+}
+
+QStringList blockTexts(const StreamLogView& log) {
+    QStringList texts;
+    for (QTextBlock block = log.document()->begin(); block.isValid(); block = block.next()) texts << block.text();
+    return texts;
+}
+
+TEST(StreamWatchView, TheLogsClosingMarkerStandsBelowTheInsetAndAnEmptyLine) {
+    tess::testing::qtApp();
+    const qreal line = QFontMetricsF(TessFont::mono(12, QFont::Normal)).height();
+    struct Row {
+        const char* name;
+        std::vector<StreamMessage> messages;
+        QStringList blocks;
+        int textLines;
+    };
+    const std::vector<Row> rows = {
+        {"two messages", {message(1, "a"), message(2, "b")}, {"a", "b", "", "[stream closed]"}, 2},
+        {"no message", {}, {"", "[stream closed]"}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StreamLogView log;
+        log.resize(390, 300);
+        log.follow(row.messages, true);
+        log.show();
+        QApplication::processEvents();
+        EXPECT_EQ(blockTexts(log), row.blocks);
+        const QImage picture = log.viewport()->grab().toImage();
+        tess::testing::savePng(log, std::string("stream-log-closed-") + (row.textLines ? "text" : "empty"));
+        const std::vector<Band> bands = greenBands(picture);
+        // Painted: the text lines, then the marker alone, dimmer.
+        ASSERT_EQ(static_cast<int>(bands.size()), row.textLines + 1);
+        const Band& marker = bands.back();
+        for (int i = 0; i < row.textLines; ++i) EXPECT_GT(bands[i].brightest, marker.brightest + 60);
+        // Above the marker: the text's 16-point inset and one empty line, no more.
+        const int above = row.textLines ? bands[row.textLines - 1].bottom + 1 : 16;
+        EXPECT_GE(marker.top - above, 16 + line - 1);
+        EXPECT_LE(marker.top - above, 16 + 2 * line);
+        if (row.textLines == 2) {
+            // Between the two text lines there is no such gap.
+            EXPECT_LT(bands[1].bottom - bands[0].bottom, line + 1);
+        }
+    }
+}
+
+TEST(StreamWatchView, TheSwitchFlipsInsideAnEaseInOutFadeOfAFifthOfASecond) {
+    WatchScreen screen;
+    screen.show();
+    screen.send(Watch::SseMessageReceived{message(1, "a")});
+    const QPoint ground(screen.view->width() - 40, screen.view->height() / 2);
+    const auto groundColor = [&] { return screen.view->grab().toImage().pixelColor(ground); };
+    const QColor surface = TessColors::surface().resolve(screen.view.get());
+    ASSERT_EQ(groundColor(), surface);
+
+    screen.view->switchButton()->tap();
+    FaceTransition* fade = screen.view->switchTransition();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(screen.view->isLogMode());
+    EXPECT_EQ(fade->animation()->duration(), StreamWatchView::kSwitchMs);
+    EXPECT_EQ(StreamWatchView::kSwitchMs, 200);
+    // Ease in and out: slow at both ends, halfway at half the time.
+    const QEasingCurve curve = fade->animation()->easingCurve();
+    EXPECT_LT(curve.valueForProgress(0.2), 0.15);
+    EXPECT_NEAR(curve.valueForProgress(0.5), 0.5, 0.01);
+    EXPECT_GT(curve.valueForProgress(0.8), 0.85);
+
+    // Halfway through, the surface is on its way to the log's black.
+    fade->animation()->setCurrentTime(StreamWatchView::kSwitchMs / 2);
+    const QColor halfway = groundColor();
+    EXPECT_GT(halfway.lightness(), 0);
+    EXPECT_LT(halfway.lightness(), surface.lightness());
+    tess::testing::savePng(*screen.view, "stream-switch-halfway");
+
+    screen.finishSwitch();
+    EXPECT_EQ(groundColor(), QColor(0, 0, 0));
+    EXPECT_EQ(screen.view->switchTransition(), nullptr);
+
+    // Switching while hidden has nothing to fade.
+    screen.view->hide();
+    screen.view->setLogMode(false);
+    EXPECT_EQ(screen.view->switchTransition(), nullptr);
+}
+
+TEST(StreamWatchView, ALongTitleEndsWithAnEllipsis) {
+    WatchScreen screen(WatchState(kFullToken, "Deploys of the north-western region, night shift, second attempt"));
+    screen.view->navigationBar()->setLeading(
+        new BarTextButton(QStringLiteral("Done"), TessFont::body(), TessColors::onSurfaceVar(), [] {}));
+    screen.show();
+    const ScreenBar& bar = *screen.view->navigationBar();
+    const QStringList lines = bar.titleLabel()->lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.front().startsWith("Deploys"));
+    EXPECT_TRUE(lines.front().endsWith(QChar(0x2026))) << lines.front().toStdString();
+    EXPECT_FALSE(bar.titleLabel()->geometry().intersects(bar.trailing()->geometry()));
+    EXPECT_FALSE(bar.titleLabel()->geometry().intersects(bar.leading()->geometry()));
+    screen.png("long-title");
+}
+
+TEST(StreamWatchView, BarControlsThatComeAndGoStayInReach) {
+    WatchScreen screen;
+    screen.show();
+    ScreenBar& bar = *screen.view->navigationBar();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::string copy;  // what barReach says of each control afterwards
+        std::string switch_;
+        std::string close;
+    };
+    const std::vector<Step> steps = {
+        {"connecting, chat", [] {}, "not shown", "", ""},
+        {"a message, then the log", [&] {
+             screen.send(Watch::SseMessageReceived{message(1, "a")});
+             screen.flip();
+         }, "", "", ""},
+        {"closed", [&] { screen.send(Watch::SseEnded{false}); }, "", "", "not shown"},
+        {"back to the chat", [&] { screen.flip(); }, "not shown", "", "not shown"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(tess::testing::barReach(bar, *screen.view->copyButton()), step.copy);
+        EXPECT_EQ(tess::testing::barReach(bar, *screen.view->switchButton()), step.switch_);
+        EXPECT_EQ(tess::testing::barReach(bar, *screen.view->closeButton()), step.close);
+        // The group of controls keeps to the trailing edge.
+        EXPECT_EQ(tess::testing::rectInBar(bar, *bar.trailing()).right() + 1, bar.width() - ScreenBar::kSidePadding);
+    }
+
+    // Clicks at their centres reach them.
+    screen.flip();
+    tess::testing::clickInBar(bar, *screen.view->copyButton());
+    ASSERT_EQ(screen.pasteboard->copies.size(), 1u);
+    EXPECT_EQ(screen.pasteboard->copies[0].text, "a");
+    tess::testing::clickInBar(bar, *screen.view->switchButton());
+    screen.finishSwitch();
+    EXPECT_FALSE(screen.view->isLogMode());
+}
+
+TEST(StreamsTabView, ClearAllThatComesWithTheFirstStreamsIsInReach) {
+    TabScreen screen;
+    screen.recorded.store.send(Tab::Binding::set(&TabState::isLoaded, true));
+    tess::testing::showScreen(*screen.view);
+    ScreenBar& bar = *screen.view->navigationBar();
+    EXPECT_EQ(tess::testing::barReach(bar, *screen.view->clearAllButton()), "not shown");
+    EXPECT_EQ(tess::testing::barReach(bar, *screen.view->plusButton()), "");
+
+    screen.send(Tab::StreamsLoaded{{localStream("aa", "Deploys", "2099-01-01 10:00:00")}});
+    EXPECT_EQ(tess::testing::barReach(bar, *screen.view->clearAllButton()), "");
+    EXPECT_EQ(tess::testing::rectInBar(bar, *screen.view->clearAllButton()).left(), ScreenBar::kSidePadding);
+    EXPECT_EQ(tess::testing::barReach(bar, *screen.view->plusButton()), "");
+    tess::testing::clickInBar(bar, *screen.view->clearAllButton());
+    QApplication::processEvents();
+    EXPECT_EQ(screen.recorded.count<Tab::ClearAllStreams>(), 1);
+    EXPECT_EQ(tess::testing::barReach(bar, *screen.view->clearAllButton()), "not shown");
+}
+
+TEST(StreamsTabView, ARowThatExpiresWhileListedShowsExpiredAtTheNextPaint) {
+    TabScreen screen;
+    const double expiry = *readInternetTime("2030-01-01 00:00:00");
+    auto now = std::make_shared<double>(expiry - 60);
+    screen.view->setClock(Clock{[now] { return *now; }});
+    screen.recorded.store.send(Tab::Binding::set(&TabState::isLoaded, true));
+    tess::testing::showScreen(*screen.view);
+    screen.send(Tab::StreamsLoaded{{localStream("aa", "Deploys", "2030-01-01 00:00:00")}});
+    RowListView& list = *screen.view->list();
+    const QRect row = list.rowRect(0);
+    const QPoint dot(16 + 4, row.center().y());
+    const auto picture = [&] { return list.viewport()->grab().toImage(); };
+    const QColor error = TessColors::error().resolve(&list);
+
+    const QImage before = picture();
+    EXPECT_EQ(before.pixelColor(dot), TessColors::primary().resolve(&list));
+    EXPECT_EQ(pixelsOf(before, row, error), 0);
+    tess::testing::saveLightAndDarkPngs(*screen.view, "streams-tab-before-expiry", "streams-tab-before-expiry-dark");
+
+    // The expiry passes; the list itself does not change.
+    *now = expiry + 1;
+    const QImage after = picture();
+    EXPECT_EQ(after.pixelColor(dot), TessColors::onSurfaceDim().resolve(&list));
+    EXPECT_GT(pixelsOf(after, row, error), 10);
+    EXPECT_EQ(screen.view->rowCount(), 1);
+    tess::testing::saveLightAndDarkPngs(*screen.view, "streams-tab-expired-while-listed",
+                                        "streams-tab-expired-while-listed-dark");
 }
 
 }  // namespace

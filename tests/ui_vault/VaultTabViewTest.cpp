@@ -27,6 +27,9 @@
 #include "ui/design/TessQRCodeView.h"
 #include "ui/design/LinkCopyRow.h"
 #include "ui/design/ScreenBar.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/SystemTextStyle.h"
+#include "ui/design/TessFont.h"
 #include "ui/scanner/QRFrameDecoder.h"
 #include "ui/vault/QuotaBarView.h"
 #include "ui/vault/ShareURLCard.h"
@@ -213,6 +216,28 @@ TEST(VaultTabView, TheCardsQRCodeHoldsTheWholeLink) {
     EXPECT_EQ(qr->codeSize(), ShareURLCard::kQRSize);
     EXPECT_EQ(QRFrameDecoder::decode(qr->grab().toImage()), QString::fromStdString(kLink));
     EXPECT_EQ(screen.view->shareCard()->copyButton()->lines().size(), 2) << "a long link stops at two lines";
+}
+
+// The check mark of the card's heading is a symbol at the system's default size, not at the size of
+// the label beside it.
+TEST(VaultTabView, TheCardsCheckMarkIsAtTheDefaultSymbolSize) {
+    State state;
+    state.shareURL = kLink;
+    VaultScreen screen{state};
+    const SymbolView* mark = screen.view->shareCard()->checkMark();
+    const QSize expected = SymbolView(QStringLiteral("checkmark.circle.fill"), systemFont(SystemTextStyle::body),
+                                      TessColors::success())
+                               .sizeHint();
+    EXPECT_EQ(mark->size(), expected);
+    EXPECT_GT(mark->width(), SymbolView(QStringLiteral("checkmark.circle.fill"), TessFont::label(),
+                                        TessColors::success())
+                                 .sizeHint()
+                                 .width());
+    // What is drawn there: the success colour fills the circle around the tick.
+    const QImage picture = screen.view->grab().toImage();
+    const QPoint inside = mark->mapTo(screen.view.get(), QPoint(mark->width() / 2, mark->height() / 5));
+    EXPECT_EQ(picture.pixelColor(inside), TessColors::success().resolve(screen.view.get()));
+    screen.png("share-card");
 }
 
 TEST(VaultTabView, CopyingMarksTheLinkThenRemovesOnlyThatLink) {

@@ -68,10 +68,15 @@ void RowListView::setVerticalMargins(int margin) {
     updateScrollRange();
 }
 
+void RowListView::setRowState(std::function<int(int row)> state) {
+    rowState_ = std::move(state);
+    viewport()->update();
+}
+
 void RowListView::setBackground(TessColor color) {
     background_ = color;
     scrollBar_->setBackground(color);
-    std::fill(pictures_.begin(), pictures_.end(), QPixmap());
+    std::fill(pictures_.begin(), pictures_.end(), Picture{});
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->update();
 }
@@ -102,8 +107,11 @@ void RowListView::paintEvent(QPaintEvent* event) {
 }
 
 const QPixmap& RowListView::picture(int row) {
-    QPixmap& slot = pictures_.at(static_cast<std::size_t>(row));
-    if (!slot.isNull()) return slot;
+    Picture& kept = pictures_.at(static_cast<std::size_t>(row));
+    const int state = rowState_ ? rowState_(row) : 0;
+    if (!kept.pixmap.isNull() && kept.state == state) return kept.pixmap;
+    kept.state = state;
+    QPixmap& slot = kept.pixmap;
     const qreal ratio = devicePixelRatioF();
     slot = QPixmap(QSize(viewport()->width(), rowHeight_) * ratio);
     slot.setDevicePixelRatio(ratio);
@@ -123,7 +131,7 @@ void RowListView::dropPicturesIfTheLookChanged() {
     const Look look{viewport()->width(), devicePixelRatioF(), InterfaceStyleSource::styleFor(this)};
     if (look == look_) return;
     look_ = look;
-    std::fill(pictures_.begin(), pictures_.end(), QPixmap());
+    std::fill(pictures_.begin(), pictures_.end(), Picture{});
 }
 
 // Draws the rows just beyond the edges ahead of time, so that a row coming into sight (after a
@@ -225,14 +233,14 @@ void RowListView::rowsRemoved(int first, int last) {
 }
 
 void RowListView::rowsInserted(int first, int last) {
-    pictures_.insert(pictures_.begin() + first, static_cast<std::size_t>(last - first + 1), QPixmap());
+    pictures_.insert(pictures_.begin() + first, static_cast<std::size_t>(last - first + 1), Picture{});
     if (current_ >= first) current_ += last - first + 1;
     updateScrollRange();
     viewport()->update();
 }
 
 void RowListView::modelReset() {
-    pictures_.assign(static_cast<std::size_t>(rowCount()), QPixmap());
+    pictures_.assign(static_cast<std::size_t>(rowCount()), Picture{});
     current_ = hasFocus() && rowCount() > 0 ? 0 : -1;
     pressed_ = -1;
     updateScrollRange();

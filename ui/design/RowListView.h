@@ -48,6 +48,10 @@ public:
     void onMenu(std::function<void(int row, const QPoint& globalPos)> menu) { menu_ = std::move(menu); }
     // `ask` gives the request for a row, or none when that row cannot be deleted.
     void onDeleteKey(std::function<std::optional<DeleteRequest>(int row)> ask) { askDelete_ = std::move(ask); }
+    // What a row's picture shows besides its model value and the look (such as whether it has
+    // expired by now), asked each time the row is drawn: a kept picture of another state is
+    // drawn again.
+    void setRowState(std::function<int(int row)> state);
 
     int rowCount() const;
     // The focused row, or -1.
@@ -107,7 +111,12 @@ private:
         bool operator==(const Look&) const = default;
     };
     Look look_;
-    std::vector<QPixmap> pictures_;  // one per row; null until drawn
+    struct Picture {
+        QPixmap pixmap;  // null until drawn
+        int state = 0;
+    };
+    std::vector<Picture> pictures_;  // one per row
+    std::function<int(int)> rowState_;
     QTimer prefetch_;
     TessColor background_{QColor(Qt::transparent)};
 };

@@ -1,5 +1,6 @@
 #include "ui/design/ScreenBar.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -13,8 +14,10 @@ namespace tess {
 
 ScreenBar::ScreenBar(const QString& title, QWidget* parent)
     : QWidget(parent),
-      title_(TextLabel::unwrapped(title, systemFont(SystemTextStyle::headline), TessColors::onSurface(),
-                                  Qt::AlignCenter, this)) {
+      title_(new TextLabel(title, systemFont(SystemTextStyle::headline), TessColors::onSurface(), Qt::AlignCenter, 1,
+                           PlainTextBlock::Wrap::anywhere, this)) {
+    // One line, cut where the space ends rather than at the last whole word.
+    title_->setSingleLine();
     InterfaceStyleSource::forceStyle(this, InterfaceStyle::dark);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     place();
@@ -26,18 +29,41 @@ void ScreenBar::setTitle(const QString& title) { title_->setText(title); }
 
 void ScreenBar::setLeading(QWidget* control) {
     if (!control) return;
-    control->setParent(this);
     leading_ = control;
-    place();
-    control->show();
+    adopt(control);
 }
 
 void ScreenBar::setTrailing(QWidget* control) {
     if (!control) return;
-    control->setParent(this);
     trailing_ = control;
-    place();
+    adopt(control);
+}
+
+void ScreenBar::adopt(QWidget* control) {
+    control->setParent(this);
+    control->installEventFilter(this);
     control->show();
+    place();
+}
+
+bool ScreenBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == leading_ || watched == trailing_) {
+        switch (event->type()) {
+            // Shown or hidden, even while the bar itself is not on screen.
+            case QEvent::ShowToParent:
+            case QEvent::HideToParent:
+            // A control with a layout of its own whose children changed.
+            case QEvent::LayoutRequest: place(); break;
+            default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ScreenBar::event(QEvent* event) {
+    // A control without a layout of its own asks here when its text or size changes.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) place();
+    return QWidget::event(event);
 }
 
 QSize ScreenBar::sizeHint() const { return {375, kHeight}; }

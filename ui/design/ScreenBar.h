@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -7,8 +8,10 @@ namespace tess {
 
 class TextLabel;
 
-// The navigation bar screens set for themselves: the title inline and centred, the
-// surface colour behind it, always in the dark look, and optional controls at either end.
+// The navigation bar screens set for themselves: the title inline and centred (cut with "…" when
+// it does not fit between the end controls), the surface colour behind it, always in the dark
+// look, and optional controls at either end. The ends are placed again whenever a control is
+// shown, hidden or asks for another size, so a control that appears late is still in reach.
 class ScreenBar : public QWidget {
 public:
     static constexpr int kHeight = 44;
@@ -18,27 +21,30 @@ public:
 
     QString title() const;
     void setTitle(const QString& title);
+    // The title as drawn.
+    const TextLabel* titleLabel() const { return title_; }
     // Places `control` at the trailing end (the bar owns it); null removes nothing.
     void setTrailing(QWidget* control);
     QWidget* trailing() const { return trailing_; }
     // Places `control` at the leading end (the bar owns it); null removes nothing.
     void setLeading(QWidget* control);
     QWidget* leading() const { return leading_; }
-    // Lays the end controls out again after one of them changed its size or visibility.
-    void relayout() { place(); }
 
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void adopt(QWidget* control);
     void place();
 
     TextLabel* title_;
-    QWidget* trailing_ = nullptr;
-    QWidget* leading_ = nullptr;
+    QPointer<QWidget> trailing_;
+    QPointer<QWidget> leading_;
 };
 
 }  // namespace tess

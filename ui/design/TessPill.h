@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "ui/design/TessColor.h"
 
 namespace tess {
 
-// A small tile: "LABEL:" and a value in the caller's colour, with a soft glow below.
+// A small tile: "LABEL:" and a value in the caller's colour, with a soft glow below. Where the
+// tile is given less than its one-line width, the value wraps over more lines instead of
+// spilling out of its place.
 class TessPill : public QWidget {
     Q_OBJECT
 
@@ -33,14 +36,21 @@ public:
 
     static QFont valueFont();
 
+    // The value's lines at a width of the whole tile.
+    QStringList valueLines(int width) const;
+
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void changed();
+    qreal labelWidth() const;
+    qreal valueWidth(int width) const;
 
     QString label_;
     QString value_;

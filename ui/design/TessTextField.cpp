@@ -1,9 +1,16 @@
 #include "ui/design/TessTextField.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+#include <cmath>
 
 #include "ui/design/LineEditColors.h"
 #include "ui/design/OutlineStroke.h"
@@ -13,25 +20,85 @@
 namespace tess {
 namespace {
 
-// Reports the return-key label to input methods, which QLineEdit has no setting for.
-class SubmitLabelLineEdit : public QLineEdit {
+// Smallest size a placeholder is shrunk to before it is cut with "…".
+constexpr int kSmallestPlaceholderPixels = 11;
+
+// The field's editor. It reports the return-key label to input methods, which QLineEdit has no
+// setting for, and draws the placeholder itself: a placeholder wider than the field is drawn
+// smaller until it fits, where QLineEdit would cut it off mid-word.
+class FieldEditor : public QLineEdit {
 public:
-    SubmitLabelLineEdit(SubmitLabel label, QWidget* parent) : QLineEdit(parent), label_(label) {}
+    FieldEditor(SubmitLabel label, QWidget* parent) : QLineEdit(parent), label_(label) {}
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
         if (query == Qt::ImEnterKeyType) return static_cast<int>(enterKeyType(label_));
         return QLineEdit::inputMethodQuery(query);
     }
 
+    void setPlaceholderColor(const QColor& color) {
+        if (color == placeholderColor_) return;
+        placeholderColor_ = color;
+        update();
+    }
+
+    // Where the placeholder goes: the line QLineEdit would draw it on.
+    QRect placeholderArea() const {
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const QRect contents =
+            style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+        constexpr int kMargin = 2;  // QLineEdit's own space left and right of its text
+        return contents.adjusted(kMargin, 0, -kMargin, 0);
+    }
+
+    TessTextField::Placeholder placeholder() const {
+        const QString text = placeholderText();
+        const int width = std::max(1, placeholderArea().width());
+        QFont shown = font();
+        const int natural = QFontMetrics(shown).horizontalAdvance(text);
+        if (natural > width && shown.pixelSize() > kSmallestPlaceholderPixels) {
+            const int fitting = static_cast<int>(std::floor(shown.pixelSize() * static_cast<double>(width) / natural));
+            shown.setPixelSize(std::max(kSmallestPlaceholderPixels, fitting));
+            while (shown.pixelSize() > kSmallestPlaceholderPixels &&
+                   QFontMetrics(shown).horizontalAdvance(text) > width) {
+                shown.setPixelSize(shown.pixelSize() - 1);
+            }
+        }
+        return {QFontMetrics(shown).elidedText(text, Qt::ElideRight, width), shown};
+    }
+
+protected:
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        composing_ = !event->preeditString().isEmpty();
+        QLineEdit::inputMethodEvent(event);
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QLineEdit::paintEvent(event);
+        if (!text().isEmpty() || composing_ || placeholderText().isEmpty()) return;
+        const TessTextField::Placeholder shown = placeholder();
+        const QRect area = placeholderArea();
+        const QFontMetrics metrics(shown.font);
+        // Vertically centred as QLineEdit centres its own line of text.
+        const QRect line(area.x(), area.y() + (area.height() - metrics.height() + 1) / 2, area.width(),
+                         metrics.height());
+        QPainter painter(this);
+        painter.setFont(shown.font);
+        painter.setPen(placeholderColor_);
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown.text);
+    }
+
 private:
     SubmitLabel label_;
+    QColor placeholderColor_;
+    bool composing_ = false;
 };
 
 }  // namespace
 
 TessTextField::TessTextField(const QString& placeholder, TextBinding text, bool isSecure, KeyboardType keyboardType,
                              Autocapitalization autocapitalization, SubmitLabel submitLabel, QWidget* parent)
-    : QWidget(parent), isSecure_(isSecure), set_(std::move(text.set)), editor_(new SubmitLabelLineEdit(submitLabel, this)) {
+    : QWidget(parent), isSecure_(isSecure), set_(std::move(text.set)), editor_(new FieldEditor(submitLabel, this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(kHorizontalPadding, 0, kHorizontalPadding, 0);
@@ -72,11 +139,17 @@ QSize TessTextField::sizeHint() const { return {240, kHeight}; }
 
 QSize TessTextField::minimumSizeHint() const { return {2 * kHorizontalPadding + 40, kHeight}; }
 
+TessTextField::Placeholder TessTextField::shownPlaceholder() const {
+    return static_cast<const FieldEditor*>(editor_)->placeholder();
+}
+
 void TessTextField::applyColors() {
     const QColor text = TessColors::onSurface().resolve(this);
     QColor placeholder = text;
     placeholder.setAlphaF(0.35f);
-    setLineEditColors(*editor_, text, placeholder);
+    // QLineEdit's own placeholder stays invisible: the editor draws it, fitted to the field.
+    setLineEditColors(*editor_, text, Qt::transparent);
+    static_cast<FieldEditor*>(editor_)->setPlaceholderColor(placeholder);
 }
 
 void TessTextField::paintEvent(QPaintEvent*) {

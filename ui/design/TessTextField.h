@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -13,7 +14,8 @@ class QLineEdit;
 namespace tess {
 
 // The single-line input, plain or secure (masked). Every edit writes through the binding; the
-// caller pushes its value back with setText. The outline never changes, focused or not.
+// caller pushes its value back with setText. The outline never changes, focused or not. A
+// placeholder too wide for the field is drawn smaller, so that it is read whole.
 class TessTextField : public QWidget {
     Q_OBJECT
 
@@ -32,6 +34,13 @@ public:
     void setText(const QString& text);
     QString text() const;
     void setPlaceholder(const QString& placeholder);
+    // The placeholder as drawn: at the field's font, or smaller where that is too wide for the
+    // field (cut with "…" only below a smallest size).
+    struct Placeholder {
+        QString text;
+        QFont font;
+    };
+    Placeholder shownPlaceholder() const;
     // Runs when the return key is pressed in the field; optional.
     void setOnSubmit(std::function<void()> onSubmit) { onSubmit_ = std::move(onSubmit); }
 

@@ -5,23 +5,33 @@
 
 namespace tess {
 
-FaceTransition::FaceTransition(QPixmap from, QPixmap to, bool scaleIn, QColor background, QWidget* over)
-    : QWidget(over), from_(std::move(from)), to_(std::move(to)), scaleIn_(scaleIn), background_(background) {
+FaceTransition::FaceTransition(QPixmap from, QPixmap to, bool scaleIn, QColor background, QWidget* over,
+                               int durationMs, const QEasingCurve& curve)
+    : QWidget(over), from_(std::move(from)), to_(std::move(to)), scaleIn_(scaleIn), background_(background),
+      animation_(new QVariantAnimation(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(over->rect());
-    auto* animation = new QVariantAnimation(this);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setDuration(kDurationMs);
-    animation->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    animation_->setStartValue(0.0);
+    animation_->setEndValue(1.0);
+    animation_->setDuration(durationMs);
+    animation_->setEasingCurve(curve);
+    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         progress_ = value.toReal();
         update();
     });
-    connect(animation, &QVariantAnimation::finished, this, &QObject::deleteLater);
+    connect(animation_, &QVariantAnimation::finished, this, [this] {
+        hide();  // the new face shows at once, whenever the deletion comes
+        deleteLater();
+    });
     raise();
     show();
-    animation->start();
+    animation_->start();
+}
+
+QEasingCurve FaceTransition::easeInOut() {
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
 }
 
 void FaceTransition::paintEvent(QPaintEvent*) {

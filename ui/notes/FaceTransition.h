@@ -1,4 +1,5 @@
 #pragma once
+#include <QEasingCurve>
 #include <QPixmap>
 #include <QWidget>
 
@@ -14,7 +15,13 @@ class FaceTransition : public QWidget {
 public:
     static constexpr int kDurationMs = 250;
 
-    FaceTransition(QPixmap from, QPixmap to, bool scaleIn, QColor background, QWidget* over);
+    FaceTransition(QPixmap from, QPixmap to, bool scaleIn, QColor background, QWidget* over,
+                   int durationMs = kDurationMs, const QEasingCurve& curve = QEasingCurve::InOutQuad);
+
+    // The timing curve of an ease-in-out motion: slow at both ends, fastest in the middle.
+    static QEasingCurve easeInOut();
+
+    QVariantAnimation* animation() const { return animation_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,6 +32,7 @@ private:
     bool scaleIn_;
     QColor background_;
     qreal progress_ = 0;
+    QVariantAnimation* animation_;
 };
 
 }  // namespace tess

@@ -1,6 +1,5 @@
 #include "ui/notes/HistoryRowView.h"
 
-#include <QDateTime>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
@@ -10,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/foundation/LocalDate.h"
 #include "core/notes/NoteLabels.h"
 #include "ui/design/RowGround.h"
 #include "ui/design/SymbolPictureCache.h"
@@ -72,11 +72,7 @@ int HistoryRowView::height() {
 }
 
 QString HistoryRowView::formattedDate(double unixSeconds) {
-    // Beyond about 3 million years either way a time is no moment a note was made.
-    if (!std::isfinite(unixSeconds) || std::fabs(unixSeconds) > 1e14) return {};
-    const auto milliseconds = static_cast<qint64>(std::llround(unixSeconds * 1000));
-    const QDate date = QDateTime::fromMSecsSinceEpoch(milliseconds).toLocalTime().date();
-    return QLocale::system().toString(date, QStringLiteral("MMM d, yyyy"));
+    return QString::fromStdString(abbreviatedDate(unixSeconds, QLocale::system().name().toStdString()));
 }
 
 void HistoryRowView::paint(QPainter& painter, const QStyleOptionViewItem& option, SymbolPictureCache& symbols) const {

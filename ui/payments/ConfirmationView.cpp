@@ -19,15 +19,26 @@ public:
     ValueBox(const QString& label, const QString& value) {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 14, 14, 14);
-        row->addWidget(new TextLabel(label, TessFont::label(), TessColors::onSurfaceVar()), 1);
-        row->addWidget(TextLabel::unwrapped(value, TessFont::heading(), TessColors::primary()));
+        // The label keeps its one line; a value too long for the rest of the box wraps instead.
+        label_ = TextLabel::unwrapped(label, TessFont::label(), TessColors::onSurfaceVar());
+        row->addWidget(label_);
+        row->addStretch(1);
+        value_ = new TextLabel(value, TessFont::heading(), TessColors::primary(), Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(value_);
     }
+
+    TextLabel* label() const { return label_; }
+    TextLabel* value() const { return value_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         RoundedPanel{12, &TessColors::surfaceVariant(), nullptr, 1}.paint(painter, *this);
     }
+
+private:
+    TextLabel* label_;
+    TextLabel* value_;
 };
 
 QLayout* sidePadded(QWidget* child) {
@@ -43,6 +54,8 @@ ConfirmationView::ConfirmationView(const QString& title, const QString& line, co
                                    const QString& boxValue, std::function<void()> onDone, QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
+    // The box and "Done" carry their own 24 at the sides; the column adds none.
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(28);
     column->addStretch(1);
     auto* message = new QVBoxLayout;
@@ -52,7 +65,11 @@ ConfirmationView::ConfirmationView(const QString& title, const QString& line, co
     message->addWidget(new TextLabel(title, TessFont::title(), TessColors::onSurface(), Qt::AlignHCenter));
     message->addWidget(new TextLabel(line, TessFont::caption(), TessColors::onSurfaceVar(), Qt::AlignHCenter));
     column->addLayout(message);
-    column->addLayout(sidePadded(new ValueBox(boxLabel, boxValue)));
+    auto* box = new ValueBox(boxLabel, boxValue);
+    box_ = box;
+    boxLabel_ = box->label();
+    boxValue_ = box->value();
+    column->addLayout(sidePadded(box));
     done_ = new TessButton(tr("Done"), false, false, std::move(onDone));
     column->addLayout(sidePadded(done_));
     column->addStretch(1);

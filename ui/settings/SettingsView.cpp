@@ -72,13 +72,13 @@ QHBoxLayout* rowLayout(QWidget* row) {
 
 QFont rowFont() { return systemFont(SystemTextStyle::body); }
 
-// Label, space, value: not tappable.
+// Label, space, value: not tappable. A value too long for the row wraps rather than widening it.
 QWidget* infoRow(const QString& label, QWidget* value, QWidget* row = nullptr) {
     if (row == nullptr) row = new QWidget;
     auto* layout = rowLayout(row);
     layout->addWidget(TextLabel::unwrapped(label, rowFont(), TessColors::onSurfaceVar()));
     layout->addStretch(1);
-    layout->addWidget(value);
+    layout->addWidget(value, 0, Qt::AlignVCenter);
     return row;
 }
 
@@ -93,9 +93,9 @@ TapTarget* actionRow(const QString& title, TessColor color, const QString& symbo
     return row;
 }
 
+// A value at the row's trailing end, over as many lines as the row's width asks for.
 TextLabel* value(const QFont& font, TessColor color) {
-    auto* label = TextLabel::unwrapped(QString(), font, color, Qt::AlignRight | Qt::AlignVCenter);
-    return label;
+    return new TextLabel(QString(), font, color, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 // The 6-point dot of an active plan.

@@ -1,9 +1,13 @@
 #include "ui/streams/StreamLogView.h"
 
+#include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+
+#include <algorithm>
+#include <cmath>
 
 #include "ui/design/SystemColors.h"
 #include "ui/design/TessFont.h"
@@ -21,6 +25,26 @@ QTextCharFormat green(qreal opacity) {
     QTextCharFormat format;
     format.setForeground(color);
     format.setFont(TessFont::mono(12, QFont::Normal));
+    return format;
+}
+
+// The height the log gives a line of `font` (its leading included, as the log lays lines out).
+qreal lineHeight(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    return metrics.ascent() + metrics.descent() + std::max<qreal>(0, metrics.leading());
+}
+
+// The log lays out lines only, with no space between blocks: the empty line that the marker's
+// line break leaves is drawn as tall as the log's inset below its text and that line together.
+QTextCharFormat gapFormat() {
+    const qreal target = kInset + lineHeight(TessFont::mono(12, QFont::Normal));
+    QFont closest = TessFont::mono(12, QFont::Normal);
+    for (int size = 13; size <= 64; ++size) {
+        const QFont font = TessFont::mono(size, QFont::Normal);
+        if (std::fabs(lineHeight(font) - target) < std::fabs(lineHeight(closest) - target)) closest = font;
+    }
+    QTextCharFormat format = green(kMarkerOpacity);
+    format.setFont(closest);
     return format;
 }
 
@@ -91,8 +115,23 @@ void StreamLogView::rebuild(const std::vector<StreamMessage>& messages, bool isC
         cursor.insertText(waitingText(), green(kWaitingOpacity));
         return;
     }
-    cursor.insertText(QString::fromStdString(logText(messages)), green(1));
-    if (isClosed) cursor.insertText(closedMarker(), green(kMarkerOpacity));
+    if (!messages.empty()) cursor.insertText(QString::fromStdString(logText(messages)), green(1));
+    if (isClosed) insertClosedMarker(cursor, !messages.empty());
+}
+
+void StreamLogView::insertClosedMarker(QTextCursor& cursor, bool belowText) {
+    // The marker stands below the log text's inset; an empty log text is its inset alone.
+    const QStringList lines = closedMarker().split(u'\n');
+    if (belowText) {
+        cursor.insertBlock(QTextBlockFormat(), gapFormat());
+    } else {
+        cursor.setBlockCharFormat(gapFormat());
+    }
+    cursor.insertText(lines.front(), gapFormat());
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        cursor.insertBlock(QTextBlockFormat(), green(kMarkerOpacity));
+        cursor.insertText(lines[i], green(kMarkerOpacity));
+    }
 }
 
 void StreamLogView::appendFrom(const std::vector<StreamMessage>& messages, std::size_t from) {

@@ -10,6 +10,8 @@
 
 #include "core/models/StreamMessage.h"
 
+class QTextCursor;
+
 namespace tess {
 
 // The terminal-style presentation of a stream: every content on its own line in green on black,
@@ -36,6 +38,7 @@ public:
 private:
     void rebuild(const std::vector<StreamMessage>& messages, bool isClosed);
     void appendFrom(const std::vector<StreamMessage>& messages, std::size_t from);
+    void insertClosedMarker(QTextCursor& cursor, bool belowText);
     void scrollToEndLater();
 
     std::optional<std::size_t> shownCount_;

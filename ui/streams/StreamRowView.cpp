@@ -27,8 +27,7 @@ qreal chevronSide() { return QFontMetricsF(systemFont(SystemTextStyle::caption))
 }  // namespace
 
 StreamRowView::StreamRowView(LocalStream stream)
-    : stream_(std::move(stream)), isExpired_(stream_.isExpired()), title_(titleText(stream_)),
-      expiry_(expiryText(stream_, isExpired_)) {}
+    : stream_(std::move(stream)), title_(titleText(stream_)) {}
 
 QString StreamRowView::titleText(const LocalStream& stream) {
     return stream.title ? QString::fromStdString(*stream.title) : QStringLiteral("Untitled Stream");
@@ -47,8 +46,10 @@ int StreamRowView::height() {
     return static_cast<int>(std::ceil(lines + 2 * kVerticalInset));
 }
 
-void StreamRowView::paint(QPainter& painter, const QStyleOptionViewItem& option, SymbolPictureCache& symbols) const {
+void StreamRowView::paint(QPainter& painter, const QStyleOptionViewItem& option, SymbolPictureCache& symbols,
+                          double nowUnixSeconds) const {
     const QWidget* look = option.widget;
+    const bool expired = isExpired(nowUnixSeconds);
     const QRectF rect(option.rect);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -57,7 +58,7 @@ void StreamRowView::paint(QPainter& painter, const QStyleOptionViewItem& option,
                      TessColors::inputBorder().resolve(look));
     const qreal middle = rect.center().y();
     painter.setPen(Qt::NoPen);
-    painter.setBrush((isExpired_ ? TessColors::onSurfaceDim() : TessColors::primary()).resolve(look));
+    painter.setBrush((expired ? TessColors::onSurfaceDim() : TessColors::primary()).resolve(look));
     painter.drawEllipse(QRectF(rect.left() + kSideInset, middle - kDot / 2, kDot, kDot));
 
     const qreal side = chevronSide();
@@ -71,9 +72,9 @@ void StreamRowView::paint(QPainter& painter, const QStyleOptionViewItem& option,
     painter.drawText(QRectF(left, top, textWidth, title.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      title.elidedText(title_, Qt::ElideRight, textWidth));
     painter.setFont(TessFont::codeSmall());
-    painter.setPen((isExpired_ ? TessColors::error() : TessColors::onSurfaceVar()).resolve(look));
+    painter.setPen((expired ? TessColors::error() : TessColors::onSurfaceVar()).resolve(look));
     painter.drawText(QRectF(left, top + title.lineSpacing() + kLineSpacing, textWidth, small.lineSpacing()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, expiry_);
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, expiryText(stream_, expired));
     symbols.paint(painter, QRectF(rect.right() + 1 - kSideInset - side, middle - side / 2, side, side),
                   QStringLiteral("chevron.right"), TessColors::onSurfaceDim().resolve(look));
     painter.restore();

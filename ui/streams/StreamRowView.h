@@ -12,7 +12,8 @@ namespace tess {
 class SymbolPictureCache;
 
 // One stream of the tab's list, drawn by the list itself: a dot (dim once expired), the title or
-// "Untitled Stream", the expiry line, a chevron. The texts are made once, when the row is made.
+// "Untitled Stream", the expiry line, a chevron. Whether the stream has expired is decided each
+// time the row is drawn, so a stream that expires while it is listed shows it at the next paint.
 class StreamRowView {
 public:
     explicit StreamRowView(LocalStream stream);
@@ -23,20 +24,18 @@ public:
 
     const LocalStream& stream() const { return stream_; }
     const QString& title() const { return title_; }
-    const QString& expiry() const { return expiry_; }
-    bool showsExpired() const { return isExpired_; }
+    bool isExpired(double nowUnixSeconds) const { return stream_.isExpired(nowUnixSeconds); }
     QString accessibleText() const { return title_; }
 
     // Every row is as tall as this.
     static int height();
-    // Draws the row into `option.rect`, in the look of `option.widget`.
-    void paint(QPainter& painter, const QStyleOptionViewItem& option, SymbolPictureCache& symbols) const;
+    // Draws the row into `option.rect`, in the look of `option.widget`, as it is at `nowUnixSeconds`.
+    void paint(QPainter& painter, const QStyleOptionViewItem& option, SymbolPictureCache& symbols,
+               double nowUnixSeconds) const;
 
 private:
     LocalStream stream_;
-    bool isExpired_;
     QString title_;
-    QString expiry_;
 };
 
 }  // namespace tess

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "ui/design/ScreenBar.h"
 #include "ui/design/SymbolButton.h"
@@ -117,10 +118,26 @@ StreamWatchView::Toolbar StreamWatchView::toolbarFor(const State& state, bool is
 
 void StreamWatchView::setLogMode(bool isLogMode) {
     if (isLogMode == isLogMode_) return;
+    // A fade still running would show in both pictures of the next one.
+    delete switching_.data();
+    const bool animate = isVisible();
+    const QPixmap before = animate ? grab() : QPixmap();
     isLogMode_ = isLogMode;
     buildMessagesArea();
     if (const State* s = store_.current()) showState(*s);
     update();
+    if (!animate) return;
+    layout_->activate();
+    switching_ = new FaceTransition(before, grab(), false, ground(), this, kSwitchMs, FaceTransition::easeInOut());
+}
+
+FaceTransition* StreamWatchView::switchTransition() const {
+    const bool running = switching_ && switching_->animation()->state() == QAbstractAnimation::Running;
+    return running ? switching_.data() : nullptr;
+}
+
+QColor StreamWatchView::ground() const {
+    return isLogMode_ ? QColor(SystemColors::black()) : TessColors::surface().resolve(this);
 }
 
 void StreamWatchView::buildMessagesArea() {
@@ -140,6 +157,8 @@ void StreamWatchView::buildMessagesArea() {
         area = chat_;
     }
     layout_->insertWidget(2, area, 1);
+    // Shown now rather than when the event loop next runs, so the next layout and picture hold it.
+    area->show();
     followMessages(true);
 }
 
@@ -162,7 +181,6 @@ void StreamWatchView::showState(const State& state) {
     copyButton_->setVisible(toolbar.copy);
     switchButton_->setSymbol(toolbar.switchSymbol);
     closeButton_->setVisible(toolbar.close);
-    bar_->relayout();
     errorBox_->setVisible(shown.errorMessage.has_value());
     if (shown.errorMessage) error_->setText(qs(*shown.errorMessage));
     compose_->setVisible(!shown.isClosed);
@@ -191,7 +209,7 @@ void StreamWatchView::hideEvent(QHideEvent* event) {
 
 void StreamWatchView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), isLogMode_ ? QColor(SystemColors::black()) : TessColors::surface().resolve(this));
+    painter.fillRect(rect(), ground());
 }
 
 }  // namespace tess

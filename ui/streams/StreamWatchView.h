@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "core/store/ScopedStore.h"
 #include "core/store/Subscription.h"
 #include "core/streams/StreamWatchFeature.h"
+#include "ui/notes/FaceTransition.h"
 
 class QVBoxLayout;
 
@@ -30,6 +32,9 @@ class StreamWatchView : public QWidget {
 public:
     using Store = ScopedStore<StreamWatchFeature::State, StreamWatchFeature::Action>;
 
+    // The presentation switch flips the screen inside an ease-in-out motion of this length.
+    static constexpr int kSwitchMs = 200;
+
     // The toolbar as a state and presentation call for it.
     struct Toolbar {
         bool copy = false;
@@ -44,7 +49,10 @@ public:
     static Toolbar toolbarFor(const StreamWatchFeature::State& state, bool isLogMode);
 
     bool isLogMode() const { return isLogMode_; }
+    // Switches the presentation; on screen, the old one fades into the new one.
     void setLogMode(bool isLogMode);
+    // The fade of the last switch while it runs, else null.
+    FaceTransition* switchTransition() const;
     // The log text, as the copy button puts it on the pasteboard.
     void copyLog();
 
@@ -64,6 +72,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Behind the messages: black under the log, the surface under the chat list.
+    QColor ground() const;
     void buildMessagesArea();
     void showState(const StreamWatchFeature::State& state);
     void followMessages(bool restart);
@@ -82,6 +92,7 @@ private:
     QWidget* errorBox_;
     TextLabel* error_;
     StreamComposeBar* compose_;
+    QPointer<FaceTransition> switching_;
     Subscription shown_;
     Subscription messages_;
     Subscription stream_;

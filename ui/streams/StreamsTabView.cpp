@@ -103,8 +103,9 @@ RowListView* StreamsTabView::buildList() {
     list_ = new RowListView;
     list_->setModel(model_, StreamRowView::height(),
                     [this](QPainter& painter, const QStyleOptionViewItem& option, int row) {
-                        model_->row(row).paint(painter, option, symbols_);
+                        model_->row(row).paint(painter, option, symbols_, clock_.now());
                     });
+    list_->setRowState([this](int row) { return model_->row(row).isExpired(clock_.now()) ? 1 : 0; });
     list_->setBackground(TessColors::surface());
     list_->onActivate([this](int row) { store_.send(Feature::OpenStream{model_->value(row)}); });
     list_->onMenu([this](int row, const QPoint& at) { rowMenu(row)->exec(at); });
@@ -117,6 +118,11 @@ RowListView* StreamsTabView::buildList() {
             [this, tokenId = model_->value(row).tokenId] { store_.send(Feature::DeleteStream{tokenId}); }};
     });
     return list_;
+}
+
+void StreamsTabView::setClock(Clock clock) {
+    clock_ = std::move(clock);
+    list_->viewport()->update();
 }
 
 std::unique_ptr<QMenu> StreamsTabView::rowMenu(int index) {
@@ -139,7 +145,6 @@ void StreamsTabView::showStreams(const std::vector<LocalStream>& streams) {
     model_->setValues(streams);
     pages_->setCurrentIndex(streams.empty() ? 0 : 1);
     clearAll_->setVisible(!streams.empty());
-    bar_->relayout();
 }
 
 QDialog* StreamsTabView::makeSheet(QWidget* content, std::function<void()> closedOtherwise) {

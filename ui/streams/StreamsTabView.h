@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/foundation/Clock.h"
 #include "core/platform/PlatformServices.h"
 #include "core/store/ScopedStore.h"
 #include "core/store/Subscription.h"
@@ -42,6 +43,9 @@ public:
 
     StreamsTabView(Store store, PlatformServices services, QWidget* parent = nullptr);
     ~StreamsTabView() override;
+
+    // The clock a row asks, when it is drawn, whether its stream has expired (the system's by default).
+    void setClock(Clock clock);
 
     ScreenBar* navigationBar() const { return bar_; }
     SymbolButton* plusButton() const { return plus_; }
@@ -88,6 +92,7 @@ private:
     RowModel* model_ = nullptr;
     RowListView* list_ = nullptr;
     SymbolPictureCache symbols_;  // the rows' chevrons, drawn once
+    Clock clock_ = Clock::liveValue();
     QPointer<QDialog> createSheet_;
     StreamCreateView* createView_ = nullptr;
     BarTextButton* cancel_ = nullptr;

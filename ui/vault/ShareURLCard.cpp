@@ -8,6 +8,7 @@
 #include "ui/design/TessQRCodeView.h"
 #include "ui/design/LinkCopyRow.h"
 #include "ui/design/SymbolView.h"
+#include "ui/design/SystemTextStyle.h"
 #include "ui/design/TextLabel.h"
 
 namespace tess {
@@ -20,7 +21,10 @@ ShareURLCard::ShareURLCard(const QString& url, std::function<void()> onCopy, boo
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(new SymbolView(QStringLiteral("checkmark.circle.fill"), TessFont::label(), TessColors::success()));
+    // The check mark at the system's default symbol size, not the size of the label beside it.
+    checkMark_ = new SymbolView(QStringLiteral("checkmark.circle.fill"), systemFont(SystemTextStyle::body),
+                                TessColors::success());
+    heading->addWidget(checkMark_);
     heading->addWidget(
         TextLabel::unwrapped(QStringLiteral("File uploaded & encrypted"), TessFont::label(), TessColors::onSurface()));
     heading->addStretch(1);

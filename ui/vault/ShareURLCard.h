@@ -8,6 +8,7 @@
 namespace tess {
 
 class LinkCopyRow;
+class SymbolView;
 class TessQRCodeView;
 
 // The link of a finished upload: a heading, the hint that the key is in the fragment, the link
@@ -21,9 +22,11 @@ public:
     QString url() const { return url_; }
     LinkCopyRow* copyButton() const { return copyButton_; }
     TessQRCodeView* qrCode() const { return qrCode_; }
+    SymbolView* checkMark() const { return checkMark_; }
 
 private:
     QString url_;
+    SymbolView* checkMark_;
     LinkCopyRow* copyButton_;
     TessQRCodeView* qrCode_;
 };

@@ -1,0 +1,63 @@
+#include "core/foundation/LocalDate.h"
+
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <memory>
+
+namespace tess {
+namespace {
+
+// Beyond about 3 million years either way a time is no moment anything was made.
+constexpr double kFarthestSeconds = 1e14;
+
+bool isPosixDefault(std::string_view name) {
+    const std::string_view base = name.substr(0, name.find('.'));
+    std::string lower(base);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.empty() || lower == "c" || lower == "posix";
+}
+
+icu::Locale localeNamed(std::string_view name) {
+    // The C locale is the programmer's English, as ICU itself reads it.
+    if (isPosixDefault(name)) return icu::Locale("en_US_POSIX");
+    // POSIX names carry a character set and a modifier ("de_DE.UTF-8@euro") that ICU folds away.
+    return icu::Locale::createCanonical(std::string(name).c_str());
+}
+
+std::unique_ptr<icu::TimeZone> zoneNamed(std::string_view name) {
+    if (name.empty()) return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault());
+    return std::unique_ptr<icu::TimeZone>(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())))));
+}
+
+}  // namespace
+
+std::string abbreviatedDate(double unixSeconds, std::string_view locale, std::string_view timeZone) {
+    if (!std::isfinite(unixSeconds) || std::fabs(unixSeconds) > kFarthestSeconds) return {};
+    const icu::Locale where = localeNamed(locale);
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::DateTimePatternGenerator> patterns(
+        icu::DateTimePatternGenerator::createInstance(where, status));
+    if (U_FAILURE(status) || !patterns) return {};
+    const icu::UnicodeString pattern = patterns->getBestPattern(icu::UnicodeString(u"yMMMd"), status);
+    if (U_FAILURE(status)) return {};
+    icu::SimpleDateFormat format(pattern, where, status);
+    if (U_FAILURE(status)) return {};
+    std::unique_ptr<icu::TimeZone> zone = zoneNamed(timeZone);
+    if (!zone) return {};
+    format.adoptTimeZone(zone.release());
+    icu::UnicodeString text;
+    format.format(static_cast<UDate>(unixSeconds * 1000.0), text);
+    std::string result;
+    text.toUTF8String(result);
+    return result;
+}
+
+}  // namespace tess
