@@ -1,3 +1,4 @@
+#include "app/PamLibrary.h"
 #include "app/PamOwnerAuthenticator.h"
 
 #include <QApplication>
@@ -42,23 +43,39 @@ bool spinUntil(const std::function<bool()>& done) {
 
 std::string userName() { return getpwuid(getuid())->pw_name; }
 
-// A PAM service "tessarin" for this test only, read through pam_wrapper.
+// A PAM service "tessarin" for this test only, read through pam_wrapper. "{passdb}" in a stack
+// names the test's password file, where the user running the test has the password "right horse".
 class PamStack {
 public:
-    explicit PamStack(const std::string& stack) {
+    static constexpr const char* kPasswords =
+        "auth required " TESS_PAM_MODULES "/pam_matrix.so passdb={passdb}\n"
+        "account required " TESS_PAM_MODULES "/pam_matrix.so passdb={passdb}\n";
+
+    explicit PamStack(std::string stack) {
+        for (std::size_t at; (at = stack.find("{passdb}")) != std::string::npos;) stack.replace(at, 8, passdb().string());
         std::ofstream(folder_.path() / "tessarin") << stack;
         std::ofstream(passdb()) << userName() << ":right horse:tessarin\n";
+        // Left set afterwards: adding it again would grow the environment while other threads read it.
         setenv("PAM_WRAPPER_SERVICE_DIR", folder_.path().c_str(), 1);
+        startWrapper();
     }
-    ~PamStack() { unsetenv("PAM_WRAPPER_SERVICE_DIR"); }
     fs::path passdb() const { return folder_.path() / "passdb"; }
 
-    static std::string matrix(const fs::path& passdb) {
-        const std::string module = std::string(TESS_PAM_MODULES) + "/pam_matrix.so passdb=" + passdb.string();
-        return "auth required " + module + "\naccount required " + module + "\n";
+private:
+    // pam_wrapper sets itself up at the process's first PAM call: it copies the stacks and adds
+    // PAM_WRAPPER_RUNTIME_DIR to the environment. That call is made here, on the main thread before
+    // any other thread runs. Left to the lock's first check, the setenv ran on its worker thread
+    // while Qt's threads called getenv, and glibc frees the old environment array when it moves it
+    // to grow: those tests crashed now and then.
+    static void startWrapper() {
+        const auto pam = PamLibrary::shared();
+        ASSERT_NE(pam, nullptr);
+        const pam_conv refuse{[](int, const pam_message**, pam_response**, void*) { return PAM_CONV_ERR; }, nullptr};
+        pam_handle_t* handle = nullptr;
+        const int status = pam->start("tessarin", userName().c_str(), &refuse, &handle);
+        if (handle) pam->end(handle, status);
     }
 
-private:
     testing::TempFolder folder_;
 };
 
@@ -142,8 +159,7 @@ TEST(AppLock, ColdStartIsNeverLockedAndMinimisingLocksFocusLossDoesNot) {
 }
 
 TEST(AppLock, TheRightPasswordUnlocksIntoANewContent) {
-    PamStack pam("");
-    std::ofstream(pam.passdb().parent_path() / "tessarin") << PamStack::matrix(pam.passdb());
+    PamStack pam(PamStack::kPasswords);
     LockedApp app;
     app.minimise();
     QDialog* prompt = waitForPrompt();
@@ -158,8 +174,7 @@ TEST(AppLock, TheRightPasswordUnlocksIntoANewContent) {
 }
 
 TEST(AppLock, AWrongPasswordOrCancelKeepsItAndUnlockAsksAgain) {
-    PamStack pam("");
-    std::ofstream(pam.passdb().parent_path() / "tessarin") << PamStack::matrix(pam.passdb());
+    PamStack pam(PamStack::kPasswords);
     LockedApp app;
     app.minimise();
     QDialog* prompt = waitForPrompt();
