@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -110,20 +111,33 @@ struct LockedApp {
         window.show();
         QApplication::processEvents();
     }
-    void minimise() {
+    // Away: the lock screen is made and shown behind the minimised window.
+    void minimiseOnly() {
         window.setWindowState(Qt::WindowMinimized);
         QApplication::processEvents();
+    }
+    void restore() {
         window.setWindowState(Qt::WindowNoState);
         QApplication::processEvents();
     }
+    void minimise() {
+        minimiseOnly();
+        restore();
+    }
 };
 
-QDialog* openPrompt() {
+std::vector<QDialog*> openPrompts() {
+    std::vector<QDialog*> open;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(widget);
-        if (dialog && dialog->isVisible()) return dialog;
+        if (dialog && dialog->isVisible()) open.push_back(dialog);
     }
-    return nullptr;
+    return open;
+}
+
+QDialog* openPrompt() {
+    const auto open = openPrompts();
+    return open.empty() ? nullptr : open.front();
 }
 
 QDialog* waitForPrompt() {
@@ -192,6 +206,31 @@ TEST(AppLock, AWrongPasswordOrCancelKeepsItAndUnlockAsksAgain) {
     EXPECT_TRUE(app.lock->isLocked());
     EXPECT_EQ(app.lock->lockView()->notice(), "");
     EXPECT_EQ(app.content.launches, 1);
+}
+
+TEST(AppLock, NothingAsksWhileMinimisedAndRestoringAsksExactlyOnce) {
+    PamStack pam(PamStack::kPasswords);
+    LockedApp app;
+    app.minimiseOnly();
+    ASSERT_TRUE(app.lock->isLocked());
+    ASSERT_NE(app.lock->lockView(), nullptr);
+    EXPECT_TRUE(app.lock->lockView()->isVisible()) << "the lock screen is in place before the user is back";
+    EXPECT_FALSE(app.lock->lockView()->isAuthenticating()) << "no check starts while the user is away";
+    EXPECT_TRUE(openPrompts().empty());
+
+    app.restore();
+    QDialog* prompt = waitForPrompt();
+    ASSERT_NE(prompt, nullptr) << "the user is back: the lock screen asks by itself";
+    // Coming forward again (activated, restored once more) asks nothing more.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&app.window, &activate);
+    app.restore();
+    QApplication::processEvents();
+    EXPECT_EQ(openPrompts().size(), 1u);
+
+    answer(prompt, QStringLiteral("right horse"));
+    ASSERT_TRUE(spinUntil([&] { return !app.lock->isLocked(); }));
+    EXPECT_TRUE(spinUntil([&] { return app.content.launches == 2; }));
 }
 
 TEST(AppLock, AMissingModuleKeepsItWithANotice) {

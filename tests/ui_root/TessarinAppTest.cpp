@@ -118,6 +118,7 @@ TEST(TessarinApp, MinimisingLocksOnlyWithTheSwitchOnAndAnUnlockLaunchesAnew) {
         EXPECT_EQ(app.app->scenePhase(), Phase::background);
         EXPECT_EQ(app.app->lock().isLocked(), lockSwitch);
         EXPECT_EQ(first.isNull(), lockSwitch) << "locked, the root screen is gone";
+        EXPECT_FALSE(app.owner.asking()) << "nothing asks while the user is away";
 
         app.restore();
         EXPECT_EQ(app.log.count<AppFeature::AppForegrounded>(), foregrounded + 1) << "also behind the lock";
@@ -135,7 +136,7 @@ TEST(TessarinApp, MinimisingLocksOnlyWithTheSwitchOnAndAnUnlockLaunchesAnew) {
         EXPECT_EQ(app.log.count<AppFeature::HandleURL>(), 0);
 
         ASSERT_TRUE(testing::spinUntil([&] { return app.owner.asking(); }));
-        EXPECT_EQ(app.owner.reasons.back(), AppLockView::kReason);
+        EXPECT_EQ(app.owner.reasons, std::vector<std::string>{AppLockView::kReason}) << "asked once, on coming back";
         app.owner.answer(OwnerAuthenticator::Outcome::granted);
         ASSERT_TRUE(testing::spinUntil([&] { return app.log.count<AppFeature::AppLaunched>() == 2; }));
         EXPECT_FALSE(app.app->lock().isLocked());
