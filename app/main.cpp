@@ -15,6 +15,7 @@
 #include "core/api/PinnedSession.h"
 #include "core/crypto/CryptoEngine.h"
 #include "core/store/OrderlyQuit.h"
+#include "ui/app/AppLockView.h"
 #include "ui/platform/FreedesktopNotifications.h"
 #include "ui/platform/QSettingsUserDefaults.h"
 #include "ui/platform/QtAppGroupDefaults.h"
@@ -71,6 +72,7 @@ int main(int argc, char* argv[]) {
         tess::FreedesktopNotifications notifications;
         tess::PamOwnerAuthenticator authenticator;
         tess::TessarinApp tessarin(liveContext(), authenticator, notifications);
+        authenticator.setPromptAnchor([&tessarin]() -> QWidget* { return tessarin.lock().lockView(); });
         try {
             tessarin.listen(*gate);
         } catch (const std::exception& error) {

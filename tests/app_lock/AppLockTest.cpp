@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -11,12 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +32,9 @@
 #include "tests/ui_notes/QtTestApp.h"
 #include "ui/app/AppLockView.h"
 #include "ui/app/BiometricLockWrapper.h"
+#include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TessButton.h"
+#include "ui/design/TessColors.h"
 
 namespace tess {
 namespace {
@@ -104,6 +111,7 @@ struct LockedApp {
 
     LockedApp() {
         lock = new BiometricLockWrapper(content.factory(), [this] { return enabled; }, authenticator);
+        authenticator.setPromptAnchor([this]() -> QWidget* { return lock->lockView(); });
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(lock);
@@ -144,6 +152,30 @@ QDialog* waitForPrompt() {
     QDialog* dialog = nullptr;
     spinUntil([&] { return (dialog = openPrompt()) != nullptr; });
     return dialog;
+}
+
+double luminance(const QColor& colour) {
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+// The contrast ratio of two colours, 1 (the same) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour inside `area` that stands out most from `ground`: the ink of what is written there.
+QColor inkOf(const QImage& picture, const QRect& area, const QColor& ground) {
+    QColor ink = ground;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (contrast(c, ground) > contrast(ink, ground)) ink = c;
+        }
+    }
+    return ink;
 }
 
 void answer(QDialog* dialog, const QString& password) {
@@ -227,10 +259,57 @@ TEST(AppLock, NothingAsksWhileMinimisedAndRestoringAsksExactlyOnce) {
     app.restore();
     QApplication::processEvents();
     EXPECT_EQ(openPrompts().size(), 1u);
+    EXPECT_EQ(prompt->parentWidget(), &app.window) << "the prompt opens over the window that asks";
 
     answer(prompt, QStringLiteral("right horse"));
     ASSERT_TRUE(spinUntil([&] { return !app.lock->isLocked(); }));
     EXPECT_TRUE(spinUntil([&] { return app.content.launches == 2; }));
+}
+
+TEST(AppLock, TheLockScreenAndItsPromptTakeTheLookOfTheScreenTheyReplace) {
+    struct Case {
+        const char* picture;
+        std::optional<InterfaceStyle> contentLook;  // none: the desktop's, light offscreen
+        InterfaceStyle expected;
+    };
+    const Case cases[] = {
+        {"dark", InterfaceStyle::dark, InterfaceStyle::dark},
+        {"light", std::nullopt, InterfaceStyle::light},
+    };
+    PamStack pam(PamStack::kPasswords);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        LockedApp app;
+        ASSERT_TRUE(app.content.current);
+        if (c.contentLook) InterfaceStyleSource::forceStyle(app.content.current, *c.contentLook);
+        app.minimise();
+        QDialog* prompt = waitForPrompt();
+        ASSERT_NE(prompt, nullptr);
+        QApplication::processEvents();
+
+        const QImage lockFace = app.window.grab().toImage();
+        testing::savePng(app.window, std::string("app-lock-") + c.picture);
+        const QColor ground = TessColors::surface().resolve(c.expected);
+        EXPECT_EQ(lockFace.pixelColor(5, 5), ground);
+        EXPECT_EQ(lockFace.pixelColor(lockFace.width() - 5, lockFace.height() - 5), ground);
+        EXPECT_GT(contrast(inkOf(lockFace, lockFace.rect().adjusted(0, 300, 0, -300), ground), ground), 4.5)
+            << "the lock screen's texts stand out from its ground";
+
+        const QImage promptFace = prompt->grab().toImage();
+        testing::savePng(*prompt, std::string("app-lock-prompt-") + c.picture);
+        EXPECT_EQ(promptFace.pixelColor(2, 2), ground) << "the prompt's ground";
+        auto* field = prompt->findChild<QLineEdit*>();
+        const QImage fieldFace = field->grab().toImage();
+        EXPECT_EQ(fieldFace.pixelColor(fieldFace.width() / 2, fieldFace.height() / 2),
+                  TessColors::inputBackground().resolve(c.expected))
+            << "the password field's ground";
+        auto* label = prompt->findChild<QLabel*>();
+        const QImage labelFace = label->grab().toImage();
+        EXPECT_GT(contrast(inkOf(labelFace, labelFace.rect(), ground), ground), 4.5) << "the prompt's text";
+
+        prompt->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        ASSERT_TRUE(spinUntil([&] { return !app.lock->lockView()->isAuthenticating(); }));
+    }
 }
 
 TEST(AppLock, AMissingModuleKeepsItWithANotice) {

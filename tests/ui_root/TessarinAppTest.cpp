@@ -1,6 +1,7 @@
 #include "app/TessarinApp.h"
 
 #include <QApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "ui/app/AppLockView.h"
 #include "ui/app/AuthFlowView.h"
 #include "ui/app/RootView.h"
+#include "ui/design/TessColors.h"
 
 namespace tess {
 namespace {
@@ -137,6 +139,9 @@ TEST(TessarinApp, MinimisingLocksOnlyWithTheSwitchOnAndAnUnlockLaunchesAnew) {
 
         ASSERT_TRUE(testing::spinUntil([&] { return app.owner.asking(); }));
         EXPECT_EQ(app.owner.reasons, std::vector<std::string>{AppLockView::kReason}) << "asked once, on coming back";
+        // The lock screen stands in for the dark signed-in screen in its look.
+        const QImage face = app.app->window().grab().toImage();
+        EXPECT_EQ(face.pixelColor(5, face.height() / 2), TessColors::surface().resolve(InterfaceStyle::dark));
         app.owner.answer(OwnerAuthenticator::Outcome::granted);
         ASSERT_TRUE(testing::spinUntil([&] { return app.log.count<AppFeature::AppLaunched>() == 2; }));
         EXPECT_FALSE(app.app->lock().isLocked());
