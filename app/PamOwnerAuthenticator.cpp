@@ -21,7 +21,7 @@
 
 #include "app/PamLibrary.h"
 #include "ui/design/InterfaceStyleSource.h"
-#include "ui/design/LookPalette.h"
+#include "ui/design/TessPalette.h"
 
 namespace tess {
 
@@ -203,7 +203,7 @@ void PamOwnerAuthenticator::showPrompt(const std::shared_ptr<Attempt>& attempt, 
     auto* dialog = new QDialog(anchor ? anchor->window() : nullptr);
     const InterfaceStyle look = InterfaceStyleSource::styleFor(anchor);
     InterfaceStyleSource::forceStyle(dialog, look);
-    dialog->setPalette(lookPalette(look));
+    dialog->setPalette(TessPalette::of(look));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(attempt->reason);
     dialog->setModal(true);

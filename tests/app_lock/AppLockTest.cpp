@@ -301,7 +301,7 @@ TEST(AppLock, TheLockScreenAndItsPromptTakeTheLookOfTheScreenTheyReplace) {
         auto* field = prompt->findChild<QLineEdit*>();
         const QImage fieldFace = field->grab().toImage();
         EXPECT_EQ(fieldFace.pixelColor(fieldFace.width() / 2, fieldFace.height() / 2),
-                  TessColors::inputBackground().resolve(c.expected))
+                  TessColors::surfaceVariant().resolve(c.expected))
             << "the password field's ground";
         auto* label = prompt->findChild<QLabel*>();
         const QImage labelFace = label->grab().toImage();
