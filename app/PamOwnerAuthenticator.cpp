@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 #include "app/PamLibrary.h"
+#include "ui/design/InterfaceStyleSource.h"
+#include "ui/design/TessPalette.h"
 
 namespace tess {
 
@@ -196,7 +198,12 @@ void PamOwnerAuthenticator::finish(Answer answer) {
 }
 
 void PamOwnerAuthenticator::showPrompt(const std::shared_ptr<Attempt>& attempt, const QString& prompt, bool echo) {
-    auto* dialog = new QDialog;
+    // Over the window that asks, in the look of the place that asks.
+    QWidget* anchor = promptAnchor_ ? promptAnchor_() : nullptr;
+    auto* dialog = new QDialog(anchor ? anchor->window() : nullptr);
+    const InterfaceStyle look = InterfaceStyleSource::styleFor(anchor);
+    InterfaceStyleSource::forceStyle(dialog, look);
+    dialog->setPalette(TessPalette::of(look));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(attempt->reason);
     dialog->setModal(true);
@@ -211,7 +218,11 @@ void PamOwnerAuthenticator::showPrompt(const std::shared_ptr<Attempt>& attempt, 
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(dialog, &QDialog::finished, dialog, [attempt, field](int result) {
+    // Each prompt answers once: when it closes, or as cancelled when it goes with its window.
+    auto answered = std::make_shared<bool>(false);
+    connect(dialog, &QDialog::finished, dialog, [attempt, field, answered](int result) {
+        if (*answered) return;
+        *answered = true;
         if (result == QDialog::Accepted) {
             std::string typed = field->text().toStdString();
             attempt->answer(typed);
@@ -220,6 +231,11 @@ void PamOwnerAuthenticator::showPrompt(const std::shared_ptr<Attempt>& attempt, 
             attempt->answer(std::nullopt);
         }
         field->clear();
+    });
+    connect(dialog, &QObject::destroyed, [attempt, answered] {
+        if (*answered) return;
+        *answered = true;
+        attempt->answer(std::nullopt);
     });
     dialog->show();
     field->setFocus();

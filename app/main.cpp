@@ -17,6 +17,7 @@
 #include "core/crypto/CryptoEngine.h"
 #include "core/platform/SessionBusProbe.h"
 #include "core/store/OrderlyQuit.h"
+#include "ui/app/AppLockView.h"
 #include "ui/platform/FreedesktopNotifications.h"
 #include "ui/platform/QSettingsUserDefaults.h"
 #include "ui/platform/QtAppGroupDefaults.h"
@@ -84,6 +85,7 @@ int main(int argc, char* argv[]) {
         tess::FreedesktopNotifications notifications;
         tess::PamOwnerAuthenticator authenticator;
         tess::TessarinApp tessarin(liveContext(), authenticator, notifications);
+        authenticator.setPromptAnchor([&tessarin]() -> QWidget* { return tessarin.lock().lockView(); });
         try {
             tessarin.listen(*gate);
         } catch (const std::exception& error) {

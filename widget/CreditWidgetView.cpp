@@ -10,6 +10,9 @@ namespace tess::widget {
 namespace {
 
 constexpr int kPadding = 16;
+// The count's smallest size, the widget's smallest text style: every 64-bit count fits the small
+// family at it.
+constexpr int kCountFloor = 11;
 
 QWidget* headerRow(QWidget* parent) {
     auto* row = new QWidget(parent);
@@ -35,8 +38,12 @@ CreditWidgetView::CreditWidgetView(const CreditEntry& entry, WidgetFamily family
 
     const int countSize = family == WidgetFamily::systemSmall ? 32 : 44;
     // QString::number never groups digits and ignores the locale.
-    count_ = new WidgetLabel(QString::number(entry.credits), WidgetLook::countFont(countSize),
-                             WidgetLook::foreground(Hierarchy::primary), this);
+    auto* count = new WidgetLabel(QString::number(entry.credits), WidgetLook::countFont(countSize),
+                                  WidgetLook::foreground(Hierarchy::primary), this);
+    count->shrinkToFit(kCountFloor);
+    // A shrunken count keeps standing on the word below it.
+    count->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    count_ = count;
     stack->addWidget(count_);
     word_ = new WidgetLabel(QStringLiteral("credits"), WidgetLook::font(TextStyle::caption),
                             WidgetLook::foreground(Hierarchy::secondary), this);

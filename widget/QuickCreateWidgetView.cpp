@@ -14,6 +14,8 @@ namespace tess::widget {
 namespace {
 
 constexpr int kPadding = 16;
+// The credits line's smallest size: every 64-bit count with its word fits beside the capsule at it.
+constexpr int kLineFloor = 7;
 
 QWidget* creditsRow(const CreditEntry& entry, QLabel*& line, QWidget* parent) {
     auto* row = new QWidget(parent);
@@ -23,9 +25,11 @@ QWidget* creditsRow(const CreditEntry& entry, QLabel*& line, QWidget* parent) {
     const int size = WidgetLook::pixelSize(TextStyle::caption);
     layout->addWidget(makeSymbolLabel(QStringLiteral("bolt.circle.fill"), size + 2, WidgetLook::systemPurple(), row),
                       0, Qt::AlignVCenter);
-    line = new WidgetLabel(QString::number(entry.credits) + QStringLiteral(" credits"),
-                           WidgetLook::font(TextStyle::caption, QFont::DemiBold),
-                           WidgetLook::foreground(Hierarchy::secondary), row);
+    auto* fitted = new WidgetLabel(QString::number(entry.credits) + QStringLiteral(" credits"),
+                                   WidgetLook::font(TextStyle::caption, QFont::DemiBold),
+                                   WidgetLook::foreground(Hierarchy::secondary), row);
+    fitted->shrinkToFit(kLineFloor);
+    line = fitted;
     layout->addWidget(line, 1, Qt::AlignVCenter);
     return row;
 }

@@ -136,6 +136,19 @@ void PrivateFile::write(std::string_view content) const {
     syncFolder(folder);
 }
 
+void PrivateFile::protect() const {
+    prepareFolder(path_.parent_path());
+    FileDescriptor fd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (fd.get() < 0) throwErrno("cannot open", path_);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) throwErrno("cannot inspect", path_);
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        throwErrno("not a regular file:", path_);
+    }
+    if ((st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0) throwErrno("cannot protect", path_);
+}
+
 void PrivateFile::remove() const {
     if (::unlink(path_.c_str()) != 0 && errno != ENOENT) throwErrno("cannot remove", path_);
 }

@@ -28,6 +28,10 @@ public:
     // Replaces the content atomically; readers see the old or the new content, never a mix.
     void write(std::string_view content) const;
 
+    // Prepares the folder as write() does and makes the file 0600, created empty when missing, for
+    // a writer that replaces the file itself but keeps an existing file's mode (QSettings does).
+    void protect() const;
+
     // Deletes the file; a missing file is fine.
     void remove() const;
 

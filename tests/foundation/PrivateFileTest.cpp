@@ -60,6 +60,27 @@ TEST_F(PrivateFileTest, CreatesPrivateFoldersAndFileWhateverTheUmask) {
     EXPECT_EQ(PrivateFile(file).read(), "secret");
 }
 
+TEST_F(PrivateFileTest, ProtectMakesAMissingFileEmptyAndTightensAnOpenOneKeepingItsContent) {
+    const mode_t savedMask = ::umask(022);
+    const fs::path fresh = root_ / "config" / "tessarin.conf";
+    PrivateFile(fresh).protect();
+    std::ofstream(root_ / "open.ini") << "[General]\ncredits=15\n";
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    PrivateFile(root_ / "open.ini").protect();
+    ::umask(savedMask);
+
+    EXPECT_EQ(modeOf(root_ / "config"), 0700u);
+    EXPECT_EQ(modeOf(fresh), 0600u);
+    EXPECT_EQ(PrivateFile(fresh).read(), "");
+    EXPECT_EQ(modeOf(root_), 0700u) << "the file's own folder is tightened";
+    EXPECT_EQ(modeOf(root_ / "open.ini"), 0600u);
+    EXPECT_EQ(PrivateFile(root_ / "open.ini").read(), "[General]\ncredits=15\n");
+
+    fs::create_directory(root_ / "folder.ini");
+    EXPECT_THROW(PrivateFile(root_ / "folder.ini").protect(), std::system_error);
+}
+
 TEST_F(PrivateFileTest, ReadsNothingForAMissingFileAndReplacesContentWholly) {
     PrivateFile file(root_ / "history.json");
     EXPECT_EQ(file.read(), std::nullopt);

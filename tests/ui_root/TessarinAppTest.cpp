@@ -1,6 +1,7 @@
 #include "app/TessarinApp.h"
 
 #include <QApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "ui/app/AppLockView.h"
 #include "ui/app/AuthFlowView.h"
 #include "ui/app/RootView.h"
+#include "ui/design/TessColors.h"
 
 namespace tess {
 namespace {
@@ -118,6 +120,7 @@ TEST(TessarinApp, MinimisingLocksOnlyWithTheSwitchOnAndAnUnlockLaunchesAnew) {
         EXPECT_EQ(app.app->scenePhase(), Phase::background);
         EXPECT_EQ(app.app->lock().isLocked(), lockSwitch);
         EXPECT_EQ(first.isNull(), lockSwitch) << "locked, the root screen is gone";
+        EXPECT_FALSE(app.owner.asking()) << "nothing asks while the user is away";
 
         app.restore();
         EXPECT_EQ(app.log.count<AppFeature::AppForegrounded>(), foregrounded + 1) << "also behind the lock";
@@ -135,7 +138,10 @@ TEST(TessarinApp, MinimisingLocksOnlyWithTheSwitchOnAndAnUnlockLaunchesAnew) {
         EXPECT_EQ(app.log.count<AppFeature::HandleURL>(), 0);
 
         ASSERT_TRUE(testing::spinUntil([&] { return app.owner.asking(); }));
-        EXPECT_EQ(app.owner.reasons.back(), AppLockView::kReason);
+        EXPECT_EQ(app.owner.reasons, std::vector<std::string>{AppLockView::kReason}) << "asked once, on coming back";
+        // The lock screen stands in for the dark signed-in screen in its look.
+        const QImage face = app.app->window().grab().toImage();
+        EXPECT_EQ(face.pixelColor(5, face.height() / 2), TessColors::surface().resolve(InterfaceStyle::dark));
         app.owner.answer(OwnerAuthenticator::Outcome::granted);
         ASSERT_TRUE(testing::spinUntil([&] { return app.log.count<AppFeature::AppLaunched>() == 2; }));
         EXPECT_FALSE(app.app->lock().isLocked());

@@ -1,3 +1,4 @@
+#include "PaintedText.h"
 #include "WidgetTestSupport.h"
 
 #include "widget/CreditWidgetView.h"
@@ -9,9 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +81,62 @@ TEST(WidgetViewsTest, TheCreditWidgetPerFamilyAndName) {
         EXPECT_EQ(view.nameLabel() != nullptr, c.nameShown);
         if (view.nameLabel()) {
             EXPECT_EQ(view.nameLabel()->fullText(), QStringLiteral("alice"));
+        }
+    }
+}
+
+// The runs of painted text that hold `text` whole.
+std::vector<testing::PaintedRun> runsHolding(QWidget& face, const QString& text) {
+    std::vector<testing::PaintedRun> found;
+    for (const testing::PaintedRun& run : testing::paintedText(face)) {
+        if (run.text.contains(text)) found.push_back(run);
+    }
+    return found;
+}
+
+TEST(WidgetViewsTest, EveryCountIsPaintedWholeInsideTheFaceBesideItsWord) {
+    const std::int64_t counts[] = {0, 12345678, std::numeric_limits<std::int64_t>::max(),
+                                   std::numeric_limits<std::int64_t>::min()};
+    for (const WidgetKind& kind : WidgetKind::all()) {
+        for (const WidgetFamily family : kind.families) {
+            for (const std::int64_t count : counts) {
+                const QString digits = QString::number(count);
+                const std::string name = kind.kind.toStdString() + "_" + familyName(family).toStdString() + "_" +
+                                         digits.toStdString();
+                SCOPED_TRACE(name);
+                const CreditEntry entry{{}, count, QStringLiteral("alice")};
+                std::unique_ptr<QWidget> face;
+                if (kind.kind == QStringLiteral("QuickCreateWidget")) {
+                    face = std::make_unique<QuickCreateWidgetView>(entry, nullptr);
+                } else {
+                    face = std::make_unique<CreditWidgetView>(entry, family);
+                }
+                present(*face, family);
+                testing::savePng(*face, "count_" + name);
+                const QRectF inside = QRectF(face->rect()).adjusted(8, 8, -8, -8);
+
+                // The credit widget paints the count on its own and the word below it; the
+                // quick-create widget paints them as one line.
+                const QString countText = kind.kind == QStringLiteral("QuickCreateWidget")
+                                              ? digits + QStringLiteral(" credits")
+                                              : digits;
+                const auto counted = runsHolding(*face, countText);
+                ASSERT_EQ(counted.size(), 1u) << "painted whole, never cut";
+                const testing::PaintedRun& run = counted.front();
+                EXPECT_FALSE(run.text.contains(QStringLiteral("…")));
+                EXPECT_TRUE(inside.contains(run.box)) << "the count lies inside the face";
+                EXPECT_LE(QFontMetricsF(run.font).horizontalAdvance(run.text), run.box.width() + 0.5);
+                EXPECT_GE(run.font.pixelSize(), 7) << "shrunk no further than a floor";
+                const auto words = runsHolding(*face, QStringLiteral("credits"));
+                ASSERT_FALSE(words.empty()) << "\"credits\" is shown";
+                for (const testing::PaintedRun& word : words) EXPECT_TRUE(inside.contains(word.box));
+                if (count == 0) {
+                    const int designed = kind.kind == QStringLiteral("QuickCreateWidget") ? 12
+                                         : family == WidgetFamily::systemSmall         ? 32
+                                                                                       : 44;
+                    EXPECT_EQ(run.font.pixelSize(), designed) << "a count that fits keeps its size";
+                }
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/app/AppLockView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -37,7 +38,27 @@ QString AppLockView::notice() const { return notice_->isHidden() ? QString() : n
 
 void AppLockView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (askedOnShow_) return;
+    if (window() != watchedWindow_) {
+        if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = window();
+        if (watchedWindow_ != this) watchedWindow_->installEventFilter(this);
+    }
+    askOnceWhenSeen();
+}
+
+bool AppLockView::eventFilter(QObject* watched, QEvent* event) {
+    // The window comes back: restored, activated or shown again.
+    if (watched == watchedWindow_) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::WindowStateChange || type == QEvent::WindowActivate || type == QEvent::Show) {
+            askOnceWhenSeen();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppLockView::askOnceWhenSeen() {
+    if (askedOnShow_ || !isVisible() || window()->isMinimized()) return;
     askedOnShow_ = true;
     authenticate();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -11,7 +12,8 @@ namespace tess {
 class TessButton;
 class TextLabel;
 
-// The lock screen: asks for the owner once when shown, and again on each "Unlock" press. Only a
+// The lock screen: asks for the owner once by itself, when the user can first see it (its window
+// shown and not minimised: never while they are away), and again on each "Unlock" press. Only a
 // granted attempt calls `onUnlock`; an error keeps the lock with a one-line notice.
 class AppLockView : public QWidget {
     Q_OBJECT
@@ -28,13 +30,16 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void authenticate();
+    void askOnceWhenSeen();
 
     OwnerAuthenticator& authenticator_;
     std::function<void()> onUnlock_;
     bool askedOnShow_ = false;
+    QPointer<QWidget> watchedWindow_;
     bool authenticating_ = false;
     TessButton* unlockButton_ = nullptr;
     TextLabel* notice_ = nullptr;

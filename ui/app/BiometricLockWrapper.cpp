@@ -3,9 +3,25 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "ui/app/AppLockView.h"
+#include "ui/design/InterfaceStyleSource.h"
 
 namespace tess {
+namespace {
+
+// The look the content shows in its middle, where the user looks, when it is not `around`'s own
+// (the signed-in screen is always dark).
+std::optional<InterfaceStyle> lookShownBy(const QWidget* content, const QWidget* around) {
+    if (!content) return std::nullopt;
+    const QWidget* middle = content->childAt(content->rect().center());
+    const InterfaceStyle look = InterfaceStyleSource::styleFor(middle ? middle : content);
+    if (look == InterfaceStyleSource::styleFor(around)) return std::nullopt;
+    return look;
+}
+
+}  // namespace
 
 BiometricLockWrapper::BiometricLockWrapper(ContentFactory content, std::function<bool()> lockEnabled,
                                            OwnerAuthenticator& authenticator, QWidget* parent)
@@ -29,9 +45,12 @@ void BiometricLockWrapper::unlock() {
 void BiometricLockWrapper::refresh() {
     const bool showLock = isLocked_ && lockEnabled_();
     if (showLock && !lockView_) {
+        // The lock screen takes the place of the content in the content's look.
+        const std::optional<InterfaceStyle> look = lookShownBy(content_, this);
         delete content_;  // its screens, sheets and their stores go now
         content_ = nullptr;
         lockView_ = new AppLockView(authenticator_, [this] { unlock(); });
+        if (look) InterfaceStyleSource::forceStyle(lockView_, *look);
         layout()->addWidget(lockView_);
     } else if (!showLock && !content_) {
         if (lockView_) {

@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "ui/platform/PrivateSettingsFile.h"
+
 namespace tess {
 
 UserDefaults qSettingsUserDefaults() {
@@ -20,6 +22,7 @@ UserDefaults qSettingsUserDefaults(QString filePath) {
                                                  : value.toString() == QStringLiteral("true");
     };
     defaults.setBool = [filePath](bool value, const std::string& key) {
+        if (!protectSettingsFile(filePath)) return;
         QSettings settings(filePath, QSettings::IniFormat);
         settings.setValue(QString::fromStdString(key), value);
         settings.sync();

@@ -1,6 +1,5 @@
 #include "ui/platform/QtAppGroupDefaults.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -12,6 +11,7 @@
 
 #include "core/BuildConfig.h"
 #include "core/foundation/PrivateFile.h"
+#include "ui/platform/PrivateSettingsFile.h"
 
 namespace tess {
 namespace {
@@ -34,20 +34,23 @@ void keepAside(const QString& path) {
     }
 }
 
-// A fresh view of the suite; a file it cannot read is moved out of the way first.
+// A fresh view of the suite, private before anything is written; a file it cannot read is moved
+// out of the way first. Null when the suite cannot be made private.
 std::unique_ptr<QSettings> openSuite() {
     const QString path = QtAppGroupDefaults::suitePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!protectSettingsFile(path)) return nullptr;
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     (void)settings->allKeys();  // the file is read lazily; only then does status() tell
     if (settings->status() == QSettings::NoError) return settings;
     settings.reset();
     keepAside(path);
+    if (!protectSettingsFile(path)) return nullptr;
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
 void store(const char* key, const QVariant& value) {
     auto suite = openSuite();
+    if (!suite) return;
     (void)suite->allKeys();
     if (suite->status() != QSettings::NoError) return;
     suite->setValue(QString::fromLatin1(key), value);
