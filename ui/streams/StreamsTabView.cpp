@@ -122,6 +122,8 @@ RowListView* StreamsTabView::buildList() {
 std::unique_ptr<QMenu> StreamsTabView::rowMenu(int index) {
     const LocalStream stream = model_->value(index);
     auto menu = std::make_unique<QMenu>();
+    // A window of its own: it takes the look of the screen it opens over.
+    InterfaceStyleSource::forceStyle(menu.get(), InterfaceStyleSource::styleFor(this));
     menu->addAction(SystemSymbol::icon(QStringLiteral("square.and.arrow.up"), TessColors::primary().resolve(this)),
                     QStringLiteral("Share"), this, [this, stream] {
                         store_.send(Feature::StreamCreate{
