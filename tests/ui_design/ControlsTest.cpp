@@ -21,6 +21,7 @@
 #include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessFont.h"
 #include "ui/design/TessPill.h"
+#include "ui/design/ScrollPage.h"
 #include "ui/design/TessScreen.h"
 #include "ui/design/TessSecondaryButton.h"
 #include "ui/design/TessTextField.h"

@@ -18,8 +18,7 @@
 namespace tess {
 
 RowListView::RowListView(QWidget* parent) : QAbstractScrollArea(parent) {
-    scrollBar_ = new FlatScrollBar(Qt::Vertical);
-    setVerticalScrollBar(scrollBar_);
+    scrollBar_ = FlatScrollBar::install(*this);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPropertyAnimation>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -27,6 +26,7 @@
 #include "ui/notes/NoteCreatedView.h"
 #include "ui/notes/QRSheetView.h"
 #include "ui/notes/RoundSymbolButton.h"
+#include "ui/design/ScrollPage.h"
 #include "ui/design/SegmentedControl.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/TextLabel.h"
@@ -59,17 +59,11 @@ NoteComposeView::NoteComposeView(ComposeStore store, PlatformServices services, 
 
     faces_ = new QStackedLayout(this);
     faces_->setContentsMargins(0, 0, 0, 0);
-    formScroll_ = new QScrollArea(this);
-    formScroll_->setObjectName(QStringLiteral("composeForm"));
-    formScroll_->setFrameShape(QFrame::NoFrame);
-    formScroll_->setWidgetResizable(true);
-    formScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    formScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The screen paints the surface colour itself; the scroll area stays see-through.
-    formScroll_->setAutoFillBackground(false);
-    formScroll_->viewport()->setAutoFillBackground(false);
-    formScroll_->setWidget(buildForm());
-    formScroll_->widget()->setAutoFillBackground(false);  // setWidget turned it on
+    auto* formScroll = new ScrollPage(this);
+    formScroll->setObjectName(QStringLiteral("composeForm"));
+    // The screen paints the surface colour itself.
+    formScroll->setPage(buildForm());
+    formScroll_ = formScroll;
     faces_->addWidget(formScroll_);
 
     createdHost_ = new QWidget(this);
