@@ -10,6 +10,7 @@ class TextLabel;
 // The navigation bar screens set for themselves: the title inline and centred, the
 // surface colour behind it, always in the dark look, and optional controls at either end.
 class ScreenBar : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int kHeight = 44;
     static constexpr int kSidePadding = 16;
@@ -28,6 +29,10 @@ public:
     void relayout() { place(); }
 
     QSize sizeHint() const override;
+
+signals:
+    // The sheet a bar tops is titled with it.
+    void titleChanged(const QString& title);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -27,6 +27,7 @@
 #include "ui/notes/QRSheetView.h"
 #include "ui/notes/RoundSymbolButton.h"
 #include "ui/design/ScrollPage.h"
+#include "ui/design/SheetWindow.h"
 #include "ui/design/SegmentedControl.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/TextLabel.h"
@@ -313,7 +314,7 @@ void NoteComposeView::presentQRSheet(bool showing) {
     sheet->setWindowTitle(QStringLiteral("QR Code"));
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->resize(size().isEmpty() ? QSize(390, 720) : size());
+    SheetWindow::attach(*sheet, *sheet);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     // Closed by the user (Escape, the window's close button): write the flag back, as a swipe would.

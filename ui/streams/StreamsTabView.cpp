@@ -12,6 +12,7 @@
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/RowListView.h"
 #include "ui/design/ScreenBar.h"
+#include "ui/design/SheetWindow.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemSymbol.h"
@@ -29,8 +30,6 @@ namespace {
 using Feature = StreamsTabFeature;
 using State = Feature::State;
 using Binding = Feature::Binding;
-
-constexpr QSize kSheetSize{390, 760};
 
 }  // namespace
 
@@ -147,10 +146,10 @@ void StreamsTabView::showStreams(const std::vector<LocalStream>& streams) {
 QDialog* StreamsTabView::makeSheet(QWidget* content, std::function<void()> closedOtherwise) {
     auto* sheet = new QDialog(this);
     sheet->setWindowModality(Qt::WindowModal);
-    sheet->resize(kSheetSize);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
+    SheetWindow::attach(*sheet, *content);
     // Escape or the window's close control: the sheet goes, the feature's state stays.
     connect(sheet, &QDialog::finished, this, std::move(closedOtherwise));
     return sheet;
