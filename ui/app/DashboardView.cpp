@@ -139,7 +139,7 @@ QWidget* DashboardView::buildHeader() {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(20);
     syncButton_ = new CardButton([this] { send(Feature::SyncTapped{}); });
-    syncButton_->setAccessibleName(QStringLiteral("Sync inbox"));
+    syncButton_->setIconName(QStringLiteral("Sync inbox"));
     syncFaces_ = new QStackedLayout(syncButton_);
     syncFaces_->addWidget(
         new SymbolView(QStringLiteral("arrow.triangle.2.circlepath"), qreal(kHeaderSymbolSize), TessColors::onSurfaceVar()));
@@ -150,7 +150,7 @@ QWidget* DashboardView::buildHeader() {
     buttons->addWidget(syncButton_, 0, Qt::AlignVCenter);
 
     qrButton_ = new CardButton([this] { openScanner(); });
-    qrButton_->setAccessibleName(QStringLiteral("Scan QR code"));
+    qrButton_->setIconName(QStringLiteral("Scan QR code"));
     auto* qrFace = new QHBoxLayout(qrButton_);
     qrFace->setContentsMargins(0, 0, 0, 0);
     qrFace->addWidget(

@@ -158,6 +158,8 @@ QWidget* NoteComposeView::buildLimits(QWidget* parent) {
     maxViewsLabel_ = new TextLabel(QString(), TessFont::heading(), TessColors::onSurface(), Qt::AlignHCenter, 1,
                                    PlainTextBlock::Wrap::anywhere, views);
     maxViewsLabel_->setMinimumWidth(30);
+    minusButton_->setIconName(QStringLiteral("Fewer views"));
+    plusButton_->setIconName(QStringLiteral("More views"));
     stepper->addWidget(minusButton_, 0, Qt::AlignVCenter);
     stepper->addWidget(maxViewsLabel_, 0, Qt::AlignVCenter);
     stepper->addWidget(plusButton_, 0, Qt::AlignVCenter);

@@ -42,7 +42,7 @@ StreamsTabView::StreamsTabView(Store store, PlatformServices services, QWidget* 
                                   [this] { store_.send(Feature::ClearAllStreams{}); })),
       pages_(new QStackedWidget) {
     empty_ = buildEmptyState();
-    plus_->setAccessibleName(QStringLiteral("New Stream"));
+    plus_->setIconName(QStringLiteral("New Stream"));
     bar_->setTrailing(plus_);
     bar_->setLeading(clearAll_);
     pages_->addWidget(empty_);
