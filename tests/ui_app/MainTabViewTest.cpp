@@ -167,16 +167,6 @@ TEST(MainTabView, ADashboardOffTheNotesTabAppearsOnlyOnceSelected) {
     EXPECT_EQ(countOf(*screen.actions, kDashboardAppear), 1);
 }
 
-// A main tab state whose settings know the fake account's team, so that "View Team" opens team
-// management.
-State withTeam() {
-    State state("ada");
-    state.settings.teamId = 7;
-    state.settings.teamName = "Ops";
-    state.settings.teamRole = TeamRole::owner;
-    return state;
-}
-
 struct SheetCase {
     const char* name;
     std::optional<Sheet> sheet;  // none: the share dialog
@@ -231,7 +221,7 @@ TEST(MainTabView, EverySheetClosesByItsButtonOrTheWindowWithItsAction) {
     for (const SheetCase& c : sheetCases()) {
         for (const bool byButton : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (byButton ? " button" : " window"));
-            MainTabScreen screen(withTeam());
+            MainTabScreen screen(MainTabScreen::withTeam());
             MainTabView& view = *screen.view;
             c.open(screen);
             ASSERT_TRUE(c.shown(screen.state()));
@@ -271,7 +261,7 @@ TEST(MainTabView, EverySheetClosesByItsButtonOrTheWindowWithItsAction) {
 }
 
 TEST(MainTabView, ASheetTheReducerClearedClosesWithoutAWord) {
-    MainTabScreen screen(withTeam());
+    MainTabScreen screen(MainTabScreen::withTeam());
     MainTabView& view = *screen.view;
     screen.send(Feature::Settings{SettingsFeature::ViewTeamTapped{}});
     QPointer<SheetDialog> sheet = view.sheet(Sheet::teamManage);
@@ -337,7 +327,7 @@ TEST(MainTabView, ANewNoteTokenGivesTheRevealSheetAFreshStore) {
 }
 
 TEST(MainTabView, LeavingTheScreenTakesItsSheetsAlongWithoutAWord) {
-    MainTabScreen screen(withTeam());
+    MainTabScreen screen(MainTabScreen::withTeam());
     screen.send(Binding::set(&State::shareURL, std::string(build::kWebOrigin) + "/note/" + kNoteToken));
     screen.send(Feature::OpenDeepLink{kNoteToken});
     screen.send(Feature::Settings{SettingsFeature::ViewTeamTapped{}});

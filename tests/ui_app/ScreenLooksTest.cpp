@@ -199,16 +199,6 @@ void checkFace(QWidget& window, QWidget& screen, const QString& heading, Interfa
 
 // --- The signed-in screen: five tabs and nine sheets -----------------------------------------
 
-// A main tab state whose settings know the fake account's team, so that "View Team" opens team
-// management.
-State withTeam() {
-    State state("ada");
-    state.settings.teamId = 7;
-    state.settings.teamName = "Ops";
-    state.settings.teamRole = TeamRole::owner;
-    return state;
-}
-
 struct TabFace {
     const char* name;
     Tab tab;
@@ -268,7 +258,7 @@ void settle(MainTabScreen& screen) {
 
 TEST(ScreenLooks, EveryTabAndSheetOfTheSignedInScreenIsDarkThroughout) {
     for (const TabFace& face : kTabs) {
-        MainTabScreen screen(withTeam());
+        MainTabScreen screen(MainTabScreen::withTeam());
         MainTabView& view = *screen.view;
         ASSERT_TRUE(view.tabBar()->item(static_cast<int>(face.tab))->tap());
         settle(screen);
@@ -276,7 +266,7 @@ TEST(ScreenLooks, EveryTabAndSheetOfTheSignedInScreenIsDarkThroughout) {
                   QStringLiteral("maintab-%1").arg(face.name));
     }
     for (const SheetFace& face : sheetFaces()) {
-        MainTabScreen screen(withTeam());
+        MainTabScreen screen(MainTabScreen::withTeam());
         face.open(screen);
         settle(screen);
         QDialog* dialog = dialogOf(*screen.view, face);
@@ -377,7 +367,7 @@ std::vector<AloneFace> aloneFaces() {
 TEST(ScreenLooks, EachScreenAloneDrawsTheGroundOfEitherLook) {
     for (const AloneFace& face : aloneFaces()) {
         for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
-            MainTabScreen screen(withTeam());
+            MainTabScreen screen(MainTabScreen::withTeam());
             // The screen stands alone: nothing of the signed-in screen lies around it.
             screen.view.reset();
             face.prepare(screen);
@@ -397,7 +387,7 @@ TEST(ScreenLooks, EachScreenAloneDrawsTheGroundOfEitherLook) {
 TEST(ScreenLooks, EverySheetStandsOverTheMainWindowTitledWithItsScreen) {
     for (const SheetFace& face : sheetFaces()) {
         SCOPED_TRACE(face.name);
-        MainTabScreen screen(withTeam());
+        MainTabScreen screen(MainTabScreen::withTeam());
         QWidget& main = *screen.view->window();
         main.move(120, 80);
         face.open(screen);
@@ -425,7 +415,7 @@ TEST(ScreenLooks, EverySheetStandsOverTheMainWindowTitledWithItsScreen) {
 }
 
 TEST(ScreenLooks, ASheetFollowsTheTitleOfItsScreen) {
-    MainTabScreen screen(withTeam());
+    MainTabScreen screen(MainTabScreen::withTeam());
     screen.send(Feature::Settings{SettingsFeature::BuyCredits{}});
     SheetDialog* sheet = screen.view->sheet(Sheet::payments);
     ASSERT_NE(sheet, nullptr);
@@ -450,7 +440,7 @@ void expectDarkWindow(QWidget& window, const QString& name, const QString& text)
 }
 
 TEST(ScreenLooks, TheTeamsErrorBoxIsDarkInTheDarkScreen) {
-    MainTabScreen screen(withTeam());
+    MainTabScreen screen(MainTabScreen::withTeam());
     screen.send(Feature::Settings{SettingsFeature::ViewTeamTapped{}});
     settle(screen);
     screen.send(Feature::TeamManage{
@@ -465,7 +455,7 @@ TEST(ScreenLooks, TheTeamsErrorBoxIsDarkInTheDarkScreen) {
 }
 
 TEST(ScreenLooks, TheExpiryMenuIsDarkInTheDarkScreen) {
-    MainTabScreen screen(withTeam());
+    MainTabScreen screen(MainTabScreen::withTeam());
     screen.send(Feature::OpenCompose{});
     auto* compose = qobject_cast<NoteComposeView*>(screen.view->sheet(Sheet::compose)->content());
     ASSERT_NE(compose, nullptr);
@@ -493,7 +483,7 @@ bool iconOnly(TapTarget* control) {
 }
 
 TEST(ScreenLooks, IconOnlyButtonsShowTheirNameAsATooltip) {
-    MainTabScreen screen(withTeam());
+    MainTabScreen screen(MainTabScreen::withTeam());
     MainTabView& view = *screen.view;
     // The reveal field with its two buttons, and a sheet of each kind.
     view.dashboard()->revealButton()->tap();
