@@ -54,6 +54,16 @@ struct MainTabScreen {
         showScreen(*view);
     }
 
+    // A main tab state whose settings know the fake account's team, so that "View Team" opens team
+    // management.
+    static State withTeam() {
+        State state("ada");
+        state.settings.teamId = 7;
+        state.settings.teamName = "Ops";
+        state.settings.teamRole = TeamRole::owner;
+        return state;
+    }
+
     // An account of 12 purchased and 3 free credits in team 7 "Ops" as its owner (a reply arriving
     // at any time leaves the settings' team as withTeam() put it), an empty inbox, vault and team
     // member list, notes whose

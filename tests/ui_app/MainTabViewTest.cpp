@@ -168,16 +168,6 @@ TEST(MainTabView, ADashboardOffTheNotesTabAppearsOnlyOnceSelected) {
     EXPECT_EQ(countOf(*screen.actions, kDashboardAppear), 1);
 }
 
-// A main tab state whose settings know the fake account's team, so that "View Team" opens team
-// management.
-State withTeam() {
-    State state("ada");
-    state.settings.teamId = 7;
-    state.settings.teamName = "Ops";
-    state.settings.teamRole = TeamRole::owner;
-    return state;
-}
-
 struct SheetCase {
     const char* name;
     std::optional<Sheet> sheet;  // none: the share dialog
@@ -232,7 +222,7 @@ TEST(MainTabView, EverySheetClosesByItsButtonOrTheWindowWithItsAction) {
     for (const SheetCase& c : sheetCases()) {
         for (const bool byButton : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (byButton ? " button" : " window"));
-            MainTabScreen screen(withTeam());
+            MainTabScreen screen(MainTabScreen::withTeam());
             MainTabView& view = *screen.view;
             c.open(screen);
             ASSERT_TRUE(c.shown(screen.state()));
@@ -291,7 +281,7 @@ TEST(MainTabView, TheTeamSheetsBarEndsALongTeamNameWithAnEllipsis) {
 }
 
 TEST(MainTabView, ASheetTheReducerClearedClosesWithoutAWord) {
-    MainTabScreen screen(withTeam());
+    MainTabScreen screen(MainTabScreen::withTeam());
     MainTabView& view = *screen.view;
     screen.send(Feature::Settings{SettingsFeature::ViewTeamTapped{}});
     QPointer<SheetDialog> sheet = view.sheet(Sheet::teamManage);
@@ -357,7 +347,7 @@ TEST(MainTabView, ANewNoteTokenGivesTheRevealSheetAFreshStore) {
 }
 
 TEST(MainTabView, LeavingTheScreenTakesItsSheetsAlongWithoutAWord) {
-    MainTabScreen screen(withTeam());
+    MainTabScreen screen(MainTabScreen::withTeam());
     screen.send(Binding::set(&State::shareURL, std::string(build::kWebOrigin) + "/note/" + kNoteToken));
     screen.send(Feature::OpenDeepLink{kNoteToken});
     screen.send(Feature::Settings{SettingsFeature::ViewTeamTapped{}});

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -15,12 +17,14 @@
 #include "UiTestSupport.h"
 #include "ui/design/ChamferedShape.h"
 #include "ui/design/InterfaceStyleSource.h"
+#include "ui/design/SymbolButton.h"
 #include "ui/design/SystemSymbol.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessFont.h"
 #include "ui/design/TessPill.h"
+#include "ui/design/ScrollPage.h"
 #include "ui/design/TessScreen.h"
 #include "ui/design/TessSecondaryButton.h"
 #include "ui/design/TessTextField.h"
@@ -202,6 +206,22 @@ TEST(TessScreen, BuildsContentOnceInsidePaddedScrollArea) {
     const QImage dark = screen.grab().toImage();
     EXPECT_EQ(dark.pixelColor(5, 290), QColor(0x0A, 0x0A, 0x0A));
     dark.save(QDir(testing::artifactFolder()).filePath(QStringLiteral("TessScreen-dark.png")));
+}
+
+TEST(SymbolButton, AnIconOnlyButtonShowsItsNameAsATooltip) {
+    SymbolButton copy(QStringLiteral("doc.on.doc"), TessColors::onSurfaceVar(), 18, [] {});
+    EXPECT_EQ(copy.accessibleName(), QStringLiteral("doc.on.doc"));  // until it is given a name
+    copy.setIconName(QStringLiteral("Copy command"));
+    EXPECT_EQ(copy.accessibleName(), QStringLiteral("Copy command"));
+    EXPECT_EQ(copy.toolTip(), QStringLiteral("Copy command"));
+    // A new symbol (the copied mark) keeps the name.
+    copy.setSymbol(QStringLiteral("checkmark"));
+    EXPECT_EQ(copy.accessibleName(), QStringLiteral("Copy command"));
+    copy.show();
+    QHelpEvent hover(QEvent::ToolTip, copy.rect().center(), copy.mapToGlobal(copy.rect().center()));
+    QApplication::sendEvent(&copy, &hover);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Copy command"));
+    QToolTip::hideText();
 }
 
 TEST(ChamferedShape, PathFollowsTheSixPoints) {

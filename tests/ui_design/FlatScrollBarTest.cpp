@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QHoverEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStringListModel>
+#include <QVBoxLayout>
 #include <QStyleOptionViewItem>
 #include <QWheelEvent>
 
@@ -15,6 +18,7 @@
 #include "ui/design/FlatScrollBar.h"
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/RowListView.h"
+#include "ui/design/ScrollPage.h"
 #include "ui/design/TessColors.h"
 
 namespace tess {
@@ -158,6 +162,62 @@ TEST(FlatScrollBar, FacesInAList) {
         // Beside the handle the bar shows the list's own ground.
         EXPECT_EQ(face.pixel(face.width() - 1, 2), TessColors::surface().resolve(style).rgba());
     }
+}
+
+// A screen painting its own ground, with a scroll page over a page taller than it.
+class GroundedScreen : public QWidget {
+public:
+    GroundedScreen() {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(scroll);
+        auto* page = new QWidget;
+        page->setMinimumHeight(900);
+        scroll->setPage(page);
+        resize(390, 300);
+    }
+    ScrollPage* scroll = new ScrollPage;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), TessColors::surface().resolve(this));
+    }
+};
+
+TEST(ScrollPage, TheScreensGroundShowsThroughPageAndBar) {
+    for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+        GroundedScreen screen;
+        InterfaceStyleSource::forceStyle(&screen, style);
+        screen.show();
+        QApplication::processEvents();
+        // The page stays see-through although QScrollArea::setWidget turns its fill on.
+        EXPECT_FALSE(screen.scroll->page()->autoFillBackground());
+        EXPECT_EQ(screen.scroll->verticalScrollBar(), screen.scroll->bar());
+        EXPECT_EQ(screen.scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        ASSERT_TRUE(screen.scroll->bar()->isVisible());
+        const QImage image = screen.grab().toImage();
+        image.save(QDir(testing::artifactFolder()).filePath(
+            QStringLiteral("ScrollPage-%1.png").arg(style == InterfaceStyle::dark ? "dark" : "light")));
+        const QColor surface = TessColors::surface().resolve(style);
+        EXPECT_EQ(image.pixelColor(20, 150), surface) << "page";
+        const QRect bar = screen.scroll->bar()->geometry().translated(screen.scroll->bar()->mapTo(&screen, QPoint(0, 0)) -
+                                                                      screen.scroll->bar()->pos());
+        const QRect handle = screen.scroll->bar()->handleRect().translated(bar.topLeft());
+        EXPECT_EQ(image.pixelColor(bar.center().x(), bar.bottom() - 1), surface) << "track";
+        EXPECT_EQ(image.pixelColor(handle.center()), TessColors::onSurfaceDim().resolve(style)) << "handle";
+    }
+}
+
+TEST(FlatScrollBar, InstallGivesAnAreaFlatBarsOverItsGround) {
+    QPlainTextEdit text;
+    FlatScrollBar* vertical = FlatScrollBar::install(text, QColor(Qt::black));
+    EXPECT_EQ(text.verticalScrollBar(), vertical);
+    auto* horizontal = dynamic_cast<FlatScrollBar*>(text.horizontalScrollBar());
+    ASSERT_NE(horizontal, nullptr);
+    ASSERT_TRUE(vertical->background().has_value());
+    EXPECT_EQ(vertical->background()->resolve(InterfaceStyle::dark), QColor(Qt::black));
+    EXPECT_EQ(horizontal->background(), vertical->background());
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QFontInfo>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <functional>
@@ -14,6 +17,7 @@
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
+#include "ui/design/TessPalette.h"
 
 namespace tess {
 namespace {
@@ -109,6 +113,58 @@ TEST(InterfaceStyleSource, FollowsThePaletteWithoutDesktopPortal) {
     QGuiApplication::setPalette(original);
     EXPECT_EQ(InterfaceStyleSource::shared().current(), InterfaceStyle::light);
     EXPECT_EQ(TessColors::primary().resolve(&loose), QColor(0x11, 0x11, 0x11));
+}
+
+TEST(TessPalette, TheLooksColoursWhereQtDraws) {
+    for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+        const QPalette palette = TessPalette::of(style);
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            EXPECT_EQ(palette.color(group, QPalette::Window), TessColors::surface().resolve(style));
+            EXPECT_EQ(palette.color(group, QPalette::WindowText), TessColors::onSurface().resolve(style));
+            EXPECT_EQ(palette.color(group, QPalette::Base), TessColors::surfaceVariant().resolve(style));
+            EXPECT_EQ(palette.color(group, QPalette::Text), TessColors::onSurface().resolve(style));
+            EXPECT_EQ(palette.color(group, QPalette::ButtonText), TessColors::onSurface().resolve(style));
+            EXPECT_EQ(palette.color(group, QPalette::Highlight), TessColors::primary().resolve(style));
+            EXPECT_EQ(palette.color(group, QPalette::HighlightedText), TessColors::surface().resolve(style));
+        }
+        EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Text), TessColors::onSurfaceDim().resolve(style));
+    }
+}
+
+TEST(InterfaceStyleSource, WindowsQtDrawsTakeThePaletteOfTheirLook) {
+    QWidget screen;
+    InterfaceStyleSource::forceStyle(&screen, InterfaceStyle::dark);
+    EXPECT_EQ(screen.palette(), TessPalette::of(InterfaceStyle::dark)) << "a widget forcing a look";
+    // A message box and a menu opened from the dark screen: windows do not inherit palettes.
+    auto* box = new QMessageBox(&screen);
+    box->setText(QStringLiteral("Boom"));
+    auto* menu = new QMenu(&screen);
+    menu->addAction(QStringLiteral("1 hour"));
+    box->show();
+    menu->popup(QPoint(10, 10));
+    QApplication::processEvents();
+    EXPECT_EQ(box->palette(), TessPalette::of(InterfaceStyle::dark));
+    EXPECT_EQ(menu->palette(), TessPalette::of(InterfaceStyle::dark));
+    // The look changes while they are open.
+    InterfaceStyleSource::forceStyle(&screen, InterfaceStyle::light);
+    EXPECT_EQ(box->palette(), TessPalette::of(InterfaceStyle::light));
+    EXPECT_EQ(menu->palette(), TessPalette::of(InterfaceStyle::light));
+    menu->hide();
+    box->hide();
+    // A palette chosen for a window stays.
+    QMessageBox chosen(&screen);
+    QPalette own = chosen.palette();
+    own.setColor(QPalette::Window, Qt::red);
+    chosen.setPalette(own);
+    chosen.show();
+    QApplication::processEvents();
+    EXPECT_EQ(chosen.palette().color(QPalette::Window), QColor(Qt::red));
+    chosen.hide();
+    // A window of no screen follows the desktop's look.
+    QMessageBox loose;
+    loose.show();
+    QApplication::processEvents();
+    EXPECT_EQ(loose.palette(), TessPalette::of(InterfaceStyleSource::shared().current()));
 }
 
 struct FontRow {

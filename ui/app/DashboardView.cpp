@@ -4,7 +4,6 @@
 #include <QLayoutItem>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -21,6 +20,7 @@
 #include "ui/design/FormLayout.h"
 #include "ui/design/ActivityIndicator.h"
 #include "ui/design/QRScannerSheet.h"
+#include "ui/design/ScrollPage.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
@@ -82,12 +82,7 @@ DashboardView::DashboardView(FeatureStore store, Dependencies dependencies,
     setObjectName(QStringLiteral("dashboardView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = new ScrollPage;
     layout->addWidget(scroll);
 
     auto* page = transparent();
@@ -116,9 +111,8 @@ DashboardView::DashboardView(FeatureStore store, Dependencies dependencies,
     column(notesHost_, 0);
     content->addWidget(notesHost_);
     content->addStretch(1);
-    scroll->setWidget(page);
-    // The scroll area turns its widget's fill on; the screen paints the surface itself.
-    page->setAutoFillBackground(false);
+    // The screen paints the surface itself.
+    scroll->setPage(page);
 
     observe();
 }
@@ -145,7 +139,7 @@ QWidget* DashboardView::buildHeader() {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(20);
     syncButton_ = new CardButton([this] { send(Feature::SyncTapped{}); });
-    syncButton_->setAccessibleName(QStringLiteral("Sync inbox"));
+    syncButton_->setIconName(QStringLiteral("Sync inbox"));
     syncFaces_ = new QStackedLayout(syncButton_);
     syncFaces_->addWidget(
         new SymbolView(QStringLiteral("arrow.triangle.2.circlepath"), qreal(kHeaderSymbolSize), TessColors::onSurfaceVar()));
@@ -156,7 +150,7 @@ QWidget* DashboardView::buildHeader() {
     buttons->addWidget(syncButton_, 0, Qt::AlignVCenter);
 
     qrButton_ = new CardButton([this] { openScanner(); });
-    qrButton_->setAccessibleName(QStringLiteral("Scan QR code"));
+    qrButton_->setIconName(QStringLiteral("Scan QR code"));
     auto* qrFace = new QHBoxLayout(qrButton_);
     qrFace->setContentsMargins(0, 0, 0, 0);
     qrFace->addWidget(

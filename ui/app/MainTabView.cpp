@@ -205,15 +205,11 @@ void MainTabView::openSheet(Sheet which) {
             break;
         case Sheet::payments: {
             auto* content = new PaymentsView(store_.scope(&State::payments, &Feature::Payments::action));
+            // The sheet and its bar name the step the purchase is at.
             content->setWindowTitle(content->navigationTitle());
+            connect(content, &PaymentsView::navigationTitleChanged, content, &QWidget::setWindowTitle);
             present(which, content, nullptr, QStringLiteral("Close"), Feature::Payments{PaymentsFeature::Dismiss{}},
                     Binding::set(&State::showingPayments, false));
-            // The bar names the step the purchase is at.
-            SheetDialog* dialog = sheet(which);
-            connect(content, &PaymentsView::navigationTitleChanged, dialog, [dialog](const QString& title) {
-                dialog->setWindowTitle(title);
-                if (dialog->bar()) dialog->bar()->setTitle(title);
-            });
             break;
         }
         case Sheet::teamManage:

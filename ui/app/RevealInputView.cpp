@@ -45,9 +45,9 @@ private:
     QLineEdit* editor_;
 };
 
-CardButton* symbolButton(const QString& symbol, std::function<void()> action) {
+CardButton* symbolButton(const QString& symbol, const QString& name, std::function<void()> action) {
     auto* button = new CardButton(std::move(action));
-    button->setAccessibleName(symbol);
+    button->setIconName(name);
     auto* layout = new QHBoxLayout(button);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SymbolView(symbol, systemFont(SystemTextStyle::title3), TessColors::primary()));
@@ -75,9 +75,9 @@ RevealInputView::RevealInputView(TextBinding text, std::function<void()> onSubmi
     editor_->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
     editor_->setText(text.value);
     row->addWidget(editor_, 1);
-    scan_ = symbolButton(QStringLiteral("qrcode.viewfinder"), std::move(onScanQR));
+    scan_ = symbolButton(QStringLiteral("qrcode.viewfinder"), QStringLiteral("Scan QR code"), std::move(onScanQR));
     row->addWidget(scan_);
-    submit_ = symbolButton(QStringLiteral("arrow.right.circle.fill"), [this] {
+    submit_ = symbolButton(QStringLiteral("arrow.right.circle.fill"), QStringLiteral("Open"), [this] {
         if (onSubmit_) onSubmit_();
     });
     row->addWidget(submit_);

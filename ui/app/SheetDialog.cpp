@@ -6,6 +6,7 @@
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/ScreenBar.h"
 #include "ui/design/BarTextButton.h"
+#include "ui/design/SheetWindow.h"
 
 namespace tess {
 
@@ -24,9 +25,10 @@ SheetDialog::SheetDialog(QWidget* content, std::optional<Button> button, std::fu
                                       std::move(button->action));
         bar_->setLeading(button_);
         layout->addWidget(bar_);
+        connect(content, &QWidget::windowTitleChanged, bar_, &ScreenBar::setTitle);
     }
     layout->addWidget(content, 1);
-    if (parent) resize(parent->window()->size());
+    SheetWindow::attach(*this, *content);
 }
 
 void SheetDialog::present() { open(); }

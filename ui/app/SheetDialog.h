@@ -11,8 +11,9 @@ namespace tess {
 class ScreenBar;
 class BarTextButton;
 
-// One presentation of a modal sheet. The content sits below a bar with its window title and, at
-// the leading end, the single button that closes the sheet (when the sheet has one). Escape or
+// One presentation of a modal sheet, a window over its parent's window (SheetWindow). The content
+// sits below a bar with its window title and, at the leading end, the single button that closes
+// the sheet (when the sheet has one). Escape or
 // closing the window counts as the user swiping the sheet away: it closes and reports `onSwipe`.
 // The button only reports; the presenter closes the sheet with closeSilently() once its state
 // says so, and nothing is reported then.

@@ -3,6 +3,7 @@
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TessColors.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -103,6 +104,18 @@ FlatScrollBar::FlatScrollBar(Qt::Orientation orientation, QWidget* parent) : QSc
     auto* style = new Style(this);
     style->setParent(this);
     setStyle(style);
+}
+
+FlatScrollBar* FlatScrollBar::install(QAbstractScrollArea& area, std::optional<TessColor> ground) {
+    auto* vertical = new FlatScrollBar(Qt::Vertical);
+    auto* horizontal = new FlatScrollBar(Qt::Horizontal);
+    if (ground) {
+        vertical->setBackground(*ground);
+        horizontal->setBackground(*ground);
+    }
+    area.setVerticalScrollBar(vertical);
+    area.setHorizontalScrollBar(horizontal);
+    return vertical;
 }
 
 void FlatScrollBar::setBackground(TessColor color) {

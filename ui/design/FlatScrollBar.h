@@ -6,6 +6,7 @@
 
 #include "ui/design/TessColor.h"
 
+class QAbstractScrollArea;
 class QStyleOptionSlider;
 
 namespace tess {
@@ -21,9 +22,15 @@ public:
 
     explicit FlatScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
+    // Gives `area` flat bars in both directions, beside which `ground` shows (or, without one,
+    // whatever lies beneath). Every scroll area of the screens goes through here. Returns the
+    // vertical bar.
+    static FlatScrollBar* install(QAbstractScrollArea& area, std::optional<TessColor> ground = std::nullopt);
+
     // What shows beside the handle. An opaque colour makes the bar paint every pixel itself, so
     // what lies beneath is not drawn again whenever the handle moves.
     void setBackground(TessColor color);
+    const std::optional<TessColor>& background() const { return background_; }
     // Where the handle is, in the bar's coordinates.
     QRect handleRect() const;
 

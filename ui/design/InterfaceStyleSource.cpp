@@ -10,12 +10,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/design/TessPalette.h"
 #include "ui/platform/SessionBus.h"
 
 namespace tess {
 namespace {
 
 const char* const kForcedStyleProperty = "tessInterfaceStyle";
+const char* const kLookPaletteProperty = "tessLookPalette";
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kPortalInterface = QStringLiteral("org.freedesktop.portal.Settings");
@@ -36,7 +38,16 @@ QVariant unwrap(QVariant value) {
 
 InterfaceStyleSource& InterfaceStyleSource::shared() {
     static QPointer<InterfaceStyleSource> instance;
-    if (!instance) instance = new InterfaceStyleSource(QCoreApplication::instance());
+    if (!instance) {
+        instance = new InterfaceStyleSource(QCoreApplication::instance());
+        // Windows shown before the source started (it starts when a colour is first asked for,
+        // often while painting) get their palettes once the event loop is back.
+        QMetaObject::invokeMethod(instance, [] {
+            if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+                for (QWidget* window : QApplication::topLevelWidgets()) followLook(window);
+            }
+        }, Qt::QueuedConnection);
+    }
     return *instance;
 }
 
@@ -76,6 +87,8 @@ void InterfaceStyleSource::portalSettingChanged(const QString& group, const QStr
 
 bool InterfaceStyleSource::eventFilter(QObject* watched, QEvent* event) {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) recompute();
+    // Before the window's first paint.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) followLook(static_cast<QWidget*>(watched));
     return QObject::eventFilter(watched, event);
 }
 
@@ -86,6 +99,7 @@ void InterfaceStyleSource::recompute() {
     // Colours resolve when drawn, so a repaint is all a change needs.
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         for (QWidget* widget : QApplication::allWidgets()) widget->update();
+        for (QWidget* window : QApplication::topLevelWidgets()) followLook(window);
     }
     emit styleChanged(current_);
 }
@@ -101,9 +115,26 @@ InterfaceStyle InterfaceStyleSource::styleFor(const QWidget* widget) {
 }
 
 void InterfaceStyleSource::forceStyle(QWidget* widget, InterfaceStyle style) {
+    // The source watches windows showing from now on.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) shared();
     widget->setProperty(kForcedStyleProperty, static_cast<int>(style));
     widget->update();
-    for (QWidget* child : widget->findChildren<QWidget*>()) child->update();
+    followLook(widget);
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        child->update();
+        followLook(child);
+    }
+}
+
+void InterfaceStyleSource::followLook(QWidget* widget) {
+    // Windows do not inherit their parent's palette; the rest inherit it from their window or
+    // from the widget that forces their look.
+    if (!widget->isWindow() && !widget->property(kForcedStyleProperty).isValid()) return;
+    // A palette the widget's own code chose stays.
+    if (widget->testAttribute(Qt::WA_SetPalette) && !widget->property(kLookPaletteProperty).toBool()) return;
+    const QPalette palette = TessPalette::of(styleFor(widget));
+    if (widget->palette() != palette) widget->setPalette(palette);
+    widget->setProperty(kLookPaletteProperty, true);
 }
 
 std::optional<InterfaceStyle> InterfaceStyleSource::styleFromPortalValue(const QVariant& value) {

@@ -15,7 +15,10 @@ namespace tess {
 
 // Where the light or dark look comes from. The desktop portal's colour-scheme setting wins when
 // the session has one; otherwise the application palette's lightness decides. A widget (and all
-// below it) can force a style, as the scanner sheet forces dark. Colours ask at draw time.
+// below it) can force a style, as the scanner sheet forces dark. Colours ask at draw time. What Qt
+// draws itself asks the widget's palette instead, so every window (a sheet, a message box, a menu)
+// and every widget that forces a look is given the palette of its look (TessPalette): a window when
+// it shows, and each of them whenever the look changes.
 class InterfaceStyleSource : public QObject {
     Q_OBJECT
 
@@ -33,6 +36,10 @@ public:
     // 2 prefers light, anything else no preference.
     static std::optional<InterfaceStyle> styleFromPortalValue(const QVariant& value);
     static InterfaceStyle styleFromPalette(const QPalette& palette);
+
+    // Gives `widget` the palette of its look, when it is a window or forces a look, unless its own
+    // code set a palette of its own.
+    static void followLook(QWidget* widget);
 
 signals:
     void styleChanged(tess::InterfaceStyle style);

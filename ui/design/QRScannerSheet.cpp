@@ -84,7 +84,7 @@ QRScannerSheet::QRScannerSheet(std::function<void(const QString&)> onResult, std
                               systemFont(SystemTextStyle::title2).pixelSize(), std::move(onCancel), this)) {
     InterfaceStyleSource::forceStyle(this, InterfaceStyle::dark);
     close_->setShadow(QColor(0, 0, 0, 84), 4);
-    close_->setAccessibleName(QStringLiteral("Close"));
+    close_->setIconName(QStringLiteral("Close"));
     hint_->setVisible(available_);
     hint_->raise();
     close_->raise();

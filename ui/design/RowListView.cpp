@@ -18,8 +18,7 @@
 namespace tess {
 
 RowListView::RowListView(QWidget* parent) : QAbstractScrollArea(parent) {
-    scrollBar_ = new FlatScrollBar(Qt::Vertical);
-    setVerticalScrollBar(scrollBar_);
+    scrollBar_ = FlatScrollBar::install(*this);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -118,6 +117,9 @@ const QPixmap& RowListView::picture(int row) {
     // On the list's own background a picture is opaque, and drawing it is a plain copy.
     slot.fill(background_.resolve(this));
     QPainter painter(&slot);
+    // Set up as a painter on the list itself is, so a picture and a row drawn in place look alike.
+    painter.setPen(viewport()->palette().color(viewport()->foregroundRole()));
+    painter.setFont(viewport()->font());
     QStyleOptionViewItem option;
     option.initFrom(this);
     option.widget = this;
@@ -150,6 +152,15 @@ void RowListView::prefetchPictures() {
 void RowListView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRange();
+}
+
+void RowListView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    // The pictures were drawn with the palette and font as they were.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
+        std::fill(pictures_.begin(), pictures_.end(), QPixmap());
+        viewport()->update();
+    }
 }
 
 void RowListView::scrollContentsBy(int, int) { viewport()->update(); }

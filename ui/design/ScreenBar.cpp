@@ -25,7 +25,11 @@ ScreenBar::ScreenBar(const QString& title, QWidget* parent)
 
 QString ScreenBar::title() const { return title_->text(); }
 
-void ScreenBar::setTitle(const QString& title) { title_->setText(title); }
+void ScreenBar::setTitle(const QString& title) {
+    if (title == title_->text()) return;
+    title_->setText(title);
+    emit titleChanged(title);
+}
 
 void ScreenBar::setLeading(QWidget* control) {
     if (!control) return;

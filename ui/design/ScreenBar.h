@@ -13,6 +13,7 @@ class TextLabel;
 // look, and optional controls at either end. The ends are placed again whenever a control is
 // shown, hidden or asks for another size, so a control that appears late is still in reach.
 class ScreenBar : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int kHeight = 44;
     static constexpr int kSidePadding = 16;
@@ -31,6 +32,10 @@ public:
     QWidget* leading() const { return leading_; }
 
     QSize sizeHint() const override;
+
+signals:
+    // The sheet a bar tops is titled with it.
+    void titleChanged(const QString& title);
 
 protected:
     bool event(QEvent* event) override;

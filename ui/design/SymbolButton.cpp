@@ -26,8 +26,9 @@ void SymbolButton::setShadow(const QColor& color, qreal blurRadius) {
 
 void SymbolButton::setSymbol(const QString& symbol) {
     if (symbol == symbol_) return;
+    // A name the caller gave stays; otherwise the symbol names the button.
+    if (accessibleName() == symbol_) setAccessibleName(symbol);
     symbol_ = symbol;
-    setAccessibleName(symbol_);
     update();
 }
 

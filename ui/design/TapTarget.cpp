@@ -10,6 +10,11 @@ TapTarget::TapTarget(std::function<void()> action, QWidget* parent) : QWidget(pa
     setCursor(Qt::PointingHandCursor);
 }
 
+void TapTarget::setIconName(const QString& name) {
+    setAccessibleName(name);
+    setToolTip(name);
+}
+
 bool TapTarget::tap() {
     if (!isEnabled() || !acceptsTap() || !action_) return false;
     // A copy: the action may replace the action or delete this control.

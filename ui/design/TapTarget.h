@@ -18,6 +18,10 @@ public:
     // Runs the action as a tap would; returns whether it ran.
     bool tap();
 
+    // For a control drawn as a symbol alone: what it does, for assistive tools and, as its
+    // tooltip, for whoever points at it.
+    void setIconName(const QString& name);
+
 protected:
     virtual bool acceptsTap() const { return true; }
 

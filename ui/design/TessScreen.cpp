@@ -1,9 +1,9 @@
 #include "ui/design/TessScreen.h"
 
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/design/ScrollPage.h"
 #include "ui/design/TessColors.h"
 
 namespace tess {
@@ -12,18 +12,10 @@ TessScreen::TessScreen(const std::function<std::unique_ptr<QWidget>()>& content,
     : TessScreen(content, QMargins(kHorizontalPadding, kVerticalPadding, kHorizontalPadding, kVerticalPadding), parent) {}
 
 TessScreen::TessScreen(const std::function<std::unique_ptr<QWidget>()>& content, QMargins padding, QWidget* parent)
-    : QWidget(parent), scrollArea_(new QScrollArea(this)) {
+    : QWidget(parent), scrollArea_(new ScrollPage(this)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scrollArea_);
-
-    scrollArea_->setFrameShape(QFrame::NoFrame);
-    scrollArea_->setWidgetResizable(true);
-    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The screen paints the background; the scroll area and its page stay see-through.
-    scrollArea_->setAutoFillBackground(false);
-    scrollArea_->viewport()->setAutoFillBackground(false);
 
     auto page = std::make_unique<QWidget>();
     auto* pageLayout = new QVBoxLayout(page.get());
@@ -36,10 +28,8 @@ TessScreen::TessScreen(const std::function<std::unique_ptr<QWidget>()>& content,
     }
     // Short content sits at the top, as in any scrolling page.
     pageLayout->addStretch(1);
-    QWidget* const pageWidget = page.release();
-    scrollArea_->setWidget(pageWidget);
-    // setWidget turns the page's own fill on; the screen's colour must show through.
-    pageWidget->setAutoFillBackground(false);
+    // The screen paints the background; the page stays see-through.
+    scrollArea_->setPage(page.release());
 }
 
 void TessScreen::paintEvent(QPaintEvent*) {

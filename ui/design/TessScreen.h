@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-class QScrollArea;
-
 namespace tess {
+
+class ScrollPage;
 
 // A screen container: the surface colour behind everything and a vertical scroll area holding the
 // content with 16 points at the sides and 24 at top and bottom. The builder runs once.
@@ -24,13 +24,13 @@ public:
     TessScreen(const std::function<std::unique_ptr<QWidget>()>& content, QMargins padding, QWidget* parent = nullptr);
 
     QWidget* content() const { return content_; }
-    QScrollArea* scrollArea() const { return scrollArea_; }
+    ScrollPage* scrollArea() const { return scrollArea_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QScrollArea* scrollArea_;
+    ScrollPage* scrollArea_;
     QWidget* content_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 
+#include "ui/design/FlatScrollBar.h"
 #include "ui/design/OutlineStroke.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
@@ -21,6 +22,7 @@ ContentEditor::ContentEditor(const QString& placeholder, TextBinding text, QWidg
     placeholder_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     editor_->setFrameShape(QFrame::NoFrame);
+    FlatScrollBar::install(*editor_);
     editor_->setFont(TessFont::body());
     editor_->viewport()->setAutoFillBackground(false);
     QPalette palette = editor_->palette();

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPropertyAnimation>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -27,6 +26,8 @@
 #include "ui/notes/NoteCreatedView.h"
 #include "ui/notes/QRSheetView.h"
 #include "ui/notes/RoundSymbolButton.h"
+#include "ui/design/ScrollPage.h"
+#include "ui/design/SheetWindow.h"
 #include "ui/design/SegmentedControl.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/TextLabel.h"
@@ -59,17 +60,11 @@ NoteComposeView::NoteComposeView(ComposeStore store, PlatformServices services, 
 
     faces_ = new QStackedLayout(this);
     faces_->setContentsMargins(0, 0, 0, 0);
-    formScroll_ = new QScrollArea(this);
-    formScroll_->setObjectName(QStringLiteral("composeForm"));
-    formScroll_->setFrameShape(QFrame::NoFrame);
-    formScroll_->setWidgetResizable(true);
-    formScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    formScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The screen paints the surface colour itself; the scroll area stays see-through.
-    formScroll_->setAutoFillBackground(false);
-    formScroll_->viewport()->setAutoFillBackground(false);
-    formScroll_->setWidget(buildForm());
-    formScroll_->widget()->setAutoFillBackground(false);  // setWidget turned it on
+    auto* formScroll = new ScrollPage(this);
+    formScroll->setObjectName(QStringLiteral("composeForm"));
+    // The screen paints the surface colour itself.
+    formScroll->setPage(buildForm());
+    formScroll_ = formScroll;
     faces_->addWidget(formScroll_);
 
     createdHost_ = new QWidget(this);
@@ -163,6 +158,8 @@ QWidget* NoteComposeView::buildLimits(QWidget* parent) {
     maxViewsLabel_ = new TextLabel(QString(), TessFont::heading(), TessColors::onSurface(), Qt::AlignHCenter, 1,
                                    PlainTextBlock::Wrap::anywhere, views);
     maxViewsLabel_->setMinimumWidth(30);
+    minusButton_->setIconName(QStringLiteral("Fewer views"));
+    plusButton_->setIconName(QStringLiteral("More views"));
     stepper->addWidget(minusButton_, 0, Qt::AlignVCenter);
     stepper->addWidget(maxViewsLabel_, 0, Qt::AlignVCenter);
     stepper->addWidget(plusButton_, 0, Qt::AlignVCenter);
@@ -319,7 +316,7 @@ void NoteComposeView::presentQRSheet(bool showing) {
     sheet->setWindowTitle(QStringLiteral("QR Code"));
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->resize(size().isEmpty() ? QSize(390, 720) : size());
+    SheetWindow::attach(*sheet, *sheet);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     // Closed by the user (Escape, the window's close button): write the flag back, as a swipe would.

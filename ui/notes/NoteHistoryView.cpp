@@ -14,6 +14,7 @@
 
 #include "ui/design/BarTextButton.h"
 #include "ui/design/ConfirmationDialog.h"
+#include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/RowListView.h"
 #include "ui/design/SystemSymbol.h"
 #include "ui/design/TapTarget.h"
@@ -173,6 +174,8 @@ QWidget* NoteHistoryView::buildLoadError() {
 std::unique_ptr<QMenu> NoteHistoryView::rowMenu(int index) {
     const LocalNote note = model_->value(index);
     auto menu = std::make_unique<QMenu>();
+    // A window of its own: it takes the look of the screen it opens over.
+    InterfaceStyleSource::forceStyle(menu.get(), InterfaceStyleSource::styleFor(this));
     menu->addAction(SystemSymbol::icon(QStringLiteral("square.and.arrow.up"), TessColors::primary().resolve(this)),
                     QStringLiteral("Share"), this, [this, note] { store_.send(Feature::OpenNote{note}); });
     menu->addAction(SystemSymbol::icon(QStringLiteral("eye"), TessColors::success().resolve(this)),

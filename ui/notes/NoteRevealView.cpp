@@ -3,13 +3,13 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "core/notes/NoteLabels.h"
 #include "ui/design/ActivityIndicator.h"
+#include "ui/design/ScrollPage.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TapTarget.h"
 #include "ui/design/TessButton.h"
@@ -184,13 +184,8 @@ QWidget* NoteRevealView::buildPreReveal() {
 }
 
 QWidget* NoteRevealView::buildRevealed() {
-    revealedPage_ = new QScrollArea;
-    revealedPage_->setFrameShape(QFrame::NoFrame);
-    revealedPage_->setWidgetResizable(true);
-    revealedPage_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    revealedPage_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    revealedPage_->setAutoFillBackground(false);
-    revealedPage_->viewport()->setAutoFillBackground(false);
+    auto* page = new ScrollPage;
+    revealedPage_ = page;
 
     auto* content = transparentPage();
     auto* layout = new QVBoxLayout(content);
@@ -226,8 +221,7 @@ QWidget* NoteRevealView::buildRevealed() {
     layout->addWidget(contentBlock_);
     layout->addStretch(1);
 
-    revealedPage_->setWidget(content);
-    content->setAutoFillBackground(false);
+    page->setPage(content);
     return revealedPage_;
 }
 

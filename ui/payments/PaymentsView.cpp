@@ -1,11 +1,11 @@
 #include "ui/payments/PaymentsView.h"
 
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <tuple>
 
+#include "ui/design/ScrollPage.h"
 #include "ui/design/TessColors.h"
 #include "ui/payments/BundleListView.h"
 #include "ui/payments/ConfirmedView.h"
@@ -75,12 +75,9 @@ Shown shownOf(const State& s) {
 }  // namespace
 
 PaymentsView::PaymentsView(Store store, QWidget* parent)
-    : QWidget(parent), store_(std::move(store)), scroll_(new QScrollArea) {
+    : QWidget(parent), store_(std::move(store)), scroll_(new ScrollPage) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(scroll_);
     watching_ = store_.observe([](const State& s) { return shownOf(s); },
                                [this](const Shown&) { show(store_.state()); });
@@ -92,7 +89,7 @@ void PaymentsView::show(const State& state) {
     column->setContentsMargins(0, 0, 0, 0);
     face_ = makeFace(state);
     column->addWidget(face_);
-    scroll_->setWidget(surface);   // deletes the previous sub-screen
+    scroll_->setPage(surface);   // deletes the previous sub-screen
     const QString title = titleOf(state.step);
     if (title != title_) {
         title_ = title;

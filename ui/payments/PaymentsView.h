@@ -6,9 +6,9 @@
 #include "core/store/ScopedStore.h"
 #include "core/store/Subscription.h"
 
-class QScrollArea;
-
 namespace tess {
+
+class ScrollPage;
 
 // The purchase sheet: one sub-screen per step of the payments store, rebuilt whenever a field it
 // shows changes. Built when the sheet opens and dropped when it closes.
@@ -32,7 +32,7 @@ private:
     QWidget* makeFace(const PaymentsFeature::State& state);
 
     Store store_;
-    QScrollArea* scroll_;
+    ScrollPage* scroll_;
     QWidget* face_ = nullptr;
     QString title_;
     Subscription watching_;

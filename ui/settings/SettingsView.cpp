@@ -3,12 +3,12 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/foundation/NumberText.h"
 #include "core/foundation/SafeMath.h"
 #include "core/foundation/TextRules.h"
+#include "ui/design/ScrollPage.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TapTarget.h"
 #include "ui/design/TessColors.h"
@@ -123,13 +123,8 @@ SettingsView::SettingsView(FeatureStore store, UserDefaults defaults, std::share
     layout->setSpacing(0);
     bar_ = new ScreenBar(QStringLiteral("Settings"));
     layout->addWidget(bar_);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(buildList());
-    scroll->widget()->setAutoFillBackground(false);
+    auto* scroll = new ScrollPage;
+    scroll->setPage(buildList());
     layout->addWidget(scroll, 1);
 
     subscriptions_.push_back(

@@ -29,7 +29,7 @@ CLISnippetRow::CLISnippetRow(const QString& command, bool isCopied, std::functio
     row->setSpacing(10);
     row->addWidget(label_, 1);
     row->addWidget(copy_, 0, Qt::AlignVCenter);
-    copy_->setAccessibleName(QStringLiteral("Copy command"));
+    copy_->setIconName(QStringLiteral("Copy command"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setCopied(isCopied);
 }

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
+#include "ui/design/FlatScrollBar.h"
 #include "ui/design/TessColors.h"
 #include "ui/streams/StreamChatDelegate.h"
 #include "ui/streams/StreamMessageBubble.h"
@@ -26,6 +27,7 @@ StreamChatList::StreamChatList(std::function<void(const std::string&)> copy, QWi
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    FlatScrollBar::install(*this);
     setAccessibleName(QStringLiteral("Messages"));
     scroll_.setSingleShot(true);
     scroll_.setInterval(0);

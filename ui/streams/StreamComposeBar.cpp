@@ -40,7 +40,7 @@ StreamComposeBar::StreamComposeBar(std::function<void(const QString&)> setText, 
     send_->setAction([this] {
         if (!isBlank(field_->text())) onSend_();
     });
-    send_->setAccessibleName(QStringLiteral("Send"));
+    send_->setIconName(QStringLiteral("Send"));
     connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
         setText_(text);
         refresh();

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -11,6 +10,7 @@
 #include "ui/design/FormLayout.h"
 #include "ui/design/MenuFaceButton.h"
 #include "ui/design/ScreenBar.h"
+#include "ui/design/ScrollPage.h"
 #include "ui/design/SegmentedControl.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemTextStyle.h"
@@ -41,13 +41,8 @@ QString modeLabel(StreamMode mode) {
 int modeIndex(StreamMode mode) { return mode == StreamMode::chat ? 1 : 0; }
 
 QScrollArea* scrolling(QWidget* content) {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
+    auto* scroll = new ScrollPage;
+    scroll->setPage(content);
     return scroll;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/design/FlatScrollBar.h"
 #include "ui/design/SystemColors.h"
 #include "ui/design/TessFont.h"
 
@@ -62,6 +63,7 @@ StreamLogView::StreamLogView(QWidget* parent) : QPlainTextEdit(parent) {
     palette.setColor(QPalette::Base, SystemColors::black());
     palette.setColor(QPalette::Text, SystemColors::green());
     setPalette(palette);
+    FlatScrollBar::install(*this, SystemColors::black());
     setAccessibleName(QStringLiteral("Log"));
     scroll_.setSingleShot(true);
     scroll_.setInterval(0);

@@ -72,9 +72,9 @@ StreamWatchView::StreamWatchView(Store store, std::shared_ptr<Pasteboard> pasteb
       compose_(new StreamComposeBar(
           [this](const QString& text) { store_.send(Feature::Binding::set(&State::composeText, text.toStdString())); },
           [this] { store_.send(Feature::SendTapped{}); })) {
-    copyButton_->setAccessibleName(QStringLiteral("Copy log"));
-    switchButton_->setAccessibleName(QStringLiteral("Switch presentation"));
-    closeButton_->setAccessibleName(QStringLiteral("Close stream"));
+    copyButton_->setIconName(QStringLiteral("Copy log"));
+    switchButton_->setIconName(QStringLiteral("Switch presentation"));
+    closeButton_->setIconName(QStringLiteral("Close stream"));
     auto* tools = new QWidget;
     auto* toolsLayout = new QHBoxLayout(tools);
     toolsLayout->setContentsMargins(0, 0, 0, 0);

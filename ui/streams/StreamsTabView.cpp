@@ -12,6 +12,7 @@
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/RowListView.h"
 #include "ui/design/ScreenBar.h"
+#include "ui/design/SheetWindow.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemSymbol.h"
@@ -30,8 +31,6 @@ using Feature = StreamsTabFeature;
 using State = Feature::State;
 using Binding = Feature::Binding;
 
-constexpr QSize kSheetSize{390, 760};
-
 }  // namespace
 
 StreamsTabView::StreamsTabView(Store store, PlatformServices services, QWidget* parent)
@@ -43,7 +42,7 @@ StreamsTabView::StreamsTabView(Store store, PlatformServices services, QWidget* 
                                   [this] { store_.send(Feature::ClearAllStreams{}); })),
       pages_(new QStackedWidget) {
     empty_ = buildEmptyState();
-    plus_->setAccessibleName(QStringLiteral("New Stream"));
+    plus_->setIconName(QStringLiteral("New Stream"));
     bar_->setTrailing(plus_);
     bar_->setLeading(clearAll_);
     pages_->addWidget(empty_);
@@ -128,6 +127,8 @@ void StreamsTabView::setClock(Clock clock) {
 std::unique_ptr<QMenu> StreamsTabView::rowMenu(int index) {
     const LocalStream stream = model_->value(index);
     auto menu = std::make_unique<QMenu>();
+    // A window of its own: it takes the look of the screen it opens over.
+    InterfaceStyleSource::forceStyle(menu.get(), InterfaceStyleSource::styleFor(this));
     menu->addAction(SystemSymbol::icon(QStringLiteral("square.and.arrow.up"), TessColors::primary().resolve(this)),
                     QStringLiteral("Share"), this, [this, stream] {
                         store_.send(Feature::StreamCreate{
@@ -150,10 +151,10 @@ void StreamsTabView::showStreams(const std::vector<LocalStream>& streams) {
 QDialog* StreamsTabView::makeSheet(QWidget* content, std::function<void()> closedOtherwise) {
     auto* sheet = new QDialog(this);
     sheet->setWindowModality(Qt::WindowModal);
-    sheet->resize(kSheetSize);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
+    SheetWindow::attach(*sheet, *content);
     // Escape or the window's close control: the sheet goes, the feature's state stays.
     connect(sheet, &QDialog::finished, this, std::move(closedOtherwise));
     return sheet;

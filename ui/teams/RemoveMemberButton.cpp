@@ -9,7 +9,7 @@ namespace tess {
 
 RemoveMemberButton::RemoveMemberButton(std::function<void()> action, QWidget* parent)
     : TapTarget(std::move(action), parent) {
-    setAccessibleName(QStringLiteral("Remove"));
+    setIconName(QStringLiteral("Remove"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

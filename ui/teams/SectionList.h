@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QScrollArea>
+#include "ui/design/ScrollPage.h"
 
 class QVBoxLayout;
 
@@ -9,7 +9,7 @@ namespace tess {
 class ListSection;
 
 // The scrolling list of a team screen: sections one under another on the screen's surface.
-class SectionList : public QScrollArea {
+class SectionList : public ScrollPage {
     Q_OBJECT
 public:
     explicit SectionList(QWidget* parent = nullptr);

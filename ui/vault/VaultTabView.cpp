@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -14,6 +13,7 @@
 #include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessFont.h"
 #include "ui/design/ScreenBar.h"
+#include "ui/design/ScrollPage.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/TextLabel.h"
 #include "ui/vault/QuotaBarView.h"
@@ -63,19 +63,14 @@ VaultTabView::VaultTabView(FeatureStore store, std::shared_ptr<Pasteboard> paste
     bar_ = new ScreenBar(QStringLiteral("Vault"));
     layout->addWidget(bar_);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = new ScrollPage;
     auto* page = transparent();
     content_ = new QVBoxLayout(page);
     content_->setContentsMargins(20, 20, 20, 20);
     content_->setSpacing(24);
     content_->addStretch(1);
-    scroll->setWidget(page);
+    // The screen paints the surface itself.
+    scroll->setPage(page);
     layout->addWidget(scroll, 1);
 
     subscriptions_.push_back(store_.observe(

@@ -1,0 +1,518 @@
+// What a user sees of the signed-in screen: the ground of every tab and sheet, its scroll bars and
+// its heading, sampled from pictures, in the dark look it always has and, screen by screen, in
+// both looks; the sheets as desktop windows; the names of the icon-only buttons.
+#include <QApplication>
+#include <QDir>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/platform/UserDefaults.h"
+#include "tests/ui_app/MainTabScreen.h"
+#include "tests/ui_design/UiTestSupport.h"
+#include "ui/app/CardButton.h"
+#include "ui/app/ChatTabView.h"
+#include "ui/app/DashboardView.h"
+#include "ui/app/HelpGuideView.h"
+#include "ui/app/RevealInputView.h"
+#include "ui/app/RevealSheetContent.h"
+#include "ui/app/TabBar.h"
+#include "ui/app/TabBarItem.h"
+#include "ui/design/FlatScrollBar.h"
+#include "ui/design/InterfaceStyleSource.h"
+#include "ui/design/MenuFaceButton.h"
+#include "ui/design/ScreenBar.h"
+#include "ui/design/SymbolButton.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/SystemSymbol.h"
+#include "ui/design/TessColors.h"
+#include "ui/design/TessPalette.h"
+#include "ui/design/TextLabel.h"
+#include "ui/notes/NoteComposeView.h"
+#include "ui/notes/NoteHistoryView.h"
+#include "ui/notes/RoundSymbolButton.h"
+#include "ui/payments/PaymentsView.h"
+#include "ui/platform/ShareDialog.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/streams/StreamsTabView.h"
+#include "ui/teams/AcceptInviteView.h"
+#include "ui/teams/CreateTeamView.h"
+#include "ui/teams/RemoveMemberButton.h"
+#include "ui/teams/TeamManageView.h"
+#include "ui/vault/VaultTabView.h"
+
+namespace tess {
+namespace {
+
+using testing::MainTabScreen;
+using testing::waitUntil;
+using Feature = MainTabFeature;
+using State = Feature::State;
+using Binding = Feature::Binding;
+using Tab = State::Tab;
+using Sheet = MainTabView::Sheet;
+
+const std::string kNoteToken = "fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210";
+const std::string kShareLink = "https://tessarin.net/note/x";
+
+// --- What the pictures are read with ------------------------------------------------------------
+
+double channel(int value) {
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& color) {
+    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
+}
+
+// The ratio of the lighter to the darker colour's luminance, from 1 (the same) to 21.
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Text of normal size needs 4.5:1 to be read comfortably.
+constexpr double kClearContrast = 4.5;
+
+std::string hex(const QColor& color) { return color.name(QColor::HexRgb).toStdString(); }
+
+QColor at(const QImage& picture, QPoint point) { return QColor(picture.pixel(point)).toRgb(); }
+
+// The colour that covers most of `area`.
+QColor mostCommon(const QImage& picture, QRect area) {
+    std::map<QRgb, int> counts;
+    area = area.intersected(picture.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[picture.pixel(x, y) | 0xff000000u];
+    }
+    QRgb best = 0;
+    int most = -1;
+    for (const auto& [rgb, count] : counts) {
+        if (count > most) {
+            best = rgb;
+            most = count;
+        }
+    }
+    return QColor(best);
+}
+
+// The pixel of `area` that stands out most from `ground`.
+QColor ink(const QImage& picture, QRect area, const QColor& ground) {
+    QColor best = ground;
+    area = area.intersected(picture.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor here = at(picture, {x, y});
+            if (contrast(here, ground) > contrast(best, ground)) best = here;
+        }
+    }
+    return best;
+}
+
+QString lookName(InterfaceStyle style) { return style == InterfaceStyle::dark ? "dark" : "light"; }
+
+// The window as it is drawn, also written to <build>/artifacts/looks/<name>.png.
+QImage picture(QWidget& window, const QString& name) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+    const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QString root = qEnvironmentVariable("TESS_ARTIFACTS");
+    if (root.isEmpty()) root = QDir::temp().filePath(QStringLiteral("tess-artifacts"));
+    const QDir folder(QDir(root).filePath(QStringLiteral("looks")));
+    QDir().mkpath(folder.path());
+    EXPECT_TRUE(image.save(folder.filePath(name + QStringLiteral(".png")))) << name.toStdString();
+    return image;
+}
+
+QRect rectIn(const QWidget& widget, const QWidget& window) {
+    return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size());
+}
+
+// A text on screen: one of ours, a Qt label, or a push button.
+QWidget* textNamed(QWidget& root, const QString& text) {
+    for (auto* label : root.findChildren<TextLabel*>()) {
+        if (label->isVisible() && label->text() == text) return label;
+    }
+    for (auto* label : root.findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text() == text) return label;
+    }
+    return nullptr;
+}
+
+// What one picture of a screen is checked for: its ground is the surface colour of the look;
+// every scroll bar is a flat one, its track the ground (or the bar's own ground) and its handle
+// the dim colour; the heading stands out clearly from what lies under it.
+void checkFace(QWidget& window, QWidget& screen, const QString& heading, InterfaceStyle style, const QString& name) {
+    SCOPED_TRACE(name.toStdString());
+    const QImage image = picture(window, name);
+    const QColor surface = TessColors::surface().resolve(style);
+    // The ground: the screens keep their content at least 16 points from the leading edge, so a
+    // strip along it shows the ground from top to bottom.
+    const QRect area = rectIn(screen, window);
+    EXPECT_EQ(hex(mostCommon(image, QRect(area.left() + 2, area.top(), 8, area.height()))), hex(surface)) << "ground";
+
+    for (QScrollBar* bar : screen.findChildren<QScrollBar*>()) {
+        if (!bar->isVisible() || bar->width() == 0 || bar->height() == 0) continue;
+        auto* flat = dynamic_cast<FlatScrollBar*>(bar);
+        ASSERT_NE(flat, nullptr) << "a scroll bar of Qt's own style";
+        const QRect barRect = rectIn(*bar, window);
+        const QRect handle = flat->handleRect().translated(barRect.topLeft());
+        // The track: along the bar's middle, as far from the handle as the bar allows.
+        const bool vertical = bar->orientation() == Qt::Vertical;
+        const QPoint trackPoint =
+            vertical ? QPoint(barRect.center().x(),
+                              handle.top() - barRect.top() > barRect.bottom() - handle.bottom() ? barRect.top() + 1
+                                                                                                 : barRect.bottom() - 1)
+                     : QPoint(handle.left() - barRect.left() > barRect.right() - handle.right() ? barRect.left() + 1
+                                                                                                 : barRect.right() - 1,
+                              barRect.center().y());
+        ASSERT_FALSE(handle.contains(trackPoint)) << "the handle fills the bar";
+        const QColor track = flat->background() ? flat->background()->resolve(style) : surface;
+        EXPECT_EQ(hex(at(image, trackPoint)), hex(track)) << "track of " << bar->parentWidget()->metaObject()->className();
+        EXPECT_EQ(hex(at(image, handle.center())), hex(TessColors::onSurfaceDim().resolve(style))) << "handle";
+    }
+
+    QWidget* title = textNamed(screen, heading);
+    ASSERT_NE(title, nullptr) << "no heading " << heading.toStdString();
+    const QRect titleRect = rectIn(*title, window);
+    const QColor ground = mostCommon(image, titleRect);
+    const QColor text = ink(image, titleRect, ground);
+    EXPECT_GE(contrast(text, ground), kClearContrast)
+        << heading.toStdString() << ": " << hex(text) << " on " << hex(ground);
+}
+
+// --- The signed-in screen: five tabs and nine sheets -----------------------------------------
+
+struct TabFace {
+    const char* name;
+    Tab tab;
+    const char* heading;
+};
+
+const TabFace kTabs[] = {
+    {"notes", Tab::notes, "Tessarin"},
+    {"chat", Tab::chat, "Tess Chat"},
+    {"streams", Tab::streams, "Tess Streams"},
+    {"vault", Tab::vault, "Encrypted file transfers"},
+    {"settings", Tab::settings, "Settings"},
+};
+
+struct SheetFace {
+    const char* name;
+    std::optional<Sheet> sheet;  // none: the share dialog
+    std::function<void(MainTabScreen&)> open;
+    const char* heading;
+    const char* title;  // of the window
+};
+
+std::vector<SheetFace> sheetFaces() {
+    return {
+        {"share", std::nullopt, [](MainTabScreen& s) { s.send(Binding::set(&State::shareURL, kShareLink)); },
+         "https://tessarin.net/note/x", "Share"},
+        {"reveal", Sheet::reveal, [](MainTabScreen& s) { s.send(Feature::OpenDeepLink{kNoteToken}); }, "Shared",
+         "Reveal Note"},
+        {"compose", Sheet::compose, [](MainTabScreen& s) { s.send(Feature::OpenCompose{}); }, "Max Views", "New Note"},
+        {"payments", Sheet::payments, [](MainTabScreen& s) { s.send(Feature::Settings{SettingsFeature::BuyCredits{}}); },
+         "Buy Credits", "Get Credits"},
+        {"team-manage", Sheet::teamManage,
+         [](MainTabScreen& s) { s.send(Feature::Settings{SettingsFeature::ViewTeamTapped{}}); }, "Invite Member",
+         "Ops"},
+        {"create-team", Sheet::createTeam,
+         [](MainTabScreen& s) { s.send(Feature::Settings{SettingsFeature::CreateTeamTapped{}}); }, "Slug",
+         "Create Team"},
+        {"history", Sheet::history, [](MainTabScreen& s) { s.send(Feature::Settings{SettingsFeature::HistoryTapped{}}); },
+         "No notes created yet", "Created Notes"},
+        {"help", Sheet::help, [](MainTabScreen& s) { s.send(Feature::Settings{SettingsFeature::HelpTapped{}}); },
+         "Encrypted Notes", "Help Guide"},
+        {"accept-invite", Sheet::acceptInvite, [](MainTabScreen& s) { s.send(Feature::OpenTeamInvite{"inv-1"}); },
+         "Team Invite", "Join Team"},
+    };
+}
+
+QDialog* dialogOf(MainTabView& view, const SheetFace& face) {
+    if (face.sheet) return view.sheet(*face.sheet);
+    return view.shareDialog();
+}
+
+// Lets the loads the screens start on showing land, so the pictures show their settled faces.
+void settle(MainTabScreen& screen) {
+    waitUntil([&] { return screen.store->runningEffectCount() == 0; });
+    QApplication::processEvents();
+}
+
+TEST(ScreenLooks, EveryTabAndSheetOfTheSignedInScreenIsDarkThroughout) {
+    for (const TabFace& face : kTabs) {
+        MainTabScreen screen(MainTabScreen::withTeam());
+        MainTabView& view = *screen.view;
+        ASSERT_TRUE(view.tabBar()->item(static_cast<int>(face.tab))->tap());
+        settle(screen);
+        checkFace(view, *view.page(face.tab), face.heading, InterfaceStyle::dark,
+                  QStringLiteral("maintab-%1").arg(face.name));
+    }
+    for (const SheetFace& face : sheetFaces()) {
+        MainTabScreen screen(MainTabScreen::withTeam());
+        face.open(screen);
+        settle(screen);
+        QDialog* dialog = dialogOf(*screen.view, face);
+        ASSERT_NE(dialog, nullptr) << face.name;
+        ASSERT_TRUE(dialog->isVisible()) << face.name;
+        checkFace(*dialog, *dialog, face.heading, InterfaceStyle::dark, QStringLiteral("sheet-%1").arg(face.name));
+    }
+}
+
+// --- Each screen alone, in either look ------------------------------------------------------------
+
+struct AloneFace {
+    const char* name;
+    std::function<void(MainTabScreen&)> prepare;
+    std::function<std::unique_ptr<QWidget>(MainTabScreen&)> build;
+    const char* heading;
+};
+
+MainTabView::FeatureStore storeOf(MainTabScreen& s) { return MainTabView::FeatureStore(*s.store); }
+
+std::vector<AloneFace> aloneFaces() {
+    const auto nothing = [](MainTabScreen&) {};
+    std::vector<AloneFace> faces = {
+        {"notes", nothing,
+         [](MainTabScreen& s) {
+             return std::make_unique<DashboardView>(storeOf(s).scope(&State::dashboard, &Feature::Dashboard::action),
+                                                    s.context.dependencies, s.context.executor, s.context.services);
+         },
+         "Tessarin"},
+        {"chat", nothing, [](MainTabScreen&) { return std::make_unique<ChatTabView>([](const std::string&) {}, [] {}); },
+         "Tess Chat"},
+        {"streams", nothing,
+         [](MainTabScreen& s) {
+             return std::make_unique<StreamsTabView>(storeOf(s).scope(&State::streamsTab, &Feature::StreamsTab::action),
+                                                     s.context.services);
+         },
+         "Tess Streams"},
+        {"vault", nothing,
+         [](MainTabScreen& s) {
+             return std::make_unique<VaultTabView>(storeOf(s).scope(&State::vault, &Feature::Vault::action),
+                                                   s.pasteboard, s.context.documentPicker);
+         },
+         "Encrypted file transfers"},
+        {"settings", nothing,
+         [](MainTabScreen& s) {
+             return std::make_unique<SettingsView>(storeOf(s).scope(&State::settings, &Feature::Settings::action),
+                                                   s.context.dependencies.get<UserDefaults>(), s.pasteboard);
+         },
+         "Settings"},
+        {"share", nothing,
+         [](MainTabScreen& s) {
+             return std::make_unique<ShareDialog>(std::vector<std::string>{kShareLink}, s.pasteboard, s.urlOpener);
+         },
+         "https://tessarin.net/note/x"},
+        {"reveal", nothing,
+         [](MainTabScreen& s) {
+             return std::make_unique<RevealSheetContent>(kNoteToken, s.context.dependencies, s.context.executor,
+                                                         s.pasteboard);
+         },
+         "Shared"},
+        {"compose", nothing,
+         [](MainTabScreen& s) {
+             return std::make_unique<NoteComposeView>(storeOf(s).scope(&State::noteCompose, &Feature::NoteCompose::action),
+                                                      s.context.services);
+         },
+         "Max Views"},
+        {"payments", nothing,
+         [](MainTabScreen& s) {
+             return std::make_unique<PaymentsView>(storeOf(s).scope(&State::payments, &Feature::Payments::action));
+         },
+         "Buy Credits"},
+        {"team-manage", [](MainTabScreen& s) { s.send(Feature::Settings{SettingsFeature::ViewTeamTapped{}}); },
+         [](MainTabScreen& s) {
+             return std::make_unique<TeamManageView>(storeOf(s).scope(&State::teamManage, &Feature::TeamManage::action));
+         },
+         "Invite Member"},
+        {"create-team", [](MainTabScreen& s) { s.send(Feature::Settings{SettingsFeature::CreateTeamTapped{}}); },
+         [](MainTabScreen& s) {
+             return std::make_unique<CreateTeamView>(storeOf(s).scope(&State::createTeam, &Feature::CreateTeam::action));
+         },
+         "Slug"},
+        {"history", nothing,
+         [](MainTabScreen& s) {
+             return std::make_unique<NoteHistoryView>(storeOf(s).scope(&State::noteHistory, &Feature::NoteHistory::action));
+         },
+         "No notes created yet"},
+        {"help", nothing, [](MainTabScreen&) { return std::make_unique<HelpGuideView>(); }, "Encrypted Notes"},
+        {"accept-invite", [](MainTabScreen& s) { s.send(Feature::OpenTeamInvite{"inv-1"}); },
+         [](MainTabScreen& s) {
+             return std::make_unique<AcceptInviteView>(
+                 storeOf(s).scope(&State::acceptInvite, &Feature::AcceptInvite::action));
+         },
+         "Team Invite"},
+    };
+    return faces;
+}
+
+TEST(ScreenLooks, EachScreenAloneDrawsTheGroundOfEitherLook) {
+    for (const AloneFace& face : aloneFaces()) {
+        for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+            MainTabScreen screen(MainTabScreen::withTeam());
+            // The screen stands alone: nothing of the signed-in screen lies around it.
+            screen.view.reset();
+            face.prepare(screen);
+            std::unique_ptr<QWidget> alone = face.build(screen);
+            InterfaceStyleSource::forceStyle(alone.get(), style);
+            // Short enough that the longer screens scroll.
+            alone->resize(390, 480);
+            alone->show();
+            settle(screen);
+            checkFace(*alone, *alone, face.heading, style, QStringLiteral("alone-%1-%2").arg(face.name, lookName(style)));
+        }
+    }
+}
+
+// --- Sheets as desktop windows ---------------------------------------------------------------
+
+TEST(ScreenLooks, EverySheetStandsOverTheMainWindowTitledWithItsScreen) {
+    for (const SheetFace& face : sheetFaces()) {
+        SCOPED_TRACE(face.name);
+        MainTabScreen screen(MainTabScreen::withTeam());
+        QWidget& main = *screen.view->window();
+        main.move(120, 80);
+        face.open(screen);
+        settle(screen);
+        QDialog* dialog = dialogOf(*screen.view, face);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->windowHandle(), nullptr);
+        EXPECT_EQ(dialog->windowHandle()->transientParent(), main.windowHandle());
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(face.title));
+        if (auto* bar = dialog->findChild<ScreenBar*>()) {
+            EXPECT_EQ(bar->title(), dialog->windowTitle());
+        }
+        if (face.sheet) {
+            // A sheet covers the window it was opened from, wherever that window is and whatever its size.
+            EXPECT_EQ(dialog->geometry(), main.geometry());
+            main.setGeometry(40, 30, 420, 700);
+            QApplication::processEvents();
+            EXPECT_EQ(dialog->geometry(), main.geometry());
+        } else {
+            // The share dialog keeps its own size, over the middle of the window.
+            EXPECT_TRUE(main.geometry().contains(dialog->geometry()))
+                << dialog->geometry().x() << "," << dialog->geometry().y();
+        }
+    }
+}
+
+TEST(ScreenLooks, ASheetFollowsTheTitleOfItsScreen) {
+    MainTabScreen screen(MainTabScreen::withTeam());
+    screen.send(Feature::Settings{SettingsFeature::BuyCredits{}});
+    SheetDialog* sheet = screen.view->sheet(Sheet::payments);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Get Credits"));
+    screen.send(Feature::Payments{PaymentsFeature::CreditsSelected{}});
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Buy Credits"));
+    EXPECT_EQ(sheet->bar()->title(), QStringLiteral("Buy Credits"));
+}
+
+// --- Windows Qt draws itself follow the look they open in ------------------------------------
+
+// The dark palette's colours where Qt draws a window's ground and its text.
+void expectDarkWindow(QWidget& window, const QString& name, const QString& text) {
+    SCOPED_TRACE(name.toStdString());
+    const QImage image = picture(window, name);
+    const QColor ground = mostCommon(image, image.rect());
+    EXPECT_LT(luminance(ground), luminance(QColor(0x30, 0x30, 0x30))) << hex(ground);
+    QWidget* label = textNamed(window, text);
+    ASSERT_NE(label, nullptr) << text.toStdString();
+    const QRect rect = rectIn(*label, window);
+    EXPECT_GE(contrast(ink(image, rect, mostCommon(image, rect)), mostCommon(image, rect)), kClearContrast);
+}
+
+TEST(ScreenLooks, TheTeamsErrorBoxIsDarkInTheDarkScreen) {
+    MainTabScreen screen(MainTabScreen::withTeam());
+    screen.send(Feature::Settings{SettingsFeature::ViewTeamTapped{}});
+    settle(screen);
+    screen.send(Feature::TeamManage{
+        TeamFeature::Binding::set(&TeamFeature::State::errorMessage, std::optional<std::string>("Team not found"))});
+    auto* team = qobject_cast<TeamManageView*>(screen.view->sheet(Sheet::teamManage)->content());
+    ASSERT_NE(team, nullptr);
+    QMessageBox* box = team->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return box->isVisible(); }));
+    EXPECT_EQ(box->palette().color(QPalette::Window), TessColors::surface().resolve(InterfaceStyle::dark));
+    expectDarkWindow(*box, QStringLiteral("sheet-team-manage-error"), QStringLiteral("Team not found"));
+}
+
+TEST(ScreenLooks, TheExpiryMenuIsDarkInTheDarkScreen) {
+    MainTabScreen screen(MainTabScreen::withTeam());
+    screen.send(Feature::OpenCompose{});
+    auto* compose = qobject_cast<NoteComposeView*>(screen.view->sheet(Sheet::compose)->content());
+    ASSERT_NE(compose, nullptr);
+    ASSERT_TRUE(compose->expiryButton()->tap());
+    QMenu* menu = compose->expiryMenu();
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+    EXPECT_EQ(menu->palette().color(QPalette::Base), TessPalette::of(InterfaceStyle::dark).color(QPalette::Base));
+    const QImage image = picture(*menu, QStringLiteral("sheet-compose-expiry-menu"));
+    const QColor ground = mostCommon(image, image.rect());
+    EXPECT_LT(luminance(ground), luminance(QColor(0x30, 0x30, 0x30))) << hex(ground);
+    // The entries' text stands out from the menu.
+    EXPECT_GE(contrast(ink(image, image.rect(), ground), ground), kClearContrast);
+    menu->hide();
+}
+
+// --- Icon-only buttons ---------------------------------------------------------------------------
+
+// A control that shows a symbol and no text.
+bool iconOnly(TapTarget* control) {
+    if (qobject_cast<SymbolButton*>(control) || qobject_cast<RoundSymbolButton*>(control) ||
+        qobject_cast<RemoveMemberButton*>(control)) {
+        return true;
+    }
+    return !control->findChildren<SymbolView*>().isEmpty() && control->findChildren<TextLabel*>().isEmpty();
+}
+
+TEST(ScreenLooks, IconOnlyButtonsShowTheirNameAsATooltip) {
+    MainTabScreen screen(MainTabScreen::withTeam());
+    MainTabView& view = *screen.view;
+    // The reveal field with its two buttons, and a sheet of each kind.
+    view.dashboard()->revealButton()->tap();
+    testing::typeInto(view.dashboard()->revealField()->editor(), QStringLiteral("x"));
+    screen.send(Feature::OpenCompose{});
+    std::vector<QWidget*> roots = {&view, view.sheet(Sheet::compose)};
+    const QStringList symbols = SystemSymbol::names();
+    std::vector<QString> seen;
+    for (QWidget* root : roots) {
+        for (TapTarget* control : root->findChildren<TapTarget*>()) {
+            if (!iconOnly(control)) continue;
+            SCOPED_TRACE(control->accessibleName().toStdString());
+            EXPECT_FALSE(control->accessibleName().isEmpty());
+            EXPECT_FALSE(symbols.contains(control->accessibleName())) << "named by its symbol";
+            EXPECT_EQ(control->toolTip(), control->accessibleName());
+            seen.push_back(control->accessibleName());
+        }
+    }
+    for (const char* name : {"Sync inbox", "Scan QR code", "Open", "New Stream", "Fewer views", "More views"}) {
+        EXPECT_NE(std::find(seen.begin(), seen.end(), QString::fromUtf8(name)), seen.end()) << name;
+    }
+    // Pointing at one shows it.
+    ASSERT_TRUE(view.tabBar()->item(static_cast<int>(Tab::notes))->tap());
+    CardButton* sync = view.dashboard()->syncButton();
+    QHelpEvent hover(QEvent::ToolTip, sync->rect().center(), sync->mapToGlobal(sync->rect().center()));
+    QApplication::sendEvent(sync, &hover);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Sync inbox"));
+    QToolTip::hideText();
+}
+
+}  // namespace
+}  // namespace tess

@@ -1,0 +1,46 @@
+#include "ui/design/SheetWindow.h"
+
+#include <QDialog>
+#include <QEvent>
+
+#include "ui/design/ScreenBar.h"
+
+namespace tess {
+
+void SheetWindow::attach(QDialog& sheet, QWidget& screen) { new SheetWindow(sheet, screen); }
+
+SheetWindow::SheetWindow(QDialog& sheet, QWidget& screen) : QObject(&sheet), sheet_(sheet), screen_(&screen) {
+    // A dialog made with a parent is transient for that parent's window.
+    if (QWidget* parent = sheet.parentWidget()) owner_ = parent->window();
+    sheet.installEventFilter(this);
+    if (owner_) owner_->installEventFilter(this);
+    connect(&screen, &QWidget::windowTitleChanged, this, [this] { retitle(); });
+    retitle();
+}
+
+void SheetWindow::retitle() {
+    // The bar may be placed after the sheet was made; the first one found is the top one.
+    if (!bar_) {
+        bar_ = sheet_.findChild<ScreenBar*>();
+        if (bar_) connect(bar_, &ScreenBar::titleChanged, this, [this] { retitle(); });
+    }
+    const QString title = bar_ && !bar_->title().isEmpty() ? bar_->title() : screen_ ? screen_->windowTitle() : QString();
+    if (!title.isEmpty()) sheet_.setWindowTitle(title);
+}
+
+void SheetWindow::cover() {
+    if (owner_) sheet_.setGeometry(owner_->geometry());
+}
+
+bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == &sheet_ && type == QEvent::Show) {
+        retitle();
+        cover();
+    } else if (watched == owner_ && (type == QEvent::Move || type == QEvent::Resize) && sheet_.isVisible()) {
+        cover();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tess

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QDialog;
+class QWidget;
+
+namespace tess {
+
+class ScreenBar;
+
+// What makes a dialog a sheet on the desktop: a window of its own that stands over the window it
+// was opened from, transient for it, at its place and size whenever the sheet shows and while that
+// window moves or changes size, and titled with the screen it shows: the title of the bar at its
+// top, or else the screen's own window title, following changes of either.
+class SheetWindow : public QObject {
+    Q_OBJECT
+public:
+    // The sheet owns what this makes; `screen` is what the sheet shows (inside it).
+    static void attach(QDialog& sheet, QWidget& screen);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    SheetWindow(QDialog& sheet, QWidget& screen);
+
+    void retitle();
+    void cover();
+
+    QDialog& sheet_;
+    QPointer<QWidget> screen_;
+    QPointer<QWidget> owner_;
+    QPointer<ScreenBar> bar_;
+};
+
+}  // namespace tess
