@@ -262,7 +262,7 @@ TEST(MainTabView, EverySheetClosesByItsButtonOrTheWindowWithItsAction) {
 }
 
 TEST(MainTabView, TheTeamSheetsBarEndsALongTeamNameWithAnEllipsis) {
-    State state = withTeam();
+    State state = MainTabScreen::withTeam();
     state.settings.teamName = "The night shift of the north-western region, second floor";
     MainTabScreen screen(state);
     screen.send(Feature::Settings{SettingsFeature::ViewTeamTapped{}});

@@ -158,7 +158,7 @@ void RowListView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     // The pictures were drawn with the palette and font as they were.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
-        std::fill(pictures_.begin(), pictures_.end(), QPixmap());
+        for (Picture& picture : pictures_) picture.pixmap = QPixmap();
         viewport()->update();
     }
 }
