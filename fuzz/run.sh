@@ -25,7 +25,8 @@ run_one() {
   local corpus="$work/$name" log="$work/$name.log"
   mkdir -p "$corpus"
   if [ -d "$source_dir/fuzz/corpus/$name" ]; then cp -R "$source_dir/fuzz/corpus/$name/." "$corpus/"; fi
-  local args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts/$name-")
+  # A single input running for -timeout seconds counts as a hang.
+  local args=(-max_total_time="$seconds" -timeout=25 -print_final_stats=1 -artifact_prefix="$artifacts/$name-")
   if [ -f "$source_dir/fuzz/$name.dict" ]; then args+=(-dict="$source_dir/fuzz/$name.dict"); fi
   # From inside the temporary folder, so nothing a target writes beside itself lands in the tree.
   if (cd "$work" && "$bin_dir/$target" "${args[@]}" "$corpus" >"$log" 2>&1); then
