@@ -26,12 +26,11 @@ run_one() {
   mkdir -p "$corpus"
   if [ -d "$source_dir/fuzz/corpus/$name" ]; then cp -R "$source_dir/fuzz/corpus/$name/." "$corpus/"; fi
   # A single input running for -timeout seconds counts as a hang.
-  local args=(-max_total_time="$seconds" -timeout=25 -print_final_stats=1 -artifact_prefix="$artifacts/$name-")
+  local args=(-max_total_time="$seconds" -timeout=25 -artifact_prefix="$artifacts/$name-")
   if [ -f "$source_dir/fuzz/$name.dict" ]; then args+=(-dict="$source_dir/fuzz/$name.dict"); fi
   # From inside the temporary folder, so nothing a target writes beside itself lands in the tree.
   if (cd "$work" && "$bin_dir/$target" "${args[@]}" "$corpus" >"$log" 2>&1); then
-    echo "$target: $(grep -m1 '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs," \
-         "corpus $(find "$corpus" -type f | wc -l) inputs"
+    echo "$target: $(grep -m1 'DONE' "$log" | tr -s ' \t' ' ')"
   else
     echo "$target FAILED:" >&2
     tail -n 60 "$log" >&2
