@@ -7,20 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-#include <system_error>
 
 #include "core/foundation/FileDescriptor.h"
 #include "core/foundation/JsonError.h"
 #include "core/notes/NoteHistoryClient.h"
+#include "tests/notes/TempFolder.h"
 
 namespace {
-
-std::filesystem::path makeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tess-fuzz-history-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-}
 
 // The history file in a private temporary folder, removed with the folder when the run ends.
 // Each input is written over the last in place through one descriptor held open: ext4 flushes a
@@ -29,18 +22,12 @@ std::filesystem::path makeFolder() {
 class HistoryFile {
 public:
     HistoryFile()
-        : folder_(makeFolder()),
-          fd_(::open((folder_ / tess::NoteHistoryClient::kFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        : fd_(::open((folder_.path() / tess::NoteHistoryClient::kFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC,
+                     0600)) {
         if (fd_.get() < 0) std::abort();
     }
-    ~HistoryFile() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    HistoryFile(const HistoryFile&) = delete;
-    HistoryFile& operator=(const HistoryFile&) = delete;
 
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& folder() const { return folder_.path(); }
 
     void write(const std::uint8_t* data, std::size_t size) const {
         if (::ftruncate(fd_.get(), static_cast<off_t>(size)) != 0) std::abort();
@@ -48,7 +35,7 @@ public:
     }
 
 private:
-    std::filesystem::path folder_;
+    tess::testing::TempFolder folder_;
     tess::FileDescriptor fd_;
 };
 
