@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "core/api/APIClient.h"
+#include "core/foundation/Overloaded.h"
 #include "core/foundation/SafeMath.h"
 #include "core/payments/PaymentTasks.h"
 #include "core/payments/ProductCatalog.h"
@@ -17,11 +18,6 @@ using Feature = PaymentsFeature;
 using Action = Feature::Action;
 using State = Feature::State;
 using None = Effect<Action>;
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 // A failed purchase returns to its list; an empty text (the user cancelled) shows nothing.
 void purchaseFailed(State& state, Feature::Step list, const std::string& message) {

@@ -125,14 +125,14 @@ private:
 
     template<class Case, class ChildAction>
     static Effect<Action> embed(Effect<ChildAction> effect, ChildAction Case::*actionCase) {
-        return effect.map([actionCase](ChildAction childAction) {
-            if constexpr (std::is_constructible_v<Case, ChildAction>) {
-                (void)actionCase;
-                return Action(Case(std::move(childAction)));
+        (void)actionCase;  // names the case's first member, which the braces below fill
+        return effect.map([](ChildAction childAction) {
+            // An aggregate case is built with braces: clang 14 cannot build one from parentheses,
+            // and the child action need not be default-constructible.
+            if constexpr (std::is_aggregate_v<Case>) {
+                return Action(Case{std::move(childAction)});
             } else {
-                Case holder{};
-                holder.*actionCase = std::move(childAction);
-                return Action(std::move(holder));
+                return Action(Case(std::move(childAction)));
             }
         });
     }

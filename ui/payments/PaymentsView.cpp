@@ -5,6 +5,7 @@
 
 #include <tuple>
 
+#include "core/foundation/Overloaded.h"
 #include "ui/design/ScrollPage.h"
 #include "ui/design/TessColors.h"
 #include "ui/payments/BundleListView.h"
@@ -20,11 +21,6 @@ namespace {
 
 using F = PaymentsFeature;
 using State = F::State;
-
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
 
 QString titleOf(const F::Step& step) {
     return std::visit(Overloaded{
