@@ -23,7 +23,8 @@ struct SseReaderEvents {
 
 // One run of a stream's event feed reader: joins the stream once, then reads its feed, decrypts
 // every message and reconnects after the feed ends (0.5 s) or fails (2 s), resuming after the last
-// delivered event id. Ends after `ended` (a failed join, a "closed" or "expired" event, or a feed
+// delivered event id. A line longer than SseLineSplitter::kMaxLineLength fails the connection,
+// and nothing of the event it belongs to is sent. Ends after `ended` (a failed join, a "closed" or "expired" event, or a feed
 // that answers 401, 403, 404 or 410) or as soon as `stop` is triggered, then sending nothing more.
 // Blocks the calling thread; run it as an effect.
 void sseReader(const std::string& fullToken, const CryptoEngine& crypto, const ServiceSession& session,
