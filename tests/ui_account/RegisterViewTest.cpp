@@ -1,10 +1,18 @@
 #include "ui/auth/RegisterView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +102,75 @@ TEST(RegisterView, FormThenPasswordDisplayBeforeAndAfterCopy) {
 
     display->acknowledgeButton()->tap();
     EXPECT_EQ(screen.state().registeredPassword, "Xq7-pT2m-Lk9w");   // the parents act on it
+}
+
+// Ticks every 10 ms and keeps the longest time between two ticks: how long the event loop was held.
+class EventLoopGaps {
+public:
+    EventLoopGaps() {
+        clock_.start();
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, clock_.restart());
+        });
+        timer_.start();
+    }
+    std::chrono::milliseconds longest() const { return std::chrono::milliseconds(longest_); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
+
+void spinFor(std::chrono::milliseconds duration) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < duration.count()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST(RegisterView, AHugeGeneratedPasswordNeverHoldsTheWindow) {
+    // As the service may send it: 4 MiB of letters and digits, with nowhere to break a line.
+    std::string password(4u << 20, 'a');
+    std::mt19937 random(4);
+    const std::string alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    for (char& c : password) c = alphabet[random() % alphabet.size()];
+    APIClient api = APIClient::unimplementedValue();
+    api.register_ = [password](const RegisterRequest& request, std::stop_token) {
+        return RegisterResponse{true, request.username, password, 5};
+    };
+    Dependencies d = Dependencies::test();
+    d.set(api);
+    Screen screen(State{}, d, std::make_shared<testing::RecordingPasteboard>());
+    RegisterView* view = screen.view->view();
+    screen.show();
+    testing::typeInto(view->usernameField()->editor(), "zoe");
+    ASSERT_TRUE(view->createButton()->tap());
+
+    const EventLoopGaps gaps;
+    spinFor(std::chrono::milliseconds(100));
+    screen.deliver();
+    ASSERT_TRUE(view->showsPassword());
+    PasswordRevealView* display = view->passwordDisplay();
+    TextLabel* shown = display->passwordText();
+    // Shown and painted; the whole password is laid out in the end, line after line.
+    const QString whole = QString::fromStdString(password);
+    QElapsedTimer waited;
+    waited.start();
+    while (shown->lines().join(QString()) != whole && waited.elapsed() < 120000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(shown->lines().join(QString()), whole);
+    // Scrolled to its middle, where a line of it shows.
+    QScrollArea* scroll = screen.view->scrollArea();
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    spinFor(std::chrono::milliseconds(200));
+    screen.png("register-password-huge");
+    const QRect visible(shown->mapFrom(scroll->viewport(), QPoint(0, 0)), scroll->viewport()->size());
+    EXPECT_TRUE(shown->rect().intersects(visible)) << "the middle of the password is in view";
+    EXPECT_EQ(shown->height(), shown->heightForWidth(shown->width()));
+    EXPECT_GT(shown->height(), 100000);
+    EXPECT_LT(gaps.longest(), std::chrono::seconds(2)) << gaps.longest().count() << " ms";
 }
 
 TEST(RegisterView, TheSignInLinkReportsUpward) {
