@@ -46,6 +46,17 @@ bool peerIsThisUser(int fd) {
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
+const char* dropReason(InstanceMessageReader::State state) {
+    switch (state) {
+        case InstanceMessageReader::State::tooLong:
+            return "a message longer than 8 KiB was dropped";
+        case InstanceMessageReader::State::overrun:
+            return "a message with bytes after its end was dropped";
+        default:
+            return "a message cut off before its end was dropped";
+    }
+}
+
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -85,7 +96,7 @@ struct InstanceGate::Connection {
 
     FileDescriptor fd;
     QSocketNotifier* notifier;   // a child of the gate, deleted once the connection ends
-    std::string message;
+    InstanceMessageReader reader;
 };
 
 InstanceGate::~InstanceGate() {
@@ -117,7 +128,7 @@ bool InstanceGate::forward(std::string_view message) {
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
     // The folder is ours alone; this only guards against a folder that changed hands.
     if (!peerIsThisUser(fd.get())) return false;
-    return writeAll(fd.get(), message);
+    return writeAll(fd.get(), InstanceMessageReader::frame(message));
 }
 
 void InstanceGate::listen() {
@@ -164,22 +175,25 @@ void InstanceGate::accept() {
 void InstanceGate::read(int fd) {
     const auto found = connections_.find(fd);
     if (found == connections_.end()) return;
-    std::string& message = found->second->message;
+    InstanceMessageReader& reader = found->second->reader;
     char chunk[4096];
     for (;;) {
         const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
         if (got > 0) {
-            if (message.size() + static_cast<std::size_t>(got) > kMaxMessage) {
-                close(fd);
-                return drop("a message longer than 8 KiB was dropped");
+            if (reader.take(std::string_view(chunk, static_cast<std::size_t>(got))) == InstanceMessageReader::State::reading) {
+                continue;
             }
-            message.append(chunk, static_cast<std::size_t>(got));
-            continue;
+            close(fd);
+            return drop(dropReason(reader.state()));
         }
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        // The peer is done (or the connection broke): what arrived is the message.
-        const std::string whole = std::move(message);
+        // The peer is done (or the connection broke): only a whole frame is a message.
+        if (reader.finish() != InstanceMessageReader::State::whole) {
+            close(fd);
+            return drop(dropReason(reader.state()));
+        }
+        const std::string whole(reader.message());
         close(fd);
         return deliver(whole);
     }

@@ -12,18 +12,20 @@
 #include <QObject>
 
 #include "core/foundation/FileDescriptor.h"
+#include "core/platform/InstanceMessageReader.h"
 
 class QSocketNotifier;
 
 namespace tess {
 
 // One tessarin per user: the first start listens on a user-only local socket, later starts hand it
-// their link ("open <text>") or ask it to come forward ("activate") and exit. Messages hold at most
-// 8 KiB of UTF-8; anything else is dropped with one stderr line that repeats none of it.
+// their link ("open <text>") or ask it to come forward ("activate") and exit. Each message goes
+// framed with its length (InstanceMessageReader) and holds at most 8 KiB of UTF-8; anything else,
+// a message cut off mid-write included, is dropped with one stderr line that repeats none of it.
 class InstanceGate : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::size_t kMaxMessage = 8 * 1024;
+    static constexpr std::size_t kMaxMessage = InstanceMessageReader::kMaxMessage;
 
     // Takes the folder's start lock, waiting while another start holds it, so that of two starts
     // at once exactly one listens. Throws std::runtime_error when the folder is unusable.

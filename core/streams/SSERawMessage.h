@@ -19,6 +19,9 @@ struct SSERawMessage {
 
     // Strict: a value of the wrong type (seq as a text or a fraction) throws JsonError.
     static SSERawMessage fromJson(const nlohmann::json& json);
+    // The same, moving the texts out of `json` instead of copying them: the ciphertext is most
+    // of an event's bytes.
+    static SSERawMessage fromJson(nlohmann::json&& json);
     bool operator==(const SSERawMessage&) const = default;
 };
 

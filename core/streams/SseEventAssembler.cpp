@@ -27,6 +27,13 @@ std::optional<SseEvent> SseEventAssembler::line(std::string_view line) {
     return std::nullopt;
 }
 
+std::optional<SseEvent> SseEventAssembler::line(std::string&& line) {
+    if (!line.starts_with(kDataField)) return this->line(std::string_view(line));
+    line.erase(0, kDataField.size());  // in place: the data is not copied
+    pendingData_ = std::move(line);
+    return std::nullopt;
+}
+
 void SseEventAssembler::reset() {
     pendingEventId_.reset();
     pendingData_.reset();

@@ -11,12 +11,16 @@ namespace tess {
 
 // Reads the lines of an event feed: "id: " and "data: " (with the one space) fill the event, an
 // empty line ends it, every other line is ignored. Multi-line data is not joined: the last data
-// line counts, and a later id line replaces an earlier one even when it holds no number.
+// line counts, and a later id line replaces an earlier one even when it holds no number. So an
+// event's data is never longer than one line, which SseLineSplitter keeps within its
+// kMaxLineLength.
 class SseEventAssembler {
 public:
     // Takes one line (without its break). At an empty line returns the event when it had a data
-    // line; either way the event is then forgotten.
+    // line; either way the event is then forgotten. A data line given as a view is copied; one
+    // given as an rvalue string is kept without a copy.
     std::optional<SseEvent> line(std::string_view line);
+    std::optional<SseEvent> line(std::string&& line);
 
     // Forgets the event being assembled (a new connection).
     void reset();

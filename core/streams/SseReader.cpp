@@ -128,7 +128,7 @@ private:
         if (streamEnded_) return ConnectionEnd::streamEnded;
         if (stop_.stop_requested()) return ConnectionEnd::stopped;
         if (refused_) return ConnectionEnd::gone;
-        if (badStatus_) return ConnectionEnd::failed;
+        if (badStatus_ || overlong_) return ConnectionEnd::failed;
         return transfer;
     }
 
@@ -140,13 +140,18 @@ private:
     }
 
     bool onData(std::string_view piece) {
-        return splitter_.feed(piece, [this](std::string_view line) { return onLine(line); });
+        const auto fed = splitter_.feed(piece, [this](auto&& line) { return onLine(std::forward<decltype(line)>(line)); });
+        // A line beyond the cap drops the connection and the event it was part of.
+        if (fed == SseLineSplitter::Fed::overlong) overlong_ = true;
+        return fed == SseLineSplitter::Fed::taken;
     }
 
-    bool onLine(std::string_view line) {
+    // `line` is a std::string_view into the piece or a std::string the splitter held.
+    template <class Line>
+    bool onLine(Line&& line) {
         // A stop in the middle of an event drops it: nothing more is sent.
         if (stop_.stop_requested()) return false;
-        std::optional<SseEvent> event = assembler_.line(line);
+        std::optional<SseEvent> event = assembler_.line(std::forward<Line>(line));
         if (!event) return true;
         StreamEventOutcome outcome = dispatchStreamEvent(*event, messageKey_, crypto_);
         if (auto* message = std::get_if<StreamMessage>(&outcome)) {
@@ -172,6 +177,7 @@ private:
     bool streamEnded_ = false;
     bool refused_ = false;
     bool badStatus_ = false;
+    bool overlong_ = false;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "core/foundation/JsonValues.h"
 #include "core/foundation/UnimplementedDependency.h"
@@ -10,7 +12,7 @@
 namespace tess {
 namespace {
 
-std::optional<SSERawMessage> decode(const std::string& data) {
+std::optional<SSERawMessage> decode(std::string_view data) {
     try {
         return SSERawMessage::fromJson(parseJson(data));
     } catch (const std::exception&) {
@@ -22,7 +24,7 @@ std::optional<SSERawMessage> decode(const std::string& data) {
 
 StreamEventOutcome dispatchStreamEvent(const SseEvent& event, std::string_view messageKey,
                                        const CryptoEngine& crypto) {
-    const std::optional<SSERawMessage> raw = decode(event.data);
+    std::optional<SSERawMessage> raw = decode(event.data);
     if (!raw) return StreamEventDropped{};
     if (raw->type) {
         if (*raw->type == "closed") return StreamEventEnded{false};
@@ -32,13 +34,14 @@ StreamEventOutcome dispatchStreamEvent(const SseEvent& event, std::string_view m
     if (!raw->enc || !raw->iv || !raw->seq) return StreamEventDropped{};
     std::string content;
     try {
-        content = crypto.decryptPayload(EncryptedPayload{*raw->enc, *raw->iv}, messageKey);
+        // The decoded texts go to decryption as they are, without a copy.
+        content = crypto.decryptPayload(EncryptedPayload{std::move(*raw->enc), std::move(*raw->iv)}, messageKey);
     } catch (const UnimplementedDependency&) {
         throw;
     } catch (const std::exception&) {
         return StreamEventDropped{};
     }
-    return StreamMessage{event.id.value_or(*raw->seq), *raw->seq, std::move(content), raw->sender};
+    return StreamMessage{event.id.value_or(*raw->seq), *raw->seq, std::move(content), std::move(raw->sender)};
 }
 
 }  // namespace tess

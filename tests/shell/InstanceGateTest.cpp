@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "core/foundation/FileDescriptor.h"
+#include "core/platform/InstanceMessageReader.h"
 #include "tests/shell/GateFixture.h"
 
 namespace tess {
@@ -26,6 +30,20 @@ bool sendFromAnotherStart(const fs::path& folder, std::string_view message) {
     InstanceGate second(folder);
     return second.forward(message);
 }
+
+// A peer that writes `bytes` as they are, unframed, and closes: an older or broken sender, or
+// one cut off mid-write.
+bool sendRaw(const fs::path& folder, std::string_view bytes) {
+    const FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (folder / "tessarin.socket").string();
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
+    return bytes.empty() || ::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+const std::string kLink = "https://tessarin.net/team/accept/abcdef";
 
 TEST(InstanceGate, HandsOverLinksUnchangedAndActivations) {
     ListeningGate first;
@@ -51,19 +69,30 @@ TEST(InstanceGate, DropsWhatItDoesNotTakeWithALineThatEchoesNothing) {
     ListeningGate first;
     const std::string tooLong = InstanceGate::openMessage(std::string(InstanceGate::kMaxMessage - 5 + 1, 'k'));
     ASSERT_EQ(tooLong.size(), InstanceGate::kMaxMessage + 1);
-    const std::vector<std::string> table = {
-        tooLong,
-        "open secret\xff\xfe",          // not UTF-8
-        "open \xC0\xAFsecret",          // overlong
-        "close secret",                  // unknown verb
-        "OPEN secret",
-        "activate secret",
-        "",
+    const std::string framed = InstanceMessageReader::frame(InstanceGate::openMessage(kLink + "secret"));
+    const struct {
+        std::string bytes;
+        bool raw;  // sent as they are rather than framed by the gate
+    } table[] = {
+        {tooLong, false},
+        {"open secret\xff\xfe", false},  // not UTF-8
+        {"open \xC0\xAFsecret", false},  // overlong
+        {"close secret", false},          // unknown verb
+        {"OPEN secret", false},
+        {"activate secret", false},
+        {"", false},
+        {"activate", true},                                  // no frame
+        {framed.substr(0, framed.size() - 6), true},         // cut off mid-write
+        {framed.substr(0, 3), true},                         // cut off inside the length
+        {"", true},                                          // nothing at all
+        {framed + "secret", true},                           // more than the frame holds
+        {framed + std::string(InstanceGate::kMaxMessage, 'k'), true},
+        {InstanceMessageReader::frame(tooLong).substr(0, 4) + "secret", true},  // announces too much
     };
-    for (const auto& message : table) {
+    for (const auto& [message, raw] : table) {
         const int before = first.dropped;
         ::testing::internal::CaptureStderr();
-        ASSERT_TRUE(sendFromAnotherStart(first.folder.path(), message));
+        ASSERT_TRUE(raw ? sendRaw(first.folder.path(), message) : sendFromAnotherStart(first.folder.path(), message));
         const bool droppedIt = spinUntil([&] { return first.dropped > before; });
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_TRUE(droppedIt) << message.size();
@@ -75,6 +104,20 @@ TEST(InstanceGate, DropsWhatItDoesNotTakeWithALineThatEchoesNothing) {
     // Still listening afterwards.
     ASSERT_TRUE(sendFromAnotherStart(first.folder.path(), "activate"));
     EXPECT_TRUE(spinUntil([&] { return first.received.size() == 1; }));
+}
+
+TEST(InstanceGate, AMessageCutOffMidWriteIsNotRoutedAWholeOneIs) {
+    ListeningGate first;
+    const std::string framed = InstanceMessageReader::frame(InstanceGate::openMessage(kLink));
+    // The sender dies after "…/team/accept/abc": without the frame that would be an invitation for "abc".
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(sendRaw(first.folder.path(), framed.substr(0, framed.size() - 3)));
+    ASSERT_TRUE(spinUntil([&] { return first.dropped == 1; }));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tessarin: a message cut off before its end was dropped\n");
+    ASSERT_TRUE(sendRaw(first.folder.path(), framed));
+    ASSERT_TRUE(spinUntil([&] { return first.received.size() == 1; }));
+    EXPECT_EQ(first.received, std::vector<std::string>{"open " + kLink});
+    EXPECT_EQ(first.dropped, 1);
 }
 
 TEST(InstanceGate, AStaleSocketIsReplaced) {

@@ -1,4 +1,6 @@
 #include <chrono>
+#include <cstddef>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -10,6 +12,7 @@
 
 #include "core/api/PinnedSession.h"
 #include "core/api/ServiceSession.h"
+#include "core/streams/SseLineSplitter.h"
 #include "core/streams/SseReader.h"
 #include "tests/streams/StreamFakes.h"
 #include "tests/support/TestPki.h"
@@ -78,6 +81,62 @@ TEST_F(LiveReader, ReadsEventsInSmallPiecesAndResumesAfterTheLastId) {
     EXPECT_EQ(requests[2].target, kEventsPath + "?at=acc%201&since=7");
     EXPECT_EQ(requests[2].header("Last-Event-ID"), "7");
     EXPECT_EQ(sleep.waits(), std::vector<double>{0.5});
+}
+
+// A field of /proc/self/status in bytes.
+std::size_t statusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == field) {
+            std::size_t kib = 0;
+            status >> kib;
+            return kib * 1024;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// Starts counting the peak resident size afresh from the current one.
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+TEST_F(LiveReader, AFeedThatNeverBreaksItsLineIsDroppedThenReadAgain) {
+    service.reply("POST", kJoinPath, ScriptedReply::json(200, R"({"accessToken":"acc","mode":"chat"})"));
+    std::mutex mutex;
+    int feeds = 0;
+    std::size_t residentBefore = 0;
+    service.handle("GET", kEventsPath, [&](const test::RecordedRequest&) {
+        std::lock_guard lock(mutex);
+        ScriptedReply reply;
+        reply.contentType = "text/event-stream";
+        switch (++feeds) {
+            case 1:
+                // An event with an id whose data line never ends: 64 MiB without a break.
+                resetPeakResident();
+                residentBefore = statusBytes("VmRSS:");
+                reply.chunks = {"id: 5\ndata: {\"enc\":\"", std::string(64 * 1024, 'a')};
+                reply.lastChunkRepeats = 1024;
+                return reply;
+            case 2:
+                reply.chunks = {test::messageEvent(1, "after", 8)};
+                return reply;
+            default:
+                return ScriptedReply::json(404, R"({"error":"Stream not found"})");
+        }
+    });
+    run(sessionPinnedTo(test::TestPki::shared().rsa().intermediateSpki));
+    ASSERT_TRUE(record.waitFor(3));
+    reader.join();
+    const std::size_t growth = statusBytes("VmHWM:") - residentBefore;
+
+    EXPECT_EQ(record.reports(), (std::vector<std::string>{"joined acc chat -", "message 8 1 after -", "ended false"}));
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 4u);  // join, the endless line, the reconnection, the refused one after it
+    EXPECT_EQ(requests[2].target, kEventsPath + "?at=acc");  // nothing of event 5 was taken
+    EXPECT_EQ(requests[3].target, kEventsPath + "?at=acc&since=8");
+    EXPECT_EQ(sleep.waits(), (std::vector<double>{2.0, 0.5}));  // the failure's pause, then the end's
+    EXPECT_LT(growth, 4 * SseLineSplitter::kMaxLineLength) << growth / 1024 << " KiB";
 }
 
 TEST_F(LiveReader, AWronglyPinnedServiceIsNeverJoined) {

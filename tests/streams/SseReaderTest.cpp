@@ -4,6 +4,8 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -138,6 +140,67 @@ TEST(SseLineSplitter, SplitsAtEveryKindOfBreakAcrossPieces) {
     }
 }
 
+TEST(SseLineSplitter, NeverHoldsALineBeyondTheCap) {
+    constexpr std::size_t kCap = SseLineSplitter::kMaxLineLength;
+    using Fed = SseLineSplitter::Fed;
+    const std::string full(kCap, 'x');
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::vector<std::size_t> lineSizes;
+        Fed last;  // what the last piece gave
+    } cases[] = {
+        {"a line of the cap, whole", {"a\n" + full + "\n"}, {1, kCap}, Fed::taken},
+        {"a line of the cap, in pieces", {"a\n" + full.substr(1), "x", "\r", "\n"}, {1, kCap}, Fed::taken},
+        {"one more, whole", {"a\n" + full + "x\nb\n"}, {1}, Fed::overlong},
+        {"one more, unfinished", {"a\n" + full + "x"}, {1}, Fed::overlong},
+        {"one more, in pieces", {"a\n", full, "x"}, {1}, Fed::overlong},
+        {"nothing after", {full + "x", "b\n"}, {}, Fed::overlong},
+    };
+    for (const auto& c : cases) {
+        SseLineSplitter splitter;
+        std::vector<std::size_t> sizes;
+        Fed fed = Fed::taken;
+        for (const std::string& piece : c.pieces) {
+            fed = splitter.feed(piece, [&](std::string_view line) {
+                sizes.push_back(line.size());
+                return true;
+            });
+        }
+        EXPECT_EQ(sizes, c.lineSizes) << c.name;
+        EXPECT_EQ(fed, c.last) << c.name;
+        // A new connection starts clean.
+        splitter.reset();
+        std::vector<std::string> lines;
+        EXPECT_EQ(splitter.feed("b\n", [&](std::string_view line) {
+            lines.emplace_back(line);
+            return true;
+        }), Fed::taken);
+        EXPECT_EQ(lines, std::vector<std::string>{"b"}) << c.name;
+    }
+}
+
+TEST(SseLineSplitter, AHeldLineReachesTheEventWithoutACopy) {
+    SseLineSplitter splitter;
+    SseEventAssembler assembler;
+    const std::string data(1000, 'd');
+    const char* held = nullptr;
+    std::optional<SseEvent> event;
+    const auto onLine = [&](auto&& line) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(line)>, std::string>) {
+            if (line.starts_with("data: ")) held = line.data();
+        }
+        if (auto e = assembler.line(std::forward<decltype(line)>(line))) event = std::move(e);
+        return true;
+    };
+    splitter.feed("id: 1\ndata: " + data.substr(0, 10), onLine);
+    splitter.feed(data.substr(10) + "\n\n", onLine);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(*event, (SseEvent{1, data}));
+    ASSERT_NE(held, nullptr) << "the data line began in the first piece";
+    EXPECT_EQ(event->data.data(), held);
+}
+
 TEST(SseEventAssembler, KeepsTheLastIdAndDataLines) {
     const struct {
         std::vector<std::string> lines;
@@ -190,6 +253,27 @@ TEST(SseReader, ReconnectsAfterTheLastDeliveredId) {
         std::vector<double> waits = c.waits;
         waits.push_back(0.5);  // after the second, empty feed
         EXPECT_EQ(run.waits, waits);
+    }
+}
+
+TEST(SseReader, ALineBeyondTheCapFailsTheConnectionAndSendsNothingOfItsEvent) {
+    const std::string endless = std::string(SseLineSplitter::kMaxLineLength, 'a');
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"in one piece", {"id: 5\ndata: {\"enc\":\"" + endless + "\"}\n\n"}},
+        {"in pieces", {"id: 5\ndata: {", endless, "\"}\n\n"}},
+        {"after the data line", {"id: 5\ndata: " + sealedData(5, "lost") + "\n: " + endless + "\n\n"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> pieces = c.pieces;
+        pieces.push_back(messageEvent(6, "not read", 6));  // the rest of the dropped connection
+        const ReaderRun run = runReader(kJoin, {Connection{200, pieces}, Connection{200, {messageEvent(7, "next", 7)}}});
+        EXPECT_EQ(run.reports, (std::vector<std::string>{"joined acc-1 chat Ana", "message 7 7 next -"})) << c.name;
+        ASSERT_EQ(run.requests.size(), 4u) << c.name;
+        EXPECT_EQ(run.requests[2].url, kFeedUrl) << c.name;
+        EXPECT_EQ(run.waits, (std::vector<double>{2.0, 0.5})) << c.name;
     }
 }
 

@@ -21,6 +21,8 @@ struct ScriptedReply {
     // When not empty, the body is sent chunked, one piece per interval (a trickle).
     std::vector<std::string> chunks;
     std::chrono::milliseconds chunkInterval{0};
+    // The last chunk is sent this many times: a long body without holding all of it.
+    std::size_t lastChunkRepeats = 1;
 
     // Wait this long before answering at all; `hang` never answers while the service runs.
     std::chrono::milliseconds silence{0};

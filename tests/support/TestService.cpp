@@ -286,14 +286,15 @@ void TestService::answer(const ScriptedReply& reply, httplib::Response& response
         auto chunks = std::make_shared<std::vector<std::string>>(reply.chunks);
         auto index = std::make_shared<std::size_t>(0);
         auto interval = reply.chunkInterval;
+        const std::size_t total = chunks->size() - 1 + reply.lastChunkRepeats;
         response.set_chunked_content_provider(
-            reply.contentType, [this, chunks, index, interval](std::size_t, httplib::DataSink& sink) {
-                if (*index >= chunks->size()) {
+            reply.contentType, [this, chunks, index, interval, total](std::size_t, httplib::DataSink& sink) {
+                if (*index >= total) {
                     sink.done();
                     return true;
                 }
                 if (*index > 0 && interval.count() > 0 && !waitWhileRunning(interval)) return false;
-                const std::string& chunk = (*chunks)[(*index)++];
+                const std::string& chunk = (*chunks)[std::min((*index)++, chunks->size() - 1)];
                 return sink.write(chunk.data(), chunk.size());
             });
         return;

@@ -1,14 +1,24 @@
 #include "ui/auth/RegisterView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <random>
+#include <string>
 
 #include <gtest/gtest.h>
+
+#include "tests/silent_bus/EventLoopGaps.h"
 
 #include "core/api/APIClient.h"
 #include "core/store/Gate.h"
@@ -145,6 +155,56 @@ TEST(RegisterView, TheLongUsernamePlaceholderFitsItsField) {
         EXPECT_LT(rightmost, editor.width());
     }
     screen.png("register-form-placeholder");
+}
+
+void spinFor(std::chrono::milliseconds duration) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < duration.count()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST(RegisterView, AHugeGeneratedPasswordNeverHoldsTheWindow) {
+    // As the service may send it: 4 MiB of letters and digits, with nowhere to break a line.
+    std::string password(4u << 20, 'a');
+    std::mt19937 random(4);
+    const std::string alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    for (char& c : password) c = alphabet[random() % alphabet.size()];
+    APIClient api = APIClient::unimplementedValue();
+    api.register_ = [password](const RegisterRequest& request, std::stop_token) {
+        return RegisterResponse{true, request.username, password, 5};
+    };
+    Dependencies d = Dependencies::test();
+    d.set(api);
+    Screen screen(State{}, d, std::make_shared<testing::RecordingPasteboard>());
+    RegisterView* view = screen.view->view();
+    screen.show();
+    testing::typeInto(view->usernameField()->editor(), "zoe");
+    ASSERT_TRUE(view->createButton()->tap());
+
+    const testing::EventLoopGaps gaps;
+    spinFor(std::chrono::milliseconds(100));
+    screen.deliver();
+    ASSERT_TRUE(view->showsPassword());
+    PasswordRevealView* display = view->passwordDisplay();
+    TextLabel* shown = display->passwordText();
+    // Shown and painted; the whole password is laid out in the end, line after line.
+    const QString whole = QString::fromStdString(password);
+    QElapsedTimer waited;
+    waited.start();
+    while (shown->lines().join(QString()) != whole && waited.elapsed() < 120000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(shown->lines().join(QString()), whole);
+    // Scrolled to its middle, where a line of it shows.
+    QScrollArea* scroll = screen.view->scrollArea();
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    spinFor(std::chrono::milliseconds(200));
+    screen.png("register-password-huge");
+    const QRect visible(shown->mapFrom(scroll->viewport(), QPoint(0, 0)), scroll->viewport()->size());
+    EXPECT_TRUE(shown->rect().intersects(visible)) << "the middle of the password is in view";
+    EXPECT_EQ(shown->height(), shown->heightForWidth(shown->width()));
+    EXPECT_GT(shown->height(), 100000);
+    EXPECT_LT(gaps.longest(), std::chrono::seconds(2)) << gaps.longest().count() << " ms";
 }
 
 TEST(RegisterView, TheSignInLinkReportsUpward) {

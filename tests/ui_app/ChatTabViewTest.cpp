@@ -23,6 +23,9 @@ const std::string kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123
 const std::string kUpper = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF";
 const QString kError = QStringLiteral("Paste a valid stream URL or 64-character token.");
 
+// A paste as long as the field takes (32,767 characters), ending in `tail`.
+std::string fieldFull(const std::string& tail) { return std::string(32767 - tail.size(), 'x') + tail; }
+
 struct ChatScreen {
     std::vector<std::string> joined;
     int creates = 0;
@@ -66,6 +69,8 @@ TEST(ChatTabView, TheJoinTableThroughTheScreen) {
         {"63", kToken.substr(1), std::nullopt},
         {"65", kToken + "0", std::nullopt},
         {"bare-upper-case", kUpper, kUpper},
+        {"long-paste-link", fieldFull(" https://a.example/stream/" + kToken), kToken},
+        {"long-paste-no-token", fieldFull(" https://a.example/stream/" + kUpper), std::nullopt},
     };
     for (const Case& c : table) {
         ChatScreen screen;
@@ -79,7 +84,7 @@ TEST(ChatTabView, TheJoinTableThroughTheScreen) {
             EXPECT_EQ(screen.view.errorMessage(), kError) << c.face;
             EXPECT_TRUE(screen.view.errorBanner()->isVisible()) << c.face;
         }
-        // The field keeps its text either way.
+        // The field keeps its text either way, all of it.
         EXPECT_EQ(screen.view.streamURL(), QString::fromStdString(c.input)) << c.face;
         testing::savePng(screen.view, std::string("chat-join-") + c.face);
     }

@@ -1,7 +1,9 @@
 #include "ui/design/TextLabel.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,10 @@ namespace {
 
 // Wide enough that no line of a label breaks.
 constexpr qreal kUnbounded = 100000;
+// The widest a wrapped label asks to be.
+constexpr qreal kPreferredWidth = 360;
+// How much of a long text is laid out at once: a few milliseconds' work.
+constexpr qsizetype kLayoutSlice = 32768;
 
 }  // namespace
 
@@ -40,6 +46,7 @@ TextLabel* TextLabel::unwrapped(const QString& text, const QFont& font, TessColo
 void TextLabel::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    forgetLayouts();
     setAccessibleName(text_);
     updateGeometry();
     update();
@@ -65,6 +72,7 @@ void TextLabel::setAlignment(Qt::Alignment alignment) {
 void TextLabel::setWordWrap(bool on) {
     if (on == wordWrap_) return;
     wordWrap_ = on;
+    forgetLayouts();
     updateGeometry();
     update();
 }
@@ -72,19 +80,46 @@ void TextLabel::setWordWrap(bool on) {
 void TextLabel::setSingleLine() {
     maxLines_ = 1;
     wordWrap_ = true;
+    forgetLayouts();
     setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
     updateGeometry();
     update();
 }
 
-qreal TextLabel::naturalWidth() const {
-    return std::ceil(PlainTextBlock(text_, font_, kUnbounded, 0, wrap_).widestLine()) + 1;
+void TextLabel::forgetLayouts() { layouts_.clear(); }
+
+PlainTextBlock& TextLabel::layout(qreal width, int maxLines) const {
+    const auto kept = std::find_if(layouts_.begin(), layouts_.end(),
+                                   [&](const KeptLayout& l) { return l.width == width && l.maxLines == maxLines; });
+    if (kept != layouts_.end()) {
+        layouts_.splice(layouts_.end(), layouts_, kept);
+        return layouts_.back().block;
+    }
+    if (layouts_.size() == kKeptLayouts) layouts_.pop_front();
+    ++layoutCount_;
+    layouts_.push_back(KeptLayout{width, maxLines, PlainTextBlock(text_, font_, width, maxLines, wrap_, kLayoutSlice)});
+    return layouts_.back().block;
 }
 
-PlainTextBlock TextLabel::block(qreal width) const {
+qreal TextLabel::naturalWidth(qreal bound) const {
+    // A long text is measured only as far as the bound.
+    if (text_.size() > PlainTextBlock::kWholeLayoutLimit) return std::ceil(PlainTextBlock::unwrappedWidth(text_, font_, bound)) + 1;
+    return std::ceil(layout(kUnbounded, 0).widestLine()) + 1;
+}
+
+PlainTextBlock& TextLabel::block(qreal width) const {
     // Unwrapped text in a narrower label keeps its lines and is clipped, as no line may break.
-    if (!wordWrap_) width = std::max(width, naturalWidth());
-    return PlainTextBlock(text_, font_, width, maxLines_, wrap_);
+    if (!wordWrap_) width = std::max(width, naturalWidth(kUnbounded));
+    return layout(width, maxLines_);
+}
+
+void TextLabel::layOutMore() {
+    layingOut_ = false;
+    PlainTextBlock& text = block(width());
+    if (text.isComplete()) return;
+    text.layOutMore(kLayoutSlice);
+    updateGeometry();
+    update();
 }
 
 QStringList TextLabel::lines() const { return block(width()).lines(); }
@@ -92,8 +127,8 @@ QStringList TextLabel::lines() const { return block(width()).lines(); }
 int TextLabel::heightForWidth(int width) const { return static_cast<int>(std::ceil(block(width).height())); }
 
 QSize TextLabel::sizeHint() const {
-    const qreal natural = naturalWidth();
-    const int width = static_cast<int>(wordWrap_ ? std::min<qreal>(natural, 360) : natural);
+    const int width = static_cast<int>(wordWrap_ ? std::min<qreal>(naturalWidth(kPreferredWidth), kPreferredWidth)
+                                                 : naturalWidth(kUnbounded));
     return {width, heightForWidth(width)};
 }
 
@@ -103,18 +138,23 @@ QSize TextLabel::minimumSizeHint() const {
     return {isSingleLine() ? 0 : 20, lineHeight};
 }
 
-void TextLabel::paintEvent(QPaintEvent*) {
+void TextLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     // The light or dark look can change at any time; the colour follows it when drawn.
     QColor color = color_.resolve(this);
     color.setAlphaF(static_cast<float>(color.alphaF() * opacity_));
     painter.setPen(color);
-    const PlainTextBlock text = block(width());
+    const PlainTextBlock& text = block(width());
     qreal top = 0;
     if (alignment_ & Qt::AlignVCenter) top = (height() - text.height()) / 2;
     if (alignment_ & Qt::AlignBottom) top = height() - text.height();
-    text.paint(painter, QPointF(0, std::max<qreal>(0, top)), alignment_ & Qt::AlignHorizontal_Mask);
+    text.paint(painter, QPointF(0, std::max<qreal>(0, top)), alignment_ & Qt::AlignHorizontal_Mask, event->rect());
+    // What is drawn is laid out first; the rest follows between other events.
+    if (!text.isComplete() && !layingOut_) {
+        layingOut_ = true;
+        QTimer::singleShot(0, this, &TextLabel::layOutMore);
+    }
 }
 
 }  // namespace tess

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
+#include <list>
+
 #include "ui/design/PlainTextBlock.h"
 #include "ui/design/TessColor.h"
 
@@ -46,12 +49,20 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // How many times a layout of the text was begun. Layouts are kept: a size query or a paint at a
+    // width already asked for begins none, until the text or the way it wraps changes.
+    int layoutCount() const { return layoutCount_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    PlainTextBlock block(qreal width) const;
-    qreal naturalWidth() const;
+    // References stay valid until the layouts are forgotten.
+    PlainTextBlock& block(qreal width) const;
+    PlainTextBlock& layout(qreal width, int maxLines) const;
+    qreal naturalWidth(qreal bound) const;
+    void forgetLayouts();
+    void layOutMore();
 
     QString text_;
     QFont font_;
@@ -61,6 +72,19 @@ private:
     int maxLines_;
     PlainTextBlock::Wrap wrap_;
     bool wordWrap_ = true;
+
+    // A long text takes long to lay out, and layouts ask for sizes over and over: the last few
+    // layouts by width and line limit, most recent last. A long text is laid out a part at a time,
+    // between other events, at the width it is drawn at; until then its height is estimated.
+    struct KeptLayout {
+        qreal width;
+        int maxLines;
+        PlainTextBlock block;
+    };
+    static constexpr std::size_t kKeptLayouts = 4;
+    mutable std::list<KeptLayout> layouts_;
+    mutable int layoutCount_ = 0;
+    bool layingOut_ = false;
 };
 
 }  // namespace tess
