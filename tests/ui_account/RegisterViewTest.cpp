@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/silent_bus/EventLoopGaps.h"
+#include "ui/design/ScrollPage.h"
 
 #include "core/api/APIClient.h"
 #include "core/store/Gate.h"
