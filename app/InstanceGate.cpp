@@ -180,9 +180,8 @@ void InstanceGate::read(int fd) {
     for (;;) {
         const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
         if (got > 0) {
-            if (reader.take(std::string_view(chunk, static_cast<std::size_t>(got))) == InstanceMessageReader::State::reading) {
-                continue;
-            }
+            const auto state = reader.take(std::string_view(chunk, static_cast<std::size_t>(got)));
+            if (state == InstanceMessageReader::State::reading) continue;
             close(fd);
             return drop(dropReason(reader.state()));
         }

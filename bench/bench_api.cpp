@@ -11,7 +11,7 @@
 //                                   (the fresh process: prints "<peak bytes> <bytes at start>")
 
 #include "bench/support/PlainUpload.h"
-#include "bench/support/ProcessMemory.h"
+#include "tests/support/ProcessMemory.h"
 #include "bench/support/RatioSpread.h"
 #include "bench/support/UploadService.h"
 #include "bench/support/UploadTarget.h"
@@ -168,9 +168,9 @@ int uploadOnceHere(char* argv[]) {
     const tess::APIClient client = target.client();
     const std::uint64_t size = std::stoull(argv[1]) * kMiB;
     patternFile(0);
-    const std::uint64_t atStart = tess::bench::residentBytes();
+    const std::uint64_t atStart = tess::test::residentBytes();
     uploadOnce(way == "client" ? Way::client : Way::plain, target, client, size);
-    std::printf("%llu %llu\n", static_cast<unsigned long long>(tess::bench::peakResidentBytes()),
+    std::printf("%llu %llu\n", static_cast<unsigned long long>(tess::test::peakResidentBytes()),
                 static_cast<unsigned long long>(atStart));
     return 0;
 }

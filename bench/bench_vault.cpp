@@ -4,7 +4,7 @@
 // process grows meanwhile.
 
 #include "bench/support/PlainUpload.h"
-#include "bench/support/ProcessMemory.h"
+#include "tests/support/ProcessMemory.h"
 #include "bench/support/UploadService.h"
 #include "core/api/APIClient.h"
 #include "core/foundation/SecureRandom.h"
@@ -28,7 +28,7 @@
 namespace {
 
 using tess::BodySource;
-using tess::bench::residentBytes;
+using tess::test::residentBytes;
 
 constexpr std::uint64_t kMiB = 1ull << 20;
 constexpr std::uint64_t kFileSize = 1024 * kMiB;

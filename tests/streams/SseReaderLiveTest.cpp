@@ -1,6 +1,6 @@
 #include <chrono>
 #include <cstddef>
-#include <fstream>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -15,6 +15,7 @@
 #include "core/streams/SseLineSplitter.h"
 #include "core/streams/SseReader.h"
 #include "tests/streams/StreamFakes.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
 
@@ -83,29 +84,11 @@ TEST_F(LiveReader, ReadsEventsInSmallPiecesAndResumesAfterTheLastId) {
     EXPECT_EQ(sleep.waits(), std::vector<double>{0.5});
 }
 
-// A field of /proc/self/status in bytes.
-std::size_t statusBytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == field) {
-            std::size_t kib = 0;
-            status >> kib;
-            return kib * 1024;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
-// Starts counting the peak resident size afresh from the current one.
-void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 TEST_F(LiveReader, AFeedThatNeverBreaksItsLineIsDroppedThenReadAgain) {
     service.reply("POST", kJoinPath, ScriptedReply::json(200, R"({"accessToken":"acc","mode":"chat"})"));
     std::mutex mutex;
     int feeds = 0;
-    std::size_t residentBefore = 0;
+    std::uint64_t residentBefore = 0;
     service.handle("GET", kEventsPath, [&](const test::RecordedRequest&) {
         std::lock_guard lock(mutex);
         ScriptedReply reply;
@@ -113,8 +96,8 @@ TEST_F(LiveReader, AFeedThatNeverBreaksItsLineIsDroppedThenReadAgain) {
         switch (++feeds) {
             case 1:
                 // An event with an id whose data line never ends: 64 MiB without a break.
-                resetPeakResident();
-                residentBefore = statusBytes("VmRSS:");
+                test::resetPeakResident();
+                residentBefore = test::residentBytes();
                 reply.chunks = {"id: 5\ndata: {\"enc\":\"", std::string(64 * 1024, 'a')};
                 reply.lastChunkRepeats = 1024;
                 return reply;
@@ -128,7 +111,7 @@ TEST_F(LiveReader, AFeedThatNeverBreaksItsLineIsDroppedThenReadAgain) {
     run(sessionPinnedTo(test::TestPki::shared().rsa().intermediateSpki));
     ASSERT_TRUE(record.waitFor(3));
     reader.join();
-    const std::size_t growth = statusBytes("VmHWM:") - residentBefore;
+    const std::uint64_t growth = test::peakResidentBytes() - residentBefore;
 
     EXPECT_EQ(record.reports(), (std::vector<std::string>{"joined acc chat -", "message 8 1 after -", "ended false"}));
     const auto requests = service.requests();

@@ -57,7 +57,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // References stay valid until the layouts are forgotten.
+    // A reference stays valid until the next of these calls.
     PlainTextBlock& block(qreal width) const;
     PlainTextBlock& layout(qreal width, int maxLines) const;
     qreal naturalWidth(qreal bound) const;

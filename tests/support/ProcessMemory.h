@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
-namespace tess::bench {
+namespace tess::test {
 
 std::uint64_t residentBytes();       // resident now
 std::uint64_t peakResidentBytes();   // the most that was ever resident
+// Starts the peak afresh from what is resident now.
+void resetPeakResident();
 
-}  // namespace tess::bench
+}  // namespace tess::test

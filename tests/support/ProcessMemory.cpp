@@ -1,10 +1,10 @@
-#include "bench/support/ProcessMemory.h"
+#include "tests/support/ProcessMemory.h"
 
 #include <fstream>
 #include <string>
 #include <string_view>
 
-namespace tess::bench {
+namespace tess::test {
 namespace {
 
 std::uint64_t statusBytes(std::string_view field) {
@@ -27,4 +27,6 @@ std::uint64_t residentBytes() { return statusBytes("VmRSS:"); }
 
 std::uint64_t peakResidentBytes() { return statusBytes("VmHWM:"); }
 
-}  // namespace tess::bench
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+}  // namespace tess::test
