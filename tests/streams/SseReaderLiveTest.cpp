@@ -119,7 +119,12 @@ TEST_F(LiveReader, AFeedThatNeverBreaksItsLineIsDroppedThenReadAgain) {
     EXPECT_EQ(requests[2].target, kEventsPath + "?at=acc");  // nothing of event 5 was taken
     EXPECT_EQ(requests[3].target, kEventsPath + "?at=acc&since=8");
     EXPECT_EQ(sleep.waits(), (std::vector<double>{2.0, 0.5}));  // the failure's pause, then the end's
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed blocks resident in its quarantine, so only a plain build measures.
     EXPECT_LT(growth, 4 * SseLineSplitter::kMaxLineLength) << growth / 1024 << " KiB";
+#else
+    static_cast<void>(growth);
+#endif
 }
 
 TEST_F(LiveReader, AWronglyPinnedServiceIsNeverJoined) {
