@@ -41,7 +41,9 @@ struct MainTabScreen {
 
     explicit MainTabScreen(State initial = State("ada")) {
         qtApp();
-        context.dependencies = dependencies(metaCalls);
+        // The account reply may land before or after a test's first step, so it names the team the
+        // state starts with: which one comes first never changes the title a test reads.
+        context.dependencies = dependencies(metaCalls, initial.settings.teamName.value_or("Ops"));
         context.executor = executor;
         context.services.pasteboard = pasteboard;
         context.services.haptics = std::make_shared<HapticsRecorder>();
@@ -64,18 +66,17 @@ struct MainTabScreen {
         return state;
     }
 
-    // An account of 12 purchased and 3 free credits in team 7 "Ops" as its owner (a reply arriving
-    // at any time leaves the settings' team as withTeam() put it), an empty inbox, vault and team
-    // member list, notes whose
-    // metadata say one view of five is gone, and empty local histories.
-    static Dependencies dependencies(std::shared_ptr<MetaCalls> calls) {
+    // An account of 12 purchased and 3 free credits in team 7 `teamName` as its owner (a reply
+    // arriving at any time leaves the settings' team as the state put it), an empty inbox, vault and
+    // team member list, notes whose metadata say one view of five is gone, and empty local histories.
+    static Dependencies dependencies(std::shared_ptr<MetaCalls> calls, std::string teamName) {
         Dependencies deps = Dependencies::test();
         APIClient api = APIClient::unimplementedValue();
-        api.account = [](std::stop_token) {
+        api.account = [teamName](std::stop_token) {
             AccountResponse account;
             account.credits = 12;
             account.freeCredits = 3;
-            account.team = AccountTeamInfo{7, "Ops", TeamRole::owner};
+            account.team = AccountTeamInfo{7, teamName, TeamRole::owner};
             return account;
         };
         api.selfInbox = [](std::stop_token) { return std::vector<SelfInboxItem>{}; };
