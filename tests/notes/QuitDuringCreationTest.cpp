@@ -2,6 +2,7 @@
 #include "core/store/Gate.h"
 #include "tests/notes/TempFolder.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/OpenedOnExit.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
 
@@ -17,10 +18,7 @@ TEST(QuitDuringCreation, TheAcceptedNoteIsInTheHistoryWhenTheProcessHasEnded) {
     test::TestService service;
     Gate arrived;
     Gate release;
-    struct Opener {
-        Gate gate;
-        ~Opener() { gate.open(); }   // never leave the service's thread held
-    } opener{release};
+    const test::OpenedOnExit opener(release);
     service.handle("POST", "/api/notes", [arrived, release](const test::RecordedRequest&) {
         arrived.open();
         release.wait();

@@ -8,6 +8,7 @@
 #include "core/streams/StreamHistoryClient.h"
 #include "tests/notes/TempFolder.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/OpenedOnExit.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
 
@@ -23,10 +24,7 @@ TEST(QuitDuringStreamCreation, TheCreatedStreamIsInTheHistoryWhenTheProcessHasEn
         test::TestService service;
         Gate arrived;
         Gate release;
-        struct Opener {
-            Gate gate;
-            ~Opener() { gate.open(); }  // never leave the service's thread held
-        } opener{release};
+        const test::OpenedOnExit opener(release);
         const bool held = when == "in-flight";
         service.handle("POST", "/api/stream", [arrived, release, held](const test::RecordedRequest&) {
             arrived.open();
