@@ -23,8 +23,6 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kPortalInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kAppearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString kColorSchemeKey = QStringLiteral("color-scheme");
-// A portal that has not answered by then is not waited for.
-constexpr int kPortalAnswerLimitMs = 1000;
 
 // Portal replies wrap the value in one or two variants depending on the portal's version.
 QVariant unwrap(QVariant value) {
@@ -74,7 +72,8 @@ void InterfaceStyleSource::portalSettingChanged(const QString& group, const QStr
     if (group != kAppearanceGroup || key != kColorSchemeKey) return;
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalInterface, QStringLiteral("Read"));
     call << kAppearanceGroup << kColorSchemeKey;
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, kPortalAnswerLimitMs), this);
+    const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, SessionBus::kCallLimitMs);
+    auto* watcher = new QDBusPendingCallWatcher(pending, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         QDBusPendingReply<QVariant> reply = *w;
         if (!reply.isError()) {

@@ -17,9 +17,6 @@ namespace {
 const QString kDefaultAction = QStringLiteral("default");
 constexpr int kServerDecidesTimeout = -1;
 
-// The bus's own questions about the service are answered at once by a working bus.
-constexpr int kBusAnswerLimitMs = 1000;
-
 QString service() { return QString::fromLatin1(FreedesktopNotifications::kService); }
 
 // A question to the bus itself about the notification service.
@@ -65,7 +62,8 @@ void FreedesktopNotifications::requestAuthorization(std::function<void(bool gran
             QMetaObject::invokeMethod(this, [done] { done(false); }, Qt::QueuedConnection);
             return;
         }
-        auto* watcher = new QDBusPendingCallWatcher(bus->asyncCall(busCall(QStringLiteral("NameHasOwner")), kBusAnswerLimitMs), this);
+        const QDBusPendingCall pending = bus->asyncCall(busCall(QStringLiteral("NameHasOwner")), SessionBus::kCallLimitMs);
+        auto* watcher = new QDBusPendingCallWatcher(pending, this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [done](QDBusPendingCallWatcher* call) {
             const QDBusPendingReply<bool> reply = *call;
             call->deleteLater();
@@ -135,7 +133,8 @@ void FreedesktopNotifications::send(const QString& summary, const QString& body,
 void FreedesktopNotifications::ifFromServiceOwner(const QDBusMessage& message, std::function<void()> then) {
     // Signals reach us only once the bus was in use.
     if (!bus_ || !bus_->isConnected()) return;
-    auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(busCall(QStringLiteral("GetNameOwner")), kBusAnswerLimitMs), this);
+    const QDBusPendingCall pending = bus_->asyncCall(busCall(QStringLiteral("GetNameOwner")), SessionBus::kCallLimitMs);
+    auto* watcher = new QDBusPendingCallWatcher(pending, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [sender = message.service(), then = std::move(then)](QDBusPendingCallWatcher* call) {
                 const QDBusPendingReply<QString> owner = *call;

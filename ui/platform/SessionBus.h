@@ -22,6 +22,9 @@ public:
     SessionBus() = delete;
 
     static constexpr std::chrono::milliseconds kAnswerLimit = SessionBusProbe::kAnswerLimit;
+    // The same limit for one call once connected (QtDBus takes whole milliseconds): a working bus,
+    // and a service on it, answers within it; one that has not by then is not waited for.
+    static constexpr int kCallLimitMs = static_cast<int>(kAnswerLimit.count());
 
     // Main thread: calls `then` through the event loop once it is known whether the bus is
     // connected (the first call starts connecting). Nothing once `context` is gone.
