@@ -182,15 +182,16 @@ void InstanceGate::read(int fd) {
         if (got > 0) {
             const auto state = reader.take(std::string_view(chunk, static_cast<std::size_t>(got)));
             if (state == InstanceMessageReader::State::reading) continue;
-            close(fd);
-            return drop(dropReason(reader.state()));
+            close(fd);  // destroys the reader: only the state read above is used after it
+            return drop(dropReason(state));
         }
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
         // The peer is done (or the connection broke): only a whole frame is a message.
-        if (reader.finish() != InstanceMessageReader::State::whole) {
+        const auto state = reader.finish();
+        if (state != InstanceMessageReader::State::whole) {
             close(fd);
-            return drop(dropReason(reader.state()));
+            return drop(dropReason(state));
         }
         const std::string whole(reader.message());
         close(fd);
