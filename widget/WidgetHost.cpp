@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <memory>
 #include <utility>
 
 namespace tess::widget {
@@ -40,7 +41,8 @@ void WidgetHost::reload() {
                         ? static_cast<QWidget*>(new QuickCreateWidgetView(entry, opener_, this))
                         : static_cast<QWidget*>(new CreditWidgetView(entry, family_, this));
     if (face_) {
-        layout()->replaceWidget(face_, next);
+        // The old face's layout item comes back to us.
+        const std::unique_ptr<QLayoutItem> old(layout()->replaceWidget(face_, next));
         face_->deleteLater();
     } else {
         layout()->addWidget(next);
