@@ -25,6 +25,29 @@ const std::string kService = "com.marrowfield.tessarin.login.contract";
 
 bool keyringAvailable() { return std::getenv("TESS_KEYRING") != nullptr; }
 
+// A main context of the caller's own while it lives; at its end it runs what is still queued.
+// GDBus frees a found item's signal subscriptions there once the item is gone, so a context
+// dropped with that work queued (as secret_password_search_sync drops its own) leaks them.
+class OwnMainContext {
+public:
+    OwnMainContext() : context_(g_main_context_new()) { g_main_context_push_thread_default(context_); }
+    ~OwnMainContext() {
+        while (g_main_context_iteration(context_, FALSE)) {
+        }
+        g_main_context_pop_thread_default(context_);
+        g_main_context_unref(context_);
+    }
+    OwnMainContext(const OwnMainContext&) = delete;
+    OwnMainContext& operator=(const OwnMainContext&) = delete;
+
+    void runUntil(const bool& done) {
+        while (!done) g_main_context_iteration(context_, TRUE);
+    }
+
+private:
+    GMainContext* context_;
+};
+
 // How many Secret Service items carry these attributes, in any collection, locked or not.
 std::size_t itemCount(const std::string& service, const std::string& account) {
     SecretSchema schema{};
@@ -32,16 +55,28 @@ std::size_t itemCount(const std::string& service, const std::string& account) {
     schema.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
     schema.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
     schema.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
-    GError* error = nullptr;
-    GList* items = secret_password_search_sync(&schema, SECRET_SEARCH_ALL, nullptr, &error, "service", service.c_str(),
-                                               "account", account.c_str(), static_cast<const char*>(nullptr));
-    if (error != nullptr) {
-        ADD_FAILURE() << error->message;
-        g_error_free(error);
+    struct Search {
+        GError* error = nullptr;
+        GList* items = nullptr;
+        bool done = false;
+    } search;
+    OwnMainContext context;
+    secret_password_search(
+        &schema, SECRET_SEARCH_ALL, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            auto& search = *static_cast<Search*>(data);
+            search.items = secret_password_search_finish(result, &search.error);
+            search.done = true;
+        },
+        &search, "service", service.c_str(), "account", account.c_str(), static_cast<const char*>(nullptr));
+    context.runUntil(search.done);
+    if (search.error != nullptr) {
+        ADD_FAILURE() << search.error->message;
+        g_error_free(search.error);
         return 0;
     }
-    const std::size_t count = g_list_length(items);
-    g_list_free_full(items, g_object_unref);
+    const std::size_t count = g_list_length(search.items);
+    g_list_free_full(search.items, g_object_unref);
     return count;
 }
 
