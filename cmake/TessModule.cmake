@@ -31,7 +31,7 @@ function(tess_test target folder)
     return()
   endif()
   add_executable(${target} ${_sources})
-  target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main tess_sanitizer_reports)
   tess_warnings(${target})
   include(GoogleTest)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60

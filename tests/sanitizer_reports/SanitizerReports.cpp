@@ -1,0 +1,120 @@
+// Linked into every test program. Under AddressSanitizer no report may be lost to a test that
+// captures stderr, its own (CaptureStderr) or a child's (a pipe it reads):
+// - this program's reports go to a copy of the stderr it started with, which ctest shows;
+// - its children's AddressSanitizer and leak reports go to files in a folder of this program's
+//   own under the build folder, and each one found fails the test that was running, with the
+//   report in its output. A child's UBSan report still goes to the child's stderr (GCC's UBSan
+//   runtime ignores log_path beside ASan's), but it ends the child with status 1, which the test
+//   checks.
+#include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+
+#include <sanitizer/common_interface_defs.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of this program's stderr as it started, left out of its children.
+void* stderrCopy() {
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3)));
+}
+
+// Each runtime gets a copy of its own: UBSan's first report points ASan's report file back at
+// stderr, closing the descriptor it held.
+void reportToStderrAsStarted() {
+    __sanitizer_set_report_fd(stderrCopy());
+    // UBSan is a runtime of its own, with its own report file; its setter is reached through its
+    // library, since the plain call resolves to ASan's.
+    if (void* ubsan = dlopen("libubsan.so.1", RTLD_LAZY | RTLD_NOLOAD)) {
+        using SetReportFd = void (*)(void*);
+        if (void* set = dlsym(ubsan, "__sanitizer_set_report_fd")) reinterpret_cast<SetReportFd>(set)(stderrCopy());
+        dlclose(ubsan);
+    }
+}
+
+void appendOption(const char* variable, const std::string& option) {
+    const char* current = std::getenv(variable);
+    const std::string options = current && *current ? std::string(current) + ":" + option : option;
+    setenv(variable, options.c_str(), 1);
+}
+
+// The folder where this program's children write their reports; each report fails one test.
+class ReportFolder {
+public:
+    explicit ReportFolder(fs::path path) : path_(std::move(path)) {}
+    ~ReportFolder() {
+        std::error_code error;
+        fs::remove(path_, error);   // only when empty: reports stay for a look
+    }
+
+    void failOnNewReports() {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(path_, error)) {
+            if (!seen_.insert(entry.path()).second) continue;
+            std::ostringstream report;
+            report << std::ifstream(entry.path()).rdbuf();
+            ADD_FAILURE() << "a child process's sanitizer report (" << entry.path().string() << "):\n" << report.str();
+        }
+    }
+
+private:
+    fs::path path_;
+    std::set<fs::path> seen_;
+};
+
+class EachTest : public ::testing::EmptyTestEventListener {
+public:
+    explicit EachTest(std::shared_ptr<ReportFolder> folder) : folder_(std::move(folder)) {}
+    void OnTestEnd(const ::testing::TestInfo&) override { folder_->failOnNewReports(); }
+
+private:
+    std::shared_ptr<ReportFolder> folder_;
+};
+
+// A child's report written after its test ended still fails the program.
+class AtTheEnd : public ::testing::Environment {
+public:
+    explicit AtTheEnd(std::shared_ptr<ReportFolder> folder) : folder_(std::move(folder)) {}
+    void TearDown() override { folder_->failOnNewReports(); }
+
+private:
+    std::shared_ptr<ReportFolder> folder_;
+};
+
+// Before main: no other thread runs yet to read the environment.
+const bool kRegistered = [] {
+    reportToStderrAsStarted();
+    // One folder per running program; a program that starts itself again keeps its folder.
+    const fs::path folder = fs::path(TESS_SANITIZER_REPORTS) /
+                            (std::string(program_invocation_short_name) + "-" + std::to_string(getpid()));
+    std::error_code error;
+    fs::remove_all(folder, error);
+    fs::create_directories(folder, error);
+    if (error) return false;
+    appendOption("ASAN_OPTIONS", "log_path=" + (folder / "report").string());
+    const auto reports = std::make_shared<ReportFolder>(folder);
+    // gtest owns and frees both.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EachTest(reports));
+    ::testing::AddGlobalTestEnvironment(new AtTheEnd(reports));
+    return true;
+}();
+
+}  // namespace
+
+#endif
