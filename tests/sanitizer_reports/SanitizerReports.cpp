@@ -1,9 +1,9 @@
 // Linked into every test program. Under AddressSanitizer no report may be lost to a test that
 // captures stderr, its own (CaptureStderr) or a child's (a pipe it reads):
 // - this program's reports go to a copy of the stderr it started with, which ctest shows;
-// - its children's AddressSanitizer and leak reports go to files in a folder of this program's
-//   own under the build folder, and each one found fails the test that was running, with the
-//   report in its output. A child's UBSan report still goes to the child's stderr (GCC's UBSan
+// - its children's AddressSanitizer and leak reports go to files under the build folder named
+//   after this program, and each one found fails the test that was running, with the report in
+//   its output. A child's UBSan report still goes to the child's stderr (GCC's UBSan
 //   runtime ignores log_path beside ASan's), but it ends the child with status 1, which the test
 //   checks.
 #include <gtest/gtest.h>
@@ -54,19 +54,16 @@ void appendOption(const char* variable, const std::string& option) {
     setenv(variable, options.c_str(), 1);
 }
 
-// The folder where this program's children write their reports; each report fails one test.
-class ReportFolder {
+// The reports of this program's children: files named "<prefix>.<child's pid>" in the reports
+// folder. Each one fails the test that was running when it was found.
+class ChildReports {
 public:
-    explicit ReportFolder(fs::path path) : path_(std::move(path)) {}
-    ~ReportFolder() {
-        std::error_code error;
-        fs::remove(path_, error);   // only when empty: reports stay for a look
-    }
+    ChildReports(fs::path folder, std::string prefix) : folder_(std::move(folder)), prefix_(std::move(prefix) + ".") {}
 
     void failOnNewReports() {
         std::error_code error;
-        for (const auto& entry : fs::directory_iterator(path_, error)) {
-            if (!seen_.insert(entry.path()).second) continue;
+        for (const auto& entry : fs::directory_iterator(folder_, error)) {
+            if (!entry.path().filename().string().starts_with(prefix_) || !seen_.insert(entry.path()).second) continue;
             std::ostringstream report;
             report << std::ifstream(entry.path()).rdbuf();
             ADD_FAILURE() << "a child process's sanitizer report (" << entry.path().string() << "):\n" << report.str();
@@ -74,41 +71,45 @@ public:
     }
 
 private:
-    fs::path path_;
+    fs::path folder_;
+    std::string prefix_;
     std::set<fs::path> seen_;
 };
 
 class EachTest : public ::testing::EmptyTestEventListener {
 public:
-    explicit EachTest(std::shared_ptr<ReportFolder> folder) : folder_(std::move(folder)) {}
+    explicit EachTest(std::shared_ptr<ChildReports> folder) : folder_(std::move(folder)) {}
     void OnTestEnd(const ::testing::TestInfo&) override { folder_->failOnNewReports(); }
 
 private:
-    std::shared_ptr<ReportFolder> folder_;
+    std::shared_ptr<ChildReports> folder_;
 };
 
 // A child's report written after its test ended still fails the program.
 class AtTheEnd : public ::testing::Environment {
 public:
-    explicit AtTheEnd(std::shared_ptr<ReportFolder> folder) : folder_(std::move(folder)) {}
+    explicit AtTheEnd(std::shared_ptr<ChildReports> folder) : folder_(std::move(folder)) {}
     void TearDown() override { folder_->failOnNewReports(); }
 
 private:
-    std::shared_ptr<ReportFolder> folder_;
+    std::shared_ptr<ChildReports> folder_;
 };
 
 // Before main: no other thread runs yet to read the environment.
 const bool kRegistered = [] {
     reportToStderrAsStarted();
-    // One folder per running program; a program that starts itself again keeps its folder.
-    const fs::path folder = fs::path(TESS_SANITIZER_REPORTS) /
-                            (std::string(program_invocation_short_name) + "-" + std::to_string(getpid()));
+    const fs::path folder(TESS_SANITIZER_REPORTS);
     std::error_code error;
-    fs::remove_all(folder, error);
     fs::create_directories(folder, error);
     if (error) return false;
-    appendOption("ASAN_OPTIONS", "log_path=" + (folder / "report").string());
-    const auto reports = std::make_shared<ReportFolder>(folder);
+    // A program that starts itself again keeps its prefix; a file left under it is from an earlier
+    // program that had the same process id, and was reported there.
+    const std::string prefix = std::string(program_invocation_short_name) + "-" + std::to_string(getpid());
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().filename().string().starts_with(prefix + ".")) fs::remove(entry.path(), error);
+    }
+    appendOption("ASAN_OPTIONS", "log_path=" + (folder / prefix).string());
+    const auto reports = std::make_shared<ChildReports>(folder, prefix);
     // gtest owns and frees both.
     ::testing::UnitTest::GetInstance()->listeners().Append(new EachTest(reports));
     ::testing::AddGlobalTestEnvironment(new AtTheEnd(reports));
