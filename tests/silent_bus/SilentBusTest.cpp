@@ -24,7 +24,7 @@
 #include "core/api/PinnedSession.h"
 #include "core/platform/KeychainClient.h"
 #include "core/platform/UserDefaults.h"
-#include "tests/silent_bus/EventLoopGaps.h"
+#include "tests/support/EventLoopGaps.h"
 #include "tests/silent_bus/SilentSecretService.h"
 #include "tests/support/MuteSocket.h"
 #include "tests/support/TestPki.h"

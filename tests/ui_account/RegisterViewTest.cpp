@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/silent_bus/EventLoopGaps.h"
+#include "tests/support/EventLoopGaps.h"
 #include "ui/design/ScrollPage.h"
 
 #include "core/api/APIClient.h"
