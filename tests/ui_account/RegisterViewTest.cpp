@@ -164,9 +164,17 @@ void spinFor(std::chrono::milliseconds duration) {
     while (clock.elapsed() < duration.count()) QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// How much of `label`'s text its lines hold so far.
+qsizetype laidOut(const TextLabel& label) {
+    const QStringList lines = label.lines();
+    qsizetype length = 0;
+    for (const QString& line : lines) length += line.size();
+    return length;
+}
+
 TEST(RegisterView, AHugeGeneratedPasswordNeverHoldsTheWindow) {
-    // As the service may send it: 4 MiB of letters and digits, with nowhere to break a line.
-    std::string password(4u << 20, 'a');
+    // As the service may send it: 8 MiB of letters and digits, with nowhere to break a line.
+    std::string password(8u << 20, 'a');
     std::mt19937 random(4);
     const std::string alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
     for (char& c : password) c = alphabet[random() % alphabet.size()];
@@ -189,23 +197,23 @@ TEST(RegisterView, AHugeGeneratedPasswordNeverHoldsTheWindow) {
     PasswordRevealView* display = view->passwordDisplay();
     TextLabel* shown = display->passwordText();
     // Shown and painted; the whole password is laid out in the end, line after line.
-    const QString whole = QString::fromStdString(password);
     QElapsedTimer waited;
     waited.start();
-    while (shown->lines().join(QString()) != whole && waited.elapsed() < 120000) {
+    while (laidOut(*shown) < static_cast<qsizetype>(password.size()) && waited.elapsed() < 120000) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    EXPECT_EQ(shown->lines().join(QString()), whole);
     // Scrolled to its middle, where a line of it shows.
     QScrollArea* scroll = screen.view->scrollArea();
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
     spinFor(std::chrono::milliseconds(200));
+    const std::chrono::milliseconds longest = gaps.longest();
+    EXPECT_EQ(shown->lines().join(QString()), QString::fromStdString(password));
     screen.png("register-password-huge");
     const QRect visible(shown->mapFrom(scroll->viewport(), QPoint(0, 0)), scroll->viewport()->size());
     EXPECT_TRUE(shown->rect().intersects(visible)) << "the middle of the password is in view";
     EXPECT_EQ(shown->height(), shown->heightForWidth(shown->width()));
     EXPECT_GT(shown->height(), 100000);
-    EXPECT_LT(gaps.longest(), std::chrono::seconds(2)) << gaps.longest().count() << " ms";
+    EXPECT_LT(longest, std::chrono::seconds(2)) << longest.count() << " ms";
 }
 
 TEST(RegisterView, TheSignInLinkReportsUpward) {
