@@ -1,7 +1,6 @@
 #include "ui/auth/RegisterView.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -19,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/EventLoopGaps.h"
+#include "tests/support/EventLoopSpin.h"
 #include "ui/design/ScrollPage.h"
 
 #include "core/api/APIClient.h"
@@ -158,12 +158,6 @@ TEST(RegisterView, TheLongUsernamePlaceholderFitsItsField) {
     screen.png("register-form-placeholder");
 }
 
-void spinFor(std::chrono::milliseconds duration) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < duration.count()) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 // How much of `label`'s text its lines hold so far.
 qsizetype laidOut(const TextLabel& label) {
     const QStringList lines = label.lines();
@@ -191,21 +185,18 @@ TEST(RegisterView, AHugeGeneratedPasswordNeverHoldsTheWindow) {
     ASSERT_TRUE(view->createButton()->tap());
 
     const testing::EventLoopGaps gaps;
-    spinFor(std::chrono::milliseconds(100));
+    testing::spinFor(std::chrono::milliseconds(100));
     screen.deliver();
     ASSERT_TRUE(view->showsPassword());
     PasswordRevealView* display = view->passwordDisplay();
     TextLabel* shown = display->passwordText();
     // Shown and painted; the whole password is laid out in the end, line after line.
-    QElapsedTimer waited;
-    waited.start();
-    while (laidOut(*shown) < static_cast<qsizetype>(password.size()) && waited.elapsed() < 120000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    testing::spinUntil([&] { return laidOut(*shown) >= static_cast<qsizetype>(password.size()); },
+                       std::chrono::minutes(2));
     // Scrolled to its middle, where a line of it shows.
     QScrollArea* scroll = screen.view->scrollArea();
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
-    spinFor(std::chrono::milliseconds(200));
+    testing::spinFor(std::chrono::milliseconds(200));
     const std::chrono::milliseconds longest = gaps.longest();
     EXPECT_EQ(shown->lines().join(QString()), QString::fromStdString(password));
     screen.png("register-password-huge");

@@ -11,8 +11,6 @@
 #include <QTextBlock>
 #include <QVariantAnimation>
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -33,6 +31,7 @@
 #include "tests/ui_notes/RowListInput.h"
 #include "tests/ui_notes/ScreenPump.h"
 #include "tests/support/EventLoopGaps.h"
+#include "tests/support/EventLoopSpin.h"
 #include "ui/design/BarTextButton.h"
 #include "ui/design/LinkCopyRow.h"
 #include "ui/design/MenuFaceButton.h"
@@ -353,20 +352,6 @@ TEST(StreamWatchView, RowsCopyMarksScrollingAndSelection) {
     EXPECT_FALSE(screen.view->chatList()->messageModel()->isCopied(1));
 }
 
-void spinFor(std::chrono::milliseconds duration) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < duration.count()) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// Spins until `done()` or a minute has passed; whether it was done.
-bool spinUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 // About as long as a message can be (the feed's line cap): prose with a line break now and then,
 // or one unbroken run, as a pasted key would be.
 std::string capLongProse() {
@@ -393,7 +378,7 @@ TEST(StreamWatchView, AMessageAsLongAsTheCapNeverHoldsTheChat) {
         const testing::EventLoopGaps gaps;
         screen.send(Watch::SseMessageReceived{message(21, longText, "bob")});
         for (int seq = 22; seq <= 30; ++seq) screen.send(Watch::SseMessageReceived{message(seq, "short " + std::to_string(seq))});
-        spinFor(std::chrono::milliseconds(200));
+        testing::spinFor(std::chrono::milliseconds(200));
         StreamChatList* list = screen.view->chatList();
         StreamChatDelegate* delegate = list->chatDelegate();
         QScrollBar* bar = list->verticalScrollBar();
@@ -402,11 +387,11 @@ TEST(StreamWatchView, AMessageAsLongAsTheCapNeverHoldsTheChat) {
         // Scrolled through the chat, and the window resized.
         for (const double position : {0.0, 0.3, 0.6, 1.0, 0.5}) {
             bar->setValue(static_cast<int>(bar->maximum() * position));
-            spinFor(std::chrono::milliseconds(100));
+            testing::spinFor(std::chrono::milliseconds(100));
         }
         for (const int width : {600, 320, 480, 390}) {
             screen.view->resize(width, 760);
-            spinFor(std::chrono::milliseconds(150));
+            testing::spinFor(std::chrono::milliseconds(150));
         }
         // Its middle in view: the rest of it is laid out there, and the rows below move down to make
         // room. (A list item's own rectangle stops at 32,767 pixels: where the next row starts tells.)
@@ -419,7 +404,7 @@ TEST(StreamWatchView, AMessageAsLongAsTheCapNeverHoldsTheChat) {
         middleInView();
         StreamMessageBubble* bubble = delegate->bubble(longRow);
         ASSERT_NE(bubble, nullptr);
-        EXPECT_TRUE(spinUntil([&] { return bubble->isComplete(delegate->bubbleWidth()); }));
+        EXPECT_TRUE(testing::spinUntil([&] { return bubble->isComplete(delegate->bubbleWidth()); }));
         const std::chrono::milliseconds longest = gaps.longest();
         middleInView();
         QApplication::processEvents();
