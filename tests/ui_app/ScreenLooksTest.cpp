@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +22,7 @@
 
 #include "core/platform/UserDefaults.h"
 #include "tests/ui_app/MainTabScreen.h"
+#include "tests/ui_notes/ColourContrast.h"
 #include "tests/ui_design/UiTestSupport.h"
 #include "ui/app/CardButton.h"
 #include "ui/app/ChatTabView.h"
@@ -71,21 +71,8 @@ const std::string kShareLink = "https://tessarin.net/note/x";
 
 // --- What the pictures are read with ------------------------------------------------------------
 
-double channel(int value) {
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor& color) {
-    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
-}
-
-// The ratio of the lighter to the darker colour's luminance, from 1 (the same) to 21.
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using testing::contrast;
+using testing::luminance;
 
 // Text of normal size needs 4.5:1 to be read comfortably.
 constexpr double kClearContrast = 4.5;
