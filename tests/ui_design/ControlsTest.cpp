@@ -240,8 +240,8 @@ TEST(TessPill, ALongValueIsDrawnSmallerOnOneLineAndNeverBroken) {
                                              std::pair{faces.second, InterfaceStyle::dark}}) {
             // The page puts the tile at (16, 16); the value's column lies right of the label, within
             // the outline and clear of the cut corners.
-            const QRect valueArea(16 + static_cast<int>(std::ceil(labelEnd)) + 2, 16 + 3, width - 12 - static_cast<int>(std::ceil(labelEnd)),
-                                  pill.height() - 6);
+            const int valueLeft = static_cast<int>(std::ceil(labelEnd)) + 2;
+            const QRect valueArea(16 + valueLeft, 16 + 3, width - 10 - valueLeft, pill.height() - 6);
             const Ink ink = inkIn(picture, valueArea, TessColors::surfaceVariant().resolve(style));
             ASSERT_EQ(ink.bands.size(), 1u);
             EXPECT_LE(ink.bands[0].second - ink.bands[0].first + 1, lineHeight);

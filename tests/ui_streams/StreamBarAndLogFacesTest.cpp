@@ -45,7 +45,8 @@ TEST(StreamComposeBar, TheTopLineRunsTheWholeWidthInBothLooks) {
         EXPECT_TRUE(broken.empty()) << broken.size() << " columns from x " << broken.front();
         // Right of the placeholder, inside the field: the bar's own fill.
         const QRect field = bar.field()->geometry();
-        EXPECT_EQ(picture.pixelColor(field.right() - 4, field.center().y()), TessColors::surfaceVariant().resolve(style));
+        EXPECT_EQ(picture.pixelColor(field.right() - 4, field.center().y()),
+                  TessColors::surfaceVariant().resolve(style));
         testing::savePng(bar, std::string("stream-compose-bar-") + lookName(style));
     }
 }
