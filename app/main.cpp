@@ -71,7 +71,15 @@ int main(int argc, char* argv[]) {
     try {
         gate.emplace();
         // A second start hands its link over before it costs a window.
-        if (gate->forward(command.value().gateMessage())) return 0;
+        switch (gate->forward(command.value().gateMessage())) {
+            case tess::InstanceGate::Forwarded::handedOver:
+                return 0;
+            case tess::InstanceGate::Forwarded::noAnswer:
+                std::cerr << "tessarin is already running but does not answer" << std::endl;
+                return 1;
+            case tess::InstanceGate::Forwarded::nobodyListens:
+                break;
+        }
     } catch (const std::exception& error) {
         std::cerr << "tessarin: cannot check for a running tessarin: " << error.what() << std::endl;
         return 1;
