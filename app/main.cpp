@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/InstanceGate.h"
 #include "app/PamOwnerAuthenticator.h"
+#include "app/QuitSignals.h"
 #include "app/TessarinApp.h"
 #include "core/api/PinnedSession.h"
 #include "core/crypto/CryptoEngine.h"
@@ -89,6 +90,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessarin"));
     int status = 0;
+    // A logout, a shutdown or `kill` quits as closing the window does, and is taken until the end.
+    const tess::QuitSignals quitSignals;
     {
         tess::FreedesktopNotifications notifications;
         tess::PamOwnerAuthenticator authenticator;
