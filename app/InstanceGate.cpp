@@ -237,7 +237,8 @@ void InstanceGate::accept() {
 
 void InstanceGate::pauseListening() {
     listenerNotifier_->setEnabled(false);
-    QTimer::singleShot(kOutOfDescriptorsPause, listenerNotifier_, [notifier = listenerNotifier_] { notifier->setEnabled(true); });
+    QTimer::singleShot(kOutOfDescriptorsPause, listenerNotifier_,
+                       [notifier = listenerNotifier_] { notifier->setEnabled(true); });
 }
 
 void InstanceGate::expire(int fd, std::uint64_t serial) {
