@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/InstanceGate.h"
 #include "app/PamOwnerAuthenticator.h"
+#include "app/QuitSignals.h"
 #include "app/TessarinApp.h"
 #include "core/api/PinnedSession.h"
 #include "core/crypto/CryptoEngine.h"
@@ -71,7 +72,15 @@ int main(int argc, char* argv[]) {
     try {
         gate.emplace();
         // A second start hands its link over before it costs a window.
-        if (gate->forward(command.value().gateMessage())) return 0;
+        switch (gate->forward(command.value().gateMessage())) {
+            case tess::InstanceGate::Forwarded::handedOver:
+                return 0;
+            case tess::InstanceGate::Forwarded::noAnswer:
+                std::cerr << "tessarin is already running but does not answer" << std::endl;
+                return 1;
+            case tess::InstanceGate::Forwarded::nobodyListens:
+                break;
+        }
     } catch (const std::exception& error) {
         std::cerr << "tessarin: cannot check for a running tessarin: " << error.what() << std::endl;
         return 1;
@@ -81,6 +90,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessarin"));
     int status = 0;
+    // A logout, a shutdown or `kill` quits as closing the window does, and is taken until the end.
+    const tess::QuitSignals quitSignals;
     {
         tess::FreedesktopNotifications notifications;
         tess::PamOwnerAuthenticator authenticator;
