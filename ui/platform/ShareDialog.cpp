@@ -2,11 +2,65 @@
 
 #include <QByteArray>
 #include <QFontDatabase>
-#include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 namespace tess {
+namespace {
+
+constexpr int kMargin = 20;
+// The dialog's width, less where its window is narrower.
+constexpr int kWidth = 320;
+
+// The shared text on the dialog's ground, selectable, wrapped to its width: at spaces, and
+// anywhere within a link, which has none.
+class SharedTextView final : public QTextEdit {
+public:
+    SharedTextView(const QString& text, QWidget* parent) : QTextEdit(parent) {
+        setObjectName(QStringLiteral("sharedText"));
+        setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        viewport()->setAutoFillBackground(false);
+        document()->setDocumentMargin(0);
+        setPlainText(text);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+
+    int heightForWidth(int width) const override {
+        const std::unique_ptr<QTextDocument> laidOut(document()->clone());
+        laidOut->setTextWidth(width);
+        return static_cast<int>(std::ceil(laidOut->size().height()));
+    }
+
+    QSize minimumSizeHint() const override {
+        const int width = fontMetrics().averageCharWidth() * 8;
+        return {width, heightForWidth(width)};
+    }
+
+    QSize sizeHint() const override {
+        const int width = kWidth - 2 * kMargin;
+        return {width, heightForWidth(width)};
+    }
+};
+
+}  // namespace
 
 ShareDialog::ShareDialog(std::vector<std::string> items, std::shared_ptr<Pasteboard> pasteboard,
                          std::shared_ptr<UrlOpener> urlOpener, QWidget* parent)
@@ -18,15 +72,11 @@ ShareDialog::ShareDialog(std::vector<std::string> items, std::shared_ptr<Pastebo
     setObjectName(QStringLiteral("shareDialog"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->setSpacing(12);
 
-    auto* shown = new QLabel(QString::fromStdString(text_), this);
-    shown->setObjectName(QStringLiteral("sharedText"));
-    shown->setTextFormat(Qt::PlainText);
-    shown->setWordWrap(true);
-    shown->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    layout->addWidget(shown);
+    sharedTextView_ = new SharedTextView(QString::fromStdString(text_), this);
+    layout->addWidget(sharedTextView_);
 
     copyButton_ = new QPushButton(QStringLiteral("Copy Link"), this);
     emailButton_ = new QPushButton(QStringLiteral("E-mail"), this);
@@ -40,7 +90,9 @@ ShareDialog::ShareDialog(std::vector<std::string> items, std::shared_ptr<Pastebo
     connect(copyButton_, &QPushButton::clicked, this, [this] { copyLink(); });
     connect(emailButton_, &QPushButton::clicked, this, [this] { email(); });
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    setMinimumWidth(320);
+    // Never wider than the window it stands over.
+    const int room = parent ? parent->window()->width() : 0;
+    setFixedWidth(room > 0 ? std::min(kWidth, room) : kWidth);
 }
 
 std::string ShareDialog::sharedText(const std::vector<std::string>& items) {
