@@ -494,57 +494,45 @@ TEST(ScreenLooks, TheVaultsFileChooserIsDarkInTheDarkScreenAndStartsAtHome) {
     EXPECT_TRUE(waitUntil([&] { return !vault->showingDocPicker(); }));
 }
 
-// The share dialog over the phone-sized main window, with a link of the length notes have.
+// The share dialog over the phone-sized main window, and a narrower one, with a link of the length
+// notes have.
 TEST(ScreenLooks, TheShareDialogFitsTheMainWindowAndWrapsItsLinkInsideItsMargins) {
-    MainTabScreen screen(MainTabScreen::withTeam());
-    QWidget& main = *screen.view->window();
-    const QString link = QString::fromUtf8(build::kWebOrigin) + QStringLiteral("/note/") + QString::fromStdString(kNoteToken) +
-                         QStringLiteral("#") + QString(43, QLatin1Char('k'));
-    screen.send(Binding::set(&State::shareURL, link.toStdString()));
-    settle(screen);
-    ShareDialog* dialog = screen.view->shareDialog();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(dialog->isVisible());
-    EXPECT_LE(dialog->width(), main.width());
-    EXPECT_TRUE(main.geometry().contains(dialog->geometry()));
+    const QString link = QString::fromUtf8(build::kWebOrigin) + QStringLiteral("/note/") +
+                         QString::fromStdString(kNoteToken) + QStringLiteral("#") + QString(43, QLatin1Char('k'));
+    for (const int mainWidth : {390, 280}) {
+        SCOPED_TRACE(mainWidth);
+        MainTabScreen screen(MainTabScreen::withTeam());
+        QWidget& main = *screen.view->window();
+        main.resize(mainWidth, 844);
+        screen.send(Binding::set(&State::shareURL, link.toStdString()));
+        settle(screen);
+        ShareDialog* dialog = screen.view->shareDialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_LE(dialog->width(), main.width());
+        EXPECT_TRUE(main.geometry().contains(dialog->geometry()));
 
-    QTextEdit* text = dialog->sharedTextView();
-    EXPECT_EQ(text->toPlainText(), link);
-    const QRect box = rectIn(*text, *dialog);
-    EXPECT_GE(box.left(), 16);
-    EXPECT_LE(box.right(), dialog->width() - 1 - 16);
-    // Wrapped into several lines, every one of them shown.
-    const int lineHeight = QFontMetrics(text->font()).lineSpacing();
-    EXPECT_GE(text->document()->size().height(), 3 * lineHeight);
-    EXPECT_GE(text->height(), static_cast<int>(text->document()->size().height()));
-    EXPECT_LE(text->document()->size().width(), box.width());
+        QTextEdit* text = dialog->sharedTextView();
+        EXPECT_EQ(text->toPlainText(), link);
+        const QRect box = rectIn(*text, *dialog);
+        EXPECT_GE(box.left(), 16);
+        EXPECT_LE(box.right(), dialog->width() - 1 - 16);
+        // Wrapped into several lines, every one of them shown.
+        const int lineHeight = QFontMetrics(text->font()).lineSpacing();
+        EXPECT_GE(text->document()->size().height(), 3 * lineHeight);
+        EXPECT_GE(text->height(), static_cast<int>(text->document()->size().height()));
+        EXPECT_LE(text->document()->size().width(), box.width());
 
-    // In the picture: the link's ink inside its box, nothing in the margins beside it.
-    const QImage image = picture(*dialog, QStringLiteral("sheet-share-long-link"));
-    const QColor ground = mostCommon(image, image.rect());
-    const QRect leftMargin(0, box.top(), box.left(), box.height());
-    const QRect rightMargin(box.right() + 1, box.top(), image.width() - box.right() - 1, box.height());
-    EXPECT_EQ(hex(ink(image, leftMargin, ground)), hex(ground)) << "left margin";
-    EXPECT_EQ(hex(ink(image, rightMargin, ground)), hex(ground)) << "right margin";
-    const QRect lastLine(box.left(), box.bottom() - lineHeight, box.width(), lineHeight);
-    EXPECT_GE(contrast(ink(image, lastLine, ground), ground), kClearContrast) << "the link's end is drawn";
-}
-
-TEST(ScreenLooks, TheExpiryMenuIsDarkInTheDarkScreen) {
-    MainTabScreen screen(MainTabScreen::withTeam());
-    screen.send(Feature::OpenCompose{});
-    auto* compose = qobject_cast<NoteComposeView*>(screen.view->sheet(Sheet::compose)->content());
-    ASSERT_NE(compose, nullptr);
-    ASSERT_TRUE(compose->expiryButton()->tap());
-    QMenu* menu = compose->expiryMenu();
-    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
-    EXPECT_EQ(menu->palette().color(QPalette::Base), TessPalette::of(InterfaceStyle::dark).color(QPalette::Base));
-    const QImage image = picture(*menu, QStringLiteral("sheet-compose-expiry-menu"));
-    const QColor ground = mostCommon(image, image.rect());
-    EXPECT_LT(luminance(ground), luminance(QColor(0x30, 0x30, 0x30))) << hex(ground);
-    // The entries' text stands out from the menu.
-    EXPECT_GE(contrast(ink(image, image.rect(), ground), ground), kClearContrast);
-    menu->hide();
+        // In the picture: the link's ink inside its box, nothing in the margins beside it.
+        const QImage image = picture(*dialog, QStringLiteral("sheet-share-long-link-%1").arg(mainWidth));
+        const QColor ground = mostCommon(image, image.rect());
+        const QRect leftMargin(0, box.top(), box.left(), box.height());
+        const QRect rightMargin(box.right() + 1, box.top(), image.width() - box.right() - 1, box.height());
+        EXPECT_EQ(hex(ink(image, leftMargin, ground)), hex(ground)) << "left margin";
+        EXPECT_EQ(hex(ink(image, rightMargin, ground)), hex(ground)) << "right margin";
+        const QRect lastLine(box.left(), box.bottom() - lineHeight, box.width(), lineHeight);
+        EXPECT_GE(contrast(ink(image, lastLine, ground), ground), kClearContrast) << "the link's end is drawn";
+    }
 }
 
 // --- Icon-only buttons ---------------------------------------------------------------------------

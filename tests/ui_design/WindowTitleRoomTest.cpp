@@ -57,7 +57,7 @@ TEST(WindowTitleRoom, SmallDialogsAreWideEnoughForTheirWholeTitle) {
                                              nullptr);
          }},
         // Qt sized this one to its text, which cut the title to "!".
-        {"short message box", QStringLiteral("Error"),
+        {"short-message-box", QStringLiteral("Error"),
          [](QWidget& parent) -> QDialog* {
              auto* box = new QMessageBox(&parent);
              box->setWindowTitle(QStringLiteral("Error"));
@@ -93,7 +93,8 @@ TEST(WindowTitleRoom, SmallDialogsAreWideEnoughForTheirWholeTitle) {
         EXPECT_GE(dialog->width(), WindowTitleRoom::widthFor(c.title));
         // Its texts still fit inside it.
         for (auto* label : dialog->findChildren<QLabel*>()) {
-            if (label->isVisible()) EXPECT_TRUE(dialog->rect().contains(QRect(label->mapTo(dialog, QPoint()), label->size())));
+            if (!label->isVisible()) continue;
+            EXPECT_TRUE(dialog->rect().contains(QRect(label->mapTo(dialog, QPoint()), label->size())));
         }
         testing::savePng(*dialog, std::string("ui_design/window-title-room-") + c.name);
         dialog->reject();

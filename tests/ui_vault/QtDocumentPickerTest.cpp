@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -67,10 +68,12 @@ QPointer<QFileDialog> open(QtDocumentPicker& picker, QWidget& window, Answers& a
 
 // Closes it as the user would and lets it go.
 void close(QPointer<QFileDialog>& dialog, bool accept) {
+    // As the dialog's own button does: QFileDialog checks the chosen file.
+    QDialog* asDialog = dialog.data();
     if (accept) {
-        dialog->accept();
+        asDialog->accept();
     } else {
-        dialog->reject();
+        asDialog->reject();
     }
     ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }));
 }
@@ -92,7 +95,10 @@ TEST(QtDocumentPicker, StartsAtHomeThenWhereTheLastFileWasChosen) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose a File"));
     EXPECT_FALSE(dialog->testOption(QFileDialog::DontUseNativeDialog)) << "the desktop's chooser where it has one";
     EXPECT_EQ(folderOf(*dialog), QDir::homePath()) << "not the program's working folder";
-    dialog->selectFile(QString::fromStdString(file.string()));
+    // Typed into the name field, as a user may.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(file.string()));
     close(dialog, true);
     EXPECT_EQ(answers.picked, std::vector<std::string>{file.string()});
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPalette>
 
 namespace tess {
 namespace {
@@ -32,8 +33,13 @@ void QtDocumentPicker::pickFile(std::function<void(const std::string& path)> onP
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setDirectory(startFolder());
-    // Qt's own dialog wears the screen's look; a window takes no palette from its parent.
-    if (const QWidget* from = asker(over)) dialog->setPalette(from->palette());
+    // Qt's own dialog wears the screen's look; a window takes no palette from its parent. Every
+    // colour is marked as chosen: an inherited palette marks none, and would yield to the desktop's.
+    if (const QWidget* from = asker(over)) {
+        QPalette look = from->palette();
+        look.setResolveMask(~QPalette::ResolveMask(0));
+        dialog->setPalette(look);
+    }
 
     // Exactly one answer: when the chooser closes, or as cancelled when it goes with its window.
     struct Answer {

@@ -18,11 +18,11 @@ constexpr int kMargin = 20;
 // The dialog's width, less where its window is narrower.
 constexpr int kWidth = 320;
 
-// The shared text on the dialog's ground, selectable, wrapped to its width: at spaces, and
-// anywhere within a link, which has none.
+// The shared text on the dialog's ground, selectable, wrapped to the width it is given: at spaces,
+// and anywhere within a link, which has none. It asks for the height of its lines at that width.
 class SharedTextView final : public QTextEdit {
 public:
-    SharedTextView(const QString& text, QWidget* parent) : QTextEdit(parent) {
+    SharedTextView(const QString& text, int width, QWidget* parent) : QTextEdit(parent), width_(width) {
         setObjectName(QStringLiteral("sharedText"));
         setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         setReadOnly(true);
@@ -36,7 +36,7 @@ public:
         viewport()->setAutoFillBackground(false);
         document()->setDocumentMargin(0);
         setPlainText(text);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
@@ -49,15 +49,11 @@ public:
         return static_cast<int>(std::ceil(laidOut->size().height()));
     }
 
-    QSize minimumSizeHint() const override {
-        const int width = fontMetrics().averageCharWidth() * 8;
-        return {width, heightForWidth(width)};
-    }
+    QSize minimumSizeHint() const override { return {width_, heightForWidth(width_)}; }
+    QSize sizeHint() const override { return minimumSizeHint(); }
 
-    QSize sizeHint() const override {
-        const int width = kWidth - 2 * kMargin;
-        return {width, heightForWidth(width)};
-    }
+private:
+    int width_;
 };
 
 }  // namespace
@@ -71,11 +67,15 @@ ShareDialog::ShareDialog(std::vector<std::string> items, std::shared_ptr<Pastebo
     setWindowTitle(QStringLiteral("Share"));
     setObjectName(QStringLiteral("shareDialog"));
 
+    // Never wider than the window it stands over.
+    const int room = parent ? parent->window()->width() : 0;
+    const int width = room > 0 ? std::min(kWidth, room) : kWidth;
+    setFixedWidth(width);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->setSpacing(12);
 
-    sharedTextView_ = new SharedTextView(QString::fromStdString(text_), this);
+    sharedTextView_ = new SharedTextView(QString::fromStdString(text_), width - 2 * kMargin, this);
     layout->addWidget(sharedTextView_);
 
     copyButton_ = new QPushButton(QStringLiteral("Copy Link"), this);
@@ -90,9 +90,6 @@ ShareDialog::ShareDialog(std::vector<std::string> items, std::shared_ptr<Pastebo
     connect(copyButton_, &QPushButton::clicked, this, [this] { copyLink(); });
     connect(emailButton_, &QPushButton::clicked, this, [this] { email(); });
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    // Never wider than the window it stands over.
-    const int room = parent ? parent->window()->width() : 0;
-    setFixedWidth(room > 0 ? std::min(kWidth, room) : kWidth);
 }
 
 std::string ShareDialog::sharedText(const std::vector<std::string>& items) {
