@@ -105,13 +105,13 @@ TEST(QtDocumentPicker, StartsAtHomeThenWhereTheLastFileWasChosen) {
     struct Step {
         const char* what;
         bool removeFolder;
-        bool accept;
         QString expected;
     };
+    // Each chooser is closed without a choice.
     const Step steps[] = {
-        {"after a choice: that file's folder", false, false, QString::fromStdString(folder.string())},
-        {"a cancel changes nothing", false, false, QString::fromStdString(folder.string())},
-        {"the folder gone: home again", true, false, QDir::homePath()},
+        {"after a choice: that file's folder", false, QString::fromStdString(folder.string())},
+        {"a cancel changes nothing", false, QString::fromStdString(folder.string())},
+        {"the folder gone: home again", true, QDir::homePath()},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -120,7 +120,7 @@ TEST(QtDocumentPicker, StartsAtHomeThenWhereTheLastFileWasChosen) {
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(folderOf(*dialog), step.expected);
         EXPECT_EQ(picker.startFolder(), step.expected);
-        close(dialog, step.accept);
+        close(dialog, false);
     }
     EXPECT_EQ(answers.picked.size(), 1u);
     EXPECT_EQ(answers.cancelled, 3);
