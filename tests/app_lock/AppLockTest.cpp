@@ -35,6 +35,7 @@
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessColors.h"
+#include "ui/design/WindowTitleRoom.h"
 
 namespace tess {
 namespace {
@@ -200,6 +201,7 @@ TEST(AppLock, TheRightPasswordUnlocksIntoANewContent) {
     QDialog* prompt = waitForPrompt();
     ASSERT_NE(prompt, nullptr) << "the lock screen asks once by itself";
     EXPECT_EQ(prompt->windowTitle(), "Unlock Tessarin");
+    EXPECT_GE(prompt->width(), WindowTitleRoom::widthFor(prompt->windowTitle())) << "the title bar shows it whole";
     EXPECT_EQ(prompt->findChild<QLineEdit*>()->echoMode(), QLineEdit::Password);
     testing::savePng(*prompt, "app-lock-prompt");
     answer(prompt, QStringLiteral("right horse"));
