@@ -81,30 +81,30 @@ TEST(SessionBusProbe, WithoutAnAddressTheRuntimeFoldersSocketIsTheBus) {
     EXPECT_EQ(SessionBusProbe::socketPath(), std::nullopt);
 }
 
-TEST(SessionBusProbe, ABusThatNeverSpeaksIsSilentAtTheLimit) {
-    test::MuteSocket socket;
-    BusEnvironment environment(socket.busAddress(), std::nullopt);
+// Asked with a 300 ms limit, the bus at `address` is silent, and so is the accessibility bus behind
+// it; bounds far from the limit: the probe neither skipped the wait nor hung.
+void expectSilentAtTheLimit(const std::string& address) {
+    BusEnvironment environment(address, std::nullopt);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(SessionBusProbe::ask(300ms), Answer::silent);
-    // Bounds far from the limit: the probe neither skipped the wait nor hung.
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_GE(took, 250ms);
     EXPECT_LT(took, 10s);
+    const auto answers = SessionBusProbe::askWithAccessibility(300ms);
+    EXPECT_EQ(answers.bus, Answer::silent);
+    EXPECT_EQ(answers.accessibilityBus, Answer::silent);
+}
+
+TEST(SessionBusProbe, ABusThatNeverSpeaksIsSilentAtTheLimit) {
+    test::MuteSocket socket;
+    expectSilentAtTheLimit(socket.busAddress());
 }
 
 // Authenticated is not alive: a bus must answer the first call too.
 TEST(SessionBusProbe, ABusThatAuthenticatesAndAnswersNoMessageIsSilentAtTheLimit) {
     test::HalfAliveBus bus;
-    BusEnvironment environment(bus.busAddress(), std::nullopt);
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(SessionBusProbe::ask(300ms), Answer::silent);
-    const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(took, 250ms);
-    EXPECT_LT(took, 10s);
-    EXPECT_EQ(bus.begun(), 1) << "the probe went past the authentication";
-    const auto answers = SessionBusProbe::askWithAccessibility(300ms);
-    EXPECT_EQ(answers.bus, Answer::silent);
-    EXPECT_EQ(answers.accessibilityBus, Answer::silent);
+    expectSilentAtTheLimit(bus.busAddress());
+    EXPECT_EQ(bus.begun(), 2) << "each probe went past the authentication";
 }
 
 // A real bus (its own session, which could start an accessibility bus on demand): it answers, and
