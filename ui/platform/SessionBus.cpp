@@ -6,10 +6,10 @@
 
 #include <condition_variable>
 #include <cstdlib>
-#include <ostream>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
