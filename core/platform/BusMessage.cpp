@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace tess {
 namespace {
@@ -50,17 +51,6 @@ private:
 
     bool bigEndian_;
     std::string out_;
-};
-
-enum FieldCode : std::uint8_t {
-    kPath = 1,
-    kInterface = 2,
-    kMember = 3,
-    kErrorName = 4,
-    kReplySerial = 5,
-    kDestination = 6,
-    kSender = 7,
-    kSignature = 8,
 };
 
 // One header field: a struct of its code and a variant of the given type.

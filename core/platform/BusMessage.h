@@ -11,6 +11,19 @@ namespace tess {
 struct BusMessage {
     enum class Type : std::uint8_t { methodCall = 1, methodReturn = 2, error = 3, signal = 4 };
 
+    // The codes of the header's fields.
+    enum Field : std::uint8_t {
+        kPath = 1,
+        kInterface = 2,
+        kMember = 3,
+        kErrorName = 4,
+        kReplySerial = 5,
+        kDestination = 6,
+        kSender = 7,
+        kSignature = 8,
+        kUnixFds = 9,
+    };
+
     // The bus is not to start a service for the destination when none owns its name.
     static constexpr std::uint8_t kNoAutoStart = 0x2;
 
@@ -27,7 +40,8 @@ struct BusMessage {
     std::string signature;
     std::string body;
 
-    // Fields left empty are not sent; strings must not hold a NUL.
+    // Fields left empty are not sent. Throws std::invalid_argument for a string holding a NUL or
+    // too long for the wire.
     std::string encode(bool bigEndian = false) const;
 
     friend bool operator==(const BusMessage&, const BusMessage&) = default;

@@ -77,19 +77,29 @@ private:
 
 // The type each field the protocol names must have; 0 for a code it does not name.
 char typeOfField(std::uint8_t code) {
-    static constexpr char kTypes[] = {'\0', 'o', 's', 's', 's', 'u', 's', 's', 'g', 'u'};
-    return code < sizeof(kTypes) ? kTypes[code] : '\0';
+    switch (code) {
+        case BusMessage::kPath: return 'o';
+        case BusMessage::kSignature: return 'g';
+        case BusMessage::kReplySerial:
+        case BusMessage::kUnixFds: return 'u';
+        case BusMessage::kInterface:
+        case BusMessage::kMember:
+        case BusMessage::kErrorName:
+        case BusMessage::kDestination:
+        case BusMessage::kSender: return 's';
+        default: return '\0';
+    }
 }
 
 std::string* stringField(BusMessage& message, std::uint8_t code) {
     switch (code) {
-        case 1: return &message.path;
-        case 2: return &message.interface;
-        case 3: return &message.member;
-        case 4: return &message.errorName;
-        case 6: return &message.destination;
-        case 7: return &message.sender;
-        case 8: return &message.signature;
+        case BusMessage::kPath: return &message.path;
+        case BusMessage::kInterface: return &message.interface;
+        case BusMessage::kMember: return &message.member;
+        case BusMessage::kErrorName: return &message.errorName;
+        case BusMessage::kDestination: return &message.destination;
+        case BusMessage::kSender: return &message.sender;
+        case BusMessage::kSignature: return &message.signature;
         default: return nullptr;
     }
 }
@@ -108,7 +118,7 @@ bool readValue(FieldCursor& cursor, std::uint8_t code, char type, BusMessage& me
         }
         case 'u': {
             const auto value = cursor.u32();
-            if (value && code == 5) message.replySerial = *value;
+            if (value && code == BusMessage::kReplySerial) message.replySerial = *value;
             return value.has_value();
         }
         case 'y': return cursor.byte().has_value();
