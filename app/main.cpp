@@ -16,7 +16,6 @@
 #include "app/TessarinApp.h"
 #include "core/api/PinnedSession.h"
 #include "core/crypto/CryptoEngine.h"
-#include "core/platform/SessionBusProbe.h"
 #include "core/store/OrderlyQuit.h"
 #include "ui/app/AppLockView.h"
 #include "ui/platform/FreedesktopNotifications.h"
@@ -27,6 +26,7 @@
 #include "ui/platform/QtPlatformServices.h"
 #include "ui/platform/QtUrlOpener.h"
 #include "ui/platform/QtWidgetCenter.h"
+#include "ui/platform/SessionBus.h"
 
 namespace {
 
@@ -46,16 +46,6 @@ tess::ShellContext liveContext() {
     deps.set(tess::QtUrlOpener::client());
     return tess::ShellContext{std::move(deps), std::make_shared<tess::QtMainThreadExecutor>(), tess::qtPlatformServices(),
                               std::make_shared<tess::QtDocumentPicker>()};
-}
-
-// A session bus that takes connections and never answers would hold every D-Bus user of the
-// process at its first call for the bus library's 25 s time-out, Qt's own (accessibility, the
-// platform theme) on the main thread before the first window. Such a bus is turned off for this
-// process: every connection to it then fails at once, and the app goes on without the bus.
-void turnOffASilentSessionBus() {
-    if (tess::SessionBusProbe::ask() != tess::SessionBusProbe::Answer::silent) return;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", tess::SessionBusProbe::kDisabledAddress, 1);
-    std::cerr << "tessarin: the session bus does not answer; going on without it" << std::endl;
 }
 
 }  // namespace
@@ -86,7 +76,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    turnOffASilentSessionBus();
+    // A bus or accessibility bus that never answers would hold the first window for its time-out.
+    tess::SessionBus::turnOffSilentBuses(std::cerr);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessarin"));
     int status = 0;

@@ -1,20 +1,27 @@
 // The whole app in front of a session bus or a keyring that never answers, and in front of a real
 // keyring. Each test sets the process's session bus, so each runs in a process of its own (ctest
 // runs every test alone; the real keyring's test runs inside tests/keychain/run-with-keyring.sh).
+// The SilentBusOnX tests run on a private X server (tests/silent_bus/run-on-x.sh): only there does
+// Qt make its accessibility bridge, which asks the bus on the main thread as the window is shown.
+#include <QAccessible>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QEvent>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +32,8 @@
 #include "core/platform/KeychainClient.h"
 #include "core/platform/UserDefaults.h"
 #include "tests/silent_bus/EventLoopGaps.h"
-#include "tests/silent_bus/SilentSecretService.h"
+#include "tests/silent_bus/SilentService.h"
+#include "tests/support/HalfAliveBus.h"
 #include "tests/support/MuteSocket.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
@@ -38,6 +46,7 @@
 #include "ui/design/ToggleSwitch.h"
 #include "ui/platform/FreedesktopNotifications.h"
 #include "ui/platform/QtWidgetCenter.h"
+#include "ui/platform/SessionBus.h"
 
 namespace tess {
 namespace {
@@ -46,6 +55,11 @@ using namespace std::chrono_literals;
 
 // Far below the 25 s a silent peer holds a blocking call, far above any honest pause.
 constexpr auto kLongestGap = 2s;
+// Far below the 25 s (or 50 s) a silent peer holds the first window, far above making and painting it.
+constexpr auto kFirstPaint = 2s;
+// The event loop's longest pause once the window is painted, while the app settles.
+constexpr auto kLongestSettledGap = 250ms;
+constexpr auto kSettling = 1500ms;
 // Long enough for every keyring call to give up (KeychainClient::kCallLimit and its grace).
 constexpr auto kPatience = 60s;
 const std::string kService = "com.marrowfield.tessarin.login.test";
@@ -121,18 +135,67 @@ private:
     uint scheme_;
 };
 
-// Notes that the sign-in screen was really painted by the event loop.
+// Notes that, and when, the sign-in screen was first painted by the event loop.
 class SignInPaints : public QObject {
 public:
     SignInPaints() { qApp->installEventFilter(this); }
     ~SignInPaints() override { qApp->removeEventFilter(this); }
     bool painted = false;
+    std::chrono::steady_clock::time_point firstPaint;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && dynamic_cast<LoginView*>(watched) != nullptr) painted = true;
+        if (!painted && event->type() == QEvent::Paint && dynamic_cast<LoginView*>(watched) != nullptr) {
+            painted = true;
+            firstPaint = std::chrono::steady_clock::now();
+        }
         return false;
     }
+};
+
+// An owner of the accessibility bus that answers: its address, and its status properties (off)
+// as Qt's accessibility bridge reads them. It answers on a thread of its own, so that it answers
+// while the main thread waits for it.
+class AccessibilityBusOwner : public QDBusVirtualObject {
+public:
+    explicit AccessibilityBusOwner(QDBusConnection bus) : bus_(std::move(bus)) {
+        moveToThread(&thread_);
+        thread_.start();
+        owned_ = bus_.registerVirtualObject(QStringLiteral("/org/a11y/bus"), this) &&
+                 bus_.registerService(QStringLiteral("org.a11y.Bus"));
+    }
+    ~AccessibilityBusOwner() override {
+        bus_.unregisterService(QStringLiteral("org.a11y.Bus"));
+        bus_.unregisterObject(QStringLiteral("/org/a11y/bus"));
+        thread_.quit();
+        thread_.wait();
+    }
+    AccessibilityBusOwner(const AccessibilityBusOwner&) = delete;
+    AccessibilityBusOwner& operator=(const AccessibilityBusOwner&) = delete;
+
+    bool owned() const { return owned_; }
+    int addressCalls() const { return addressCalls_; }
+    int statusCalls() const { return statusCalls_; }
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() == QStringLiteral("GetAddress")) {
+            ++addressCalls_;
+            return connection.send(message.createReply(QStringLiteral("unix:path=/nonexistent-tess-a11y/bus")));
+        }
+        if (message.member() == QStringLiteral("Get")) {
+            ++statusCalls_;
+            return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(false))));
+        }
+        return false;
+    }
+
+private:
+    QDBusConnection bus_;
+    QThread thread_;
+    bool owned_ = false;
+    std::atomic<int> addressCalls_ = 0;
+    std::atomic<int> statusCalls_ = 0;
 };
 
 bool spinFor(std::chrono::milliseconds limit, const std::function<bool()>& done) {
@@ -216,7 +279,7 @@ void signInPastASilentPeer(const std::string& picture) {
 TEST(SilentBus, AKeyringThatNeverAnswersHoldsNeitherTheWindowNorTheSignIn) {
     testing::PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
-    testing::SilentSecretService keyring(bus.connect(QStringLiteral("tess-silent-keyring")));
+    testing::SilentService keyring(bus.connect(QStringLiteral("tess-silent-keyring")), QStringLiteral("org.freedesktop.secrets"));
     ASSERT_TRUE(keyring.owned());
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
     signInPastASilentPeer("silent-bus/silent-keyring");
@@ -243,6 +306,69 @@ TEST(SilentBus, APortalThatAnswersStillSetsTheLook) {
     testing::EventLoopGaps gaps;
     EXPECT_TRUE(spinFor(kPatience, [&] { return InterfaceStyleSource::shared().current() == other; }));
     EXPECT_LT(gaps.longest(), kLongestGap);
+}
+
+// The start-up's bus check as the program makes it before its QApplication (this test program's
+// bridge is made later, as the first window is shown), then the whole app: the sign-in screen is
+// painted within kFirstPaint of the app's start, and from then on the event loop never pauses
+// past kLongestSettledGap while the app settles. Returns what the check said.
+std::string startInFrontOf(const QByteArray& busAddress, const std::string& picture) {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress);
+    std::ostringstream said;
+    SessionBus::turnOffSilentBuses(said);
+
+    LiveApp live;
+    SignInPaints paints;
+    const auto started = std::chrono::steady_clock::now();
+    live.start();
+    EXPECT_TRUE(spinFor(kPatience, [&] { return paints.painted; }));
+    EXPECT_LT(paints.firstPaint - started, kFirstPaint) << "the sign-in screen was painted at once";
+    testing::EventLoopGaps gaps;
+    spinFor(kSettling, [] { return false; });
+    EXPECT_LT(gaps.longest(), kLongestSettledGap);
+    testing::savePng(live.app->window(), picture);
+    return said.str();
+}
+
+bool onX() {
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
+TEST(SilentBusOnX, AnAccessibilityBusOwnerThatNeverAnswersHoldsNeitherTheWindowNorTheLoop) {
+    if (!onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    testing::SilentService owner(bus.connect(QStringLiteral("tess-silent-a11y")), QStringLiteral("org.a11y.Bus"));
+    ASSERT_TRUE(owner.owned());
+
+    const std::string said = startInFrontOf(bus.address().toUtf8(), "silent-bus/silent-accessibility-bus");
+    EXPECT_EQ(said, "tessarin: the accessibility bus does not answer; going on with accessibility off\n");
+    EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(), SessionBusProbe::kDisabledAddress);
+    EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString(), bus.address().toStdString()) << "the session bus stays";
+    EXPECT_EQ(owner.calls(), 1) << "the check asked it once; the bridge never did";
+    EXPECT_FALSE(QAccessible::isActive());
+}
+
+TEST(SilentBusOnX, ABusThatAnswersOnlyTheAuthenticationHoldsNeitherTheWindowNorTheLoop) {
+    if (!onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
+    test::HalfAliveBus bus;
+    const std::string said = startInFrontOf(QByteArray::fromStdString(bus.busAddress()), "silent-bus/half-alive-bus");
+    EXPECT_EQ(said, "tessarin: the session bus does not answer; going on without it\n");
+    EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString(), SessionBusProbe::kDisabledAddress);
+    EXPECT_EQ(bus.begun(), 1) << "only the check reached it";
+}
+
+TEST(SilentBusOnX, AnAccessibilityBusOwnerThatAnswersKeepsTheBridge) {
+    if (!onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    AccessibilityBusOwner owner(bus.connect(QStringLiteral("tess-a11y")));
+    ASSERT_TRUE(owner.owned());
+
+    EXPECT_EQ(startInFrontOf(bus.address().toUtf8(), "silent-bus/answering-accessibility-bus"), "");
+    EXPECT_FALSE(qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS"));
+    EXPECT_EQ(owner.addressCalls(), 1) << "the check asked for the address";
+    EXPECT_GT(owner.statusCalls(), 0) << "the bridge asked whether accessibility is on";
 }
 
 TEST(SilentBus, ARealKeyringStillFillsTheForm) {
