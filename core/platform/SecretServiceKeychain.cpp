@@ -84,7 +84,7 @@ gboolean wake(gpointer) { return G_SOURCE_REMOVE; }
 // Runs `context` once: until something is dispatched or the context is woken, at most `wait`.
 void iterateOnce(const SecretLibrary& secret, GMainContext* context, Clock::duration wait) {
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-    GSource* timer = secret.timeout_source_new(static_cast<guint>(std::clamp<long long>(ms, 1, G_MAXUINT)));
+    GSource* timer = secret.timeout_source_new(static_cast<guint>(std::max<long long>(ms, 1)));
     secret.source_set_callback(timer, &wake, nullptr, nullptr);
     secret.source_attach(timer, context);
     secret.main_context_iteration(context, TRUE);

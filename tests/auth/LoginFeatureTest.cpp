@@ -68,6 +68,27 @@ protected:
         return std::make_unique<Store>(initial, &Feature::reduce, std::move(d), test::gtestFailure());
     }
 
+    // A store on an effect pool of its own, so that a test can quit it.
+    struct Quittable {
+        std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+        std::shared_ptr<EffectPool> pool = std::make_shared<EffectPool>();
+        std::unique_ptr<tess::Store<State, Action>> store;
+    };
+    static Quittable quittable(Dependencies d) {
+        Quittable q;
+        tess::Store<State, Action>::Options options;
+        options.pool = q.pool;
+        q.store = std::make_unique<tess::Store<State, Action>>(State{}, &Feature::reduce, std::move(d), q.executor, options);
+        return q;
+    }
+    // Signs in as "hal" with "Remember me" on.
+    static void signInRemembered(tess::Store<State, Action>& store) {
+        store.send(Binding::set(&State::username, std::string("hal")));
+        store.send(Binding::set(&State::password, std::string("pw")));
+        store.send(Binding::set(&State::rememberMe, true));
+        store.send(Feature::LoginTapped{});
+    }
+
     // Types both fields and the switch into a fresh store.
     void fill(Store& store, const std::string& user, const std::string& password, bool remember) {
         store.send(Binding::set(&State::username, user), [&](State& s) { s.username = user; });
@@ -241,12 +262,8 @@ TEST_F(LoginTest, TheQuitEndsTheLoadWaitingForTheUnlock) {
     UnlockPrompt prompt;
     UserDefaults flags = UserDefaults::inMemory();
     flags.setBool(true, "loginRememberMe");
-    auto executor = std::make_shared<ManualExecutor>();
-    auto pool = std::make_shared<EffectPool>();
-    tess::Store<State, Action>::Options options;
-    options.pool = pool;
-    tess::Store<State, Action> store(State{}, &Feature::reduce, deps(prompt.keychain(), flags), executor, options);
-    store.send(Feature::OnAppear{});
+    auto [executor, pool, store] = quittable(deps(prompt.keychain(), flags));
+    store->send(Feature::OnAppear{});
     ASSERT_TRUE(prompt.unlocked.waitForArrivals());
     EXPECT_TRUE(pool->shutdown(std::chrono::seconds(20)));
     EXPECT_TRUE(prompt.dismissed.waitUntilOpen(std::chrono::milliseconds(0)));
@@ -397,17 +414,8 @@ TEST_F(LoginTest, RememberingASignInFinishesThroughTheQuit) {
         return inner(value, account, stop);
     };
     answer("hal");
-    auto executor = std::make_shared<ManualExecutor>();
-    auto pool = std::make_shared<EffectPool>();
-    tess::Store<State, Action>::Options options;
-    options.pool = pool;
-    auto store = std::make_unique<tess::Store<State, Action>>(State{}, &Feature::reduce,
-                                                        deps(held, test::loggingDefaults(log, defaults)), executor,
-                                                        options);
-    store->send(Binding::set(&State::username, std::string("hal")));
-    store->send(Binding::set(&State::password, std::string("pw")));
-    store->send(Binding::set(&State::rememberMe, true));
-    store->send(Feature::LoginTapped{});
+    auto [executor, pool, store] = quittable(deps(held, test::loggingDefaults(log, defaults)));
+    signInRemembered(*store);
     ASSERT_TRUE(keyring.waitForArrivals());
     executor->runUntilIdle();
     EXPECT_FALSE(store->state().isLoading) << "the outcome arrived while the save is held";
@@ -436,17 +444,8 @@ TEST_F(LoginTest, TheQuitEndsASaveWaitingForTheUnlockAndNothingIsRemembered) {
     };
     const KeychainClient held = test::loggingKeychain(log, locked);
     answer("hal");
-    auto executor = std::make_shared<ManualExecutor>();
-    auto pool = std::make_shared<EffectPool>();
-    tess::Store<State, Action>::Options options;
-    options.pool = pool;
-    auto store = std::make_unique<tess::Store<State, Action>>(State{}, &Feature::reduce,
-                                                        deps(held, test::loggingDefaults(log, defaults)), executor,
-                                                        options);
-    store->send(Binding::set(&State::username, std::string("hal")));
-    store->send(Binding::set(&State::password, std::string("pw")));
-    store->send(Binding::set(&State::rememberMe, true));
-    store->send(Feature::LoginTapped{});
+    auto [executor, pool, store] = quittable(deps(held, test::loggingDefaults(log, defaults)));
+    signInRemembered(*store);
     ASSERT_TRUE(unlocked.waitForArrivals());
     executor->runUntilIdle();
     store.reset();

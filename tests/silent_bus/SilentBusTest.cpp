@@ -178,6 +178,13 @@ struct LiveApp {
     void sendLogin(LoginFeature::Action action) {
         app->store().send(AppFeature::Unauthenticated{AuthFlowFeature::Login{std::move(action)}});
     }
+    // Signs in as "ada" with "Remember me" on.
+    void signInRemembered() {
+        sendLogin(LoginFeature::Binding::set(&LoginFeature::State::username, std::string("ada")));
+        sendLogin(LoginFeature::Binding::set(&LoginFeature::State::password, std::string("pw")));
+        sendLogin(LoginFeature::Binding::set(&LoginFeature::State::rememberMe, true));
+        sendLogin(LoginFeature::LoginTapped{});
+    }
     bool signedIn() const { return std::holds_alternative<MainTabFeature::State>(app->store().state()); }
     bool signedOut() const { return std::holds_alternative<AuthFlowFeature::State>(app->store().state()); }
 
@@ -210,10 +217,7 @@ void signInPastASilentPeer(const std::string& picture) {
     EXPECT_EQ(InterfaceStyleSource::shared().current(), InterfaceStyleSource::styleFromPalette(QGuiApplication::palette()))
         << "the palette's look, as no portal answered";
 
-    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::username, std::string("ada")));
-    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::password, std::string("pw")));
-    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::rememberMe, true));
-    live.sendLogin(LoginFeature::LoginTapped{});
+    live.signInRemembered();
     EXPECT_TRUE(spinFor(kPatience, [&] { return live.signedIn(); })) << "the sign-in completed";
     // Remembering runs on after the sign-in; the app is not torn down in the middle of it. The name
     // was not saved, so no password is offered and nothing counts as remembered.
@@ -307,10 +311,7 @@ TEST(SilentBus, ALockedKeyringKeepsASignInOnceTheUserUnlocksIt) {
     testing::EventLoopGaps gaps;
     live.start();
     ASSERT_TRUE(spinFor(kPatience, [&] { return live.signedOut(); })) << "the sign-in screen is up";
-    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::username, std::string("ada")));
-    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::password, std::string("pw")));
-    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::rememberMe, true));
-    live.sendLogin(LoginFeature::LoginTapped{});
+    live.signInRemembered();
     EXPECT_TRUE(spinFor(kPatience, [&] { return live.signedIn(); })) << "the sign-in did not wait for the keyring";
     ASSERT_TRUE(spinFor(kPatience, [&] {
         return live.fakes.defaults.boolForKey(std::string(UserDefaults::kLoginRememberMe));
