@@ -31,7 +31,9 @@
 #include "core/api/PinnedSession.h"
 #include "core/platform/KeychainClient.h"
 #include "core/platform/UserDefaults.h"
+#include "core/store/EffectPool.h"
 #include "tests/silent_bus/EventLoopGaps.h"
+#include "tests/silent_bus/LockedSecretService.h"
 #include "tests/silent_bus/SilentService.h"
 #include "tests/support/HalfAliveBus.h"
 #include "tests/support/MuteSocket.h"
@@ -63,6 +65,10 @@ constexpr auto kSettling = 1500ms;
 // Long enough for every keyring call to give up (KeychainClient::kCallLimit and its grace).
 constexpr auto kPatience = 60s;
 const std::string kService = "com.marrowfield.tessarin.login.test";
+// How long the user takes at a locked keyring's unlock prompt: past the keyring's 5 s answer limit.
+constexpr auto kUnlockTakes = 8s;
+// A quit ends in well under a second; the fault held it for the unlock prompt's two minutes.
+constexpr auto kQuitBound = 20s;
 
 // The keyring's calls as the app makes them: on which thread, and which have returned.
 struct KeychainCalls {
@@ -72,20 +78,21 @@ struct KeychainCalls {
 
     KeychainClient around(const KeychainClient& inner, std::shared_ptr<KeychainCalls> self) {
         KeychainClient client;
-        client.load = [inner, self](const std::string& account) {
+        client.load = [inner, self](const std::string& account, std::stop_token stop) {
             self->began();
-            auto value = inner.load(account);
+            auto value = inner.load(account, stop);
             self->end("load " + account);
             return value;
         };
-        client.save = [inner, self](const std::string& value, const std::string& account) {
+        client.save = [inner, self](const std::string& value, const std::string& account, std::stop_token stop) {
             self->began();
-            inner.save(value, account);
+            const bool stored = inner.save(value, account, stop);
             self->end("save " + account);
+            return stored;
         };
-        client.delete_ = [inner, self](const std::string& account) {
+        client.delete_ = [inner, self](const std::string& account, std::stop_token stop) {
             self->began();
-            inner.delete_(account);
+            inner.delete_(account, stop);
             self->end("delete " + account);
         };
         return client;
@@ -233,7 +240,15 @@ struct LiveApp {
     void sendLogin(LoginFeature::Action action) {
         app->store().send(AppFeature::Unauthenticated{AuthFlowFeature::Login{std::move(action)}});
     }
+    // Signs in as "ada" with "Remember me" on.
+    void signInRemembered() {
+        sendLogin(LoginFeature::Binding::set(&LoginFeature::State::username, std::string("ada")));
+        sendLogin(LoginFeature::Binding::set(&LoginFeature::State::password, std::string("pw")));
+        sendLogin(LoginFeature::Binding::set(&LoginFeature::State::rememberMe, true));
+        sendLogin(LoginFeature::LoginTapped{});
+    }
     bool signedIn() const { return std::holds_alternative<MainTabFeature::State>(app->store().state()); }
+    bool signedOut() const { return std::holds_alternative<AuthFlowFeature::State>(app->store().state()); }
 
     test::TestService service;
     std::shared_ptr<PinnedSession> session = std::make_shared<PinnedSession>(
@@ -264,13 +279,15 @@ void signInPastASilentPeer(const std::string& picture) {
     EXPECT_EQ(InterfaceStyleSource::shared().current(), InterfaceStyleSource::styleFromPalette(QGuiApplication::palette()))
         << "the palette's look, as no portal answered";
 
-    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::username, std::string("ada")));
-    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::password, std::string("pw")));
-    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::rememberMe, true));
-    live.sendLogin(LoginFeature::LoginTapped{});
+    live.signInRemembered();
     EXPECT_TRUE(spinFor(kPatience, [&] { return live.signedIn(); })) << "the sign-in completed";
-    // Remembering runs on after the sign-in; the app is not torn down in the middle of it.
-    EXPECT_TRUE(spinFor(kPatience, [&] { return live.calls->hasEnded("save password"); }));
+    // Remembering runs on after the sign-in; the app is not torn down in the middle of it. The name
+    // was not saved, so no password is offered and nothing counts as remembered.
+    EXPECT_TRUE(spinFor(kPatience, [&] {
+        return !live.fakes.defaults.boolForKey(std::string(UserDefaults::kLoginRememberMe));
+    }));
+    EXPECT_TRUE(live.calls->hasEnded("save username"));
+    EXPECT_FALSE(live.calls->hasEnded("save password"));
 
     EXPECT_LT(gaps.longest(), kLongestGap);
     EXPECT_TRUE(live.calls->allOffThread(std::this_thread::get_id())) << "every keyring call ran off the main thread";
@@ -371,11 +388,99 @@ TEST(SilentBusOnX, AnAccessibilityBusOwnerThatAnswersKeepsTheBridge) {
     EXPECT_GT(owner.statusCalls(), 0) << "the bridge asked whether accessibility is on";
 }
 
+// An item of the app's as it stands in the keyring.
+testing::LockedSecretService::Attributes itemOf(const char* account) {
+    return {{QStringLiteral("service"), QString::fromStdString(kService)}, {QStringLiteral("account"), QString::fromLatin1(account)}};
+}
+
+LoginView* filledLoginView(const LiveApp& live, const std::string& name) {
+    LoginView* login = live.loginView();
+    return login != nullptr && login->usernameField()->text().toStdString() == name ? login : nullptr;
+}
+
+// The user takes a while at the keyring's unlock prompt: the form fills once they have unlocked.
+TEST(SilentBus, ALockedKeyringFillsTheFormOnceTheUserUnlocksIt) {
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    testing::LockedSecretService keyring(bus.connect(QStringLiteral("tess-locked-keyring")), kUnlockTakes);
+    ASSERT_TRUE(keyring.owned());
+    keyring.hold(itemOf("username"), "ada");
+    keyring.hold(itemOf("password"), " pass word ");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+
+    LiveApp live;
+    testing::EventLoopGaps gaps;
+    live.start();
+    ASSERT_TRUE(spinFor(kPatience, [&] { return filledLoginView(live, "ada") != nullptr; }))
+        << "the remembered name filled the form";
+    LoginView* login = live.loginView();
+    EXPECT_EQ(login->passwordField()->text(), " pass word ");
+    EXPECT_TRUE(login->rememberSwitch()->isOn());
+    testing::savePng(live.app->window(), "silent-bus/locked-keyring-filled");
+    EXPECT_FALSE(keyring.locked());
+    EXPECT_EQ(keyring.prompts(), 1) << "one unlock served both items";
+    EXPECT_EQ(keyring.dismissals(), 0);
+    EXPECT_LT(gaps.longest(), kLongestGap);
+}
+
+// Remembering a sign-in waits for the unlock too, and records the sign-in as remembered.
+TEST(SilentBus, ALockedKeyringKeepsASignInOnceTheUserUnlocksIt) {
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    testing::LockedSecretService keyring(bus.connect(QStringLiteral("tess-locked-keyring")), kUnlockTakes);
+    ASSERT_TRUE(keyring.owned());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+
+    LiveApp live;
+    live.fakes.defaults.setBool(false, std::string(UserDefaults::kLoginRememberMe));   // nothing remembered yet
+    testing::EventLoopGaps gaps;
+    live.start();
+    ASSERT_TRUE(spinFor(kPatience, [&] { return live.signedOut(); })) << "the sign-in screen is up";
+    live.signInRemembered();
+    EXPECT_TRUE(spinFor(kPatience, [&] { return live.signedIn(); })) << "the sign-in did not wait for the keyring";
+    ASSERT_TRUE(spinFor(kPatience, [&] {
+        return live.fakes.defaults.boolForKey(std::string(UserDefaults::kLoginRememberMe));
+    })) << "the sign-in is remembered";
+    EXPECT_EQ(keyring.value(itemOf("username")), QByteArray("ada"));
+    EXPECT_EQ(keyring.value(itemOf("password")), QByteArray("pw"));
+    EXPECT_EQ(keyring.prompts(), 1);
+    EXPECT_LT(gaps.longest(), kLongestGap);
+}
+
+// The user never answers the unlock prompt and quits: the quit does not wait for them.
+TEST(SilentBus, TheQuitEndsAWaitAtTheKeyringsUnlockPrompt) {
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    testing::LockedSecretService keyring(bus.connect(QStringLiteral("tess-locked-keyring")), std::nullopt);
+    ASSERT_TRUE(keyring.owned());
+    keyring.hold(itemOf("username"), "ada");
+    keyring.hold(itemOf("password"), "pw");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+
+    LiveApp live;
+    live.start();
+    ASSERT_TRUE(spinFor(kPatience, [&] { return keyring.prompts() == 1; })) << "the keyring shows its prompt";
+    // The app's quit: the screens and their stores go, then the effects are let go of.
+    live.app.reset();
+    std::atomic<bool> quitEnded{false};
+    bool drained = false;
+    std::thread quit([&] {
+        drained = EffectPool::shared()->shutdown(kQuitBound);
+        quitEnded = true;
+    });
+    spinFor(kPatience, [&] { return quitEnded.load(); });   // the keyring may need this thread's loop to answer
+    quit.join();
+    EXPECT_TRUE(drained) << "the keyring call still waited when the quit gave up";
+    EXPECT_TRUE(live.calls->hasEnded("load username"));
+    EXPECT_EQ(keyring.dismissals(), 1) << "the prompt was dismissed";
+    EXPECT_TRUE(keyring.locked());
+}
+
 TEST(SilentBus, ARealKeyringStillFillsTheForm) {
     if (std::getenv("TESS_KEYRING") == nullptr) GTEST_SKIP() << "needs tests/keychain/run-with-keyring.sh";
     const KeychainClient keyring = KeychainClient::secretService(kService);
-    keyring.save("ada", "username");
-    keyring.save(" pass word ", "password");
+    keyring.save("ada", "username", {});
+    keyring.save(" pass word ", "password", {});
 
     LiveApp live;
     testing::EventLoopGaps gaps;
@@ -390,8 +495,8 @@ TEST(SilentBus, ARealKeyringStillFillsTheForm) {
     testing::savePng(live.app->window(), "silent-bus/real-keyring-filled");
     EXPECT_LT(gaps.longest(), kLongestGap);
     EXPECT_TRUE(live.calls->allOffThread(std::this_thread::get_id()));
-    keyring.delete_("username");
-    keyring.delete_("password");
+    keyring.delete_("username", {});
+    keyring.delete_("password", {});
 }
 
 }  // namespace
