@@ -128,7 +128,7 @@ private:
         if (streamEnded_) return ConnectionEnd::streamEnded;
         if (stop_.stop_requested()) return ConnectionEnd::stopped;
         if (refused_) return ConnectionEnd::gone;
-        if (badStatus_ || overlong_) return ConnectionEnd::failed;
+        if (badStatus_) return ConnectionEnd::failed;
         return transfer;
     }
 
@@ -140,9 +140,11 @@ private:
     }
 
     bool onData(std::string_view piece) {
-        const auto fed = splitter_.feed(piece, [this](auto&& line) { return onLine(std::forward<decltype(line)>(line)); });
-        // A line beyond the cap drops the connection and the event it was part of.
-        if (fed == SseLineSplitter::Fed::overlong) overlong_ = true;
+        // A line beyond the cap drops the event it is part of; reading goes on after it. Its id
+        // is not taken either: only a delivered message moves the resume point.
+        const auto fed = splitter_.feed(
+            piece, [this](auto&& line) { return onLine(std::forward<decltype(line)>(line)); },
+            [this] { assembler_.dropEvent(); });
         return fed == SseLineSplitter::Fed::taken;
     }
 
@@ -177,7 +179,6 @@ private:
     bool streamEnded_ = false;
     bool refused_ = false;
     bool badStatus_ = false;
-    bool overlong_ = false;
 };
 
 }  // namespace

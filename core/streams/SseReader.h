@@ -26,10 +26,11 @@ struct SseReaderEvents {
 // One run of a stream's event feed reader: joins the stream (a join that fails for any reason but
 // the service refusing the stream is reported through `joinFailed` and tried again after 2 s), then
 // reads its feed, decrypts every message and reconnects after the feed ends (0.5 s) or fails (2 s),
-// resuming after the last delivered event id. A line longer than SseLineSplitter::kMaxLineLength
-// fails the connection, and nothing of the event it belongs to is sent. Ends after `ended` (a join
-// or a feed that the service answers with 401, 403, 404 or 410, or a "closed" or "expired" event)
-// or as soon as `stop` is triggered, then sending nothing more.
+// resuming after the last delivered event id. An event with a line longer than
+// SseLineSplitter::kMaxLineLength is skipped as it arrives and dropped whole, and reading goes on
+// on the same connection. Ends after `ended` (a join or a feed that the service answers with 401,
+// 403, 404 or 410, or a "closed" or "expired" event) or as soon as `stop` is triggered, then
+// sending nothing more.
 // Blocks the calling thread; run it as an effect.
 void sseReader(const std::string& fullToken, const CryptoEngine& crypto, const ServiceSession& session,
                const Sleep& sleep, const SseReaderEvents& events, std::stop_token stop);
