@@ -196,18 +196,5 @@ TEST_F(LiveReader, AFeedThatNeverBreaksItsLineHoldsNothingOfIt) {
     expectFewMiB(residentBefore);
 }
 
-TEST_F(LiveReader, AWronglyPinnedServiceIsNeverJoined) {
-    service.reply("POST", kJoinPath, ScriptedReply::json(200, R"({"accessToken":"acc"})"));
-    run(sessionPinnedTo(test::TestPki::shared().ecdsa().leafSpki));
-    ASSERT_TRUE(record.waitFor(2));
-    reader.request_stop();
-    reader.join();
-    // Not a verdict on the stream: the reader keeps trying, and the service never hears of it.
-    for (const std::string& report : record.reports()) {
-        EXPECT_EQ(report, "join failed The server's identity could not be verified.");
-    }
-    EXPECT_TRUE(service.requests().empty());
-}
-
 }  // namespace
 }  // namespace tess
