@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,10 +145,11 @@ struct WatchScreen {
 
 TEST(StreamWatchView, StatusRowTitleAndToolbarTables) {
     using Kind = StreamStatusRow::Kind;
-    EXPECT_EQ(StreamStatusRow::kindFor(false, false), Kind::connecting);
-    EXPECT_EQ(StreamStatusRow::kindFor(true, false), Kind::live);
-    EXPECT_EQ(StreamStatusRow::kindFor(true, true), Kind::live);
-    EXPECT_EQ(StreamStatusRow::kindFor(false, true), Kind::none);
+    EXPECT_EQ(StreamStatusRow::kindFor(false, false, false), Kind::connecting);
+    EXPECT_EQ(StreamStatusRow::kindFor(true, false, false), Kind::live);
+    EXPECT_EQ(StreamStatusRow::kindFor(true, true, false), Kind::live);
+    EXPECT_EQ(StreamStatusRow::kindFor(false, true, false), Kind::none);
+    EXPECT_EQ(StreamStatusRow::kindFor(false, false, true), Kind::none);  // the joining ended
     EXPECT_EQ(StreamStatusRow::nameText(true, QString("ana")), QString("· ana"));
     EXPECT_EQ(StreamStatusRow::nameText(false, QString("ana")), std::nullopt);
     EXPECT_EQ(StreamStatusRow::nameText(true, std::nullopt), std::nullopt);
@@ -311,6 +313,52 @@ TEST(StreamWatchView, FacesThroughTheStore) {
     ASSERT_EQ(model->rowCount(), 3);
     EXPECT_EQ(model->kind(2), StreamMessageModel::RowKind::closedBanner);
     screen.png("closed-chat");
+}
+
+TEST(StreamWatchView, TheConnectingSpinnerTurnsOnAScreenOpenedWhileJoining) {
+    WatchScreen screen;  // made while joining, shown afterwards
+    screen.show();
+    StreamStatusRow* row = screen.view->statusRow();
+    ASSERT_EQ(row->kind(), StreamStatusRow::Kind::connecting);
+    ASSERT_TRUE(row->isVisible());
+    const QImage first = row->grab().toImage();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(100)) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    const QImage second = row->grab().toImage();
+    const std::filesystem::path frame = tess::testing::artifactPath("stream-connecting-spinner-1");
+    std::filesystem::create_directories(frame.parent_path());
+    first.save(QString::fromStdString(frame.string()));
+    second.save(QString::fromStdString(tess::testing::artifactPath("stream-connecting-spinner-2").string()));
+    ASSERT_EQ(first.size(), second.size());
+    // Only the spinner moves: the text stays, its spokes' brightness runs round.
+    const QRect spinner(0, 0, row->width() / 2, row->height());
+    EXPECT_TRUE(first.copy(spinner) != second.copy(spinner)) << "the spinner stood still";
+    const QRect text(row->width() / 2 + 1, 0, row->width() / 2 - 1, row->height());
+    EXPECT_TRUE(first.copy(text) == second.copy(text)) << "the text moved";
+}
+
+TEST(StreamWatchView, AnEndedJoinShowsItsErrorWithNeitherSpinnerNorClosedBanner) {
+    WatchScreen screen;
+    screen.show();
+    screen.send(Watch::SseJoinFailed{"The request timed out.", true});
+    EXPECT_EQ(screen.view->statusRow()->kind(), StreamStatusRow::Kind::connecting);
+    screen.send(Watch::SseJoinFailed{"Conflict", false});
+    EXPECT_TRUE(screen.view->statusRow()->isHidden());
+    EXPECT_TRUE(screen.view->errorLine()->isVisible());
+    EXPECT_EQ(screen.view->errorLine()->text(), "Conflict");
+    auto* model = screen.view->chatList()->messageModel();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->kind(0), StreamMessageModel::RowKind::emptyState);
+    EXPECT_FALSE(screen.view->closeButton()->isHidden());
+    screen.png("join-ended");
+    // A join made later leaves no error under "Live".
+    screen.send(Watch::OnAppear{});
+    EXPECT_EQ(screen.view->statusRow()->kind(), StreamStatusRow::Kind::connecting);
+    screen.send(Watch::SseJoined{"acc", StreamMode::broadcast, std::nullopt});
+    EXPECT_EQ(screen.view->statusRow()->texts(), QStringList{"Live"});
+    EXPECT_FALSE(screen.view->errorLine()->isVisible());
 }
 
 TEST(StreamWatchView, RowsCopyMarksScrollingAndSelection) {

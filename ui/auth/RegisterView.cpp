@@ -25,6 +25,7 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 RegisterView::RegisterView(FeatureStore store, std::shared_ptr<Pasteboard> pasteboard, QWidget* parent)
     : QWidget(parent), store_(std::move(store)), pasteboard_(std::move(pasteboard)) {
+    setWindowTitle(QStringLiteral("Register"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     pages_ = new QStackedWidget;
