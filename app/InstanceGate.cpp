@@ -1,7 +1,9 @@
 #include "app/InstanceGate.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +11,10 @@
 #include <memory>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -28,6 +32,10 @@ namespace {
 constexpr std::string_view kOpenVerb = "open ";
 constexpr std::string_view kActivate = "activate";
 constexpr const char* kSocketName = "tessarin.socket";
+// How often a later start tries again to connect while the instance's queue is full.
+constexpr std::chrono::milliseconds kConnectRetry{20};
+
+using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void fail(const std::string& what, const fs::path& path) {
     throw std::runtime_error(what + " " + path.string() + ": " + std::strerror(errno));
@@ -57,15 +65,58 @@ const char* dropReason(InstanceMessageReader::State state) {
     }
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+sockaddr_un addressOf(const fs::path& socket) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    return address;
+}
+
+enum class Connected { yes, refused, busy };
+
+// A nonblocking connect to a local socket fails with EAGAIN while the listener's queue is full;
+// room comes only as it accepts, which nothing signals, so it is asked again until the deadline.
+Connected connectBefore(int fd, const sockaddr_un& address, Clock::time_point deadline) {
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return Connected::yes;
+        if (errno != EAGAIN) return Connected::refused;
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero()) return Connected::busy;
+        std::this_thread::sleep_for(std::min<Clock::duration>(left, kConnectRetry));
+    }
+}
+
+// Waits for room to write until the deadline; false when it passed first.
+bool awaitWritable(int fd, Clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd entry{fd, POLLOUT, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
+bool writeBefore(int fd, std::string_view bytes, Clock::time_point deadline) {
     while (!bytes.empty()) {
         const ssize_t written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!awaitWritable(fd, deadline)) return false;
+        } else {
+            return false;
+        }
     }
     return true;
 }
+
+// What accept() fails with when this process or the system has no descriptor (or memory) left
+// for one more connection, which stays queued.
+bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
 
 }  // namespace
 
@@ -92,10 +143,12 @@ InstanceGate::InstanceGate(fs::path folder, QObject* parent) : QObject(parent), 
 
 // One accepted connection, read until its peer closes it.
 struct InstanceGate::Connection {
-    Connection(int descriptor, QSocketNotifier* watcher) : fd(descriptor), notifier(watcher) {}
+    Connection(int descriptor, QSocketNotifier* watcher, std::uint64_t number)
+        : fd(descriptor), notifier(watcher), serial(number) {}
 
     FileDescriptor fd;
     QSocketNotifier* notifier;   // a child of the gate, deleted once the connection ends
+    std::uint64_t serial;
     InstanceMessageReader reader;
 };
 
@@ -119,24 +172,29 @@ std::string InstanceGate::openMessage(std::string_view text) { return std::strin
 
 std::string InstanceGate::activateMessage() { return std::string(kActivate); }
 
-bool InstanceGate::forward(std::string_view message) {
-    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (fd.get() < 0) return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socketPath_.c_str(), sizeof address.sun_path - 1);
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
+InstanceGate::Forwarded InstanceGate::forward(std::string_view message) {
+    const auto deadline = Clock::now() + kPeerLimit;
+    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (fd.get() < 0) return Forwarded::nobodyListens;
+    switch (connectBefore(fd.get(), addressOf(socketPath_), deadline)) {
+        case Connected::refused:
+            return Forwarded::nobodyListens;
+        case Connected::busy:
+            return Forwarded::noAnswer;
+        case Connected::yes:
+            break;
+    }
     // The folder is ours alone; this only guards against a folder that changed hands.
-    if (!peerIsThisUser(fd.get())) return false;
-    return writeAll(fd.get(), InstanceMessageReader::frame(message));
+    if (!peerIsThisUser(fd.get())) return Forwarded::nobodyListens;
+    // Someone listens: a message it does not take must not make this start a second instance.
+    return writeBefore(fd.get(), InstanceMessageReader::frame(message), deadline) ? Forwarded::handedOver
+                                                                                  : Forwarded::noAnswer;
 }
 
 void InstanceGate::listen() {
     FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (fd.get() < 0) fail("cannot listen on", socketPath_);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socketPath_.c_str(), sizeof address.sun_path - 1);
+    const sockaddr_un address = addressOf(socketPath_);
     ::unlink(socketPath_.c_str());  // a stale socket: forward() found no one behind it
     if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         fail("cannot listen on", socketPath_);
@@ -149,8 +207,8 @@ void InstanceGate::listen() {
         fail("cannot listen on", socketPath_);
     }
     listener_.emplace(fd.release());
-    auto* notifier = new QSocketNotifier(listener_->get(), QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, &InstanceGate::accept);
+    listenerNotifier_ = new QSocketNotifier(listener_->get(), QSocketNotifier::Read, this);
+    connect(listenerNotifier_, &QSocketNotifier::activated, this, &InstanceGate::accept);
     startLock_.reset();
 }
 
@@ -159,17 +217,36 @@ void InstanceGate::accept() {
         FileDescriptor client(::accept4(listener_->get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (client.get() < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
-            return;  // none waiting (or out of descriptors): the next notice tries again
+            // The connection stays queued and the listener reads ready at once: without a rest
+            // this would spin until a descriptor comes free.
+            if (outOfDescriptors(errno)) pauseListening();
+            return;  // none waiting: the next notice tries again
         }
         if (!peerIsThisUser(client.get())) {
             drop("a connection from another user was refused");
             continue;
         }
         const int fd = client.get();
+        const std::uint64_t serial = ++accepted_;
         auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        connections_[fd] = std::make_unique<Connection>(client.release(), notifier);
+        connections_[fd] = std::make_unique<Connection>(client.release(), notifier, serial);
         connect(notifier, &QSocketNotifier::activated, this, [this, fd] { read(fd); });
+        QTimer::singleShot(kPeerLimit, this, [this, fd, serial] { expire(fd, serial); });
     }
+}
+
+void InstanceGate::pauseListening() {
+    listenerNotifier_->setEnabled(false);
+    QTimer::singleShot(kOutOfDescriptorsPause, listenerNotifier_,
+                       [notifier = listenerNotifier_] { notifier->setEnabled(true); });
+}
+
+void InstanceGate::expire(int fd, std::uint64_t serial) {
+    const auto found = connections_.find(fd);
+    if (found == connections_.end() || found->second->serial != serial) return;  // ended already
+    close(fd);
+    static_assert(kPeerLimit == std::chrono::seconds(2), "the line names the limit");
+    drop("a connection that brought no whole message within 2 s was closed");
 }
 
 void InstanceGate::read(int fd) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,19 +24,33 @@ namespace tess {
 // their link ("open <text>") or ask it to come forward ("activate") and exit. Each message goes
 // framed with its length (InstanceMessageReader) and holds at most 8 KiB of UTF-8; anything else,
 // a message cut off mid-write included, is dropped with one stderr line that repeats none of it.
+// Neither side waits on the other for ever: a later start gives up on an instance that does not
+// take its message, and the instance closes a peer that does not send one.
 class InstanceGate : public QObject {
     Q_OBJECT
 public:
     static constexpr std::size_t kMaxMessage = InstanceMessageReader::kMaxMessage;
+    // How long a later start tries to connect and hand its message over, and how long the running
+    // instance keeps a connection that has not brought a whole message (a later start sends it at
+    // once): a silent peer holds a descriptor no longer than this.
+    static constexpr std::chrono::seconds kPeerLimit{2};
+    // How long the instance stops taking connections when it has no descriptor left for one.
+    static constexpr std::chrono::milliseconds kOutOfDescriptorsPause{100};
+
+    enum class Forwarded {
+        handedOver,
+        nobodyListens,  // no socket, or a stale one left by a crash: this start becomes the instance
+        noAnswer,       // one listens but took no message within kPeerLimit (its queue is full, or it hangs)
+    };
 
     // Takes the folder's start lock, waiting while another start holds it, so that of two starts
     // at once exactly one listens. Throws std::runtime_error when the folder is unusable.
     explicit InstanceGate(std::filesystem::path folder = defaultFolder(), QObject* parent = nullptr);
     ~InstanceGate() override;
 
-    // Hands `message` to a running instance of the same user. False when none listens (no socket,
-    // or a stale one left by a crash).
-    bool forward(std::string_view message);
+    // Hands `message` to a running instance of the same user, connecting and writing without
+    // blocking, within kPeerLimit.
+    Forwarded forward(std::string_view message);
     // Becomes the running instance: replaces a stale socket, listens, lets go of the start lock.
     // Needs a QCoreApplication. Throws std::runtime_error when it cannot listen.
     void listen();
@@ -57,6 +73,8 @@ private:
     struct Connection;
 
     void accept();
+    void pauseListening();
+    void expire(int fd, std::uint64_t serial);
     void read(int fd);
     void close(int fd);
     void deliver(std::string_view message);
@@ -66,6 +84,8 @@ private:
     std::unique_ptr<StartLock> startLock_;
     // A plain socket watched by the event loop: the program needs no network library for it.
     std::optional<FileDescriptor> listener_;
+    QSocketNotifier* listenerNotifier_ = nullptr;
+    std::uint64_t accepted_ = 0;   // tells a reused descriptor's connection from the one before it
     std::map<int, std::unique_ptr<Connection>> connections_;   // by descriptor, until the peer is done
 };
 

@@ -22,6 +22,7 @@
 #include "app/PamLibrary.h"
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TessPalette.h"
+#include "ui/design/WindowTitleRoom.h"
 
 namespace tess {
 
@@ -216,6 +217,7 @@ void PamOwnerAuthenticator::showPrompt(const std::shared_ptr<Attempt>& attempt, 
     layout->addWidget(field);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     layout->addWidget(buttons);
+    WindowTitleRoom::reserve(*dialog);
     connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     // Each prompt answers once: when it closes, or as cancelled when it goes with its window.

@@ -12,10 +12,10 @@
 #include "app/CommandLine.h"
 #include "app/InstanceGate.h"
 #include "app/PamOwnerAuthenticator.h"
+#include "app/QuitSignals.h"
 #include "app/TessarinApp.h"
 #include "core/api/PinnedSession.h"
 #include "core/crypto/CryptoEngine.h"
-#include "core/platform/SessionBusProbe.h"
 #include "core/store/OrderlyQuit.h"
 #include "ui/app/AppLockView.h"
 #include "ui/platform/FreedesktopNotifications.h"
@@ -26,6 +26,7 @@
 #include "ui/platform/QtPlatformServices.h"
 #include "ui/platform/QtUrlOpener.h"
 #include "ui/platform/QtWidgetCenter.h"
+#include "ui/platform/SessionBus.h"
 
 namespace {
 
@@ -47,16 +48,6 @@ tess::ShellContext liveContext() {
                               std::make_shared<tess::QtDocumentPicker>()};
 }
 
-// A session bus that takes connections and never answers would hold every D-Bus user of the
-// process at its first call for the bus library's 25 s time-out, Qt's own (accessibility, the
-// platform theme) on the main thread before the first window. Such a bus is turned off for this
-// process: every connection to it then fails at once, and the app goes on without the bus.
-void turnOffASilentSessionBus() {
-    if (tess::SessionBusProbe::ask() != tess::SessionBusProbe::Answer::silent) return;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", tess::SessionBusProbe::kDisabledAddress, 1);
-    std::cerr << "tessarin: the session bus does not answer; going on without it" << std::endl;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -71,16 +62,27 @@ int main(int argc, char* argv[]) {
     try {
         gate.emplace();
         // A second start hands its link over before it costs a window.
-        if (gate->forward(command.value().gateMessage())) return 0;
+        switch (gate->forward(command.value().gateMessage())) {
+            case tess::InstanceGate::Forwarded::handedOver:
+                return 0;
+            case tess::InstanceGate::Forwarded::noAnswer:
+                std::cerr << "tessarin is already running but does not answer" << std::endl;
+                return 1;
+            case tess::InstanceGate::Forwarded::nobodyListens:
+                break;
+        }
     } catch (const std::exception& error) {
         std::cerr << "tessarin: cannot check for a running tessarin: " << error.what() << std::endl;
         return 1;
     }
 
-    turnOffASilentSessionBus();
+    // A bus or accessibility bus that never answers would hold the first window for its time-out.
+    tess::SessionBus::turnOffSilentBuses(std::cerr);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessarin"));
     int status = 0;
+    // A logout, a shutdown or `kill` quits as closing the window does, and is taken until the end.
+    const tess::QuitSignals quitSignals;
     {
         tess::FreedesktopNotifications notifications;
         tess::PamOwnerAuthenticator authenticator;

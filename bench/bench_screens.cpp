@@ -1,7 +1,7 @@
 // What screens cost as their content grows, measured in alternating pairs in one run (offscreen):
 // opening the note history per row at 200 rows against 10, deleting one row at 200 against 2, and
 // repainting a QR view against drawing its finished picture. Prints the median ratio of the pairs,
-// their spread, and the goal.
+// their spread, the median time of each side, and the goal.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -91,9 +91,15 @@ double deleteOne(int rows) {
     });
 }
 
-// Ratios a/b of alternating pairs (a first in even pairs, b first in odd ones).
-std::vector<double> pairedRatios(const std::function<double()>& a, const std::function<double()>& b) {
-    std::vector<double> ratios;
+// Times of alternating pairs (a first in even pairs, b first in odd ones).
+struct Pairs {
+    std::vector<double> ratios;  // a/b of each pair
+    std::vector<double> a;
+    std::vector<double> b;
+};
+
+Pairs pairedRatios(const std::function<double()>& a, const std::function<double()>& b) {
+    Pairs pairs;
     for (int i = 0; i < kPairs; ++i) {
         double ta = 0;
         double tb = 0;
@@ -104,18 +110,27 @@ std::vector<double> pairedRatios(const std::function<double()>& a, const std::fu
             tb = b();
             ta = a();
         }
-        ratios.push_back(ta / tb);
+        pairs.ratios.push_back(ta / tb);
+        pairs.a.push_back(ta);
+        pairs.b.push_back(tb);
     }
-    std::sort(ratios.begin(), ratios.end());
-    return ratios;
+    return pairs;
 }
 
-void report(const char* what, std::vector<double> ratios, double goal) {
-    const double median = ratios[ratios.size() / 2];
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void report(const char* what, Pairs pairs, double goal) {
+    std::vector<double>& ratios = pairs.ratios;
+    std::sort(ratios.begin(), ratios.end());
+    const double ratio = ratios[ratios.size() / 2];
     const double low = ratios[ratios.size() / 4];
     const double high = ratios[ratios.size() * 3 / 4];
-    std::printf("%-44s median %.2fx (middle half %.2f-%.2f, %zu pairs), goal <= %.1fx: %s\n", what, median, low, high,
-                ratios.size(), goal, median <= goal ? "met" : "MISSED");
+    std::printf("%-44s median %.2fx (middle half %.2f-%.2f, %zu pairs; medians %.3f ms against %.3f ms), goal <= %.1fx: %s\n",
+                what, ratio, low, high, ratios.size(), median(pairs.a) * 1e3, median(pairs.b) * 1e3, goal,
+                ratio <= goal ? "met" : "MISSED");
 }
 
 // The QR view's paint against drawing an already made picture the same way.

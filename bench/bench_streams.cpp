@@ -65,15 +65,19 @@ double round(StreamWatchFeature::State state, std::size_t held, const std::vecto
     tess::SseEventAssembler assembler;
     const auto start = Clock::now();
     for (const std::string& piece : pieces) {
-        splitter.feed(piece, [&](std::string_view line) {
-            if (auto event = assembler.line(line)) {
-                auto outcome = tess::dispatchStreamEvent(*event, kKey, crypto);
-                if (auto* m = std::get_if<tess::StreamMessage>(&outcome)) {
-                    (void)StreamWatchFeature::reduce(state, StreamWatchFeature::SseMessageReceived{std::move(*m)}, deps);
+        splitter.feed(
+            piece,
+            [&](std::string_view line) {
+                if (auto event = assembler.line(line)) {
+                    auto outcome = tess::dispatchStreamEvent(*event, kKey, crypto);
+                    if (auto* m = std::get_if<tess::StreamMessage>(&outcome)) {
+                        (void)StreamWatchFeature::reduce(state, StreamWatchFeature::SseMessageReceived{std::move(*m)},
+                                                         deps);
+                    }
                 }
-            }
-            return true;
-        });
+                return true;
+            },
+            [&] { assembler.dropEvent(); });
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (state.messages->size() != held + pieces.size()) {

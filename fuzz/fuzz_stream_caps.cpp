@@ -2,8 +2,9 @@
 // list of parts: a control byte below 0xF8 takes that many (mod 64, plus one) bytes as they are;
 // from 0xF8 on it makes a run of (c - 0xF7) x 256 KiB of the next byte, line breaks excepted.
 // The first byte chooses the size of the pieces the feed arrives in. The splitter must give the
-// lines a plain split gives, up to the first line beyond the cap, and then report it; nothing it
-// gives, and no event's data, is ever longer than the cap.
+// lines a plain split gives, each line beyond the cap reported in its place instead, and read on
+// after it; nothing it gives, and no event's data, is ever longer than the cap, and an event with
+// such a line gives nothing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,8 @@ constexpr std::size_t kRun = 256 * 1024;
 constexpr std::size_t kMaxFeed = 3 * kCap;
 constexpr std::size_t kPieceSizes[] = {1, 7, 16, 4096, 65536};
 const std::string kKey = "fedcba9876543210fedcba9876543210";
+// Stands for a line beyond the cap where the lines are compared: a line never holds a break.
+constexpr std::string_view kOverlong = "\n";
 
 std::string expand(std::string_view input) {
     std::string feed;
@@ -69,36 +72,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Long feeds come in larger pieces, as they do from the network; small ones in any.
     const std::size_t pieceSize = kPieceSizes[data[0] % std::size(kPieceSizes)] * (feed.size() > kRun ? 1024 : 1);
 
-    // What the splitter should give: every line up to the first one beyond the cap.
-    auto [expected, unfinished] = plainSplit(feed);
-    const auto overlong = std::find_if(expected.begin(), expected.end(), [](std::string_view l) { return l.size() > kCap; });
-    const bool shouldOverflow = overlong != expected.end() || unfinished.size() > kCap;
-    expected.erase(overlong, expected.end());
+    // What the splitter should give: every line, and in place of each one beyond the cap (the
+    // unfinished last one too) the report of it.
+    const auto [plain, unfinished] = plainSplit(feed);
+    std::vector<std::string_view> expected;
+    for (const std::string_view line : plain) expected.push_back(line.size() > kCap ? kOverlong : line);
+    if (unfinished.size() > kCap) expected.push_back(kOverlong);
 
     SseLineSplitter splitter;
     tess::SseEventAssembler assembler;
-    std::vector<std::string> lines;
-    bool overflowed = false;
+    std::vector<std::string> given;
+    bool dropping = false;  // inside an event with a line beyond the cap
     for (std::size_t at = 0; at < feed.size(); at += pieceSize) {
-        const auto fed = splitter.feed(std::string_view(feed).substr(at, pieceSize), [&](auto&& line) {
-            if (line.size() > kCap) std::abort();
-            lines.emplace_back(line);
-            const auto event = assembler.line(std::forward<decltype(line)>(line));
-            if (!event) return true;
-            if (event->data.size() > kCap) std::abort();
-            const auto outcome = tess::dispatchStreamEvent(*event, kKey, tess::CryptoEngine::live());
-            if (const auto* message = std::get_if<tess::StreamMessage>(&outcome)) {
-                if (message->id != event->id.value_or(message->seq)) std::abort();
-            }
-            return true;
-        });
-        if (fed == SseLineSplitter::Fed::stopped) std::abort();
-        if (fed == SseLineSplitter::Fed::overlong) {
-            overflowed = true;
-            break;
-        }
+        const auto fed = splitter.feed(
+            std::string_view(feed).substr(at, pieceSize),
+            [&](auto&& line) {
+                if (line.size() > kCap) std::abort();
+                given.emplace_back(line);
+                const bool ends = line.empty();
+                const auto event = assembler.line(std::forward<decltype(line)>(line));
+                if (event && dropping) std::abort();
+                if (ends) dropping = false;
+                if (!event) return true;
+                if (event->data.size() > kCap) std::abort();
+                const auto outcome = tess::dispatchStreamEvent(*event, kKey, tess::CryptoEngine::live());
+                if (const auto* message = std::get_if<tess::StreamMessage>(&outcome)) {
+                    if (message->id != event->id.value_or(message->seq)) std::abort();
+                }
+                return true;
+            },
+            [&] {
+                given.emplace_back(kOverlong);
+                assembler.dropEvent();
+                dropping = true;
+            });
+        if (fed != SseLineSplitter::Fed::taken) std::abort();
     }
-    if (overflowed != shouldOverflow) std::abort();
-    if (lines.size() != expected.size() || !std::equal(lines.begin(), lines.end(), expected.begin())) std::abort();
+    if (given.size() != expected.size() || !std::equal(given.begin(), given.end(), expected.begin())) std::abort();
     return 0;
 }

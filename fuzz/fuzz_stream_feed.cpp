@@ -21,10 +21,13 @@ std::vector<std::string> linesOf(std::string_view feed, std::size_t pieceSize) {
     tess::SseLineSplitter splitter;
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < feed.size(); i += pieceSize) {
-        splitter.feed(feed.substr(i, pieceSize), [&](std::string_view line) {
-            lines.emplace_back(line);
-            return true;
-        });
+        splitter.feed(
+            feed.substr(i, pieceSize),
+            [&](std::string_view line) {
+                lines.emplace_back(line);
+                return true;
+            },
+            [] {});  // the caps have their own target
     }
     return lines;
 }

@@ -13,6 +13,8 @@ packages=(
   # a "Mono" face that is not fixed-pitch behind the desktop's monospace alias: the font tests see it
   fonts-noto-mono
   qt6-qpa-plugins
+  # Qt's desktop-portal platform theme: the desktop's own file chooser (QT_QPA_PLATFORMTHEME=xdgdesktopportal)
+  qt6-xdgdesktopportal-platformtheme
   # a private message bus for the widget reload signal's tests
   dbus
   # camera frames for the QR scanner through Qt Multimedia's GStreamer backend (v4l2src)

@@ -184,6 +184,7 @@ struct Transfer {
     bool statusDelivered = false;
     std::optional<ParsedUrl> origin;   // where the request was addressed; redirects stay there
     std::string currentUrl;
+    std::optional<std::string> retryAfter;   // of the latest reply's header
 
     bool redirectRefused = false;
     bool replyTooLarge = false;
@@ -298,6 +299,12 @@ std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void*
         char* url = nullptr;
         curl.easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &url);
         transfer->currentUrl = url != nullptr ? url : "";
+        transfer->retryAfter.reset();   // a new reply: an earlier one's header is not its own
+        return length;
+    }
+    constexpr std::string_view kRetryAfter = "retry-after:";
+    if (startsWithNoCase(line, kRetryAfter)) {
+        transfer->retryAfter = std::string(trimmed(line.substr(kRetryAfter.size())));
         return length;
     }
     if (!startsWithNoCase(line, "location:")) return length;
@@ -620,6 +627,7 @@ HttpReply PinnedSession::data(HttpRequest request, std::stop_token stop) const {
     Transfer transfer(*impl_, std::move(stop));
     transfer.sink = &reply.body;
     reply.status = perform(*impl_, request, transfer);
+    reply.retryAfter = std::move(transfer.retryAfter);
     return reply;
 }
 
@@ -630,6 +638,7 @@ HttpReply PinnedSession::dataWithCookies(HttpRequest request, const std::vector<
     transfer.sink = &reply.body;
     transfer.ownCookies = &cookies;
     reply.status = perform(*impl_, request, transfer);
+    reply.retryAfter = std::move(transfer.retryAfter);
     return reply;
 }
 

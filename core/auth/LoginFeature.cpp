@@ -29,24 +29,27 @@ const std::string kPassword(Feature::kPasswordAccount);
 const std::string kRememberMe(UserDefaults::kLoginRememberMe);
 
 // The keyring and the switch never change what signing in does: their failures are dropped.
-std::optional<std::string> keychainLoad(const KeychainClient& keychain, const std::string& account) {
+std::optional<std::string> keychainLoad(const KeychainClient& keychain, const std::string& account,
+                                        const std::stop_token& stop) {
     try {
-        return keychain.load(account);
+        return keychain.load(account, stop);
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-void keychainSave(const KeychainClient& keychain, const std::string& value, const std::string& account) {
+bool keychainSave(const KeychainClient& keychain, const std::string& value, const std::string& account,
+                  const std::stop_token& stop) {
     try {
-        keychain.save(value, account);
+        return keychain.save(value, account, stop);
     } catch (const std::exception&) {
+        return false;
     }
 }
 
-void keychainDelete(const KeychainClient& keychain, const std::string& account) {
+void keychainDelete(const KeychainClient& keychain, const std::string& account, const std::stop_token& stop) {
     try {
-        keychain.delete_(account);
+        keychain.delete_(account, stop);
     } catch (const std::exception&) {
     }
 }
@@ -68,44 +71,50 @@ void writeRememberedFlag(const UserDefaults& defaults, bool value) {
 
 // Loads the remembered credentials, only when the switch says so and both items are there. The
 // switch is read here (the user defaults are a local file); the keyring is asked off the main
-// thread, and each of its calls gives up after KeychainClient::kCallLimit.
+// thread. A keyring that waits for the user's unlock is left at once when this screen goes or
+// the app quits.
 Effect<Action> restore(const State& state, const Dependencies& deps) {
     if (!rememberedFlag(deps.get<UserDefaults>())) return Effect<Action>::none();
     Feature::Shown shown{state.username, state.password, state.rememberMe};
     return Effect<Action>::run([keychain = deps.get<KeychainClient>(), shown = std::move(shown)](Send<Action> send,
                                                                                                 std::stop_token stop) {
-               auto username = keychainLoad(keychain, kUsername);
+               auto username = keychainLoad(keychain, kUsername, stop);
                if (!username || stop.stop_requested()) return;
-               auto password = keychainLoad(keychain, kPassword);
+               auto password = keychainLoad(keychain, kPassword, stop);
                if (!password) return;
                send(Feature::RememberedLoaded{std::move(*username), std::move(*password), shown});
            })
         .cancellable(Feature::CancelID::restore, true);
 }
 
-// Fills what the user has not typed in since the screen was shown.
+// The remembered name and password go in together, and only into the fields as they were shown:
+// a name typed meanwhile must not be signed in with the remembered account's password.
 void fillRemembered(State& state, const Feature::RememberedLoaded& loaded) {
+    if (state.username != loaded.shown.username || state.password != loaded.shown.password) return;
+    state.username = loaded.username;
+    state.password = loaded.password;
     if (state.rememberMe == loaded.shown.rememberMe) state.rememberMe = true;
-    if (state.username == loaded.shown.username) state.username = loaded.username;
-    if (state.password == loaded.shown.password) state.password = loaded.password;
 }
 
-// Remembers or forgets what was just used to sign in, then records the switch as it was at the tap.
+// Remembers or forgets what was just used to sign in, then records whether a sign-in is now
+// remembered: only when both items were saved. A password is not kept for a name the keyring
+// refused. `quit` ends a wait for the keyring's unlock prompt; nothing else stops this.
 void rememberOutcome(const KeychainClient& keychain, const UserDefaults& defaults, const LoginRequest& request,
-                     bool rememberMe) {
+                     bool rememberMe, const std::stop_token& quit) {
     if (rememberMe) {
-        keychainSave(keychain, request.username, kUsername);
-        keychainSave(keychain, request.password, kPassword);
-    } else {
-        keychainDelete(keychain, kUsername);
-        keychainDelete(keychain, kPassword);
+        const bool kept = keychainSave(keychain, request.username, kUsername, quit) &&
+                          keychainSave(keychain, request.password, kPassword, quit);
+        writeRememberedFlag(defaults, kept);
+        return;
     }
-    writeRememberedFlag(defaults, rememberMe);
+    keychainDelete(keychain, kUsername, quit);
+    keychainDelete(keychain, kPassword, quit);
+    writeRememberedFlag(defaults, false);
 }
 
 // The outcome is delivered first: signing in never waits for the keyring. Remembering then runs
 // to its end on this thread, even once the signed-out state (and so this effect) is gone, and
-// the quit waits for it.
+// the quit waits for it, though not for a user who has not unlocked the keyring.
 Effect<Action> loginTapped(State& state, const Dependencies& deps) {
     if (state.username.empty() || state.password.empty()) {
         state.errorMessage = std::string(Feature::kRequiredMessage);
@@ -122,7 +131,7 @@ Effect<Action> loginTapped(State& state, const Dependencies& deps) {
         // Before the delivery, which ends this effect: from here remembering cannot be lost.
         const auto finishing = result.ok() ? MustFinish::begin(stop) : std::nullopt;
         send(Feature::LoginResponse{std::move(result)});
-        if (finishing) rememberOutcome(keychain, defaults, request, rememberMe);
+        if (finishing) rememberOutcome(keychain, defaults, request, rememberMe, finishing->quitToken());
     });
 }
 

@@ -33,8 +33,8 @@ struct LoginFeature {
     struct OnAppear {
         bool operator==(const OnAppear&) const = default;
     };
-    // What the form held when it was shown. The remembered credentials arrive later; a field that
-    // no longer holds this was typed in meanwhile and keeps what the user typed.
+    // What the form held when it was shown. The remembered credentials arrive later; when either
+    // field no longer holds this, the user has begun a sign-in of their own and nothing is filled.
     struct Shown {
         std::string username;
         std::string password;

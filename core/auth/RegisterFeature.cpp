@@ -49,7 +49,7 @@ Effect<Action> ownLogic(State& state, const Action& action, const Dependencies& 
             } else if constexpr (std::is_same_v<A, Feature::RegisterResponse>) {
                 state.isLoading = false;
                 if (a.result.ok()) {
-                    state.registeredPassword = a.result.value().password;
+                    state.registeredPassword = a.result.value().password;  // shared with the reply, not copied
                 } else {
                     state.errorMessage = a.result.error().userMessage();
                 }

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "core/foundation/Result.h"
+#include "core/foundation/SharedText.h"
 #include "core/models/RegisterResponse.h"
 #include "core/models/TessAPIError.h"
 #include "core/store/BindingAction.h"
@@ -22,7 +23,7 @@ struct RegisterFeature {
         std::string email;     // as typed
         bool isLoading = false;
         std::optional<std::string> errorMessage;
-        std::optional<std::string> registeredPassword;  // present: the password display is shown
+        std::optional<SharedText> registeredPassword;  // present: the password display is shown
 
         bool operator==(const State&) const = default;
     };

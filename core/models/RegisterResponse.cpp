@@ -14,7 +14,7 @@ nlohmann::json RegisterResponse::toJson() const {
     JsonWriter w;
     w.set("success", success);
     w.set("username", username);
-    w.set("password", password);
+    w.set("password", password.str());
     w.set("freeCredits", freeCredits);
     return std::move(w).json();
 }

@@ -17,17 +17,18 @@ KeychainClient KeychainClient::inMemory() {
     };
     auto items = std::make_shared<Items>();
     KeychainClient client;
-    client.load = [items](const std::string& account) -> std::optional<std::string> {
+    client.load = [items](const std::string& account, std::stop_token) -> std::optional<std::string> {
         std::lock_guard lock(items->mutex);
         auto found = items->values.find(account);
         if (found == items->values.end()) return std::nullopt;
         return found->second;
     };
-    client.save = [items](const std::string& value, const std::string& account) {
+    client.save = [items](const std::string& value, const std::string& account, std::stop_token) {
         std::lock_guard lock(items->mutex);
         items->values[account] = value;
+        return true;
     };
-    client.delete_ = [items](const std::string& account) {
+    client.delete_ = [items](const std::string& account, std::stop_token) {
         std::lock_guard lock(items->mutex);
         items->values.erase(account);
     };

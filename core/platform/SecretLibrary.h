@@ -24,24 +24,31 @@ public:
     SecretLibrary(const SecretLibrary&) = delete;
     SecretLibrary& operator=(const SecretLibrary&) = delete;
 
-    // The asynchronous calls, so that a call can be given up at a deadline (see the keychain).
-    decltype(&::secret_password_lookup) password_lookup = nullptr;
-    decltype(&::secret_password_lookup_binary_finish) password_lookup_binary_finish = nullptr;
-    decltype(&::secret_password_store_binary) password_store_binary = nullptr;
-    decltype(&::secret_password_store_finish) password_store_finish = nullptr;
-    decltype(&::secret_password_clear) password_clear = nullptr;
-    decltype(&::secret_password_clear_finish) password_clear_finish = nullptr;
+    // The asynchronous calls on a SecretService of the keychain's own, so that a call can be given
+    // up at a deadline and the keyring's unlock prompt can be seen (see the keychain).
+    decltype(&::secret_service_get_type) service_get_type = nullptr;
+    decltype(&::secret_service_open) service_open = nullptr;
+    decltype(&::secret_service_open_finish) service_open_finish = nullptr;
+    decltype(&::secret_service_lookup) service_lookup = nullptr;
+    decltype(&::secret_service_lookup_finish) service_lookup_finish = nullptr;
+    decltype(&::secret_service_store) service_store = nullptr;
+    decltype(&::secret_service_store_finish) service_store_finish = nullptr;
+    decltype(&::secret_service_clear) service_clear = nullptr;
+    decltype(&::secret_service_clear_finish) service_clear_finish = nullptr;
+    decltype(&::secret_attributes_build) attributes_build = nullptr;
     decltype(&::secret_value_new) value_new = nullptr;
     decltype(&::secret_value_get) value_get = nullptr;
     decltype(&::secret_value_unref) value_unref = nullptr;
 
     // GLib, reached through libsecret's own dependencies.
     decltype(&::g_error_free) error_free = nullptr;
+    decltype(&::g_hash_table_unref) hash_table_unref = nullptr;
     decltype(&::g_main_context_new) main_context_new = nullptr;
     decltype(&::g_main_context_unref) main_context_unref = nullptr;
     decltype(&::g_main_context_push_thread_default) main_context_push_thread_default = nullptr;
     decltype(&::g_main_context_pop_thread_default) main_context_pop_thread_default = nullptr;
     decltype(&::g_main_context_iteration) main_context_iteration = nullptr;
+    decltype(&::g_main_context_wakeup) main_context_wakeup = nullptr;
     decltype(&::g_timeout_source_new) timeout_source_new = nullptr;
     decltype(&::g_source_set_callback) source_set_callback = nullptr;
     decltype(&::g_source_attach) source_attach = nullptr;
@@ -51,6 +58,8 @@ public:
     decltype(&::g_cancellable_cancel) cancellable_cancel = nullptr;
     decltype(&::g_object_ref) object_ref = nullptr;
     decltype(&::g_object_unref) object_unref = nullptr;
+    decltype(&::g_type_register_static_simple) type_register_static_simple = nullptr;
+    decltype(&::g_type_class_peek_parent) type_class_peek_parent = nullptr;
 
 private:
     SharedLibrary library_;

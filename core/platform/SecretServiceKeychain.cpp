@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tess {
 namespace {
@@ -15,8 +16,20 @@ namespace {
 // Each value goes back to the library that made it.
 struct ErrorFree { const SecretLibrary* secret; void operator()(GError* e) const { secret->error_free(e); } };
 struct ValueFree { const SecretLibrary* secret; void operator()(SecretValue* v) const { secret->value_unref(v); } };
+struct TableUnref { const SecretLibrary* secret; void operator()(GHashTable* t) const { secret->hash_table_unref(t); } };
+struct ContextUnref {
+    const SecretLibrary* secret;
+    void operator()(GMainContext* c) const { secret->main_context_unref(c); }
+};
+// A GLib object given back to the library that made it.
+struct ObjectUnref { const SecretLibrary* secret; void operator()(gpointer o) const { secret->object_unref(o); } };
 using Error = std::unique_ptr<GError, ErrorFree>;
 using Value = std::unique_ptr<SecretValue, ValueFree>;
+using Attributes = std::unique_ptr<GHashTable, TableUnref>;
+using Context = std::unique_ptr<GMainContext, ContextUnref>;
+using Cancellable = std::unique_ptr<GCancellable, ObjectUnref>;
+using AsyncResult = std::unique_ptr<GAsyncResult, ObjectUnref>;
+using Service = std::unique_ptr<SecretService, ObjectUnref>;
 
 // Items are matched by "service" and "account" alone, whichever program stored them.
 const SecretSchema* schema() {
@@ -49,15 +62,10 @@ std::shared_ptr<const SecretLibrary> reachableKeyring() {
 
 using Clock = std::chrono::steady_clock;
 
-// A GLib object given back to the library that made it.
-struct ObjectUnref { const SecretLibrary* secret; void operator()(gpointer o) const { secret->object_unref(o); } };
-using Cancellable = std::unique_ptr<GCancellable, ObjectUnref>;
-using AsyncResult = std::unique_ptr<GAsyncResult, ObjectUnref>;
-
-// After the deadline's cancel, how long a call has to answer before it is given up.
+// After a cancel, how long a step has to answer before the operation is given up.
 constexpr std::chrono::milliseconds kCancelGrace{500};
 
-// Where one call's answer lands. The callback owns a reference of its own, so a call given up at
+// Where one step's answer lands. The callback owns a reference of its own, so a step given up at
 // its deadline never reaches freed state.
 struct Landing {
     std::shared_ptr<const SecretLibrary> secret;
@@ -73,7 +81,7 @@ void landed(GObject*, GAsyncResult* result, gpointer data) {
 
 gboolean wake(gpointer) { return G_SOURCE_REMOVE; }
 
-// Runs `context` once: until something is dispatched, at most `wait`.
+// Runs `context` once: until something is dispatched or the context is woken, at most `wait`.
 void iterateOnce(const SecretLibrary& secret, GMainContext* context, Clock::duration wait) {
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
     GSource* timer = secret.timeout_source_new(static_cast<guint>(std::max<long long>(ms, 1)));
@@ -84,50 +92,198 @@ void iterateOnce(const SecretLibrary& secret, GMainContext* context, Clock::dura
     secret.source_unref(timer);
 }
 
+// Makes a context this thread's default for as long as it lives.
+class ThreadDefault {
+public:
+    ThreadDefault(const SecretLibrary& secret, GMainContext* context) : secret_(secret), context_(context) {
+        secret_.main_context_push_thread_default(context_);
+    }
+    ~ThreadDefault() { secret_.main_context_pop_thread_default(context_); }
+    ThreadDefault(const ThreadDefault&) = delete;
+    ThreadDefault& operator=(const ThreadDefault&) = delete;
+
+private:
+    const SecretLibrary& secret_;
+    GMainContext* context_;
+};
+
+// Wakes the operation's context from the thread that fires its stop.
+struct Wake {
+    const SecretLibrary* secret;
+    GMainContext* context;
+    void operator()() const noexcept { secret->main_context_wakeup(context); }
+};
+
 using Start = std::function<void(GCancellable*, GAsyncReadyCallback, gpointer)>;
 
-// One asynchronous libsecret call, run on a main context of this thread's own, so that it needs
-// no other loop and holds up no other thread. At `deadline` the call is cancelled; one that has
-// still not answered a moment later (a keyring or bus that ignores the cancel) is given up: its
-// context is never run again, so its callback never runs and the little it owns stays allocated.
-// Null when given up.
-AsyncResult callBy(const std::shared_ptr<const SecretLibrary>& secret, Clock::time_point deadline, const Start& start) {
-    const SecretLibrary& lib = *secret;
-    GMainContext* context = lib.main_context_new();
-    lib.main_context_push_thread_default(context);
-    const Cancellable cancellable(lib.cancellable_new(), ObjectUnref{&lib});
-    auto landing = std::make_shared<Landing>(Landing{secret, AsyncResult(nullptr, ObjectUnref{&lib})});
-    start(cancellable.get(), &landed, std::make_unique<std::shared_ptr<Landing>>(landing).release());
-    bool cancelled = false;
+// One keychain operation (a load, a save, a delete) on a main context of this thread's own, so
+// that it needs no other loop and holds up no other thread. The keyring's answers must come
+// within kCallLimit; once it shows its unlock prompt, the user has kUnlockLimit and `stop` ends
+// that wait at once. A step not answered in time is cancelled; one that still has not answered
+// a moment later (a keyring or bus that ignores the cancel) is given up with the whole operation:
+// the context is never run again, so its callbacks never run and the little they own stays
+// allocated.
+class Operation {
+public:
+    Operation(std::shared_ptr<const SecretLibrary> secret, std::stop_token stop);
+    ~Operation();
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+    const SecretLibrary& library() const { return *secret_; }
+    // The keyring's service, opened at the first call; null when it did not answer in time.
+    SecretService* service();
+    // Runs one step to its answer; null when the operation was cancelled or given up.
+    AsyncResult step(const Start& start);
+
+    // The keyring asked the user to unlock it, and the user answered.
+    void promptStarted();
+    void promptEnded();
+
+private:
+    std::shared_ptr<const SecretLibrary> secret_;
+    std::stop_token stop_;
+    Context context_;
+    ThreadDefault threadDefault_;
+    Cancellable cancellable_;
+    std::stop_callback<Wake> wakeOnStop_;
+    Service service_;
+    Clock::time_point deadline_;
+    bool waitingForUser_ = false;
+    bool cancelled_ = false;
+    bool givenUp_ = false;
+};
+
+// The operation's own SecretService: libsecret hands it every prompt the keyring asks for, and it
+// tells the operation when the keyring waits for the user rather than for itself.
+struct WatchedService {
+    SecretService parent;
+    Operation* operation;   // while the operation runs
+};
+
+Operation* operationOf(gpointer service) { return static_cast<WatchedService*>(service)->operation; }
+
+// The caller's callback, run once the prompt is over.
+struct PromptDone {
+    GAsyncReadyCallback callback;
+    gpointer data;
+};
+
+void watchedPromptEnded(GObject* source, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<PromptDone> done(static_cast<PromptDone*>(data));
+    if (Operation* operation = operationOf(source)) operation->promptEnded();
+    done->callback(source, result, done->data);
+}
+
+void watchedPromptAsync(SecretService* self, SecretPrompt* prompt, const GVariantType* returnType,
+                        GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+    const auto secret = SecretLibrary::shared();
+    const auto* parent = static_cast<const SecretServiceClass*>(
+        secret->type_class_peek_parent(reinterpret_cast<GTypeInstance*>(self)->g_class));
+    if (Operation* operation = operationOf(self)) operation->promptStarted();
+    parent->prompt_async(self, prompt, returnType, cancellable, &watchedPromptEnded,
+                         std::make_unique<PromptDone>(PromptDone{callback, data}).release());
+}
+
+void watchedServiceClassInit(gpointer klass, gpointer) {
+    static_cast<SecretServiceClass*>(klass)->prompt_async = &watchedPromptAsync;
+}
+
+// Registered with GLib once per process.
+GType watchedServiceType(const SecretLibrary& secret) {
+    static const GType type = secret.type_register_static_simple(
+        secret.service_get_type(), "TessWatchedSecretService", sizeof(SecretServiceClass), &watchedServiceClassInit,
+        sizeof(WatchedService), nullptr, static_cast<GTypeFlags>(0));
+    return type;
+}
+
+Operation::Operation(std::shared_ptr<const SecretLibrary> secret, std::stop_token stop)
+    : secret_(std::move(secret)), stop_(std::move(stop)),
+      context_(secret_->main_context_new(), ContextUnref{secret_.get()}),
+      threadDefault_(*secret_, context_.get()),
+      cancellable_(secret_->cancellable_new(), ObjectUnref{secret_.get()}),
+      wakeOnStop_(stop_, Wake{secret_.get(), context_.get()}),
+      service_(nullptr, ObjectUnref{secret_.get()}),
+      deadline_(Clock::now() + KeychainClient::kCallLimit) {}
+
+Operation::~Operation() {
+    if (service_) static_cast<WatchedService*>(static_cast<gpointer>(service_.get()))->operation = nullptr;
+    service_.reset();
+    // What the finished calls left queued (their clean-up) runs now; a given-up context is never
+    // run again.
+    if (!givenUp_) {
+        while (secret_->main_context_iteration(context_.get(), FALSE) != FALSE) {
+        }
+    }
+}
+
+void Operation::promptStarted() {
+    waitingForUser_ = true;
+    deadline_ = Clock::now() + KeychainClient::kUnlockLimit;
+}
+
+void Operation::promptEnded() {
+    waitingForUser_ = false;
+    deadline_ = Clock::now() + KeychainClient::kCallLimit;
+}
+
+AsyncResult Operation::step(const Start& start) {
+    const SecretLibrary& lib = *secret_;
+    if (cancelled_) return AsyncResult(nullptr, ObjectUnref{&lib});
+    auto landing = std::make_shared<Landing>(Landing{secret_, AsyncResult(nullptr, ObjectUnref{&lib})});
+    start(cancellable_.get(), &landed, std::make_unique<std::shared_ptr<Landing>>(landing).release());
+    Clock::time_point giveUpAt{};
     while (!landing->result) {
         const auto now = Clock::now();
-        if (now >= deadline) {
-            if (cancelled) break;
-            lib.cancellable_cancel(cancellable.get());
-            cancelled = true;
-            deadline = now + kCancelGrace;
+        if (!cancelled_ && (now >= deadline_ || (waitingForUser_ && stop_.stop_requested()))) {
+            lib.cancellable_cancel(cancellable_.get());   // a prompt is dismissed
+            cancelled_ = true;
+            giveUpAt = now + kCancelGrace;
             continue;
         }
-        iterateOnce(lib, context, deadline - now);
+        if (cancelled_ && now >= giveUpAt) {
+            givenUp_ = true;
+            break;
+        }
+        iterateOnce(lib, context_.get(), (cancelled_ ? giveUpAt : deadline_) - now);
     }
-    lib.main_context_pop_thread_default(context);
-    // A call still pending holds its own reference to the context.
-    lib.main_context_unref(context);
+    if (cancelled_) return AsyncResult(nullptr, ObjectUnref{&lib});
     return std::move(landing->result);
 }
 
-Clock::time_point deadlineFromNow() { return Clock::now() + KeychainClient::kCallLimit; }
+SecretService* Operation::service() {
+    if (service_) return service_.get();
+    const SecretLibrary& lib = *secret_;
+    const AsyncResult answer = step([&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+        lib.service_open(watchedServiceType(lib), nullptr, SECRET_SERVICE_NONE, c, cb, d);
+    });
+    if (!answer) return nullptr;
+    GError* raw = nullptr;
+    service_.reset(lib.service_open_finish(answer.get(), &raw));
+    const Error error(raw, ErrorFree{&lib});
+    if (service_) static_cast<WatchedService*>(static_cast<gpointer>(service_.get()))->operation = this;
+    return service_.get();
+}
 
-std::optional<std::string> loadItem(const std::string& service, const std::string& account) {
+Attributes attributesFor(const SecretLibrary& secret, const std::string& service, const std::string& account) {
+    return Attributes(secret.attributes_build(schema(), "service", service.c_str(), "account", account.c_str(), kEnd),
+                      TableUnref{&secret});
+}
+
+std::optional<std::string> loadItem(const std::string& service, const std::string& account, std::stop_token stop) {
     const auto secret = reachableKeyring();
     if (!secret) return std::nullopt;
-    const AsyncResult answer = callBy(secret, deadlineFromNow(), [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
-        secret->password_lookup(schema(), c, cb, d, "service", service.c_str(), "account", account.c_str(), kEnd);
+    Operation operation(secret, std::move(stop));
+    SecretService* keyring = operation.service();
+    if (keyring == nullptr) return std::nullopt;
+    const Attributes attributes = attributesFor(*secret, service, account);
+    const AsyncResult answer = operation.step([&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+        secret->service_lookup(keyring, schema(), attributes.get(), c, cb, d);
     });
     if (!answer) return std::nullopt;
     GError* raw = nullptr;
-    Value value(secret->password_lookup_binary_finish(answer.get(), &raw), ValueFree{secret.get()});
-    Error error(raw, ErrorFree{secret.get()});
+    const Value value(secret->service_lookup_finish(keyring, answer.get(), &raw), ValueFree{secret.get()});
+    const Error error(raw, ErrorFree{secret.get()});
     if (error || !value) return std::nullopt;
     gsize length = 0;
     const gchar* bytes = secret->value_get(value.get(), &length);
@@ -137,52 +293,65 @@ std::optional<std::string> loadItem(const std::string& service, const std::strin
     return text;
 }
 
-// True when the keyring answered, whatever it answered.
-bool deleteItem(const std::shared_ptr<const SecretLibrary>& secret, Clock::time_point deadline, const std::string& service,
-                const std::string& account) {
-    const AsyncResult answer = callBy(secret, deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
-        secret->password_clear(schema(), c, cb, d, "service", service.c_str(), "account", account.c_str(), kEnd);
+// Deletes every unlocked item with these attributes. True when the keyring answered, whatever it
+// answered.
+bool clearItems(Operation& operation, SecretService* keyring, GHashTable* attributes) {
+    const SecretLibrary& secret = operation.library();
+    const AsyncResult answer = operation.step([&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+        secret.service_clear(keyring, schema(), attributes, c, cb, d);
     });
     if (!answer) return false;
     GError* raw = nullptr;
-    secret->password_clear_finish(answer.get(), &raw);
-    Error error(raw, ErrorFree{secret.get()});
+    secret.service_clear_finish(keyring, answer.get(), &raw);
+    const Error error(raw, ErrorFree{&secret});
     return true;
 }
 
-void deleteItem(const std::string& service, const std::string& account) {
-    if (const auto secret = reachableKeyring()) deleteItem(secret, deadlineFromNow(), service, account);
-}
-
-void saveItem(const std::string& service, const std::string& value, const std::string& account) {
+void deleteItem(const std::string& service, const std::string& account, std::stop_token stop) {
     const auto secret = reachableKeyring();
     if (!secret) return;
-    // One limit for both steps. Any earlier item goes first, in whichever collection it is, so a
-    // load finds this one.
-    const auto deadline = deadlineFromNow();
-    if (!deleteItem(secret, deadline, service, account)) return;
-    Value item(secret->value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"),
-               ValueFree{secret.get()});
+    Operation operation(secret, std::move(stop));
+    SecretService* keyring = operation.service();
+    if (keyring == nullptr) return;
+    clearItems(operation, keyring, attributesFor(*secret, service, account).get());
+}
+
+bool saveItem(const std::string& service, const std::string& value, const std::string& account, std::stop_token stop) {
+    const auto secret = reachableKeyring();
+    if (!secret) return false;
+    Operation operation(secret, std::move(stop));
+    SecretService* keyring = operation.service();
+    if (keyring == nullptr) return false;
+    const Attributes attributes = attributesFor(*secret, service, account);
+    // Any earlier item goes first, in whichever collection it is, so a load finds this one.
+    if (!clearItems(operation, keyring, attributes.get())) return false;
+    const Value item(secret->value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"),
+                     ValueFree{secret.get()});
     const std::string label(KeychainClient::kItemLabel);
-    const AsyncResult answer = callBy(secret, deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
-        secret->password_store_binary(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), item.get(), c, cb, d, "service",
-                                      service.c_str(), "account", account.c_str(), kEnd);
+    const AsyncResult answer = operation.step([&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+        secret->service_store(keyring, schema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label.c_str(), item.get(), c,
+                              cb, d);
     });
-    if (!answer) return;
+    if (!answer) return false;
     GError* raw = nullptr;
-    secret->password_store_finish(answer.get(), &raw);
-    Error error(raw, ErrorFree{secret.get()});
+    const bool stored = secret->service_store_finish(keyring, answer.get(), &raw) != FALSE;
+    const Error error(raw, ErrorFree{secret.get()});
+    return stored && !error;
 }
 
 }  // namespace
 
 KeychainClient KeychainClient::secretService(std::string service) {
     KeychainClient client;
-    client.load = [service](const std::string& account) { return loadItem(service, account); };
-    client.save = [service](const std::string& value, const std::string& account) {
-        saveItem(service, value, account);
+    client.load = [service](const std::string& account, std::stop_token stop) {
+        return loadItem(service, account, std::move(stop));
     };
-    client.delete_ = [service](const std::string& account) { deleteItem(service, account); };
+    client.save = [service](const std::string& value, const std::string& account, std::stop_token stop) {
+        return saveItem(service, value, account, std::move(stop));
+    };
+    client.delete_ = [service](const std::string& account, std::stop_token stop) {
+        deleteItem(service, account, std::move(stop));
+    };
     return client;
 }
 

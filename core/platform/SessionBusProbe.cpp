@@ -7,13 +7,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "core/foundation/FileDescriptor.h"
+#include "core/platform/BusMessage.h"
+#include "core/platform/BusReplyReader.h"
 
 namespace tess {
 namespace {
@@ -112,6 +117,94 @@ bool connectWithin(int fd, const std::string& path, Clock::time_point deadline, 
     return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
 }
 
+bool sendAll(int fd, std::string_view bytes, Clock::time_point deadline, const std::stop_token& stop) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            if (!waitFor(fd, POLLOUT, deadline, stop)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr std::uint32_t kHelloSerial = 1;
+constexpr std::uint32_t kAddressSerial = 2;
+
+BusMessage call(std::uint32_t serial, std::string destination, std::string path, std::string interface, std::string member) {
+    BusMessage message;
+    message.serial = serial;
+    message.destination = std::move(destination);
+    message.path = std::move(path);
+    message.interface = std::move(interface);
+    message.member = std::move(member);
+    return message;
+}
+
+// What goes once the bus took the authentication: the first call of every connection, and the
+// accessibility bus's address when it is asked for (never starting a service to answer it).
+std::string calls(bool accessibility) {
+    std::string bytes = "BEGIN\r\n";
+    bytes += call(kHelloSerial, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello").encode();
+    if (accessibility) {
+        BusMessage address = call(kAddressSerial, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+        address.flags = BusMessage::kNoAutoStart;
+        bytes += address.encode();
+    }
+    return bytes;
+}
+
+// Authenticates, makes the calls and reads until every reply is in, the bus stops making sense or
+// closes, or the deadline passes.
+void converse(int fd, BusReplyReader& reader, bool accessibility, Clock::time_point deadline, const std::stop_token& stop) {
+    if (!sendAll(fd, authRequest(), deadline, stop)) return;
+    const std::size_t awaited = accessibility ? 2 : 1;
+    bool called = false;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        if (reader.state() == BusReplyReader::State::talking && !called) {
+            if (!sendAll(fd, calls(accessibility), deadline, stop)) return;
+            called = true;
+        }
+        if (reader.replies().size() == awaited) return;
+        if (!waitFor(fd, POLLIN, deadline, stop)) return;
+        const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) return;
+        const auto state = reader.take(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        if (state == BusReplyReader::State::refused || state == BusReplyReader::State::broken) return;
+    }
+}
+
+SessionBusProbe::Answer accessibilityAnswer(const BusReplyReader& reader) {
+    const BusMessage* reply = reader.replyTo(kAddressSerial);
+    if (reply == nullptr) return SessionBusProbe::Answer::silent;
+    const bool unowned = reply->type == BusMessage::Type::error &&
+                         (reply->errorName == "org.freedesktop.DBus.Error.ServiceUnknown" ||
+                          reply->errorName == "org.freedesktop.DBus.Error.NameHasNoOwner");
+    return unowned ? SessionBusProbe::Answer::none : SessionBusProbe::Answer::answers;
+}
+
+SessionBusProbe::Answers probe(std::chrono::milliseconds limit, const std::stop_token& stop, bool accessibility) {
+    using Answer = SessionBusProbe::Answer;
+    bool unknown = false;
+    const auto path = SessionBusProbe::socketPath(&unknown);
+    if (!path) {
+        const Answer answer = unknown ? Answer::unknown : Answer::none;
+        return {answer, answer};
+    }
+    const auto deadline = Clock::now() + limit;
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0 || !connectWithin(socket.get(), *path, deadline, stop)) return {Answer::silent, Answer::silent};
+    BusReplyReader reader(accessibility ? std::vector{kHelloSerial, kAddressSerial} : std::vector{kHelloSerial});
+    converse(socket.get(), reader, accessibility, deadline, stop);
+    if (reader.replyTo(kHelloSerial) == nullptr) return {Answer::silent, Answer::silent};
+    return {Answer::answers, accessibility ? accessibilityAnswer(reader) : Answer::unknown};
+}
+
 }  // namespace
 
 std::optional<std::string> SessionBusProbe::socketPath(bool* unknown) {
@@ -140,28 +233,11 @@ std::optional<std::string> SessionBusProbe::socketPath(bool* unknown) {
 }
 
 SessionBusProbe::Answer SessionBusProbe::ask(std::chrono::milliseconds limit, std::stop_token stop) {
-    bool unknown = false;
-    const auto path = socketPath(&unknown);
-    if (!path) return unknown ? Answer::unknown : Answer::none;
-    const auto deadline = Clock::now() + limit;
-    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (socket.get() < 0) return Answer::silent;
-    if (!connectWithin(socket.get(), *path, deadline, stop)) return Answer::silent;
-    const std::string request = authRequest();
-    std::size_t sent = 0;
-    while (sent < request.size()) {
-        const ssize_t n = ::send(socket.get(), request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n > 0) {
-            sent += static_cast<std::size_t>(n);
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            if (!waitFor(socket.get(), POLLOUT, deadline, stop)) return Answer::silent;
-        } else {
-            return Answer::silent;
-        }
-    }
-    if (!waitFor(socket.get(), POLLIN, deadline, stop)) return Answer::silent;
-    char reply = 0;
-    return ::recv(socket.get(), &reply, 1, 0) == 1 ? Answer::answers : Answer::silent;
+    return probe(limit, stop, false).bus;
+}
+
+SessionBusProbe::Answers SessionBusProbe::askWithAccessibility(std::chrono::milliseconds limit, std::stop_token stop) {
+    return probe(limit, stop, true);
 }
 
 }  // namespace tess

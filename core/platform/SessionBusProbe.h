@@ -7,17 +7,26 @@
 
 namespace tess {
 
-// Whether the desktop session's message bus answers at all, asked without a bus library: a bus
-// that accepts connections and never speaks holds every library's first call (QtDBus's, GLib's)
-// for the bus's 25 s time-out, on whichever thread makes it. The probe opens the bus's socket,
-// starts the authentication the protocol begins with, and waits for any reply.
+// Whether the desktop session's message bus answers, asked without a bus library: a bus that
+// accepts connections and never answers a message holds every library's first call (QtDBus's,
+// GLib's) for the bus's 25 s time-out, on whichever thread makes it. The probe opens the bus's
+// socket, authenticates, and makes the first call every client makes (Hello), all within one limit.
+// It can ask in the same breath for the accessibility bus's address, which Qt's accessibility
+// bridge reads on the main thread before the first window is painted.
 class SessionBusProbe {
 public:
     enum class Answer {
-        answers,   // the bus replied
-        silent,    // it took the connection and said nothing within the limit, or refused it
-        none,      // no bus is configured (or only one the bus library would start itself)
+        answers,   // the bus (or the service asked for) replied
+        silent,    // it took the connection and did not reply within the limit, refused it, or
+                   // sent what no bus sends
+        none,      // no bus is configured (or only one the bus library would start itself); for
+                   // the accessibility bus: no one owns its name
         unknown,   // a transport the probe does not speak (tcp, ...): only connecting tells
+    };
+
+    struct Answers {
+        Answer bus;
+        Answer accessibilityBus;   // as the bus's own answer unless the bus answers
     };
 
     // How long a bus may take to reply before it counts as silent.
@@ -26,13 +35,17 @@ public:
     // Asks the session bus, within `limit`; a stop ends the wait early with `silent`.
     static Answer ask(std::chrono::milliseconds limit = kAnswerLimit, std::stop_token stop = {});
 
+    // Asks the session bus and, on it, the owner of the accessibility bus for that bus's address,
+    // both within `limit`. A bus never starts a service for this question.
+    static Answers askWithAccessibility(std::chrono::milliseconds limit = kAnswerLimit, std::stop_token stop = {});
+
     // The socket the session bus listens on, from $DBUS_SESSION_BUS_ADDRESS (its first unix
     // address; an abstract name starts with '\0'), else $XDG_RUNTIME_DIR/bus when that socket
     // exists. Absent when no bus is configured; `unknown` is set when one is, on another transport.
     static std::optional<std::string> socketPath(bool* unknown = nullptr);
 
-    // The address a process gives its bus libraries to turn the session bus off: every connection
-    // to it fails at once.
+    // The address a process gives its bus libraries to turn a bus off: every connection to it
+    // fails at once.
     static constexpr const char* kDisabledAddress = "disabled:";
 };
 

@@ -35,6 +35,7 @@ struct EffectPool::Internals {
     std::size_t wakeups = 0;
     bool closing = false;    // idle threads retire at once
     bool quitting = false;   // shutdown began: no new jobs
+    std::stop_source quit;   // fired when shutdown begins
 
     void retire() {
         --threads;
@@ -50,6 +51,9 @@ struct EffectPool::Internals {
 
 namespace {
 
+// The quit of the pool this thread works for; set once when the thread starts.
+thread_local std::stop_token threadQuit;
+
 void joinAll(std::vector<std::thread> threads) {
     for (auto& thread : threads) {
         if (thread.joinable()) thread.join();
@@ -57,6 +61,7 @@ void joinAll(std::vector<std::thread> threads) {
 }
 
 void workerLoop(const std::shared_ptr<EffectPool::Internals>& in) {
+    threadQuit = in->quit.get_token();
     std::unique_lock lock(in->mutex);
     for (;;) {
         while (!in->jobs.empty()) {
@@ -151,6 +156,7 @@ bool EffectPool::shutdown(std::chrono::milliseconds limit) {
     }
     internals_->wake.notify_all();
     // Outside the lock: stop callbacks run right here and may take locks of their own.
+    internals_->quit.request_stop();
     for (auto& stop : toStop) stop.request_stop();
 
     std::vector<std::thread> finished;
@@ -167,6 +173,8 @@ bool EffectPool::shutdown(std::chrono::milliseconds limit) {
     joinAll(std::move(finished));
     return true;
 }
+
+std::stop_token EffectPool::quitToken() { return threadQuit; }
 
 std::size_t EffectPool::threadCount() const {
     std::lock_guard lock(internals_->mutex);

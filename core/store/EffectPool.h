@@ -35,6 +35,10 @@ public:
     // Call it once, from a thread that is not a pool thread.
     bool shutdown(std::chrono::milliseconds limit);
 
+    // The quit of the pool whose thread calls this: fires when its shutdown() begins. Off a pool
+    // thread, a token that never fires.
+    static std::stop_token quitToken();
+
     // Threads alive right now (busy or idle), and those of them waiting for a job.
     std::size_t threadCount() const;
     std::size_t idleThreadCount() const;

@@ -3,6 +3,8 @@
 #include <optional>
 #include <stop_token>
 
+#include "core/store/EffectPool.h"
+
 namespace tess {
 
 // Marks the point of no return in an effect body: from there on the work runs to its end,
@@ -34,8 +36,15 @@ public:
     // The token for every blocking call of the rest of the work: it never fires.
     std::stop_token token() const { return {}; }
 
+    // For a step of the work that waits on the user rather than on a peer (a keyring's unlock
+    // prompt): it fires when the app quits, which waits for work but not for a person; a
+    // cancelled effect does not fire it.
+    std::stop_token quitToken() const { return quit_; }
+
 private:
-    MustFinish() = default;
+    MustFinish() : quit_(EffectPool::quitToken()) {}
+
+    std::stop_token quit_;
 };
 
 } // namespace tess

@@ -10,13 +10,16 @@ namespace tess {
 // Only whether it is absent or empty shows.
 class Redacted {
 public:
-    explicit Redacted(const std::string& text) : shown_(text.empty() ? "\"\"" : "<redacted>") {}
-    explicit Redacted(const std::optional<std::string>& text)
-        : shown_(!text ? "nullopt" : text->empty() ? "\"\"" : "<redacted>") {}
+    explicit Redacted(const std::string& text) : shown_(shown(text.empty())) {}
+    // Any optional text: a string, or a shared one.
+    template <class Text>
+    explicit Redacted(const std::optional<Text>& text) : shown_(!text ? "nullopt" : shown(text->empty())) {}
 
     friend std::ostream& operator<<(std::ostream& os, const Redacted& value) { return os << value.shown_; }
 
 private:
+    static const char* shown(bool empty) { return empty ? "\"\"" : "<redacted>"; }
+
     const char* shown_;
 };
 

@@ -19,6 +19,7 @@ std::optional<SseEvent> SseEventAssembler::line(std::string_view line) {
         reset();
         return event;
     }
+    if (dropping_) return std::nullopt;
     if (line.starts_with(kIdField)) {
         pendingEventId_ = parseEventId(line.substr(kIdField.size()));
     } else if (line.starts_with(kDataField)) {
@@ -28,7 +29,7 @@ std::optional<SseEvent> SseEventAssembler::line(std::string_view line) {
 }
 
 std::optional<SseEvent> SseEventAssembler::line(std::string&& line) {
-    if (!line.starts_with(kDataField)) return this->line(std::string_view(line));
+    if (dropping_ || !line.starts_with(kDataField)) return this->line(std::string_view(line));
     line.erase(0, kDataField.size());  // in place: the data is not copied
     pendingData_ = std::move(line);
     return std::nullopt;
@@ -37,6 +38,13 @@ std::optional<SseEvent> SseEventAssembler::line(std::string&& line) {
 void SseEventAssembler::reset() {
     pendingEventId_.reset();
     pendingData_.reset();
+    dropping_ = false;
+}
+
+void SseEventAssembler::dropEvent() {
+    pendingEventId_.reset();
+    pendingData_.reset();
+    dropping_ = true;
 }
 
 std::optional<std::int64_t> SseEventAssembler::parseEventId(std::string_view text) {

@@ -1,11 +1,17 @@
 #include "core/streams/SseReader.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <exception>
+#include <optional>
+#include <system_error>
 #include <utility>
 #include <variant>
 
 #include "core/api/RequestPath.h"
 #include "core/api/Transport.h"
+#include "core/api/TransportError.h"
 #include "core/foundation/JsonValues.h"
 #include "core/foundation/NumberText.h"
 #include "core/foundation/UnimplementedDependency.h"
@@ -20,6 +26,11 @@ namespace {
 
 constexpr double kPauseAfterEnd = 0.5;
 constexpr double kPauseAfterFailure = 2.0;
+// A join that may pass later is tried again after 2 s, then after waits that double up to 30 s;
+// a service that asks for a longer wait gets it, up to 60 s.
+constexpr double kFirstJoinPause = 2.0;
+constexpr double kLongestJoinPause = 30.0;
+constexpr double kLongestRetryAfter = 60.0;
 
 // How one connection of the feed ended.
 enum class ConnectionEnd {
@@ -35,12 +46,34 @@ std::string streamPath(const ServiceSession& session, const std::string& fullTok
 }
 
 struct JoinRefused {};  // the stream is gone, or the service refuses this token: no retry can succeed
-struct JoinFailed {    // not made this time (no connection, a time-out, TLS, 5xx): worth another try
+struct JoinFailed {
     std::string message;
+    bool retrying = false;                // may pass later: no connection, a time-out, TLS, 408, 429, 5xx
+    std::optional<double> retryAfter;     // seconds the service asked to wait
 };
 using JoinOutcome = std::variant<JoinResponse, JoinRefused, JoinFailed>;
 
 bool refusesStream(long status) { return status == 401 || status == 403 || status == 404 || status == 410; }
+
+bool mayPassLater(TransportError::Kind kind) {
+    using Kind = TransportError::Kind;
+    return kind == Kind::offline || kind == Kind::connectionLost || kind == Kind::timedOut || kind == Kind::tls ||
+           kind == Kind::pinningRefused;
+}
+
+bool mayPassLater(long status) { return status == 408 || status == 429 || (status >= 500 && status <= 599); }
+
+// A "Retry-After" in seconds. The date form is not read: the growing wait stands in for it.
+std::optional<double> retryAfterSeconds(const std::optional<std::string>& value) {
+    if (!value || value->empty()) return std::nullopt;
+    std::uint64_t seconds = 0;
+    const char* end = value->data() + value->size();
+    const auto [next, error] = std::from_chars(value->data(), end, seconds, 10);
+    if (next != end) return std::nullopt;
+    if (error == std::errc::result_out_of_range) return kLongestRetryAfter;
+    if (error != std::errc()) return std::nullopt;
+    return std::min(static_cast<double>(seconds), kLongestRetryAfter);
+}
 
 JoinOutcome join(const std::string& fullToken, const ServiceSession& session, std::stop_token stop) {
     HttpRequest request;
@@ -58,8 +91,10 @@ JoinOutcome join(const std::string& fullToken, const ServiceSession& session, st
         reply = session.data(std::move(request), stop);
     } catch (const UnimplementedDependency&) {
         throw;
+    } catch (const TransportError& error) {
+        return JoinFailed{error.what(), mayPassLater(error.kind()), std::nullopt};
     } catch (const std::exception& error) {
-        return JoinFailed{error.what()};
+        return JoinFailed{error.what(), false, std::nullopt};
     }
     if (reply.status && refusesStream(*reply.status)) return JoinRefused{};
     try {
@@ -68,15 +103,25 @@ JoinOutcome join(const std::string& fullToken, const ServiceSession& session, st
         std::string message = error.userMessage();
         // An error reply with an empty body still says what happened.
         if (message.empty() && reply.status) message = "HTTP " + formatInteger(*reply.status);
-        return JoinFailed{std::move(message)};
+        // Any other status, a reply that is not HTTP and one that does not decode stay as they are.
+        const bool retrying = reply.status && mayPassLater(*reply.status);
+        return JoinFailed{std::move(message), retrying, retrying ? retryAfterSeconds(reply.retryAfter) : std::nullopt};
     }
 }
 
-// Joins, trying again after every failure that says nothing about the stream itself. Nothing when
-// the run ends here: stopped, or the stream refused (then `ended` was sent).
+// The wait before the join's try after `failures` failed ones in a row.
+double joinPause(int failures, std::optional<double> retryAfter) {
+    double pause = kFirstJoinPause;
+    for (int i = 1; i < failures && pause < kLongestJoinPause; ++i) pause *= 2;
+    pause = std::min(pause, kLongestJoinPause);
+    return retryAfter ? std::max(pause, *retryAfter) : pause;
+}
+
+// Joins, trying again after every failure that may pass later. Nothing when the run ends here:
+// stopped, the stream refused (then `ended` was sent) or a failure no retry can mend (reported).
 std::optional<JoinResponse> joinStream(const std::string& fullToken, const ServiceSession& session,
                                        const Sleep& sleep, const SseReaderEvents& events, std::stop_token stop) {
-    for (;;) {
+    for (int failures = 1;; ++failures) {
         JoinOutcome outcome = join(fullToken, session, stop);
         if (stop.stop_requested()) return std::nullopt;
         if (auto* joined = std::get_if<JoinResponse>(&outcome)) return std::move(*joined);
@@ -84,8 +129,10 @@ std::optional<JoinResponse> joinStream(const std::string& fullToken, const Servi
             events.ended(false);
             return std::nullopt;
         }
-        events.joinFailed(std::get<JoinFailed>(outcome).message);
-        if (!sleep.sleep(kPauseAfterFailure, stop)) return std::nullopt;
+        JoinFailed& failed = std::get<JoinFailed>(outcome);
+        events.joinFailed(std::move(failed.message), failed.retrying);
+        if (!failed.retrying) return std::nullopt;
+        if (!sleep.sleep(joinPause(failures, failed.retryAfter), stop)) return std::nullopt;
     }
 }
 
@@ -128,7 +175,7 @@ private:
         if (streamEnded_) return ConnectionEnd::streamEnded;
         if (stop_.stop_requested()) return ConnectionEnd::stopped;
         if (refused_) return ConnectionEnd::gone;
-        if (badStatus_ || overlong_) return ConnectionEnd::failed;
+        if (badStatus_) return ConnectionEnd::failed;
         return transfer;
     }
 
@@ -140,9 +187,11 @@ private:
     }
 
     bool onData(std::string_view piece) {
-        const auto fed = splitter_.feed(piece, [this](auto&& line) { return onLine(std::forward<decltype(line)>(line)); });
-        // A line beyond the cap drops the connection and the event it was part of.
-        if (fed == SseLineSplitter::Fed::overlong) overlong_ = true;
+        // A line beyond the cap drops the event it is part of; reading goes on after it. Its id
+        // is not taken either: only a delivered message moves the resume point.
+        const auto fed = splitter_.feed(
+            piece, [this](auto&& line) { return onLine(std::forward<decltype(line)>(line)); },
+            [this] { assembler_.dropEvent(); });
         return fed == SseLineSplitter::Fed::taken;
     }
 
@@ -177,7 +226,6 @@ private:
     bool streamEnded_ = false;
     bool refused_ = false;
     bool badStatus_ = false;
-    bool overlong_ = false;
 };
 
 }  // namespace

@@ -19,17 +19,23 @@ struct SseReaderEvents {
     std::function<void(std::string accessToken, StreamMode mode, std::optional<std::string> displayName)> joined;
     std::function<void(StreamMessage message)> message;
     std::function<void(bool isExpired)> ended;
-    // The join could not be made this time; it is tried again after a pause.
-    std::function<void(std::string message)> joinFailed;
+    // The join could not be made. `retrying`: it may pass later (no connection, a time-out, TLS,
+    // 408, 429, 5xx) and is tried again after a pause; otherwise the run ends here.
+    std::function<void(std::string message, bool retrying)> joinFailed;
 };
 
-// One run of a stream's event feed reader: joins the stream (a join that fails for any reason but
-// the service refusing the stream is reported through `joinFailed` and tried again after 2 s), then
-// reads its feed, decrypts every message and reconnects after the feed ends (0.5 s) or fails (2 s),
-// resuming after the last delivered event id. A line longer than SseLineSplitter::kMaxLineLength
-// fails the connection, and nothing of the event it belongs to is sent. Ends after `ended` (a join
-// or a feed that the service answers with 401, 403, 404 or 410, or a "closed" or "expired" event)
-// or as soon as `stop` is triggered, then sending nothing more.
+// One run of a stream's event feed reader: joins the stream, then reads its feed, decrypts every
+// message and reconnects after the feed ends (0.5 s) or fails (2 s), resuming after the last
+// delivered event id.
+// - A join that fails in a way that may pass later is reported through `joinFailed` and tried
+//   again after 2 s, then after waits that double up to 30 s, or after the reply's "Retry-After"
+//   (seconds, up to 60) when that is longer. Any other failed join (another 4xx, a reply that is
+//   not HTTP or does not decode) is reported through `joinFailed` and ends the run.
+// - An event with a line longer than SseLineSplitter::kMaxLineLength is skipped as it arrives and
+//   dropped whole, and reading goes on on the same connection.
+// Ends after `ended` (a join or a feed that the service answers with 401, 403, 404 or 410, or a
+// "closed" or "expired" event), after a failed join that is not retried, or as soon as `stop` is
+// triggered, then sending nothing more.
 // Blocks the calling thread; run it as an effect.
 void sseReader(const std::string& fullToken, const CryptoEngine& crypto, const ServiceSession& session,
                const Sleep& sleep, const SseReaderEvents& events, std::stop_token stop);

@@ -60,7 +60,9 @@ Effect<Action> startReader(State& state, const Dependencies& deps) {
                    },
                    [send](StreamMessage message) { send(Feature::SseMessageReceived{std::move(message)}); },
                    [send](bool isExpired) { send(Feature::SseEnded{isExpired}); },
-                   [send](std::string message) { send(Feature::SseJoinFailed{std::move(message)}); },
+                   [send](std::string message, bool retrying) {
+                       send(Feature::SseJoinFailed{std::move(message), retrying});
+                   },
                };
                sseReader(token, crypto, session, sleep, events, stop);
            })
@@ -107,12 +109,17 @@ void ended(State& state) {
 }
 
 Effect<Action> core(State& state, const Action& action, const Dependencies& deps) {
-    if (std::holds_alternative<Feature::OnAppear>(action)) return startReader(state, deps);
+    if (std::holds_alternative<Feature::OnAppear>(action)) {
+        state.isJoinAbandoned = false;
+        return startReader(state, deps);
+    }
     if (std::holds_alternative<Feature::OnDisappear>(action)) return Effect<Action>::cancel(Feature::CancelID::sse);
     if (std::holds_alternative<Feature::SendTapped>(action)) return sendTapped(state, deps);
     if (std::holds_alternative<Feature::CloseTapped>(action)) return closeTapped(state, deps);
     if (const auto* joined = std::get_if<Feature::SseJoined>(&action)) {
         state.isConnected = true;
+        // What an earlier try of the join left is over.
+        state.errorMessage.reset();
         state.accessToken = joined->accessToken;
         state.mode = joined->mode;
         state.displayName = joined->displayName;
@@ -123,9 +130,11 @@ Effect<Action> core(State& state, const Action& action, const Dependencies& deps
         ended(state);
         return Effect<Action>::cancel(Feature::CancelID::sse);
     } else if (const auto* failed = std::get_if<Feature::SseJoinFailed>(&action)) {
-        // Still connecting: the stream is not known to be gone, and the reader joins again.
+        // The stream is not known to be gone: the error shows, and either the reader joins again
+        // or the joining ends until the stream is opened again.
         state.isConnected = false;
         state.errorMessage = failed->message;
+        if (!failed->retrying) state.isJoinAbandoned = true;
     } else if (const auto* sent = std::get_if<Feature::SendResponse>(&action)) {
         if (sent->fullToken != state.fullToken) return Effect<Action>::none();
         state.isSending = false;
@@ -175,6 +184,7 @@ std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::State& stat
         .field("messages", state.messages)
         .field("isConnected", state.isConnected)
         .field("isClosed", state.isClosed)
+        .field("isJoinAbandoned", state.isJoinAbandoned)
         .field("errorMessage", state.errorMessage)
         .field("composeText", state.composeText)
         .field("isSending", state.isSending)
@@ -198,7 +208,7 @@ std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SseEnded& a
 }
 
 std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SseJoinFailed& action) {
-    return os << "sseJoinFailed(" << action.message << ')';
+    return os << "sseJoinFailed(" << action.message << (action.retrying ? ", retrying" : ", ended") << ')';
 }
 
 std::ostream& operator<<(std::ostream& os, const StreamWatchFeature::SendResponse& action) {

@@ -31,6 +31,9 @@ struct StreamWatchFeature {
         Tracked<std::vector<StreamMessage>> messages;
         bool isConnected = false;
         bool isClosed = false;
+        // The join failed in a way no retry can mend: nothing is joining until the stream is
+        // opened again. The stream is not known to be closed.
+        bool isJoinAbandoned = false;
         std::optional<std::string> errorMessage;
         std::string composeText;
         bool isSending = false;
@@ -70,9 +73,11 @@ struct StreamWatchFeature {
         bool isExpired = false;
         bool operator==(const SseEnded&) const = default;
     };
-    // The join could not be made this time (not a refusal of the stream): the reader tries again.
+    // The join could not be made (not a refusal of the stream). `retrying`: the reader tries
+    // again; otherwise it has ended.
     struct SseJoinFailed {
         std::string message;
+        bool retrying = true;
         bool operator==(const SseJoinFailed&) const = default;
     };
     struct SendTapped {

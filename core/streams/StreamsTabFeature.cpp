@@ -54,6 +54,10 @@ Watch::State watchStateFor(const std::string& fullToken, std::optional<std::stri
     return watch;
 }
 
+bool lists(const std::vector<LocalStream>& streams, const std::string& tokenId) {
+    return std::any_of(streams.begin(), streams.end(), [&](const LocalStream& s) { return s.tokenId == tokenId; });
+}
+
 template <class Case>
 const Case* createAction(const Action& action) {
     const auto* wrapped = std::get_if<Feature::StreamCreate>(&action);
@@ -66,9 +70,7 @@ const Case* createAction(const Action& action) {
 void streamsLoaded(State& state, const std::vector<LocalStream>& loaded) {
     std::vector<LocalStream> streams;
     for (const LocalStream& created : state.streams) {
-        const bool read = std::any_of(loaded.begin(), loaded.end(),
-                                      [&](const LocalStream& s) { return s.tokenId == created.tokenId; });
-        if (!read) streams.push_back(created);
+        if (!lists(loaded, created.tokenId)) streams.push_back(created);
     }
     if (streams.empty()) {
         state.streams = loaded;
@@ -80,8 +82,9 @@ void streamsLoaded(State& state, const std::vector<LocalStream>& loaded) {
 }
 
 // The creation's own effect has saved the entry already, before its reply was sent: a quit
-// between the two loses nothing.
+// between the two loses nothing. A history read that landed in between lists it already.
 void streamCreated(State& state, const Create::Created& created) {
+    if (lists(state.streams, created.entry.tokenId)) return;
     state.streams.insert(state.streams.begin(), created.entry);
 }
 

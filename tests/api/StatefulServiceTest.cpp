@@ -58,9 +58,10 @@ TEST(StatefulService, RegisterSignsInSignOutEndsTheSessionAndTheShownPasswordSig
     StatefulService service;
     Device device(service);
     const RegisterResponse made = device.api.register_(RegisterRequest("zoe", std::nullopt), {});
+    const std::string& password = made.password.str();
     EXPECT_EQ(made.username, "zoe");
     EXPECT_EQ(made.freeCredits, StatefulService::kFreeCredits);
-    EXPECT_GE(made.password.size(), 12u);
+    EXPECT_GE(password.size(), 12u);
     EXPECT_EQ(device.api.account({}).freeCredits, StatefulService::kFreeCredits);
 
     device.api.logout({});
@@ -71,8 +72,8 @@ TEST(StatefulService, RegisterSignsInSignOutEndsTheSessionAndTheShownPasswordSig
         std::string username, password;
         bool signsIn;
     };
-    for (const Case& c : {Case{"zoe", made.password + "x", false}, Case{"zoey", made.password, false},
-                          Case{"zoe", made.password, true}}) {
+    for (const Case& c : {Case{"zoe", password + "x", false}, Case{"zoey", password, false},
+                          Case{"zoe", password, true}}) {
         SCOPED_TRACE(c.username);
         const test::Failure failure = test::failureOf([&] { device.api.login(LoginRequest{c.username, c.password}, {}); });
         EXPECT_EQ(std::holds_alternative<std::monostate>(failure), c.signsIn) << test::describe(failure);
@@ -82,7 +83,7 @@ TEST(StatefulService, RegisterSignsInSignOutEndsTheSessionAndTheShownPasswordSig
     // A second device has no session until it signs in; its sign-out leaves the first one's.
     Device other(service);
     EXPECT_EQ(kindOf([&] { other.api.account({}); }), TessAPIError::Kind::notAuthenticated);
-    other.api.login(LoginRequest{"zoe", made.password}, {});
+    other.api.login(LoginRequest{"zoe", password}, {});
     other.api.logout({});
     EXPECT_EQ(device.api.account({}).totalCredits(), StatefulService::kFreeCredits);
 }

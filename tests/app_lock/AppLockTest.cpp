@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,17 +28,20 @@
 #include <unistd.h>
 
 #include "tests/notes/TempFolder.h"
+#include "tests/ui_notes/ColourContrast.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "ui/app/AppLockView.h"
 #include "ui/app/BiometricLockWrapper.h"
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessColors.h"
+#include "ui/design/WindowTitleRoom.h"
 
 namespace tess {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::contrast;
 
 bool spinUntil(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -154,18 +156,6 @@ QDialog* waitForPrompt() {
     return dialog;
 }
 
-double luminance(const QColor& colour) {
-    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
-// The contrast ratio of two colours, 1 (the same) to 21 (black on white).
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The colour inside `area` that stands out most from `ground`: the ink of what is written there.
 QColor inkOf(const QImage& picture, const QRect& area, const QColor& ground) {
     QColor ink = ground;
@@ -211,6 +201,7 @@ TEST(AppLock, TheRightPasswordUnlocksIntoANewContent) {
     QDialog* prompt = waitForPrompt();
     ASSERT_NE(prompt, nullptr) << "the lock screen asks once by itself";
     EXPECT_EQ(prompt->windowTitle(), "Unlock Tessarin");
+    EXPECT_GE(prompt->width(), WindowTitleRoom::widthFor(prompt->windowTitle())) << "the title bar shows it whole";
     EXPECT_EQ(prompt->findChild<QLineEdit*>()->echoMode(), QLineEdit::Password);
     testing::savePng(*prompt, "app-lock-prompt");
     answer(prompt, QStringLiteral("right horse"));

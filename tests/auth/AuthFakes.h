@@ -29,13 +29,13 @@ struct CallLog {
 // An in-memory keyring that logs every write as "save account=value" / "delete account".
 inline KeychainClient loggingKeychain(std::shared_ptr<CallLog> log, KeychainClient inner = KeychainClient::inMemory()) {
     KeychainClient client = inner;
-    client.save = [log, inner](const std::string& value, const std::string& account) {
+    client.save = [log, inner](const std::string& value, const std::string& account, std::stop_token stop) {
         log->add("save " + account + "=" + value);
-        inner.save(value, account);
+        return inner.save(value, account, stop);
     };
-    client.delete_ = [log, inner](const std::string& account) {
+    client.delete_ = [log, inner](const std::string& account, std::stop_token stop) {
         log->add("delete " + account);
-        inner.delete_(account);
+        inner.delete_(account, stop);
     };
     return client;
 }
@@ -52,9 +52,11 @@ inline UserDefaults loggingDefaults(std::shared_ptr<CallLog> log, UserDefaults i
 // Fails the test when any operation is called.
 inline KeychainClient untouchableKeychain() {
     KeychainClient client;
-    client.load = [](const std::string&) -> std::optional<std::string> { unimplemented("keychain.load"); };
-    client.save = [](const std::string&, const std::string&) { unimplemented("keychain.save"); };
-    client.delete_ = [](const std::string&) { unimplemented("keychain.delete"); };
+    client.load = [](const std::string&, std::stop_token) -> std::optional<std::string> {
+        unimplemented("keychain.load");
+    };
+    client.save = [](const std::string&, const std::string&, std::stop_token) -> bool { unimplemented("keychain.save"); };
+    client.delete_ = [](const std::string&, std::stop_token) { unimplemented("keychain.delete"); };
     return client;
 }
 

@@ -60,8 +60,8 @@ TEST_F(AuthServiceTest, ARememberedSignInSendsTheTrimmedNameAndKeepsTheExactPass
     const auto sent = service.lastRequest();
     EXPECT_EQ(sent.header("Content-Type"), "application/json");
     EXPECT_EQ(nlohmann::json::parse(sent.body), (nlohmann::json{{"username", "alice"}, {"password", " pass word "}}));
-    EXPECT_EQ(keychain.load("username"), "alice");
-    EXPECT_EQ(keychain.load("password"), " pass word ");
+    EXPECT_EQ(keychain.load("username", {}), "alice");
+    EXPECT_EQ(keychain.load("password", {}), " pass word ");
     EXPECT_TRUE(defaults.boolForKey("loginRememberMe"));
 }
 

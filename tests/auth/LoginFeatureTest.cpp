@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,27 @@ protected:
         return std::make_unique<Store>(initial, &Feature::reduce, std::move(d), test::gtestFailure());
     }
 
+    // A store on an effect pool of its own, so that a test can quit it.
+    struct Quittable {
+        std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+        std::shared_ptr<EffectPool> pool = std::make_shared<EffectPool>();
+        std::unique_ptr<tess::Store<State, Action>> store;
+    };
+    static Quittable quittable(Dependencies d) {
+        Quittable q;
+        tess::Store<State, Action>::Options options;
+        options.pool = q.pool;
+        q.store = std::make_unique<tess::Store<State, Action>>(State{}, &Feature::reduce, std::move(d), q.executor, options);
+        return q;
+    }
+    // Signs in as "hal" with "Remember me" on.
+    static void signInRemembered(tess::Store<State, Action>& store) {
+        store.send(Binding::set(&State::username, std::string("hal")));
+        store.send(Binding::set(&State::password, std::string("pw")));
+        store.send(Binding::set(&State::rememberMe, true));
+        store.send(Feature::LoginTapped{});
+    }
+
     // Types both fields and the switch into a fresh store.
     void fill(Store& store, const std::string& user, const std::string& password, bool remember) {
         store.send(Binding::set(&State::username, user), [&](State& s) { s.username = user; });
@@ -91,8 +113,8 @@ TEST_F(LoginTest, RestoreFillsTheFormOnlyWhenTheSwitchAndBothItemsAreThere) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         KeychainClient items = KeychainClient::inMemory();
-        if (row.username) items.save(*row.username, "username");
-        if (row.password) items.save(*row.password, "password");
+        if (row.username) items.save(*row.username, "username", {});
+        if (row.password) items.save(*row.password, "password", {});
         UserDefaults flags = UserDefaults::inMemory();
         flags.setBool(true, "loginRememberMe");
         State typed;
@@ -110,13 +132,27 @@ TEST_F(LoginTest, RestoreFillsTheFormOnlyWhenTheSwitchAndBothItemsAreThere) {
     }
 }
 
-// The keyring answers after the screen is shown; what the user typed meanwhile stays.
-TEST_F(LoginTest, TheRememberedCredentialsFillOnlyWhatWasNotTypedWhileTheyLoaded) {
+// Holds the keyring's loads until the test opens the gate.
+KeychainClient heldKeychain(const Gate& keyring) {
+    KeychainClient held = KeychainClient::inMemory();
+    held.save("alice", "username", {});
+    held.save("pw", "password", {});
+    held.load = [keyring, inner = held.load](const std::string& account, std::stop_token stop) {
+        keyring.wait();
+        return inner(account, stop);
+    };
+    return held;
+}
+
+// The keyring answers after the screen is shown. A field typed in meanwhile means the user has
+// begun a sign-in of their own: nothing is filled, so the remembered password never goes out
+// under a typed name.
+TEST_F(LoginTest, TheRememberedCredentialsFillTheFormOnlyWhenNeitherFieldWasTypedWhileTheyLoaded) {
     struct Row {
         const char* name;
         std::optional<std::string> typedName;
         std::optional<std::string> typedPassword;
-        std::optional<bool> flipped;
+        std::vector<bool> switched;   // the switch as the user set it, in turn
         State filled;
     };
     const auto state = [](std::string name, std::string password, bool remember) {
@@ -127,26 +163,21 @@ TEST_F(LoginTest, TheRememberedCredentialsFillOnlyWhatWasNotTypedWhileTheyLoaded
         return s;
     };
     const std::vector<Row> rows = {
-        {"nothing typed", std::nullopt, std::nullopt, std::nullopt, state("alice", "pw", true)},
-        {"the name typed", "bob", std::nullopt, std::nullopt, state("bob", "pw", true)},
-        {"the password typed", std::nullopt, "mine", std::nullopt, state("alice", "mine", true)},
-        {"both typed", "bob", "mine", std::nullopt, state("bob", "mine", true)},
-        {"typed and cleared again", "", std::nullopt, std::nullopt, state("alice", "pw", true)},
-        {"the switch turned on and off", std::nullopt, std::nullopt, false, state("alice", "pw", true)},
+        {"nothing typed", std::nullopt, std::nullopt, {}, state("alice", "pw", true)},
+        {"the name typed", "bob", std::nullopt, {}, state("bob", "", false)},
+        {"the password typed", std::nullopt, "mine", {}, state("", "mine", false)},
+        {"both typed", "bob", "mine", {}, state("bob", "mine", false)},
+        {"typed and cleared again", "", std::nullopt, {}, state("alice", "pw", true)},
+        {"the switch turned on and off", std::nullopt, std::nullopt, {true, false}, state("alice", "pw", true)},
+        {"the switch turned on and the name typed", "bob", std::nullopt, {true}, state("bob", "", true)},
+        {"the switch turned on and off and the name typed", "bob", std::nullopt, {true, false}, state("bob", "", false)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Gate keyring;
-        KeychainClient held = KeychainClient::inMemory();
-        held.save("alice", "username");
-        held.save("pw", "password");
-        held.load = [keyring, inner = held.load](const std::string& account) {
-            keyring.wait();
-            return inner(account);
-        };
         UserDefaults flags = UserDefaults::inMemory();
         flags.setBool(true, "loginRememberMe");
-        auto store = makeStore(deps(held, flags));
+        auto store = makeStore(deps(heldKeychain(keyring), flags));
         store->send(Feature::OnAppear{}, [](State&) {});
         ASSERT_TRUE(keyring.waitForArrivals());
         if (row.typedName) {
@@ -156,19 +187,92 @@ TEST_F(LoginTest, TheRememberedCredentialsFillOnlyWhatWasNotTypedWhileTheyLoaded
             store->send(Binding::set(&State::password, *row.typedPassword),
                         [&](State& s) { s.password = *row.typedPassword; });
         }
-        if (row.flipped) {
-            store->send(Binding::set(&State::rememberMe, true), [](State& s) { s.rememberMe = true; });
-            store->send(Binding::set(&State::rememberMe, false), [](State& s) { s.rememberMe = false; });
+        for (const bool on : row.switched) {
+            store->send(Binding::set(&State::rememberMe, on), [on](State& s) { s.rememberMe = on; });
         }
         keyring.open();
         store->receive(Feature::RememberedLoaded{"alice", "pw", {}}, [&](State& s) { s = row.filled; });
     }
 }
 
+// Sign In after a late answer sends only what the user typed.
+TEST_F(LoginTest, ASignInBegunWhileTheKeyringAnswersSendsWhatWasTyped) {
+    Gate keyring;
+    UserDefaults flags = UserDefaults::inMemory();
+    flags.setBool(true, "loginRememberMe");
+    answer("bob");
+    auto store = makeStore(deps(heldKeychain(keyring), flags));
+    store->send(Feature::OnAppear{}, [](State&) {});
+    ASSERT_TRUE(keyring.waitForArrivals());
+    store->send(Binding::set(&State::username, std::string("bob")), [](State& s) { s.username = "bob"; });
+    keyring.open();
+    store->receive(Feature::RememberedLoaded{"alice", "pw", {}}, [](State&) {});
+    store->send(Feature::LoginTapped{},
+                [](State& s) { s.errorMessage = std::string(Feature::kRequiredMessage); });
+    store->send(Binding::set(&State::password, std::string("mine")), [](State& s) { s.password = "mine"; });
+    store->send(Feature::LoginTapped{}, [](State& s) {
+        s.isLoading = true;
+        s.errorMessage.reset();
+    });
+    store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "bob"})},
+                   [](State& s) { s.isLoading = false; });
+    store->finish();
+    ASSERT_EQ(requests->seen.size(), 1u);
+    EXPECT_EQ(requests->seen.front(), (LoginRequest{"bob", "mine"}));
+}
+
+// A keyring whose loads wait for the user's unlock until their stop fires.
+struct UnlockPrompt {
+    Gate unlocked;
+    Gate dismissed;   // opened by a load that saw its stop
+
+    KeychainClient keychain() const {
+        KeychainClient client = KeychainClient::inMemory();
+        client.save("alice", "username", {});
+        client.save("pw", "password", {});
+        client.load = [*this, inner = client.load](const std::string& account, std::stop_token stop) {
+            if (unlocked.wait(stop)) return inner(account, stop);
+            dismissed.open();
+            return std::optional<std::string>();
+        };
+        return client;
+    }
+};
+
+// Showing the screen again replaces the load still waiting at the keyring's prompt.
+TEST_F(LoginTest, AShownAgainScreenEndsTheLoadWaitingForTheUnlock) {
+    UnlockPrompt prompt;
+    UserDefaults flags = UserDefaults::inMemory();
+    flags.setBool(true, "loginRememberMe");
+    auto store = makeStore(deps(prompt.keychain(), flags));
+    store->send(Feature::OnAppear{}, [](State&) {});
+    ASSERT_TRUE(prompt.unlocked.waitForArrivals());
+    store->send(Feature::OnAppear{}, [](State&) {});
+    EXPECT_TRUE(prompt.dismissed.waitUntilOpen()) << "the first load saw its stop";
+    ASSERT_TRUE(prompt.unlocked.waitForArrivals(2));
+    prompt.unlocked.open();
+    store->receive(Feature::RememberedLoaded{"alice", "pw", {}}, [](State& s) {
+        s.username = "alice";
+        s.password = "pw";
+        s.rememberMe = true;
+    });
+}
+
+TEST_F(LoginTest, TheQuitEndsTheLoadWaitingForTheUnlock) {
+    UnlockPrompt prompt;
+    UserDefaults flags = UserDefaults::inMemory();
+    flags.setBool(true, "loginRememberMe");
+    auto [executor, pool, store] = quittable(deps(prompt.keychain(), flags));
+    store->send(Feature::OnAppear{});
+    ASSERT_TRUE(prompt.unlocked.waitForArrivals());
+    EXPECT_TRUE(pool->shutdown(std::chrono::seconds(20)));
+    EXPECT_TRUE(prompt.dismissed.waitUntilOpen(std::chrono::milliseconds(0)));
+}
+
 TEST_F(LoginTest, AKeyringThatAnswersLateWithNothingLeavesTheFormToTheUser) {
     Gate keyring;
     KeychainClient silent;
-    silent.load = [keyring](const std::string&) -> std::optional<std::string> {
+    silent.load = [keyring](const std::string&, std::stop_token) -> std::optional<std::string> {
         keyring.wait();
         return std::nullopt;
     };
@@ -251,8 +355,8 @@ TEST_F(LoginTest, SuccessRemembersOrForgetsBothItemsThenWritesTheSwitch) {
     for (const auto& row : rows) {
         log = std::make_shared<CallLog>();
         keychain = KeychainClient::inMemory();
-        keychain.save("old", "username");
-        keychain.save("old", "password");
+        keychain.save("old", "username", {});
+        keychain.save("old", "password", {});
         answer("bob", row.success);
         auto store = makeStore(loggedDeps());
         fill(*store, "bob", "pw", row.remember);
@@ -261,7 +365,7 @@ TEST_F(LoginTest, SuccessRemembersOrForgetsBothItemsThenWritesTheSwitch) {
                        [](State& s) { s.isLoading = false; });
         store->finish();
         EXPECT_EQ(log->all(), row.log);
-        EXPECT_EQ(keychain.load("username"), row.remember ? std::optional<std::string>("bob") : std::nullopt);
+        EXPECT_EQ(keychain.load("username", {}), row.remember ? std::optional<std::string>("bob") : std::nullopt);
         EXPECT_EQ(defaults.boolForKey("loginRememberMe"), row.remember);
     }
 }
@@ -273,13 +377,14 @@ TEST_F(LoginTest, ASignInCompletesWhileTheKeyringIsStillSaving) {
         log = std::make_shared<CallLog>();
         Gate keyring;
         KeychainClient held = test::loggingKeychain(log, keychain);
-        held.save = [keyring, inner = held.save](const std::string& value, const std::string& account) {
+        held.save = [keyring, inner = held.save](const std::string& value, const std::string& account,
+                                                 std::stop_token stop) {
             keyring.wait();
-            inner(value, account);
+            return inner(value, account, stop);
         };
-        held.delete_ = [keyring, inner = held.delete_](const std::string& account) {
+        held.delete_ = [keyring, inner = held.delete_](const std::string& account, std::stop_token stop) {
             keyring.wait();
-            inner(account);
+            inner(account, stop);
         };
         answer("gina");
         auto store = makeStore(deps(held, test::loggingDefaults(log, defaults)));
@@ -303,22 +408,14 @@ TEST_F(LoginTest, ASignInCompletesWhileTheKeyringIsStillSaving) {
 TEST_F(LoginTest, RememberingASignInFinishesThroughTheQuit) {
     Gate keyring;
     KeychainClient held = test::loggingKeychain(log, keychain);
-    held.save = [keyring, inner = held.save](const std::string& value, const std::string& account) {
+    held.save = [keyring, inner = held.save](const std::string& value, const std::string& account,
+                                             std::stop_token stop) {
         keyring.wait();
-        inner(value, account);
+        return inner(value, account, stop);
     };
     answer("hal");
-    auto executor = std::make_shared<ManualExecutor>();
-    auto pool = std::make_shared<EffectPool>();
-    tess::Store<State, Action>::Options options;
-    options.pool = pool;
-    auto store = std::make_unique<tess::Store<State, Action>>(State{}, &Feature::reduce,
-                                                        deps(held, test::loggingDefaults(log, defaults)), executor,
-                                                        options);
-    store->send(Binding::set(&State::username, std::string("hal")));
-    store->send(Binding::set(&State::password, std::string("pw")));
-    store->send(Binding::set(&State::rememberMe, true));
-    store->send(Feature::LoginTapped{});
+    auto [executor, pool, store] = quittable(deps(held, test::loggingDefaults(log, defaults)));
+    signInRemembered(*store);
     ASSERT_TRUE(keyring.waitForArrivals());
     executor->runUntilIdle();
     EXPECT_FALSE(store->state().isLoading) << "the outcome arrived while the save is held";
@@ -331,7 +428,67 @@ TEST_F(LoginTest, RememberingASignInFinishesThroughTheQuit) {
     EXPECT_TRUE(pool->shutdown(std::chrono::seconds(20)));
     opener.join();
     EXPECT_EQ(log->all(), (std::vector<std::string>{"save username=hal", "save password=pw", "set loginRememberMe=true"}));
-    EXPECT_EQ(keychain.load("password"), "pw");
+    EXPECT_EQ(keychain.load("password", {}), "pw");
+}
+
+// Remembering waits for the user at the keyring's unlock prompt even once the sign-in screen is
+// gone; the quit ends that wait, and with nothing saved nothing is remembered.
+TEST_F(LoginTest, TheQuitEndsASaveWaitingForTheUnlockAndNothingIsRemembered) {
+    Gate unlocked;
+    auto waited = std::make_shared<std::stop_token>();
+    KeychainClient locked = keychain;
+    locked.save = [unlocked, waited, inner = keychain.save](const std::string& value, const std::string& account,
+                                                            std::stop_token stop) {
+        *waited = stop;
+        return unlocked.wait(stop) && inner(value, account, stop);
+    };
+    const KeychainClient held = test::loggingKeychain(log, locked);
+    answer("hal");
+    auto [executor, pool, store] = quittable(deps(held, test::loggingDefaults(log, defaults)));
+    signInRemembered(*store);
+    ASSERT_TRUE(unlocked.waitForArrivals());
+    executor->runUntilIdle();
+    store.reset();
+    EXPECT_FALSE(waited->stop_requested()) << "the sign-in screen going does not end the wait";
+    EXPECT_TRUE(pool->shutdown(std::chrono::seconds(20)));
+    EXPECT_EQ(log->all(), (std::vector<std::string>{"save username=hal", "set loginRememberMe=false"}));
+    EXPECT_EQ(keychain.load("username", {}), std::nullopt);
+}
+
+// "loginRememberMe" says a sign-in is remembered only when the keyring holds both items; a
+// password is not offered once the name was refused.
+TEST_F(LoginTest, TheSwitchIsWrittenOnOnlyWhenBothItemsWereSaved) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> refused;
+        std::vector<std::string> log;
+    };
+    const std::vector<Row> rows = {
+        {"both saved", {}, {"save username=ivy", "save password=pw", "set loginRememberMe=true"}},
+        {"the name refused", {"username"}, {"save username=ivy", "set loginRememberMe=false"}},
+        {"the password refused", {"password"}, {"save username=ivy", "save password=pw", "set loginRememberMe=false"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        log = std::make_shared<CallLog>();
+        defaults = UserDefaults::inMemory();
+        defaults.setBool(true, "loginRememberMe");
+        KeychainClient refusing = KeychainClient::inMemory();
+        refusing.save = [refused = row.refused, inner = refusing.save](const std::string& value,
+                                                                       const std::string& account, std::stop_token stop) {
+            if (std::find(refused.begin(), refused.end(), account) != refused.end()) return false;
+            return inner(value, account, stop);
+        };
+        answer("ivy");
+        auto store = makeStore(deps(test::loggingKeychain(log, refusing), test::loggingDefaults(log, defaults)));
+        fill(*store, "ivy", "pw", true);
+        store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
+        store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "ivy"})},
+                       [](State& s) { s.isLoading = false; });
+        store->finish();
+        EXPECT_EQ(log->all(), row.log);
+        EXPECT_EQ(defaults.boolForKey("loginRememberMe"), row.refused.empty());
+    }
 }
 
 TEST_F(LoginTest, TheSwitchIsTakenAtTheTap) {

@@ -6,42 +6,24 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/InstanceGate.h"
 #include "app/TessarinApp.h"
-#include "core/api/APIClient.h"
 #include "core/api/PinnedSession.h"
-#include "core/api/ServiceSession.h"
-#include "core/auth/SignOutClient.h"
-#include "core/crypto/CryptoEngine.h"
-#include "core/foundation/Clock.h"
-#include "core/foundation/SecureRandom.h"
-#include "core/foundation/Sleep.h"
 #include "core/foundation/Unimplemented.h"
 #include "core/models/ShareLinks.h"
-#include "core/notes/NoteHistoryClient.h"
-#include "core/platform/AppGroupDefaults.h"
-#include "core/platform/Calendar.h"
-#include "core/platform/HapticsRecorder.h"
-#include "core/platform/KeychainClient.h"
-#include "core/platform/OwnerAuthenticator.h"
-#include "core/platform/PurchaseStore.h"
-#include "core/platform/UrlOpenerClient.h"
-#include "core/platform/UserDefaults.h"
-#include "core/platform/WidgetCenter.h"
 #include "core/push/RecordingPushPlatform.h"
-#include "core/streams/StreamHistoryClient.h"
 #include "tests/notes/TempFolder.h"
 #include "tests/shell/GateFixture.h"
+#include "tests/shell/GrantingAuthenticator.h"
+#include "tests/shell/ServiceContext.h"
 #include "tests/support/StatefulService.h"
 #include "tests/ui_notes/PlatformFakes.h"
 #include "tests/ui_notes/QtTestApp.h"
@@ -66,8 +48,6 @@
 #include "ui/notes/NoteComposeView.h"
 #include "ui/notes/NoteCreatedView.h"
 #include "ui/notes/NoteRevealView.h"
-#include "ui/platform/QtDocumentPicker.h"
-#include "ui/platform/QtMainThreadExecutor.h"
 #include "ui/settings/SettingsView.h"
 
 namespace tess {
@@ -75,14 +55,6 @@ namespace {
 
 using test::StatefulService;
 using testing::TempFolder;
-
-// The owner's check always passes; the lock switch stays off in this journey anyway.
-class GrantingAuthenticator final : public OwnerAuthenticator {
-public:
-    void authenticate(const std::string&, std::function<void(Answer)> done) override {
-        QTimer::singleShot(0, [done = std::move(done)] { done(Answer{Outcome::granted, {}}); });
-    }
-};
 
 // The first shown widget of type T in any visible window, or null.
 template <class T>
@@ -133,34 +105,7 @@ protected:
         setUnimplementedHandler(previousHandler_);
     }
 
-    // Live clients aimed at the test service; everything the app keeps stays in memory or in
-    // this test's own folders.
-    ShellContext context() {
-        Dependencies deps = Dependencies::test();
-        deps.set(APIClient::makeLive(service.origin(), session));
-        deps.set(ServiceSession::over(service.origin(), session));
-        deps.set(SignOutClient::make(service.origin(), session));
-        deps.set(CryptoEngine::live());
-        deps.set(SecureRandom::liveValue());
-        deps.set(Sleep::liveValue());
-        deps.set(Clock::liveValue());
-        deps.set(Calendar::liveValue());
-        deps.set(KeychainClient::inMemory());
-        deps.set(UserDefaults::inMemory());
-        deps.set(NoteHistoryClient::live(data.path()));
-        deps.set(StreamHistoryClient::live(data.path()));
-        deps.set(PurchaseStore::liveValue());
-        deps.set(WidgetCenter::liveValue());
-        deps.set(AppGroupDefaults::liveValue());
-        deps.set(UrlOpenerClient::over(urlOpener));
-        PlatformServices services;
-        services.pasteboard = std::make_shared<testing::RecordingPasteboard>();
-        services.haptics = std::make_shared<HapticsRecorder>();
-        services.urlOpener = urlOpener;
-        services.share = std::make_shared<testing::RecordingShareService>();
-        return ShellContext{std::move(deps), std::make_shared<QtMainThreadExecutor>(), std::move(services),
-                            std::make_shared<QtDocumentPicker>()};
-    }
+    ShellContext context() { return testing::serviceContext(service.origin(), session, data.path(), urlOpener); }
 
     // A picture of what the user sees: the window, or the sheet on top of it.
     void picture(QWidget& widget, const std::string& step) {
@@ -205,7 +150,7 @@ protected:
     TempFolder data;
     TempFolder config;
     std::shared_ptr<testing::RecordingUrlOpener> urlOpener = std::make_shared<testing::RecordingUrlOpener>();
-    GrantingAuthenticator authenticator;
+    testing::GrantingAuthenticator authenticator;
     RecordingPushPlatform push;
     std::unique_ptr<TessarinApp> app;
     std::unique_ptr<InstanceGate> gate;

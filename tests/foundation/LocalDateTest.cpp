@@ -4,6 +4,8 @@
 
 #include <limits>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace tess {
@@ -30,10 +32,28 @@ TEST(LocalDateTest, TheLocalesOwnAbbreviatedDateWithoutTime) {
         {"en_US", "Asia/Tokyo", "Nov 15, 2023"},
         {"ja_JP", "Asia/Tokyo", "2023年11月15日"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.locale) + " " + row.zone);
-        EXPECT_EQ(abbreviatedDate(kMoment, row.locale, row.zone), row.expected);
+    // Twice over: more locales and zones than are kept, and each format again once kept.
+    for (int round = 0; round < 2; ++round) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.locale) + " " + row.zone);
+            EXPECT_EQ(abbreviatedDate(kMoment, row.locale, row.zone), row.expected);
+        }
     }
+}
+
+TEST(LocalDateTest, ThreadsFormatAtOnce) {
+    const std::vector<std::pair<const char*, std::string>> locales = {
+        {"en_US", "Nov 14, 2023"}, {"de_DE", "14. Nov. 2023"}, {"ja_JP", "2023年11月14日"}};
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(locales.size() * 2, 0);
+    for (std::size_t i = 0; i < wrong.size(); ++i) {
+        threads.emplace_back([&, i] {
+            const auto& [locale, expected] = locales[i % locales.size()];
+            for (int n = 0; n < 300; ++n) wrong[i] += abbreviatedDate(kMoment + n % 60, locale, "UTC") != expected;
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < wrong.size(); ++i) EXPECT_EQ(wrong[i], 0) << locales[i % locales.size()].first;
 }
 
 TEST(LocalDateTest, TimesThatAreNoMomentGiveNothing) {

@@ -91,7 +91,7 @@ protected:
     void SetUp() override {
         if (GetParam().isSecretService && !keyringAvailable()) GTEST_SKIP() << "no private keyring (run-with-keyring.sh)";
         keychain = GetParam().make();
-        for (const char* account : {"username", "password"}) keychain.delete_(account);
+        for (const char* account : {"username", "password"}) keychain.delete_(account, {});
     }
     KeychainClient keychain;
 };
@@ -105,56 +105,56 @@ TEST_P(KeychainContract, Table) {
     const std::vector<Row> rows = {
         {"save then load",
          [](const KeychainClient& k) {
-             k.save("alice", "username");
-             EXPECT_EQ(k.load("username"), "alice");
-             EXPECT_EQ(k.load("password"), std::nullopt);   // accounts are apart
+             EXPECT_TRUE(k.save("alice", "username", {}));
+             EXPECT_EQ(k.load("username", {}), "alice");
+             EXPECT_EQ(k.load("password", {}), std::nullopt);   // accounts are apart
          }},
         {"overwrite leaves one item",
          [&](const KeychainClient& k) {
-             k.save("first", "password");
-             k.save("second", "password");
-             EXPECT_EQ(k.load("password"), "second");
+             EXPECT_TRUE(k.save("first", "password", {}));
+             EXPECT_TRUE(k.save("second", "password", {}));
+             EXPECT_EQ(k.load("password", {}), "second");
              if (secretService) {
                  EXPECT_EQ(itemCount(kService, "password"), 1u);
              }
          }},
         {"delete then absent",
          [](const KeychainClient& k) {
-             k.save("alice", "username");
-             k.delete_("username");
-             EXPECT_EQ(k.load("username"), std::nullopt);
+             EXPECT_TRUE(k.save("alice", "username", {}));
+             k.delete_("username", {});
+             EXPECT_EQ(k.load("username", {}), std::nullopt);
          }},
         {"delete of nothing",
          [](const KeychainClient& k) {
-             k.delete_("username");
-             k.delete_("username");
-             EXPECT_EQ(k.load("username"), std::nullopt);
+             k.delete_("username", {});
+             k.delete_("username", {});
+             EXPECT_EQ(k.load("username", {}), std::nullopt);
          }},
         {"surrounding spaces and an empty value are kept",
          [](const KeychainClient& k) {
-             k.save("  pass\tword  ", "password");
-             EXPECT_EQ(k.load("password"), "  pass\tword  ");
-             k.save("", "username");
-             EXPECT_EQ(k.load("username"), "");
+             EXPECT_TRUE(k.save("  pass\tword  ", "password", {}));
+             EXPECT_EQ(k.load("password", {}), "  pass\tword  ");
+             EXPECT_TRUE(k.save("", "username", {}));
+             EXPECT_EQ(k.load("username", {}), "");
          }},
         {"text beyond ASCII",
          [](const KeychainClient& k) {
-             k.save("\u00e9l\u00e8ve \U0001F511", "username");
-             EXPECT_EQ(k.load("username"), "\u00e9l\u00e8ve \U0001F511");
+             EXPECT_TRUE(k.save("\u00e9l\u00e8ve \U0001F511", "username", {}));
+             EXPECT_EQ(k.load("username", {}), "\u00e9l\u00e8ve \U0001F511");
          }},
         {"invalid UTF-8 reads as absent",
          [&](const KeychainClient& k) {
-             k.save(std::string("ab\xff\xfe", 4), "password");
+             EXPECT_TRUE(k.save(std::string("ab\xff\xfe", 4), "password", {}));
              // The in-memory value keeps bytes as given; only a real store is read back as text.
              if (secretService) {
-                 EXPECT_EQ(k.load("password"), std::nullopt);
+                 EXPECT_EQ(k.load("password", {}), std::nullopt);
              }
          }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         row.check(keychain);
-        for (const char* account : {"username", "password"}) keychain.delete_(account);
+        for (const char* account : {"username", "password"}) keychain.delete_(account, {});
     }
 }
 
@@ -212,14 +212,14 @@ TEST(SecretServiceKeychain, AnItemOutlivesTheProcessThatSavedIt) {
     if (!keyringAvailable()) GTEST_SKIP() << "no private keyring (run-with-keyring.sh)";
     const auto keychain = KeychainClient::secretService(kService);
     ASSERT_EQ(probe({"save", "username", " saved elsewhere "}, currentEnvironment()).status, 0);
-    EXPECT_EQ(keychain.load("username"), " saved elsewhere ");
+    EXPECT_EQ(keychain.load("username", {}), " saved elsewhere ");
 
-    keychain.save("from here", "password");
+    EXPECT_TRUE(keychain.save("from here", "password", {}));
     const ProbeRun loaded = probe({"load", "password"}, currentEnvironment());
     EXPECT_EQ(loaded.status, 0);
     EXPECT_EQ(loaded.output, "from here");
-    keychain.delete_("username");
-    keychain.delete_("password");
+    keychain.delete_("username", {});
+    keychain.delete_("password", {});
 }
 
 TEST(SecretServiceKeychain, WithoutABusALoadIsAbsentAndNothingIsWrittenUnderHome) {
@@ -230,7 +230,7 @@ TEST(SecretServiceKeychain, WithoutABusALoadIsAbsentAndNothingIsWrittenUnderHome
     const std::vector<std::string> bare = {"HOME=" + home.string(), "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
                                            "PATH=/usr/bin:/bin"};
     EXPECT_EQ(probe({"load", "username"}, bare).status, 3);
-    EXPECT_EQ(probe({"save", "username", "nobody"}, bare).status, 0);
+    EXPECT_EQ(probe({"save", "username", "nobody"}, bare).status, 4) << "nothing was stored";
     EXPECT_EQ(probe({"delete", "username"}, bare).status, 0);
     std::vector<std::string> written;
     for (const auto& entry : fs::recursive_directory_iterator(home)) {

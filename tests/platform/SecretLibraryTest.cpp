@@ -10,7 +10,7 @@ TEST(SecretLibrary, AMissingLibraryOrFunctionIsNamed) {
         const SecretLibrary library{SharedLibrary("libm.so.6")};
         ADD_FAILURE() << "opened a library without libsecret's functions";
     } catch (const SharedLibrary::Missing& error) {
-        EXPECT_STREQ(error.what(), "libm.so.6 has no function secret_password_lookup");
+        EXPECT_STREQ(error.what(), "libm.so.6 has no function secret_service_get_type");
     }
 }
 

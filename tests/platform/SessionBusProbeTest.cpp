@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
+#include "tests/support/HalfAliveBus.h"
 #include "tests/support/MuteSocket.h"
 
 namespace tess {
@@ -79,15 +81,45 @@ TEST(SessionBusProbe, WithoutAnAddressTheRuntimeFoldersSocketIsTheBus) {
     EXPECT_EQ(SessionBusProbe::socketPath(), std::nullopt);
 }
 
-TEST(SessionBusProbe, ABusThatNeverSpeaksIsSilentAtTheLimit) {
-    test::MuteSocket socket;
-    BusEnvironment environment(socket.busAddress(), std::nullopt);
+// Asked with a 300 ms limit, the bus at `address` is silent, and so is the accessibility bus behind
+// it; bounds far from the limit: the probe neither skipped the wait nor hung.
+void expectSilentAtTheLimit(const std::string& address) {
+    BusEnvironment environment(address, std::nullopt);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(SessionBusProbe::ask(300ms), Answer::silent);
-    // Bounds far from the limit: the probe neither skipped the wait nor hung.
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_GE(took, 250ms);
     EXPECT_LT(took, 10s);
+    const auto answers = SessionBusProbe::askWithAccessibility(300ms);
+    EXPECT_EQ(answers.bus, Answer::silent);
+    EXPECT_EQ(answers.accessibilityBus, Answer::silent);
+}
+
+TEST(SessionBusProbe, ABusThatNeverSpeaksIsSilentAtTheLimit) {
+    test::MuteSocket socket;
+    expectSilentAtTheLimit(socket.busAddress());
+}
+
+// Authenticated is not alive: a bus must answer the first call too.
+TEST(SessionBusProbe, ABusThatAuthenticatesAndAnswersNoMessageIsSilentAtTheLimit) {
+    test::HalfAliveBus bus;
+    expectSilentAtTheLimit(bus.busAddress());
+    EXPECT_EQ(bus.begun(), 2) << "each probe went past the authentication";
+}
+
+// A real bus (its own session, which could start an accessibility bus on demand): it answers, and
+// without an owner of the accessibility bus's name, none is started to answer the probe.
+TEST(SessionBusProbe, ARealBusAnswers) {
+    test::ChildProcess session({"/usr/bin/env", "dbus-run-session", "--", "sh", "-c",
+                                "echo \"$DBUS_SESSION_BUS_ADDRESS\"; cat >/dev/null"});
+    std::string address = session.hear();
+    ASSERT_FALSE(address.empty()) << "dbus-run-session did not start";
+    if (address.back() == '\n') address.pop_back();
+    BusEnvironment environment(address, std::nullopt);
+    EXPECT_EQ(SessionBusProbe::ask(10s), Answer::answers);
+    const auto answers = SessionBusProbe::askWithAccessibility(10s);
+    EXPECT_EQ(answers.bus, Answer::answers);
+    EXPECT_EQ(answers.accessibilityBus, Answer::none);
 }
 
 TEST(SessionBusProbe, AStopEndsTheWait) {
@@ -120,6 +152,9 @@ TEST(SessionBusProbe, NothingListeningOrNothingConfigured) {
         SCOPED_TRACE(row.name);
         BusEnvironment environment(row.address, std::nullopt);
         EXPECT_EQ(SessionBusProbe::ask(5s), row.answer);
+        const auto answers = SessionBusProbe::askWithAccessibility(5s);
+        EXPECT_EQ(answers.bus, row.answer);
+        EXPECT_EQ(answers.accessibilityBus, row.answer);
     }
 }
 

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,18 +32,14 @@ namespace fs = std::filesystem;
 // What a later start does: take the lock, hand the message over.
 bool sendFromAnotherStart(const fs::path& folder, std::string_view message) {
     InstanceGate second(folder);
-    return second.forward(message);
+    return second.forward(message) == InstanceGate::Forwarded::handedOver;
 }
 
 // A peer that writes `bytes` as they are, unframed, and closes: an older or broken sender, or
 // one cut off mid-write.
 bool sendRaw(const fs::path& folder, std::string_view bytes) {
-    const FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = (folder / "tessarin.socket").string();
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
+    const FileDescriptor fd(testing::connectToGate(folder));
+    if (fd.get() < 0) return false;
     return bytes.empty() || ::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
@@ -123,26 +123,52 @@ TEST(InstanceGate, AMessageCutOffMidWriteIsNotRoutedAWholeOneIs) {
 TEST(InstanceGate, AStaleSocketIsReplaced) {
     testing::TempFolder folder;
     const fs::path path = folder.path() / "tessarin.socket";
-    {
-        // A socket file no one listens on any more, as a crash leaves it.
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        ASSERT_EQ(::listen(fd, 1), 0);
-        ::close(fd);
-    }
+    // A socket file no one listens on any more, as a crash leaves it.
+    ASSERT_GE(FileDescriptor(testing::listenOnGateSocket(folder.path(), 1)).get(), 0);
     ASSERT_TRUE(fs::exists(path));
 
     InstanceGate first(folder.path());
-    EXPECT_FALSE(first.forward("activate"));
+    EXPECT_EQ(first.forward("activate"), InstanceGate::Forwarded::nobodyListens);
     std::vector<std::string> opened;
     first.onOpen = [&](const std::string& text) { opened.push_back(text); };
     first.listen();
     ASSERT_TRUE(sendFromAnotherStart(folder.path(), "open tessarin://compose"));
     EXPECT_TRUE(spinUntil([&] { return opened.size() == 1; }));
     EXPECT_EQ(opened, std::vector<std::string>{"tessarin://compose"});
+}
+
+// Each silent peer holds a descriptor of the running instance until it goes after the limit.
+// With more of them than the instance has descriptors, it rests while it has none left (rather
+// than spinning on a listener that reads ready at once), and a later whole message still arrives.
+TEST(InstanceGate, SilentPeersPastTheDescriptorLimitNeitherSpinItNorShutItForGood) {
+    constexpr int kDescriptors = 64;
+    constexpr int kSilentPeers = 2 * kDescriptors + 32;
+    testing::TempFolder folder;
+    QProcess first;
+    first.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gate-probe"), QString::fromStdString(folder.path().string()), QStringLiteral("activate"),
+                 QString::number(kDescriptors)});
+    ASSERT_TRUE(first.waitForReadyRead(60000));
+    ASSERT_EQ(first.readLine().toStdString(), "first\n");
+
+    std::deque<FileDescriptor> silent;
+    for (int i = 0; i < kSilentPeers; ++i) {
+        silent.emplace_back(testing::connectToGate(folder.path()));
+        ASSERT_GE(silent.back().get(), 0) << std::strerror(errno);
+    }
+    ASSERT_TRUE(sendFromAnotherStart(folder.path(), InstanceGate::openMessage(kLink)));
+    ASSERT_TRUE(first.waitForFinished(60000)) << "the message never arrived";
+    EXPECT_EQ(first.exitCode(), 0);
+    const std::string errors = first.readAllStandardError().toStdString();
+    EXPECT_GE(std::count(errors.begin(), errors.end(), '\n'), kDescriptors / 2) << "silent peers were closed";
+    long long cpu = -1;
+    long long wall = -1;
+    const std::string out = first.readAllStandardOutput().toStdString();
+    ASSERT_EQ(std::sscanf(out.c_str(), ("got open " + kLink + "\ncpu %lld wall %lld").c_str(), &cpu, &wall), 2) << out;
+    // Spinning, the processor time is about the time spent without a descriptor, which here is
+    // at least the limit of the first silent peers.
+    EXPECT_GE(wall, std::chrono::milliseconds(InstanceGate::kPeerLimit).count());
+    EXPECT_LT(cpu * 4, wall) << "cpu " << cpu << " ms in " << wall << " ms";
 }
 
 TEST(InstanceGate, AFolderOthersCanEnterIsRefused) {

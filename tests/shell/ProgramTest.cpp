@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "core/BuildConfig.h"
 #include "core/app/TessarinShortcuts.h"
@@ -98,10 +101,32 @@ TEST(Program, ABadOptionOrUnknownLinkIsOneLineAndExit2WithNothingForwarded) {
         EXPECT_TRUE(run.out.empty());
     }
     // Nothing reached the running instance: the next thing it gets is this.
-    InstanceGate(running.folder.path()).forward("activate");
+    ASSERT_EQ(InstanceGate(running.folder.path()).forward("activate"), InstanceGate::Forwarded::handedOver);
     ASSERT_TRUE(spinUntil([&] { return running.events() > 0; }));
     EXPECT_EQ(running.received, std::vector<std::string>{"activate"});
     EXPECT_EQ(running.dropped, 0);
+}
+
+// A running instance that takes no connection (hung, its queue full) is given up on after the
+// gate's limit: one line and exit 1, and the start does not become a second instance.
+TEST(Program, AnInstanceThatTakesNoConnectionIsGivenUpOnWithOneLine) {
+    TempFolder runtime;
+    TempFolder config;
+    testing::DeafListener hung(runtime.path());
+    ASSERT_TRUE(hung.full);
+    const fs::path socket = runtime.path() / "tessarin.socket";
+    struct stat before {};
+    ASSERT_EQ(::stat(socket.c_str(), &before), 0);
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramRun run = runTessarin({QStringLiteral("--intent=create-note")}, isolated(runtime.path(), config.path()));
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tessarin is already running but does not answer\n");
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_GE(took, InstanceGate::kPeerLimit) << "it gave up before the limit";
+    struct stat after {};
+    ASSERT_EQ(::stat(socket.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the running instance's socket was replaced";
 }
 
 fs::path suiteIn(const fs::path& config) { return config / "tessarin" / (std::string(build::kAppGroup) + ".ini"); }

@@ -2,35 +2,70 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <sys/resource.h>
 
 #include "app/InstanceGate.h"
 
 namespace {
 
-// `<test program> --gate-probe <folder> <message>`: one start of the app as far as the gate goes.
-// Prints "forwarded", or "first" and then "got <what arrived>" once one message came (at most 30 s).
+using Clock = std::chrono::steady_clock;
+
+std::chrono::milliseconds processorTime() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec);
+    const auto micros = std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(seconds + micros);
+}
+
+// `<test program> --gate-probe <folder> <message> [<descriptor limit>]`: one start of the app as
+// far as the gate goes. Prints "forwarded" or "no answer", or "first" and then "got <what
+// arrived>" once one message came (at most 60 s). With a limit, the first start listens with no
+// more descriptors than that and then also prints "cpu <ms> wall <ms>": its processor and clock
+// time from listening to the message.
 int gateProbe(int argc, char** argv) {
-    if (argc != 4) return 64;
+    if (argc != 4 && argc != 5) return 64;
     tess::InstanceGate gate(argv[2]);
-    if (gate.forward(argv[3])) {
-        std::puts("forwarded");
-        return 0;
+    switch (gate.forward(argv[3])) {
+        case tess::InstanceGate::Forwarded::handedOver:
+            std::puts("forwarded");
+            return 0;
+        case tess::InstanceGate::Forwarded::noAnswer:
+            std::puts("no answer");
+            return 1;
+        case tess::InstanceGate::Forwarded::nobodyListens:
+            break;
     }
     QCoreApplication app(argc, argv);
-    gate.onOpen = [](const std::string& text) {
-        std::printf("got open %s\n", text.c_str());
+    const bool limited = argc == 5;
+    Clock::time_point started;
+    std::chrono::milliseconds cpuAtStart{};
+    const auto got = [&](const std::string& what) {
+        std::printf("got %s\n", what.c_str());
+        if (limited) {
+            const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+            std::printf("cpu %lld wall %lld\n", static_cast<long long>((processorTime() - cpuAtStart).count()),
+                        static_cast<long long>(wall.count()));
+        }
         QCoreApplication::quit();
     };
-    gate.onActivate = [] {
-        std::puts("got activate");
-        QCoreApplication::quit();
-    };
+    gate.onOpen = [&](const std::string& text) { got("open " + text); };
+    gate.onActivate = [&] { got("activate"); };
     gate.listen();
+    if (limited) {
+        const rlimit limit{std::strtoul(argv[4], nullptr, 10), std::strtoul(argv[4], nullptr, 10)};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 65;
+        started = Clock::now();
+        cpuAtStart = processorTime();
+    }
     std::puts("first");
     std::fflush(stdout);
-    QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(3); });
     return QCoreApplication::exec();
 }
 

@@ -71,6 +71,38 @@ TEST(OrderlyQuit, WorkPastItsPointOfNoReturnFinishesBeforeShutdownReturns) {
     opener.join();
 }
 
+// Finishing work that waits on a person (a keyring's unlock prompt) is let go by the quit, not by
+// its effect's cancel.
+TEST(OrderlyQuit, AWaitOnTheUserInFinishingWorkEndsAtTheQuitNotAtTheCancel) {
+    EffectPool pool(std::chrono::seconds(30));
+    Gate begun;
+    Gate stopSeen;
+    Gate user;
+    std::atomic<bool> quitBeforeCancel{true};
+    std::atomic<bool> answered{true};
+    std::stop_source stop;
+    pool.submit([=, &quitBeforeCancel, &answered, token = stop.get_token()] {
+        auto finishing = MustFinish::begin(token);
+        if (!finishing) return;
+        begun.open();
+        Gate().wait(token);   // the effect is cancelled
+        quitBeforeCancel = finishing->quitToken().stop_requested();
+        stopSeen.open();
+        answered = user.wait(finishing->quitToken());
+    }, stop);
+    ASSERT_TRUE(begun.waitUntilOpen());
+    stop.request_stop();
+    ASSERT_TRUE(stopSeen.waitUntilOpen());
+    EXPECT_FALSE(quitBeforeCancel.load()) << "the cancel alone leaves the wait on";
+    ASSERT_TRUE(user.waitForArrivals());
+    EXPECT_TRUE(pool.shutdown(kGenerous));
+    EXPECT_FALSE(answered.load()) << "the quit ended the wait";
+}
+
+TEST(OrderlyQuit, OffAPoolThreadTheQuitTokenNeverFires) {
+    EXPECT_FALSE(EffectPool::quitToken().stop_possible());
+}
+
 TEST(OrderlyQuit, ReportsWorkStillRunningAtTheLimit) {
     auto pool = std::make_shared<EffectPool>(std::chrono::seconds(30));
     Gate held;

@@ -1,118 +1,205 @@
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/api/PinnedSession.h"
 #include "core/api/ServiceSession.h"
-#include "core/api/TransportError.h"
 #include "core/streams/SseReader.h"
 #include "tests/streams/StreamFakes.h"
+#include "tests/support/RawTlsResponder.h"
+#include "tests/support/StoppedPort.h"
+#include "tests/support/TestPki.h"
+#include "tests/support/TestService.h"
 
 namespace tess {
 namespace {
 
 using test::kFullToken;
+using test::ScriptedReply;
 
-// One scripted answer to a join: a reply, or a transfer that fails.
-using JoinAnswer = std::variant<HttpReply, TransportError::Kind>;
+const std::string kJoinPath = "/api/stream/" + kFullToken + "/join";
+const std::string kEventsPath = "/api/stream/" + kFullToken + "/events";
+constexpr std::size_t kTries = 6;
+const std::vector<double> kGrowing{2, 4, 8, 16, 30, 30};
 
-const HttpReply kJoined{200, R"({"accessToken":"acc","mode":"chat"})"};
+ServiceSession sessionTo(const std::string& origin, const std::string& spki,
+                         std::chrono::milliseconds idle = std::chrono::seconds(10)) {
+    auto pinned = std::make_shared<PinnedSession>("localhost", std::vector<std::string>{spki},
+                                                  test::TestPki::shared().rsa().rootPem, idle);
+    return ServiceSession::over(origin, pinned);
+}
+
+ServiceSession sessionTo(const test::TestService& service) {
+    return sessionTo(service.origin(), test::TestPki::shared().rsa().intermediateSpki);
+}
 
 struct JoinRun {
     std::vector<std::string> reports;
-    std::size_t joins = 0;
     std::vector<double> waits;
 };
 
-// Answers the joins in turn; the first feed request stops the run, as a screen going away would.
-JoinRun runJoins(std::vector<JoinAnswer> answers, std::function<bool(std::stop_source&)> pause = {}) {
-    struct Shared {
-        std::mutex mutex;
-        std::vector<JoinAnswer> answers;
-        std::size_t joins = 0;
-    };
-    auto shared = std::make_shared<Shared>();
-    shared->answers = std::move(answers);
+// Runs the reader on this thread with a fake clock: every wait is recorded and passes at once,
+// and the run is stopped in the wait after `tries` failed joins, as a screen going away would.
+JoinRun runJoins(const ServiceSession& session, std::size_t tries = kTries) {
     std::stop_source stop;
-    ServiceSession session;
-    session.origin = "https://service.test";
-    session.data = [shared](HttpRequest, std::stop_token) {
-        JoinAnswer answer;
-        {
-            std::lock_guard lock(shared->mutex);
-            answer = shared->answers.at(shared->joins++);
-        }
-        if (const auto* kind = std::get_if<TransportError::Kind>(&answer)) throw TransportError(*kind);
-        return std::get<HttpReply>(answer);
-    };
-    session.streamed = [&stop](HttpRequest, const ServiceSession::StatusSink&, const ServiceSession::DataSink&,
-                               std::stop_token) -> std::optional<long> {
+    std::mutex mutex;
+    std::vector<double> waits;
+    const Sleep sleep{[&](double seconds, std::stop_token) {
+        std::lock_guard lock(mutex);
+        waits.push_back(seconds);
+        if (waits.size() < tries) return true;
         stop.request_stop();
-        throw TransportError(TransportError::Kind::cancelled);
-    };
-    test::RecordingSleep recording;
-    Sleep sleep = recording.sleep();
-    if (pause) {
-        sleep = Sleep{[&stop, pause, inner = recording.sleep()](double seconds, std::stop_token token) {
-            inner.sleep(seconds, token);
-            return pause(stop);
-        }};
-    }
+        return false;
+    }};
     test::ReaderRecord record;
     sseReader(kFullToken, CryptoEngine::live(), session, sleep, record.events(), stop.get_token());
-    return JoinRun{record.reports(), shared->joins, recording.waits()};
+    std::lock_guard lock(mutex);
+    return JoinRun{record.reports(), waits};
 }
 
-TEST(SseReaderJoin, AJoinThatCouldNotBeMadeIsTriedAgainAfterAPause) {
+std::vector<std::string> times(std::size_t count, const std::string& report) {
+    return std::vector<std::string>(count, report);
+}
+
+ScriptedReply withRetryAfter(ScriptedReply reply, std::string value) {
+    reply.headers = {{"Retry-After", std::move(value)}};
+    return reply;
+}
+
+TEST(SseReaderJoin, WhatTheServiceAnswersDecidesWhetherTheJoinIsTriedAgain) {
+    enum class Verdict { retried, ended, closed };
+    const ScriptedReply unavailable = ScriptedReply::json(503, R"({"error":"Service unavailable"})");
+    const ScriptedReply slowDown = ScriptedReply::json(429, R"({"error":"Slow down"})");
     const struct {
         const char* name;
-        JoinAnswer failure;
+        ScriptedReply reply;
+        Verdict verdict;
+        std::string message;
+        std::vector<double> waits;  // before the next try, after each failed one
+    } cases[] = {
+        {"408", ScriptedReply::json(408, R"({"error":"Request Timeout"})"), Verdict::retried, "Request Timeout", kGrowing},
+        {"429", slowDown, Verdict::retried, "Too many requests. Please slow down.", kGrowing},
+        {"429, Retry-After 45", withRetryAfter(slowDown, "45"), Verdict::retried, "Too many requests. Please slow down.",
+         {45, 45, 45, 45, 45, 45}},
+        {"429, Retry-After beyond 60", withRetryAfter(slowDown, "3600"), Verdict::retried,
+         "Too many requests. Please slow down.", {60, 60, 60, 60, 60, 60}},
+        {"503, Retry-After shorter than the wait", withRetryAfter(unavailable, "5"), Verdict::retried,
+         "Service unavailable", {5, 5, 8, 16, 30, 30}},
+        {"503, Retry-After as a date", withRetryAfter(unavailable, "Wed, 21 Oct 2015 07:28:00 GMT"), Verdict::retried,
+         "Service unavailable", kGrowing},
+        {"500, empty", ScriptedReply::text(500, "", ""), Verdict::retried, "HTTP 500", kGrowing},
+        {"502", ScriptedReply::text(502, "<html>Bad Gateway</html>", "text/html"), Verdict::retried,
+         "<html>Bad Gateway</html>", kGrowing},
+        {"400", withRetryAfter(ScriptedReply::json(400, R"({"error":"Bad request"})"), "1"), Verdict::ended,
+         "Bad request", {}},
+        {"409", ScriptedReply::json(409, R"({"error":"Conflict"})"), Verdict::ended, "Conflict", {}},
+        {"422, empty", ScriptedReply::text(422, "", ""), Verdict::ended, "HTTP 422", {}},
+        {"200 without an access token", ScriptedReply::json(200, R"({"error":"Stream not found"})"), Verdict::ended,
+         "Unexpected response from server.", {}},
+        {"200 with a wrong type", ScriptedReply::json(200, R"({"accessToken":"a","userNum":"3"})"), Verdict::ended,
+         "Unexpected response from server.", {}},
+        {"200, not JSON", ScriptedReply::text(200, "not json"), Verdict::ended, "Unexpected response from server.", {}},
+        {"401", ScriptedReply::json(401, R"({"error":"No"})"), Verdict::closed, "", {}},
+        {"403", ScriptedReply::json(403, R"({"error":"No"})"), Verdict::closed, "", {}},
+        {"404", ScriptedReply::json(404, R"({"error":"Stream not found"})"), Verdict::closed, "", {}},
+        {"410", ScriptedReply::json(410, R"({"error":"Gone"})"), Verdict::closed, "", {}},
+    };
+    test::TestService service;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        service.reply("POST", kJoinPath, c.reply);
+        const JoinRun run = runJoins(sessionTo(service));
+        switch (c.verdict) {
+            case Verdict::retried:
+                EXPECT_EQ(run.reports, times(kTries, "join failed " + c.message));
+                EXPECT_EQ(service.requests().size(), kTries);
+                break;
+            case Verdict::ended:
+                EXPECT_EQ(run.reports, times(1, "join ended " + c.message));
+                EXPECT_EQ(service.requests().size(), 1u);  // never asked again
+                break;
+            case Verdict::closed:
+                EXPECT_EQ(run.reports, times(1, "ended false"));
+                EXPECT_EQ(service.requests().size(), 1u);
+                break;
+        }
+        EXPECT_EQ(run.waits, c.waits);
+    }
+}
+
+TEST(SseReaderJoin, ATransferThatMayPassLaterIsTriedAgain) {
+    const auto& pki = test::TestPki::shared();
+    test::StoppedPort stopped;
+    test::TestService silent;
+    ScriptedReply hang;
+    hang.hang = true;
+    silent.reply("POST", kJoinPath, hang);
+    test::TestService unverified(pki.selfSigned());
+    test::TestService served;
+    const struct {
+        const char* name;
+        ServiceSession session;
         std::string message;
     } cases[] = {
-        {"no connection", TransportError::Kind::offline, "Could not connect to the server."},
-        {"time-out", TransportError::Kind::timedOut, "The request timed out."},
-        {"TLS", TransportError::Kind::tls, "A secure connection to the server could not be made."},
-        {"wrong pin", TransportError::Kind::pinningRefused, "The server's identity could not be verified."},
-        {"service error", HttpReply{503, R"({"error":"Service unavailable"})"}, "Service unavailable"},
-        {"bare 500", HttpReply{500, ""}, "HTTP 500"},
-        {"rate limited", HttpReply{429, ""}, "Too many requests. Please slow down."},
-        {"not HTTP", HttpReply{std::nullopt, "SSH-2.0"}, "No HTTP response"},
-        {"no access token", HttpReply{200, R"({"error":"Stream not found"})"}, "Unexpected response from server."},
-        {"wrong type", HttpReply{200, R"({"accessToken":"a","userNum":"3"})"}, "Unexpected response from server."},
-        {"not JSON", HttpReply{200, "not json"}, "Unexpected response from server."},
+        {"no connection", sessionTo("https://localhost:" + std::to_string(stopped.port()), pki.rsa().intermediateSpki),
+         "Could not connect to the server."},
+        // The reader's own idle limit, made short: the service never answers.
+        {"time-out", sessionTo(silent.origin(), pki.rsa().intermediateSpki, std::chrono::milliseconds(300)),
+         "The request timed out."},
+        {"TLS", sessionTo(unverified.origin(), pki.rsa().intermediateSpki),
+         "A secure connection to the server could not be made."},
+        {"another key", sessionTo(served.origin(), pki.ecdsa().leafSpki), "The server's identity could not be verified."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const JoinRun run = runJoins({c.failure, c.failure, kJoined});
-        EXPECT_EQ(run.reports, (std::vector<std::string>{"join failed " + c.message, "join failed " + c.message,
-                                                         "joined acc chat -"}));
-        EXPECT_EQ(run.joins, 3u);
-        EXPECT_EQ(run.waits, (std::vector<double>{2.0, 2.0}));
+        const JoinRun run = runJoins(c.session);
+        EXPECT_EQ(run.reports, times(kTries, "join failed " + c.message));
+        EXPECT_EQ(run.waits, kGrowing);
     }
+    EXPECT_TRUE(served.requests().empty());
 }
 
-TEST(SseReaderJoin, OnlyARefusalOfTheStreamEndsIt) {
-    for (long status : {401L, 403L, 404L, 410L}) {
-        SCOPED_TRACE(status);
-        const JoinRun run = runJoins({HttpReply{status, R"({"error":"Stream not found"})"}});
-        EXPECT_EQ(run.reports, std::vector<std::string>{"ended false"});
-        EXPECT_EQ(run.joins, 1u);
-        EXPECT_TRUE(run.waits.empty());
+TEST(SseReaderJoin, AReplyThatIsNotHttpEndsTheJoining) {
+    test::RawTlsResponder responder("SSH-2.0-not-a-web-server\r\n\r\n");
+    const JoinRun run = runJoins(sessionTo(responder.origin(), test::TestPki::shared().rsa().intermediateSpki));
+    EXPECT_EQ(run.reports, times(1, "join ended No HTTP response"));
+    EXPECT_TRUE(run.waits.empty());
+}
+
+TEST(SseReaderJoin, AJoinThatPassesLaterIsMadeAndTheWaitsStartAfreshWithTheNextRun) {
+    test::TestService service;
+    std::mutex mutex;
+    std::size_t joins = 0;
+    service.handle("POST", kJoinPath, [&](const test::RecordedRequest&) {
+        std::lock_guard lock(mutex);
+        if (++joins % 3 != 0) return ScriptedReply::json(503, R"({"error":"Service unavailable"})");
+        return ScriptedReply::json(200, R"({"accessToken":"acc","mode":"chat"})");
+    });
+    service.reply("GET", kEventsPath, ScriptedReply::json(404, R"({"error":"Stream not found"})"));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const JoinRun joined = runJoins(sessionTo(service));
+        EXPECT_EQ(joined.reports, (std::vector<std::string>{"join failed Service unavailable",
+                                                            "join failed Service unavailable", "joined acc chat -",
+                                                            "ended false"}));
+        EXPECT_EQ(joined.waits, (std::vector<double>{2, 4}));
     }
 }
 
 TEST(SseReaderJoin, AStopDuringThePauseEndsTheRunWithNothingMore) {
-    const JoinRun run = runJoins({TransportError::Kind::offline, kJoined}, [](std::stop_source& stop) {
-        stop.request_stop();  // the screen went away while the reader waited
-        return false;
-    });
-    EXPECT_EQ(run.reports, std::vector<std::string>{"join failed Could not connect to the server."});
-    EXPECT_EQ(run.joins, 1u);
+    test::StoppedPort stopped;
+    const JoinRun run = runJoins(
+        sessionTo("https://localhost:" + std::to_string(stopped.port()), test::TestPki::shared().rsa().intermediateSpki),
+        1);
+    EXPECT_EQ(run.reports, times(1, "join failed Could not connect to the server."));
+    EXPECT_EQ(run.waits, std::vector<double>{2});
 }
 
 }  // namespace

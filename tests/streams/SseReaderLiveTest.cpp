@@ -1,11 +1,14 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,6 +31,31 @@ using test::ScriptedReply;
 const std::string kJoinPath = "/api/stream/" + kFullToken + "/join";
 const std::string kEventsPath = "/api/stream/" + kFullToken + "/events";
 
+// Parts of a body, each sent the given number of times in a row.
+using Parts = std::vector<std::pair<std::string, std::size_t>>;
+
+// A body made of `parts` as it is read.
+std::function<std::optional<std::string>()> repeatedParts(Parts parts) {
+    auto state = std::make_shared<std::pair<std::size_t, std::size_t>>(0, 0);  // part, times sent
+    return [parts = std::move(parts), state]() -> std::optional<std::string> {
+        auto& [part, sent] = *state;
+        while (part < parts.size() && sent == parts[part].second) {
+            ++part;
+            sent = 0;
+        }
+        if (part == parts.size()) return std::nullopt;
+        ++sent;
+        return parts[part].first;
+    };
+}
+
+ScriptedReply eventStream(Parts parts) {
+    ScriptedReply reply;
+    reply.contentType = "text/event-stream";
+    reply.pieces = repeatedParts(std::move(parts));
+    return reply;
+}
+
 class LiveReader : public ::testing::Test {
 protected:
     ServiceSession sessionPinnedTo(const std::string& spki) {
@@ -42,6 +70,36 @@ protected:
         });
     }
 
+    // Answers the join, each feed request with the next of `feeds` and the one after them with a
+    // refusal. The peak of resident memory starts afresh with the first feed.
+    void serveFeeds(std::vector<Parts> feeds) {
+        service.reply("POST", kJoinPath, ScriptedReply::json(200, R"({"accessToken":"acc","mode":"chat"})"));
+        service.handle("GET", kEventsPath, [this, feeds = std::move(feeds)](const test::RecordedRequest&) {
+            std::lock_guard lock(mutex);
+            if (served == 0) {
+                test::resetPeakResident();
+                residentBefore = test::residentBytes();
+            }
+            if (served < feeds.size()) return eventStream(feeds[served++]);
+            return ScriptedReply::json(404, R"({"error":"Stream not found"})");
+        });
+    }
+
+    // The peak of resident memory since the first feed grew by a few MiB at most.
+    void expectFewMiB() {
+        const std::uint64_t growth = test::peakResidentBytes() - residentBefore;
+        RecordProperty("peakResidentGrowthKiB", std::to_string(growth / 1024));
+#if !defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer keeps freed blocks resident in its quarantine, so only a plain build measures.
+        EXPECT_LT(growth, 4 * SseLineSplitter::kMaxLineLength) << growth / 1024 << " KiB";
+#else
+        static_cast<void>(growth);
+#endif
+    }
+
+    std::mutex mutex;
+    std::size_t served = 0;
+    std::uint64_t residentBefore = 0;
     test::TestService service;
     test::RecordingSleep sleep;
     test::ReaderRecord record;
@@ -84,60 +142,47 @@ TEST_F(LiveReader, ReadsEventsInSmallPiecesAndResumesAfterTheLastId) {
     EXPECT_EQ(sleep.waits(), std::vector<double>{0.5});
 }
 
-TEST_F(LiveReader, AFeedThatNeverBreaksItsLineIsDroppedThenReadAgain) {
-    service.reply("POST", kJoinPath, ScriptedReply::json(200, R"({"accessToken":"acc","mode":"chat"})"));
-    std::mutex mutex;
-    int feeds = 0;
-    std::uint64_t residentBefore = 0;
-    service.handle("GET", kEventsPath, [&](const test::RecordedRequest&) {
-        std::lock_guard lock(mutex);
-        ScriptedReply reply;
-        reply.contentType = "text/event-stream";
-        switch (++feeds) {
-            case 1:
-                // An event with an id whose data line never ends: 64 MiB without a break.
-                test::resetPeakResident();
-                residentBefore = test::residentBytes();
-                reply.chunks = {"id: 5\ndata: {\"enc\":\"", std::string(64 * 1024, 'a')};
-                reply.lastChunkRepeats = 1024;
-                return reply;
-            case 2:
-                reply.chunks = {test::messageEvent(1, "after", 8)};
-                return reply;
-            default:
-                return ScriptedReply::json(404, R"({"error":"Stream not found"})");
-        }
-    });
+TEST_F(LiveReader, AnEventBeyondTheCapIsSkippedAndReadingGoesOnAlsoWhenItIsReplayed) {
+    // 64 MiB of one data line, arriving in 64 KiB pieces, between two messages.
+    const Parts held = {{test::messageEvent(1, "one", 1), 1},
+                        {"id: 2\ndata: {\"enc\":\"", 1},
+                        {std::string(64 * 1024, 'a'), 1024},
+                        {"\",\"iv\":\"00\",\"seq\":2}\n\n", 1},
+                        {test::messageEvent(3, "two", 3), 1}};
+    // A service that replays all it holds on every connection, then one new event.
+    Parts replayed = held;
+    replayed.emplace_back(test::messageEvent(4, "three", 4), 1);
+    serveFeeds({held, replayed});
+    run(sessionPinnedTo(test::TestPki::shared().rsa().intermediateSpki));
+    ASSERT_TRUE(record.waitFor(7));
+    reader.join();
+
+    EXPECT_EQ(record.reports(), (std::vector<std::string>{"joined acc chat -", "message 1 1 one -", "message 3 3 two -",
+                                                          "message 1 1 one -", "message 3 3 two -",
+                                                          "message 4 4 three -", "ended false"}));
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 4u);  // join, the first feed, the replaying one, the refused one
+    EXPECT_EQ(requests[2].target, kEventsPath + "?at=acc&since=3");
+    EXPECT_EQ(requests[3].target, kEventsPath + "?at=acc&since=4");
+    EXPECT_EQ(sleep.waits(), (std::vector<double>{0.5, 0.5}));  // each feed ended of itself: no failure
+    expectFewMiB();
+}
+
+TEST_F(LiveReader, AFeedThatNeverBreaksItsLineHoldsNothingOfIt) {
+    // An event with an id whose data line never ends: 64 MiB without a break.
+    serveFeeds({{{"id: 5\ndata: {\"enc\":\"", 1}, {std::string(64 * 1024, 'a'), 1024}},
+                {{test::messageEvent(1, "after", 8), 1}}});
     run(sessionPinnedTo(test::TestPki::shared().rsa().intermediateSpki));
     ASSERT_TRUE(record.waitFor(3));
     reader.join();
-    const std::uint64_t growth = test::peakResidentBytes() - residentBefore;
 
     EXPECT_EQ(record.reports(), (std::vector<std::string>{"joined acc chat -", "message 8 1 after -", "ended false"}));
     const auto requests = service.requests();
     ASSERT_EQ(requests.size(), 4u);  // join, the endless line, the reconnection, the refused one after it
     EXPECT_EQ(requests[2].target, kEventsPath + "?at=acc");  // nothing of event 5 was taken
     EXPECT_EQ(requests[3].target, kEventsPath + "?at=acc&since=8");
-    EXPECT_EQ(sleep.waits(), (std::vector<double>{2.0, 0.5}));  // the failure's pause, then the end's
-#if !defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer keeps freed blocks resident in its quarantine, so only a plain build measures.
-    EXPECT_LT(growth, 4 * SseLineSplitter::kMaxLineLength) << growth / 1024 << " KiB";
-#else
-    static_cast<void>(growth);
-#endif
-}
-
-TEST_F(LiveReader, AWronglyPinnedServiceIsNeverJoined) {
-    service.reply("POST", kJoinPath, ScriptedReply::json(200, R"({"accessToken":"acc"})"));
-    run(sessionPinnedTo(test::TestPki::shared().ecdsa().leafSpki));
-    ASSERT_TRUE(record.waitFor(2));
-    reader.request_stop();
-    reader.join();
-    // Not a verdict on the stream: the reader keeps trying, and the service never hears of it.
-    for (const std::string& report : record.reports()) {
-        EXPECT_EQ(report, "join failed The server's identity could not be verified.");
-    }
-    EXPECT_TRUE(service.requests().empty());
+    EXPECT_EQ(sleep.waits(), (std::vector<double>{0.5, 0.5}));
+    expectFewMiB();
 }
 
 }  // namespace

@@ -131,52 +131,54 @@ TEST(SseLineSplitter, SplitsAtEveryKindOfBreakAcrossPieces) {
         SseLineSplitter splitter;
         std::vector<std::string> lines;
         for (const std::string& piece : c.pieces) {
-            splitter.feed(piece, [&](std::string_view line) {
-                lines.emplace_back(line);
-                return true;
-            });
+            splitter.feed(
+                piece,
+                [&](std::string_view line) {
+                    lines.emplace_back(line);
+                    return true;
+                },
+                [] { ADD_FAILURE(); });
         }
         EXPECT_EQ(lines, c.lines) << c.pieces.front();
     }
 }
 
-TEST(SseLineSplitter, NeverHoldsALineBeyondTheCap) {
+TEST(SseLineSplitter, SkipsALineBeyondTheCapAndReadsOn) {
     constexpr std::size_t kCap = SseLineSplitter::kMaxLineLength;
-    using Fed = SseLineSplitter::Fed;
     const std::string full(kCap, 'x');
     const struct {
         const char* name;
         std::vector<std::string> pieces;
-        std::vector<std::size_t> lineSizes;
-        Fed last;  // what the last piece gave
+        std::vector<std::string> lines;  // short lines as they are, others by size; "skipped" for a report
     } cases[] = {
-        {"a line of the cap, whole", {"a\n" + full + "\n"}, {1, kCap}, Fed::taken},
-        {"a line of the cap, in pieces", {"a\n" + full.substr(1), "x", "\r", "\n"}, {1, kCap}, Fed::taken},
-        {"one more, whole", {"a\n" + full + "x\nb\n"}, {1}, Fed::overlong},
-        {"one more, unfinished", {"a\n" + full + "x"}, {1}, Fed::overlong},
-        {"one more, in pieces", {"a\n", full, "x"}, {1}, Fed::overlong},
-        {"nothing after", {full + "x", "b\n"}, {}, Fed::overlong},
+        {"a line of the cap, whole", {"a\n" + full + "\n"}, {"a", "1048576 bytes"}},
+        {"a line of the cap, in pieces", {"a\n" + full.substr(1), "x", "\r", "\n"}, {"a", "1048576 bytes"}},
+        {"one more, whole", {"a\n" + full + "x\nb\n"}, {"a", "skipped", "b"}},
+        {"one more, its end in later pieces", {"a\n" + full + "x", "yz\r", "\nb\n"}, {"a", "skipped", "b"}},
+        {"one more, in pieces", {"a\n", full, "x", "y\n", "b\n"}, {"a", "skipped", "b"}},
+        {"held, then beyond", {full.substr(10), "0123456789", "x\rb\n"}, {"skipped", "b"}},
+        {"two in a row", {full + "x\n" + full + "y\r\nc\n"}, {"skipped", "skipped", "c"}},
+        {"unfinished across pieces", {full + "x", "b\n", "c\n"}, {"skipped", "c"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         SseLineSplitter splitter;
-        std::vector<std::size_t> sizes;
-        Fed fed = Fed::taken;
-        for (const std::string& piece : c.pieces) {
-            fed = splitter.feed(piece, [&](std::string_view line) {
-                sizes.push_back(line.size());
-                return true;
-            });
-        }
-        EXPECT_EQ(sizes, c.lineSizes) << c.name;
-        EXPECT_EQ(fed, c.last) << c.name;
-        // A new connection starts clean.
-        splitter.reset();
         std::vector<std::string> lines;
-        EXPECT_EQ(splitter.feed("b\n", [&](std::string_view line) {
-            lines.emplace_back(line);
+        const auto onLine = [&](std::string_view line) {
+            lines.push_back(line.size() <= 16 ? std::string(line) : std::to_string(line.size()) + " bytes");
             return true;
-        }), Fed::taken);
-        EXPECT_EQ(lines, std::vector<std::string>{"b"}) << c.name;
+        };
+        for (const std::string& piece : c.pieces) {
+            EXPECT_EQ(splitter.feed(piece, onLine, [&] { lines.emplace_back("skipped"); }),
+                      SseLineSplitter::Fed::taken);
+        }
+        EXPECT_EQ(lines, c.lines);
+        // A new connection starts clean, also in the middle of a skipped line.
+        splitter.feed(full + "x", onLine, [] {});
+        splitter.reset();
+        lines.clear();
+        splitter.feed("b\n", onLine, [] { ADD_FAILURE(); });
+        EXPECT_EQ(lines, std::vector<std::string>{"b"});
     }
 }
 
@@ -193,8 +195,8 @@ TEST(SseLineSplitter, AHeldLineReachesTheEventWithoutACopy) {
         if (auto e = assembler.line(std::forward<decltype(line)>(line))) event = std::move(e);
         return true;
     };
-    splitter.feed("id: 1\ndata: " + data.substr(0, 10), onLine);
-    splitter.feed(data.substr(10) + "\n\n", onLine);
+    splitter.feed("id: 1\ndata: " + data.substr(0, 10), onLine, [] { ADD_FAILURE(); });
+    splitter.feed(data.substr(10) + "\n\n", onLine, [] { ADD_FAILURE(); });
     ASSERT_TRUE(event);
     EXPECT_EQ(*event, (SseEvent{1, data}));
     ASSERT_NE(held, nullptr) << "the data line began in the first piece";
@@ -214,11 +216,17 @@ TEST(SseEventAssembler, KeepsTheLastIdAndDataLines) {
         {{"id: +5", "data: x", ""}, SseEvent{5, "x"}},
         {{"id: 9223372036854775808", "data: x", ""}, SseEvent{std::nullopt, "x"}},  // beyond int64
         {{"id: 1", "data:x", ": comment", ""}, std::nullopt},        // no data line
+        // "<drop>": a line beyond the cap; the event it is part of gives nothing, the next one counts.
+        {{"id: 7", "data: x", "<drop>", "data: y", "id: 8", ""}, std::nullopt},
+        {{"<drop>", "id: 7", "data: x", "", "data: y", ""}, SseEvent{std::nullopt, "y"}},
     };
     for (const auto& c : cases) {
         SseEventAssembler assembler;
         std::optional<SseEvent> event;
-        for (const std::string& line : c.lines) event = assembler.line(line);
+        for (const std::string& line : c.lines) {
+            if (line == "<drop>") assembler.dropEvent();
+            else event = assembler.line(line);
+        }
         EXPECT_EQ(event, c.event) << c.lines.front();
     }
 }
@@ -256,7 +264,7 @@ TEST(SseReader, ReconnectsAfterTheLastDeliveredId) {
     }
 }
 
-TEST(SseReader, ALineBeyondTheCapFailsTheConnectionAndSendsNothingOfItsEvent) {
+TEST(SseReader, AnEventWithALineBeyondTheCapIsDroppedAndReadingGoesOn) {
     const std::string endless = std::string(SseLineSplitter::kMaxLineLength, 'a');
     const struct {
         const char* name;
@@ -265,15 +273,19 @@ TEST(SseReader, ALineBeyondTheCapFailsTheConnectionAndSendsNothingOfItsEvent) {
         {"in one piece", {"id: 5\ndata: {\"enc\":\"" + endless + "\"}\n\n"}},
         {"in pieces", {"id: 5\ndata: {", endless, "\"}\n\n"}},
         {"after the data line", {"id: 5\ndata: " + sealedData(5, "lost") + "\n: " + endless + "\n\n"}},
+        {"before the id and data lines", {": " + endless + "\r\nid: 5\ndata: " + sealedData(5, "lost") + "\n\n"}},
+        {"before a data line held across pieces", {": " + endless + "\nid: 5\ndata: {", sealedData(5, "lost").substr(1) + "\n\n"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         std::vector<std::string> pieces = c.pieces;
-        pieces.push_back(messageEvent(6, "not read", 6));  // the rest of the dropped connection
+        pieces.push_back(messageEvent(6, "read on"));  // on the same connection, without an id
         const ReaderRun run = runReader(kJoin, {Connection{200, pieces}, Connection{200, {messageEvent(7, "next", 7)}}});
-        EXPECT_EQ(run.reports, (std::vector<std::string>{"joined acc-1 chat Ana", "message 7 7 next -"})) << c.name;
-        ASSERT_EQ(run.requests.size(), 4u) << c.name;
-        EXPECT_EQ(run.requests[2].url, kFeedUrl) << c.name;
-        EXPECT_EQ(run.waits, (std::vector<double>{2.0, 0.5})) << c.name;
+        EXPECT_EQ(run.reports,
+                  (std::vector<std::string>{"joined acc-1 chat Ana", "message 6 6 read on -", "message 7 7 next -"}));
+        ASSERT_EQ(run.requests.size(), 4u);
+        EXPECT_EQ(run.requests[2].url, kFeedUrl);  // the dropped event's id 5 is not a resume point
+        EXPECT_EQ(run.waits, (std::vector<double>{0.5, 0.5}));  // normal ends only
     }
 }
 

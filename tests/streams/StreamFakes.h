@@ -65,7 +65,7 @@ private:
 };
 
 // What a run reported, one text per report: "joined <mode> <name>", "message <id> <seq> <text>
-// <sender>", "ended <isExpired>", "join failed <message>".
+// <sender>", "ended <isExpired>", "join failed <message>" (tried again), "join ended <message>".
 class ReaderRecord {
 public:
     SseReaderEvents events() {
@@ -78,7 +78,9 @@ public:
                     m.sender.value_or("-"));
             },
             [this](bool isExpired) { add(std::string("ended ") + (isExpired ? "true" : "false")); },
-            [this](std::string message) { add("join failed " + message); },
+            [this](std::string message, bool retrying) {
+                add((retrying ? "join failed " : "join ended ") + message);
+            },
         };
     }
     std::vector<std::string> reports() const {

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -228,6 +230,36 @@ TEST_F(WatchTest, AppearingTwiceJoinsAgainWithoutDuplicates) {
         st.isClosed = true;
         st.isConnected = false;
     });
+    s->finish();
+}
+
+TEST_F(WatchTest, AJoinThatCannotPassEndsTheJoiningUntilTheStreamIsOpenedAgain) {
+    auto joins = std::make_shared<std::atomic<int>>(0);
+    session = heldFeed({});
+    session.data = [joins](HttpRequest, std::stop_token) {
+        switch (joins->fetch_add(1)) {
+            case 0: throw TransportError(TransportError::Kind::offline);
+            case 1: return HttpReply{409, R"({"error":"Conflict"})"};
+            default: return HttpReply{200, R"({"accessToken":"acc"})"};
+        }
+    };
+    auto s = store();
+    s->send(Feature::OnAppear{});
+    s->receive(Feature::SseJoinFailed{"Could not connect to the server.", true},
+               [](State& st) { st.errorMessage = "Could not connect to the server."; });
+    // The error stays shown; the stream is not closed.
+    s->receive(Feature::SseJoinFailed{"Conflict", false}, [](State& st) {
+        st.errorMessage = "Conflict";
+        st.isJoinAbandoned = true;
+    });
+    // Opening it again tries anew, and a join that is made clears the error.
+    s->send(Feature::OnAppear{}, [](State& st) { st.isJoinAbandoned = false; });
+    s->receive(Feature::SseJoined{"acc", StreamMode::broadcast, std::nullopt}, [](State& st) {
+        st.isConnected = true;
+        st.accessToken = "acc";
+        st.errorMessage.reset();
+    });
+    s->send(Feature::OnDisappear{});
     s->finish();
 }
 

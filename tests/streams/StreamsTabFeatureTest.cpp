@@ -195,6 +195,41 @@ TEST_F(TabTest, AStreamCreatedBeforeTheFirstReadLandsIsListedAndOpens) {
     });
 }
 
+TEST_F(TabTest, AStreamTheFirstReadFoundBeforeItsReplyIsListedOnce) {
+    // The creation saves, the first read lands holding what it saved, then the reply comes.
+    Gate read;
+    Gate reply;
+    const LocalStream older{kOtherToken.substr(0, 32), kOtherToken.substr(32), "Older", "x", "y"};
+    history.load = [this, read, older] {
+        read.wait();
+        std::lock_guard lock(mutex);
+        std::vector<LocalStream> file = saved;
+        file.push_back(older);
+        return file;
+    };
+    history.save = [this, reply](const LocalStream& s) {
+        {
+            std::lock_guard lock(mutex);
+            saved.push_back(s);
+        }
+        reply.wait();
+    };
+    auto s = store();
+    s->send(Feature::OnAppear{}, [](State& st) { st.isLoaded = true; });
+    ASSERT_TRUE(read.waitForArrivals());
+    s->send(Feature::StreamCreate{Create::CreateTapped{}}, [](State& st) { st.streamCreate.isLoading = true; });
+    ASSERT_TRUE(reply.waitForArrivals());
+    read.open();
+    s->receive(Feature::StreamsLoaded{{entryFor(std::nullopt), older}},
+               [&](State& st) { st.streams = {entryFor(std::nullopt), older}; });
+    reply.open();
+    s->receive(createdReply(created()), [&](State& st) {
+        st.streamCreate.isLoading = false;
+        st.streamCreate.createdStream = created().stream;
+    });
+    s->finish();
+}
+
 TEST_F(TabTest, TheFirstReadKeepsWhatThisSessionCreatedWithinTheCap) {
     const LocalStream mine = entryFor("Mine");
     const LocalStream mineToo = entryFor("Mine too", kOtherToken.substr(0, 32));

@@ -1,5 +1,6 @@
 #include "tests/support/ChildProcess.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +65,8 @@ std::string ChildProcess::hear() {
     if (!line.empty() && line.back() == '\n') line.pop_back();
     return line;
 }
+
+bool ChildProcess::signal(int number) { return pid_ > 0 && ::kill(pid_, number) == 0; }
 
 int ChildProcess::exitStatus() {
     int status = 0;

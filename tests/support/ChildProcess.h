@@ -21,6 +21,7 @@ public:
 
     bool say(const std::string& line);   // one line to the child's stdin
     std::string hear();                  // one line of its stdout, "" at its end
+    bool signal(int number);             // sends it a signal, as kill(1) does
     int exitStatus();                    // waits; 128 + signal when killed
 
 private:

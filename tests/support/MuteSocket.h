@@ -15,6 +15,8 @@ public:
     MuteSocket& operator=(const MuteSocket&) = delete;
 
     const std::string& path() const { return path_; }
+    // The listening descriptor, for a fixture that does take connections on the same socket.
+    int descriptor() const { return fd_; }
     // The D-Bus address of the socket: "unix:path=...".
     std::string busAddress() const { return "unix:path=" + path_; }
 

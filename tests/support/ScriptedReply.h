@@ -4,6 +4,7 @@
 #include "tests/support/EventFeed.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ struct ScriptedReply {
 
     // An event stream the test feeds while the client reads (sent chunked).
     std::shared_ptr<EventFeed> feed;
+
+    // When set, the body is sent chunked, one piece per call until it gives nothing: a long body
+    // made as the client reads it, never held whole.
+    std::function<std::optional<std::string>()> pieces;
 
     static ScriptedReply json(int status, std::string body) {
         ScriptedReply reply;

@@ -282,6 +282,22 @@ void TestService::answer(const ScriptedReply& reply, httplib::Response& response
         });
         return;
     }
+    if (reply.pieces) {
+        response.set_chunked_content_provider(reply.contentType, [this, next = reply.pieces](std::size_t,
+                                                                                            httplib::DataSink& sink) {
+            {
+                std::lock_guard lock(mutex_);
+                if (stopped_) return false;
+            }
+            const std::optional<std::string> piece = next();
+            if (!piece) {
+                sink.done();
+                return true;
+            }
+            return sink.write(piece->data(), piece->size());
+        });
+        return;
+    }
     if (!reply.chunks.empty()) {
         auto chunks = std::make_shared<std::vector<std::string>>(reply.chunks);
         auto index = std::make_shared<std::size_t>(0);

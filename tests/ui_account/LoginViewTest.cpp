@@ -106,8 +106,8 @@ TEST(LoginView, ReturnInThePasswordFieldSignsInEvenWhileLoadingAndInTheNameField
 TEST(LoginView, ShowingThePageFillsRememberedCredentialsAndTheRegisterLinkReports) {
     Service service;
     KeychainClient keychain = KeychainClient::inMemory();
-    keychain.save("remembered", "username");
-    keychain.save(" secret ", "password");
+    keychain.save("remembered", "username", {});
+    keychain.save(" secret ", "password", {});
     UserDefaults defaults = UserDefaults::inMemory();
     defaults.setBool(true, "loginRememberMe");
     State typed;

@@ -1,7 +1,6 @@
 #include "ui/auth/RegisterView.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -18,7 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/silent_bus/EventLoopGaps.h"
+#include "tests/support/EventLoopGaps.h"
+#include "tests/support/EventLoopSpin.h"
 #include "ui/design/ScrollPage.h"
 
 #include "core/api/APIClient.h"
@@ -158,15 +158,17 @@ TEST(RegisterView, TheLongUsernamePlaceholderFitsItsField) {
     screen.png("register-form-placeholder");
 }
 
-void spinFor(std::chrono::milliseconds duration) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < duration.count()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+// How much of `label`'s text its lines hold so far.
+qsizetype laidOut(const TextLabel& label) {
+    const QStringList lines = label.lines();
+    qsizetype length = 0;
+    for (const QString& line : lines) length += line.size();
+    return length;
 }
 
 TEST(RegisterView, AHugeGeneratedPasswordNeverHoldsTheWindow) {
-    // As the service may send it: 4 MiB of letters and digits, with nowhere to break a line.
-    std::string password(4u << 20, 'a');
+    // As the service may send it: 8 MiB of letters and digits, with nowhere to break a line.
+    std::string password(8u << 20, 'a');
     std::mt19937 random(4);
     const std::string alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
     for (char& c : password) c = alphabet[random() % alphabet.size()];
@@ -183,29 +185,26 @@ TEST(RegisterView, AHugeGeneratedPasswordNeverHoldsTheWindow) {
     ASSERT_TRUE(view->createButton()->tap());
 
     const testing::EventLoopGaps gaps;
-    spinFor(std::chrono::milliseconds(100));
+    testing::spinFor(std::chrono::milliseconds(100));
     screen.deliver();
     ASSERT_TRUE(view->showsPassword());
     PasswordRevealView* display = view->passwordDisplay();
     TextLabel* shown = display->passwordText();
     // Shown and painted; the whole password is laid out in the end, line after line.
-    const QString whole = QString::fromStdString(password);
-    QElapsedTimer waited;
-    waited.start();
-    while (shown->lines().join(QString()) != whole && waited.elapsed() < 120000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    EXPECT_EQ(shown->lines().join(QString()), whole);
+    testing::spinUntil([&] { return laidOut(*shown) >= static_cast<qsizetype>(password.size()); },
+                       std::chrono::minutes(2));
     // Scrolled to its middle, where a line of it shows.
     QScrollArea* scroll = screen.view->scrollArea();
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
-    spinFor(std::chrono::milliseconds(200));
+    testing::spinFor(std::chrono::milliseconds(200));
+    const std::chrono::milliseconds longest = gaps.longest();
+    EXPECT_EQ(shown->lines().join(QString()), QString::fromStdString(password));
     screen.png("register-password-huge");
     const QRect visible(shown->mapFrom(scroll->viewport(), QPoint(0, 0)), scroll->viewport()->size());
     EXPECT_TRUE(shown->rect().intersects(visible)) << "the middle of the password is in view";
     EXPECT_EQ(shown->height(), shown->heightForWidth(shown->width()));
     EXPECT_GT(shown->height(), 100000);
-    EXPECT_LT(gaps.longest(), std::chrono::seconds(2)) << gaps.longest().count() << " ms";
+    EXPECT_LT(longest, std::chrono::seconds(2)) << longest.count() << " ms";
 }
 
 TEST(RegisterView, TheSignInLinkReportsUpward) {

@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsView.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TapTarget.h"
 #include "ui/design/TessColors.h"
+#include "ui/design/TessFont.h"
 #include "ui/design/TessPill.h"
 #include "ui/design/ToggleSwitch.h"
 #include "ui/design/TextLabel.h"
@@ -173,10 +175,18 @@ TEST(SettingsView, TheLargestCountsAndLongNamesStayInsideTheList) {
             EXPECT_EQ(label->lines().join(QString()).remove(u' '), QString(label->text()).remove(u'\n').remove(u' '))
                 << label->text().toStdString();
         }
+        // The count is never broken: whole on the pill's one line, drawn smaller where it must be.
         const TessPill* pill = screen.view->rows().balance;
         inside(pill);
-        EXPECT_EQ(pill->valueLines(pill->width()).join(QString()), pill->value());
-        EXPECT_GE(pill->height(), pill->heightForWidth(pill->width()));
+        EXPECT_EQ(pill->height(), pill->sizeHint().height());
+        const QFont drawn = pill->valueFontAt(pill->width());
+        EXPECT_GE(drawn.pixelSize(), TessPill::kValueFloorPixels);
+        if (row.credits == kMost) {
+            EXPECT_LT(drawn.pixelSize(), TessPill::valueFont().pixelSize());
+        }
+        const qreal label = QFontMetricsF(TessFont::codeSmall()).horizontalAdvance(pill->displayedLabel());
+        EXPECT_LE(label + TessPill::kSpacing + QFontMetricsF(drawn).horizontalAdvance(pill->value()),
+                  pill->width() - 2 * TessPill::kHorizontalPadding);
 
         // In the picture: the group's fill reaches its own right edge, and the ground shows beyond.
         const QImage picture = screen.view->grab().toImage();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,9 @@ TEST(DashboardSheets, ScannerResultGoesThroughTheRevealField) {
     ASSERT_NE(view.scanner(), nullptr);
     ASSERT_TRUE(view.scanner()->isAvailable()) << "the scanner module is loaded from the build folder";
     EXPECT_EQ(view.scannerSheet()->bar(), nullptr) << "the scanner brings its own close button";
+    // What the desktop's title bar shows.
+    ASSERT_NE(view.scannerSheet()->windowHandle(), nullptr);
+    EXPECT_EQ(view.scannerSheet()->windowHandle()->title(), QStringLiteral("Scan QR Code"));
     saveSheet(*view.scannerSheet(), "dashboard-scanner");
     QPointer<SheetDialog> sheet(view.scannerSheet());
     ASSERT_TRUE(view.scanner()->closeButton()->tap());

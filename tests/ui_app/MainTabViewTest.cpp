@@ -1,8 +1,8 @@
 #include "ui/app/MainTabView.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QPushButton>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -51,10 +51,7 @@ int countOf(const std::vector<Action>& actions, const Action& wanted) {
 const Action kDashboardAppear = Feature::Dashboard{DashboardFeature::OnAppear{}};
 const Action kCreateStream = Feature::StreamsTab{StreamsTabFeature::CreateTapped{}};
 
-QString sharedText(const ShareDialog& dialog) {
-    auto* label = dialog.findChild<QLabel*>(QStringLiteral("sharedText"));
-    return label ? label->text() : QString();
-}
+QString sharedText(const ShareDialog& dialog) { return dialog.sharedTextView()->toPlainText(); }
 
 void png(QWidget& widget, const std::string& name) {
     QApplication::processEvents();

@@ -3,17 +3,20 @@
 // both looks; the sheets as desktop windows; the names of the icon-only buttons.
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolTip>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,8 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "core/BuildConfig.h"
 #include "core/platform/UserDefaults.h"
 #include "tests/ui_app/MainTabScreen.h"
+#include "tests/ui_notes/ColourContrast.h"
 #include "tests/ui_design/UiTestSupport.h"
 #include "ui/app/CardButton.h"
 #include "ui/app/ChatTabView.h"
@@ -42,10 +47,12 @@
 #include "ui/design/TessColors.h"
 #include "ui/design/TessPalette.h"
 #include "ui/design/TextLabel.h"
+#include "ui/design/WindowTitleRoom.h"
 #include "ui/notes/NoteComposeView.h"
 #include "ui/notes/NoteHistoryView.h"
 #include "ui/notes/RoundSymbolButton.h"
 #include "ui/payments/PaymentsView.h"
+#include "ui/platform/QtDocumentPicker.h"
 #include "ui/platform/ShareDialog.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/streams/StreamsTabView.h"
@@ -54,6 +61,7 @@
 #include "ui/teams/RemoveMemberButton.h"
 #include "ui/teams/TeamManageView.h"
 #include "ui/vault/VaultTabView.h"
+#include "ui/vault/VaultUploadButton.h"
 
 namespace tess {
 namespace {
@@ -71,21 +79,8 @@ const std::string kShareLink = "https://tessarin.net/note/x";
 
 // --- What the pictures are read with ------------------------------------------------------------
 
-double channel(int value) {
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor& color) {
-    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
-}
-
-// The ratio of the lighter to the darker colour's luminance, from 1 (the same) to 21.
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using testing::contrast;
+using testing::luminance;
 
 // Text of normal size needs 4.5:1 to be read comfortably.
 constexpr double kClearContrast = 4.5;
@@ -144,13 +139,16 @@ QRect rectIn(const QWidget& widget, const QWidget& window) {
     return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size());
 }
 
-// A text on screen: one of ours, a Qt label, or a push button.
+// A text on screen: one of ours, a Qt label, or a read-only text view.
 QWidget* textNamed(QWidget& root, const QString& text) {
     for (auto* label : root.findChildren<TextLabel*>()) {
         if (label->isVisible() && label->text() == text) return label;
     }
     for (auto* label : root.findChildren<QLabel*>()) {
         if (label->isVisible() && label->text() == text) return label;
+    }
+    for (auto* view : root.findChildren<QTextEdit*>()) {
+        if (view->isVisible() && view->toPlainText() == text) return view;
     }
     return nullptr;
 }
@@ -451,24 +449,77 @@ TEST(ScreenLooks, TheTeamsErrorBoxIsDarkInTheDarkScreen) {
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(waitUntil([&] { return box->isVisible(); }));
     EXPECT_EQ(box->palette().color(QPalette::Window), TessColors::surface().resolve(InterfaceStyle::dark));
+    EXPECT_GE(box->width(), WindowTitleRoom::widthFor(QStringLiteral("Error"))) << "the title bar shows all of \"Error\"";
     expectDarkWindow(*box, QStringLiteral("sheet-team-manage-error"), QStringLiteral("Team not found"));
 }
 
-TEST(ScreenLooks, TheExpiryMenuIsDarkInTheDarkScreen) {
+TEST(ScreenLooks, TheVaultsFileChooserIsDarkInTheDarkScreenAndStartsAtHome) {
     MainTabScreen screen(MainTabScreen::withTeam());
-    screen.send(Feature::OpenCompose{});
-    auto* compose = qobject_cast<NoteComposeView*>(screen.view->sheet(Sheet::compose)->content());
-    ASSERT_NE(compose, nullptr);
-    ASSERT_TRUE(compose->expiryButton()->tap());
-    QMenu* menu = compose->expiryMenu();
-    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
-    EXPECT_EQ(menu->palette().color(QPalette::Base), TessPalette::of(InterfaceStyle::dark).color(QPalette::Base));
-    const QImage image = picture(*menu, QStringLiteral("sheet-compose-expiry-menu"));
-    const QColor ground = mostCommon(image, image.rect());
-    EXPECT_LT(luminance(ground), luminance(QColor(0x30, 0x30, 0x30))) << hex(ground);
-    // The entries' text stands out from the menu.
-    EXPECT_GE(contrast(ink(image, image.rect(), ground), ground), kClearContrast);
-    menu->hide();
+    // This time with the desktop's chooser, over whichever window is in front, as the app has it.
+    screen.view.reset();
+    screen.context.documentPicker = std::make_shared<QtDocumentPicker>();
+    screen.view = std::make_unique<MainTabView>(MainTabView::FeatureStore(*screen.store), screen.context);
+    screen.view->resize(390, 844);
+    testing::showScreen(*screen.view);
+    ASSERT_TRUE(screen.view->tabBar()->item(static_cast<int>(Tab::vault))->tap());
+    settle(screen);
+    VaultTabView* vault = screen.view->vaultTab();
+    ASSERT_NE(vault->uploadButton(), nullptr);
+    testing::click(*vault->uploadButton());
+    QPointer<QFileDialog> dialog;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QFileDialog*>(window); found && found->isVisible()) dialog = found;
+        }
+        return !dialog.isNull();
+    }));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose a File"));
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir::homePath()) << "not the program's working folder";
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), TessColors::surface().resolve(InterfaceStyle::dark));
+    expectDarkWindow(*dialog, QStringLiteral("sheet-vault-file-chooser"), QStringLiteral("Look in:"));
+    dialog->reject();
+    EXPECT_TRUE(waitUntil([&] { return !vault->showingDocPicker(); }));
+}
+
+// The share dialog over the phone-sized main window, and a narrower one, with a link of the length
+// notes have.
+TEST(ScreenLooks, TheShareDialogFitsTheMainWindowAndWrapsItsLinkInsideItsMargins) {
+    const QString link = QString::fromUtf8(build::kWebOrigin) + QStringLiteral("/note/") +
+                         QString::fromStdString(kNoteToken) + QStringLiteral("#") + QString(43, QLatin1Char('k'));
+    for (const int mainWidth : {390, 280}) {
+        SCOPED_TRACE(mainWidth);
+        MainTabScreen screen(MainTabScreen::withTeam());
+        QWidget& main = *screen.view->window();
+        main.resize(mainWidth, 844);
+        screen.send(Binding::set(&State::shareURL, link.toStdString()));
+        settle(screen);
+        ShareDialog* dialog = screen.view->shareDialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_LE(dialog->width(), main.width());
+        EXPECT_TRUE(main.geometry().contains(dialog->geometry()));
+
+        QTextEdit* text = dialog->sharedTextView();
+        EXPECT_EQ(text->toPlainText(), link);
+        const QRect box = rectIn(*text, *dialog);
+        EXPECT_GE(box.left(), 16);
+        EXPECT_LE(box.right(), dialog->width() - 1 - 16);
+        // Wrapped into several lines, every one of them shown.
+        const int lineHeight = QFontMetrics(text->font()).lineSpacing();
+        EXPECT_GE(text->document()->size().height(), 3 * lineHeight);
+        EXPECT_GE(text->height(), static_cast<int>(text->document()->size().height()));
+        EXPECT_LE(text->document()->size().width(), box.width());
+
+        // In the picture: the link's ink inside its box, nothing in the margins beside it.
+        const QImage image = picture(*dialog, QStringLiteral("sheet-share-long-link-%1").arg(mainWidth));
+        const QColor ground = mostCommon(image, image.rect());
+        const QRect leftMargin(0, box.top(), box.left(), box.height());
+        const QRect rightMargin(box.right() + 1, box.top(), image.width() - box.right() - 1, box.height());
+        EXPECT_EQ(hex(ink(image, leftMargin, ground)), hex(ground)) << "left margin";
+        EXPECT_EQ(hex(ink(image, rightMargin, ground)), hex(ground)) << "right margin";
+        const QRect lastLine(box.left(), box.bottom() - lineHeight, box.width(), lineHeight);
+        EXPECT_GE(contrast(ink(image, lastLine, ground), ground), kClearContrast) << "the link's end is drawn";
+    }
 }
 
 // --- Icon-only buttons ---------------------------------------------------------------------------

@@ -12,7 +12,11 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "ui/design/ChamferedShape.h"
@@ -180,6 +184,72 @@ TEST(TessPill, ShowsUpperCasedLabelWithColonAndValueInItsColour) {
         for (int y = 0; y < faces.first.height() && !found; ++y) found = faces.first.pixelColor(x, y) == success;
     }
     EXPECT_TRUE(found);
+}
+
+// The bands of rows of `picture` inside `area` that hold anything but `ground`, as [top, bottom]
+// pairs, and the rightmost column that does.
+struct Ink {
+    std::vector<std::pair<int, int>> bands;
+    int right = -1;
+};
+
+Ink inkIn(const QImage& picture, const QRect& area, const QColor& ground) {
+    Ink ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool inked = false;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (picture.pixelColor(x, y) == ground) continue;
+            inked = true;
+            ink.right = std::max(ink.right, x);
+        }
+        if (!inked) continue;
+        if (!ink.bands.empty() && ink.bands.back().second == y - 1) {
+            ink.bands.back().second = y;
+        } else {
+            ink.bands.emplace_back(y, y);
+        }
+    }
+    return ink;
+}
+
+// Given less than its natural width, down to its minimum, the tile draws a long value smaller:
+// always whole, on one line, inside its padding; never broken over two lines.
+TEST(TessPill, ALongValueIsDrawnSmallerOnOneLineAndNeverBroken) {
+    const QString value = QStringLiteral("9223372036854775807");
+    TessPill pill(QStringLiteral("Credits"), value, TessColors::primary());
+    const int natural = pill.sizeHint().width();
+    const int least = pill.minimumSizeHint().width();
+    ASSERT_LT(least, natural);
+    EXPECT_EQ(pill.minimumSizeHint().height(), pill.sizeHint().height());
+    const qreal labelEnd = TessPill::kHorizontalPadding +
+                           QFontMetricsF(TessFont::codeSmall()).horizontalAdvance(pill.displayedLabel());
+    const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(TessPill::valueFont()).height()));
+    int previous = TessPill::valueFont().pixelSize();
+    for (const int width : {natural, (natural + least) / 2, least}) {
+        SCOPED_TRACE(width);
+        const QFont font = pill.valueFontAt(width);
+        EXPECT_LE(font.pixelSize(), previous);
+        EXPECT_GE(font.pixelSize(), TessPill::kValueFloorPixels);
+        previous = font.pixelSize();
+        EXPECT_LE(labelEnd + TessPill::kSpacing + QFontMetricsF(font).horizontalAdvance(value),
+                  width - TessPill::kHorizontalPadding);
+
+        const auto faces = writeFaces(pill, QStringLiteral("TessPill-long-%1").arg(width), width + 32);
+        ASSERT_EQ(pill.size(), QSize(width, pill.sizeHint().height()));
+        for (const auto& [picture, style] : {std::pair{faces.first, InterfaceStyle::light},
+                                             std::pair{faces.second, InterfaceStyle::dark}}) {
+            // The page puts the tile at (16, 16); the value's column lies right of the label, within
+            // the outline and clear of the cut corners.
+            const int valueLeft = static_cast<int>(std::ceil(labelEnd)) + 2;
+            const QRect valueArea(16 + valueLeft, 16 + 3, width - 10 - valueLeft, pill.height() - 6);
+            const Ink ink = inkIn(picture, valueArea, TessColors::surfaceVariant().resolve(style));
+            ASSERT_EQ(ink.bands.size(), 1u);
+            EXPECT_LE(ink.bands[0].second - ink.bands[0].first + 1, lineHeight);
+            EXPECT_LE(ink.right, 16 + width - TessPill::kHorizontalPadding + 1);
+        }
+    }
+    EXPECT_EQ(pill.valueFontAt(natural), TessPill::valueFont());
+    EXPECT_EQ(pill.valueFontAt(least).pixelSize(), TessPill::kValueFloorPixels);
 }
 
 TEST(TessScreen, BuildsContentOnceInsidePaddedScrollArea) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTextLayout>
 
@@ -134,6 +135,26 @@ TEST(PlainTextBlock, ALongTextIsLaidOutAPartAtATime) {
     ASSERT_EQ(cut.lines().size(), 3);
     EXPECT_TRUE(cut.lines().back().endsWith(QChar(0x2026)));
     EXPECT_EQ(cut.lines().mid(0, 2), block.lines().mid(0, 2));
+}
+
+TEST(PlainTextBlock, TheUnwrappedWidthIsTheWidestLineUpToTheBound) {
+    const QFont font = TessFont::code();
+    const QFontMetricsF metrics(font);
+    const qreal word = metrics.horizontalAdvance(QStringLiteral("abcdefgh"));
+    const QString longLine(1 << 22, u'x');
+    const struct {
+        const char* name;
+        QString text;
+        qreal width;
+    } table[] = {
+        {"short lines", QStringLiteral("abcd\nabcdefgh\nab"), word},
+        {"trailing blanks left out", QStringLiteral("abcdefgh    \nab"), word},
+        {"a line past the bound", QStringLiteral("ab\n") + longLine, 300},
+        {"blanks as long as a line, then a word", QString(500, u' ') + QStringLiteral("\nabcdefgh"), word},
+    };
+    for (const auto& row : table) {
+        EXPECT_NEAR(PlainTextBlock::unwrappedWidth(row.text, font, 300), row.width, 0.01) << row.name;
+    }
 }
 
 TEST(TextLabel, ALongTextIsLaidOutBetweenEvents) {

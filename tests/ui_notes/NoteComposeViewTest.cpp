@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -7,6 +8,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "tests/ui_notes/ColourContrast.h"
 #include "tests/ui_notes/ComposeScreenFixture.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "ui/design/TessButton.h"
@@ -19,7 +23,9 @@
 #include "ui/notes/NoteCreatedView.h"
 #include "ui/notes/QRSheetView.h"
 #include "ui/notes/RoundSymbolButton.h"
+#include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/SegmentedControl.h"
+#include "ui/design/TessColors.h"
 #include "ui/notes/SendToDevicesButton.h"
 #include "ui/notes/SymbolTextButton.h"
 #include "ui/design/TextLabel.h"
@@ -112,6 +118,42 @@ TEST(NoteComposeView, FieldsWriteThroughBindingsAndHintsFollowTheState) {
     entries.at(5)->trigger();
     EXPECT_EQ(screen.store.state().expiry, ExpiryOption::oneMonth);
     EXPECT_EQ(view.expiryButton()->text(), "30 days");
+}
+
+// The chosen "Note Type" stands out from the track as a raised tile in both looks, as the
+// platform's own control shows it: the light look's white tile on its grey track, and in the dark
+// look a plainly lighter grey, not the track's own fill. Its text stays clear on it.
+TEST(NoteComposeView, TheChosenNoteTypeStandsOutFromTheTrackInBothLooks) {
+    struct Look {
+        InterfaceStyle style;
+        double least;   // the contrast the chosen tile keeps against the track
+        const char* name;
+    };
+    for (const Look& look : {Look{InterfaceStyle::light, 1.1, "light"}, Look{InterfaceStyle::dark, 1.5, "dark"}}) {
+        SCOPED_TRACE(look.name);
+        for (const int chosen : {0, 1}) {
+            ComposeScreen screen;
+            screen.view->show();
+            SegmentedControl* control = screen.view->noteTypeControl();
+            control->choose(chosen);
+            InterfaceStyleSource::forceStyle(screen.view.get(), look.style);
+            QApplication::processEvents();
+            const QImage picture = screen.view->grab().toImage();
+            const QRect at(control->mapTo(screen.view.get(), QPoint(0, 0)), control->size());
+            // Left of each segment's centred text, halfway down: only the fills show there.
+            const int half = at.width() / 2;
+            const auto fillOf = [&](int segment) {
+                return picture.pixelColor(at.left() + segment * half + 10, at.center().y());
+            };
+            const QColor tile = fillOf(chosen);
+            const QColor track = fillOf(1 - chosen);
+            EXPECT_EQ(track, TessColors::inputBackground().resolve(look.style));
+            EXPECT_GE(testing::contrast(tile, track), look.least) << tile.name().toStdString() << " on "
+                                                                    << track.name().toStdString();
+            EXPECT_GE(testing::contrast(TessColors::onSurface().resolve(look.style), tile), 4.5);
+            if (chosen == 1) testing::savePng(*screen.view, std::string("compose_note_type_pipe_") + look.name);
+        }
+    }
 }
 
 TEST(NoteComposeView, BannerShowsExactlyWhileThereIsAnErrorMessage) {

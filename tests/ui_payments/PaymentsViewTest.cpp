@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/store/Store.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "tests/ui_notes/ScreenPump.h"
+#include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TapTarget.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessErrorBanner.h"
@@ -200,6 +202,52 @@ TEST(PaymentsViewTest, ConfirmationsArePadded24AndLongTotalsKeepTheirLabel) {
         EXPECT_NE(picture.pixelColor(width - 23, y), fill);
         testing::saveLightAndDarkPngs(*screen.view, "payments-padding-" + row.name,
                                       "payments-padding-" + row.name + "-dark");
+    }
+}
+
+// The middle of the rows of `picture` inside `area` that hold anything but `ground`.
+double inkMiddle(const QImage& picture, const QRect& area, const QColor& ground) {
+    int top = -1;
+    int bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (picture.pixelColor(x, y) != ground) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return top < 0 ? -1 : (top + bottom) / 2.0;
+}
+
+// "Balance" and the credit pill stand on one centre line, in the layout and in the picture, for a
+// short count and for the longest.
+TEST(PaymentsViewTest, TheBalanceLabelAndItsPillShareOneCentreLine) {
+    for (const std::int64_t credits : {std::int64_t{1500}, std::numeric_limits<std::int64_t>::max()}) {
+        SCOPED_TRACE(credits);
+        RecordingScreen screen(at(F::TypeSelection{}, [credits](State& s) { s.currentCredits = credits; }));
+        auto* face = dynamic_cast<TypeSelectionView*>(screen.view->face());
+        ASSERT_NE(face, nullptr);
+        QWidget* view = screen.view.get();
+        const QRect label(face->balanceLabel()->mapTo(view, QPoint(0, 0)), face->balanceLabel()->size());
+        const QRect pill(face->balance()->mapTo(view, QPoint(0, 0)), face->balance()->size());
+        EXPECT_LE(std::abs(label.center().y() - pill.center().y()), 1);
+        EXPECT_EQ(face->balanceLabel()->lines(), QStringList{"Balance"});
+
+        for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+            InterfaceStyleSource::forceStyle(view, style);
+            QApplication::processEvents();
+            const QImage picture = view->grab().toImage();
+            // The label's letters, wherever the label's box lets them stand.
+            const QRect column(label.left(), pill.top() - 8, label.width(), pill.height() + 16);
+            const double middle = inkMiddle(picture, column, TessColors::surface().resolve(style));
+            EXPECT_GE(middle, 0);
+            EXPECT_LE(std::abs(middle - (pill.top() + pill.bottom()) / 2.0), 3) << "style " << static_cast<int>(style);
+        }
+        InterfaceStyleSource::forceStyle(view, InterfaceStyle::light);
+        const std::string name = credits == 1500 ? "payments-balance-row" : "payments-balance-row-largest";
+        testing::saveLightAndDarkPngs(*screen.view, name, name + "-dark");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/app/RootView.h"
 
 #include <QApplication>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,9 @@ TEST(RootView, FacesFromSplashToSignInToRegistrationToMainTabWithOneLaunch) {
     EXPECT_TRUE(sheet->isVisible());
     ASSERT_NE(root.signIn()->registerView(), nullptr);
     EXPECT_EQ(InterfaceStyleSource::styleFor(root.signIn()->registerView()), InterfaceStyle::dark);
+    // What the desktop's title bar shows.
+    ASSERT_NE(sheet->windowHandle(), nullptr);
+    EXPECT_EQ(sheet->windowHandle()->title(), QStringLiteral("Register"));
     testing::savePng(*sheet, "root-register-sheet");
 
     // Signing in while the sheet is up: the main tab replaces the flow, and its sheet closes.

@@ -25,6 +25,7 @@
 #include "core/push/DeviceTokenSource.h"
 #include "tests/ui_app/DashboardScreen.h"
 #include "tests/ui_notes/PlatformFakes.h"
+#include "tests/ui_root/SignedIn.h"
 #include "ui/app/ShellContext.h"
 #include "ui/platform/QtDocumentPicker.h"
 #include "ui/platform/QtMainThreadExecutor.h"
@@ -122,11 +123,5 @@ struct ActionLog {
 
     std::shared_ptr<std::vector<Action>> actions = std::make_shared<std::vector<Action>>();
 };
-
-// A successful sign-in as the sign-in feature reports it.
-inline AppFeature::Action signedIn(const std::string& username) {
-    return AppFeature::Unauthenticated{AuthFlowFeature::Login{
-        LoginFeature::LoginResponse{Result<LoginResponse, TessAPIError>::success(LoginResponse{true, username})}}};
-}
 
 }  // namespace tess::testing

@@ -1,11 +1,7 @@
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +16,7 @@
 #include "core/store/Store.h"
 #include "core/streams/StreamWatchFeature.h"
 #include "tests/streams/StreamFakes.h"
+#include "tests/support/StoppedPort.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
 #include "tests/ui_notes/PlatformFakes.h"
@@ -39,38 +36,6 @@ using test::ScriptedReply;
 
 const std::string kJoinPath = "/api/stream/" + test::kFullToken + "/join";
 const std::string kEventsPath = "/api/stream/" + test::kFullToken + "/events";
-
-// A loopback port where no service runs: bound but never listening, so every connection to it is
-// refused, and nothing else can take it until it is let go for the service to come back on.
-class StoppedPort {
-public:
-    StoppedPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        if (socket_ < 0) throw std::runtime_error("no socket");
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ::close(socket_);
-            throw std::runtime_error("no port");
-        }
-        port_ = ntohs(address.sin_port);
-    }
-    ~StoppedPort() { release(); }
-    StoppedPort(const StoppedPort&) = delete;
-    StoppedPort& operator=(const StoppedPort&) = delete;
-
-    int port() const { return port_; }
-    void release() {
-        if (socket_ >= 0) ::close(socket_);
-        socket_ = -1;
-    }
-
-private:
-    int socket_;
-    int port_ = 0;
-};
 
 // The stream screen over the live reader, pinned to the test service's port with its real pauses.
 struct LiveScreen {
@@ -127,7 +92,7 @@ ScriptedReply feedReply(std::shared_ptr<test::EventFeed> feed) {
 }
 
 TEST(StreamJoinRetry, AStoppedServiceShowsConnectingAndIsJoinedOnceItAnswers) {
-    StoppedPort stopped;
+    test::StoppedPort stopped;
     std::optional<test::TestService> service;  // outlives the screen
     auto feed = std::make_shared<test::EventFeed>();
     LiveScreen screen(stopped.port());
@@ -148,11 +113,44 @@ TEST(StreamJoinRetry, AStoppedServiceShowsConnectingAndIsJoinedOnceItAnswers) {
     service->handle("GET", kEventsPath, [feed](const test::RecordedRequest&) { return feedReply(feed); });
     ASSERT_TRUE(screen.pumpUntil([&] { return screen.store.state().isConnected; }));
     EXPECT_EQ(screen.view->statusRow()->kind(), StreamStatusRow::Kind::live);
+    // The late join leaves no error under "Live".
+    EXPECT_FALSE(screen.view->errorLine()->isVisible());
+    EXPECT_FALSE(screen.store.state().errorMessage);
+    testing::saveLightAndDarkPngs(*screen.view, "stream-join-late", "stream-join-late-dark");
     feed->push(test::messageEvent(1, "hello again", 1));
     ASSERT_TRUE(screen.pumpUntil([&] { return !screen.store.state().messages->empty(); }));
     EXPECT_EQ(screen.store.state().messages->front().content, "hello again");
     EXPECT_FALSE(screen.everClosed);
     feed->close();
+}
+
+TEST(StreamJoinRetry, AJoinTheServiceRejectsEndsWithItsErrorAndOpeningAgainTriesAnew) {
+    test::TestService service;
+    std::atomic<bool> accept = false;
+    service.handle("POST", kJoinPath, [&](const test::RecordedRequest&) {
+        if (accept) return ScriptedReply::json(200, R"({"accessToken":"acc","mode":"chat"})");
+        return ScriptedReply::json(409, R"({"error":"Conflict"})");
+    });
+    service.reply("GET", kEventsPath, ScriptedReply::json(404, R"({"error":"Stream not found"})"));
+    LiveScreen screen(service.port());
+    testing::showScreen(*screen.view);
+    ASSERT_TRUE(screen.pumpUntil([&] { return screen.store.state().isJoinAbandoned; }));
+    EXPECT_EQ(screen.view->statusRow()->kind(), StreamStatusRow::Kind::none);
+    EXPECT_TRUE(screen.view->errorLine()->isVisible());
+    EXPECT_EQ(screen.view->errorLine()->text(), "Conflict");
+    EXPECT_FALSE(screen.showsClosed());
+    EXPECT_EQ(service.requests().size(), 1u);  // not asked again
+    testing::saveLightAndDarkPngs(*screen.view, "stream-join-rejected", "stream-join-rejected-dark");
+
+    accept = true;
+    screen.store.send(Watch::OnAppear{});
+    ASSERT_TRUE(screen.pumpUntil([&] { return screen.store.state().isConnected; }));
+    QApplication::processEvents();
+    EXPECT_EQ(screen.view->statusRow()->kind(), StreamStatusRow::Kind::live);
+    EXPECT_FALSE(screen.view->errorLine()->isVisible());
+    EXPECT_FALSE(screen.everClosed);
+    // The feed the service then refuses closes the stream, as it does for any stream.
+    ASSERT_TRUE(screen.pumpUntil([&] { return screen.store.state().isClosed; }));
 }
 
 TEST(StreamJoinRetry, AStreamTheServiceDoesNotKnowEndsAsClosed) {

@@ -12,6 +12,8 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +31,8 @@
 #include "tests/ui_notes/QtTestApp.h"
 #include "tests/ui_notes/RowListInput.h"
 #include "tests/ui_notes/ScreenPump.h"
+#include "tests/support/EventLoopGaps.h"
+#include "tests/support/EventLoopSpin.h"
 #include "ui/design/BarTextButton.h"
 #include "ui/design/LinkCopyRow.h"
 #include "ui/design/MenuFaceButton.h"
@@ -48,6 +52,7 @@
 #include "ui/notes/FaceTransition.h"
 #include "ui/scanner/QRFrameDecoder.h"
 #include "ui/streams/CLISnippetRow.h"
+#include "ui/streams/StreamChatDelegate.h"
 #include "ui/streams/StreamChatList.h"
 #include "ui/streams/StreamComposeBar.h"
 #include "ui/streams/StreamCreateView.h"
@@ -140,10 +145,11 @@ struct WatchScreen {
 
 TEST(StreamWatchView, StatusRowTitleAndToolbarTables) {
     using Kind = StreamStatusRow::Kind;
-    EXPECT_EQ(StreamStatusRow::kindFor(false, false), Kind::connecting);
-    EXPECT_EQ(StreamStatusRow::kindFor(true, false), Kind::live);
-    EXPECT_EQ(StreamStatusRow::kindFor(true, true), Kind::live);
-    EXPECT_EQ(StreamStatusRow::kindFor(false, true), Kind::none);
+    EXPECT_EQ(StreamStatusRow::kindFor(false, false, false), Kind::connecting);
+    EXPECT_EQ(StreamStatusRow::kindFor(true, false, false), Kind::live);
+    EXPECT_EQ(StreamStatusRow::kindFor(true, true, false), Kind::live);
+    EXPECT_EQ(StreamStatusRow::kindFor(false, true, false), Kind::none);
+    EXPECT_EQ(StreamStatusRow::kindFor(false, false, true), Kind::none);  // the joining ended
     EXPECT_EQ(StreamStatusRow::nameText(true, QString("ana")), QString("· ana"));
     EXPECT_EQ(StreamStatusRow::nameText(false, QString("ana")), std::nullopt);
     EXPECT_EQ(StreamStatusRow::nameText(true, std::nullopt), std::nullopt);
@@ -188,9 +194,9 @@ TEST(StreamWatchView, BubbleLinesLogTextAndComposeRules) {
     tess::testing::qtApp();
     const StreamMessage plain = message(42, "hello");
     const StreamMessage signed_ = message(7, "hi <i>there</i>", "ana");
-    EXPECT_EQ(StreamMessageBubble(plain, 300).lines(), (QStringList{"hello", "#42"}));
-    EXPECT_EQ(StreamMessageBubble(signed_, 300).lines(), (QStringList{"ana", "hi <i>there</i>", "#7"}));
-    EXPECT_GT(StreamMessageBubble(signed_, 300).height(), StreamMessageBubble(plain, 300).height());
+    EXPECT_EQ(StreamMessageBubble(plain).lines(300), (QStringList{"hello", "#42"}));
+    EXPECT_EQ(StreamMessageBubble(signed_).lines(300), (QStringList{"ana", "hi <i>there</i>", "#7"}));
+    EXPECT_GT(StreamMessageBubble(signed_).height(300), StreamMessageBubble(plain).height(300));
 
     EXPECT_EQ(StreamLogView::logText({}), "");
     EXPECT_EQ(StreamLogView::logText({message(1, "a"), message(2, "b")}), "a\nb");
@@ -309,6 +315,52 @@ TEST(StreamWatchView, FacesThroughTheStore) {
     screen.png("closed-chat");
 }
 
+TEST(StreamWatchView, TheConnectingSpinnerTurnsOnAScreenOpenedWhileJoining) {
+    WatchScreen screen;  // made while joining, shown afterwards
+    screen.show();
+    StreamStatusRow* row = screen.view->statusRow();
+    ASSERT_EQ(row->kind(), StreamStatusRow::Kind::connecting);
+    ASSERT_TRUE(row->isVisible());
+    const QImage first = row->grab().toImage();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(100)) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    const QImage second = row->grab().toImage();
+    const std::filesystem::path frame = tess::testing::artifactPath("stream-connecting-spinner-1");
+    std::filesystem::create_directories(frame.parent_path());
+    first.save(QString::fromStdString(frame.string()));
+    second.save(QString::fromStdString(tess::testing::artifactPath("stream-connecting-spinner-2").string()));
+    ASSERT_EQ(first.size(), second.size());
+    // Only the spinner moves: the text stays, its spokes' brightness runs round.
+    const QRect spinner(0, 0, row->width() / 2, row->height());
+    EXPECT_TRUE(first.copy(spinner) != second.copy(spinner)) << "the spinner stood still";
+    const QRect text(row->width() / 2 + 1, 0, row->width() / 2 - 1, row->height());
+    EXPECT_TRUE(first.copy(text) == second.copy(text)) << "the text moved";
+}
+
+TEST(StreamWatchView, AnEndedJoinShowsItsErrorWithNeitherSpinnerNorClosedBanner) {
+    WatchScreen screen;
+    screen.show();
+    screen.send(Watch::SseJoinFailed{"The request timed out.", true});
+    EXPECT_EQ(screen.view->statusRow()->kind(), StreamStatusRow::Kind::connecting);
+    screen.send(Watch::SseJoinFailed{"Conflict", false});
+    EXPECT_TRUE(screen.view->statusRow()->isHidden());
+    EXPECT_TRUE(screen.view->errorLine()->isVisible());
+    EXPECT_EQ(screen.view->errorLine()->text(), "Conflict");
+    auto* model = screen.view->chatList()->messageModel();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->kind(0), StreamMessageModel::RowKind::emptyState);
+    EXPECT_FALSE(screen.view->closeButton()->isHidden());
+    screen.png("join-ended");
+    // A join made later leaves no error under "Live".
+    screen.send(Watch::OnAppear{});
+    EXPECT_EQ(screen.view->statusRow()->kind(), StreamStatusRow::Kind::connecting);
+    screen.send(Watch::SseJoined{"acc", StreamMode::broadcast, std::nullopt});
+    EXPECT_EQ(screen.view->statusRow()->texts(), QStringList{"Live"});
+    EXPECT_FALSE(screen.view->errorLine()->isVisible());
+}
+
 TEST(StreamWatchView, RowsCopyMarksScrollingAndSelection) {
     WatchScreen screen;
     screen.show();
@@ -346,6 +398,90 @@ TEST(StreamWatchView, RowsCopyMarksScrollingAndSelection) {
     screen.view->setLogMode(true);
     screen.view->setLogMode(false);
     EXPECT_FALSE(screen.view->chatList()->messageModel()->isCopied(1));
+}
+
+// About as long as a message can be (the feed's line cap): prose with a line break now and then,
+// or one unbroken run, as a pasted key would be.
+std::string capLongProse() {
+    const std::string sentence = "Store it somewhere safe, it is shown only once (really). ";
+    std::string text;
+    for (int i = 0; text.size() < 500000; ++i) text += i % 40 == 39 ? sentence + "\n" : sentence;
+    return text;
+}
+
+std::string capLongRun() {
+    std::string text(500000, 'a');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + (i * 7919) % 26);
+    return text;
+}
+
+TEST(StreamWatchView, AMessageAsLongAsTheCapNeverHoldsTheChat) {
+    for (const auto& [name, longText] : {std::pair{"prose", capLongProse()}, std::pair{"run", capLongRun()}}) {
+        SCOPED_TRACE(name);
+        WatchScreen screen;
+        screen.show();
+        screen.send(Watch::SseJoined{"acc", StreamMode::chat, "ana"});
+        for (int seq = 1; seq <= 20; ++seq) screen.send(Watch::SseMessageReceived{message(seq, "short " + std::to_string(seq))});
+
+        const testing::EventLoopGaps gaps;
+        screen.send(Watch::SseMessageReceived{message(21, longText, "bob")});
+        for (int seq = 22; seq <= 30; ++seq) screen.send(Watch::SseMessageReceived{message(seq, "short " + std::to_string(seq))});
+        testing::spinFor(std::chrono::milliseconds(200));
+        StreamChatList* list = screen.view->chatList();
+        StreamChatDelegate* delegate = list->chatDelegate();
+        QScrollBar* bar = list->verticalScrollBar();
+        const int longRow = 20;
+        ASSERT_EQ(list->messageModel()->message(longRow)->seq, 21);
+        // Scrolled through the chat, and the window resized.
+        for (const double position : {0.0, 0.3, 0.6, 1.0, 0.5}) {
+            bar->setValue(static_cast<int>(bar->maximum() * position));
+            testing::spinFor(std::chrono::milliseconds(100));
+        }
+        for (const int width : {600, 320, 480, 390}) {
+            screen.view->resize(width, 760);
+            testing::spinFor(std::chrono::milliseconds(150));
+        }
+        // Its middle in view: the rest of it is laid out there, and the rows below move down to make
+        // room. (A list item's own rectangle stops at 32,767 pixels: where the next row starts tells.)
+        const QModelIndex longIndex = list->messageModel()->index(longRow);
+        const QModelIndex nextIndex = list->messageModel()->index(longRow + 1);
+        const auto middleInView = [&] {
+            const int middle = (list->visualRect(longIndex).top() + list->visualRect(nextIndex).top()) / 2;
+            bar->setValue(bar->value() + middle - list->viewport()->height() / 2);
+        };
+        middleInView();
+        StreamMessageBubble* bubble = delegate->bubble(longRow);
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_TRUE(testing::spinUntil([&] { return bubble->isComplete(delegate->bubbleWidth()); }));
+        const std::chrono::milliseconds longest = gaps.longest();
+        middleInView();
+        QApplication::processEvents();
+        const int width = delegate->bubbleWidth();
+        const int rowHeight = list->visualRect(nextIndex).top() - list->visualRect(longIndex).top();
+        EXPECT_EQ(rowHeight, static_cast<int>(bubble->height(width)) + StreamChatDelegate::kRowSpacing);
+        EXPECT_GT(rowHeight, 100000);
+        EXPECT_GT(bubble->lines(width).size(), 5000);
+
+        // What shows there is its text: the bubble's fill crossed by lines of ink, its icon column clear.
+        const QImage picture = list->viewport()->grab().toImage();
+        const QColor fill = TessColors::surfaceVariant().resolve(list);
+        const QPoint origin = delegate->contentOrigin(list->visualRect(longIndex), longRow);
+        const auto differs = [&](int x, int y) {
+            const QColor c = picture.pixelColor(x, y);
+            return std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) +
+                       std::abs(c.blue() - fill.blue()) > 60;
+        };
+        int inked = 0;
+        int iconColumn = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            inked += differs(origin.x() + static_cast<int>(StreamMessageBubble::kPadding) + 20, y) ? 1 : 0;
+            iconColumn += differs(origin.x() + width - static_cast<int>(StreamMessageBubble::kPadding) - 2, y) ? 1 : 0;
+        }
+        EXPECT_GT(inked, picture.height() / 20) << "text drawn in the middle of the long message";
+        EXPECT_EQ(iconColumn, 0);
+        screen.png(std::string("chat-long-") + name);
+        EXPECT_LT(longest, std::chrono::milliseconds(250)) << longest.count() << " ms";
+    }
 }
 
 TEST(StreamWatchView, AppearsAndDisappearsWithTheSheetNotWithTheWindow) {

@@ -10,6 +10,7 @@
 #include "core/store/Gate.h"
 #include "tests/teams/FakeTeamService.h"
 #include "tests/ui_teams/TeamScreen.h"
+#include "ui/design/WindowTitleRoom.h"
 #include "ui/teams/ErrorAlert.h"
 #include "ui/teams/ListActionButton.h"
 #include "ui/teams/ListSection.h"
@@ -77,6 +78,8 @@ TEST(CreateTeamView, AServiceErrorShowsLiterallyInTheAlert) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("<i>no</i>"));
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Error"));
+    EXPECT_GE(box->width(), WindowTitleRoom::widthFor(box->windowTitle())) << "the title bar shows it whole";
     testing::savePng(*box, "team-create-alert");
     box->buttons()[0]->click();
     QApplication::processEvents();

@@ -42,6 +42,8 @@ void AuthFlowView::showRegister(bool showing) {
         registerView_ = view.get();
         return view;
     });
+    // The sheet is titled with the screen it shows.
+    content->setWindowTitle(registerView_->windowTitle());
     sheet_ = new SheetDialog(content, std::nullopt,
                              [this] {
                                  // Closed by hand: the flag follows, so the sheet stays closed.

@@ -25,6 +25,7 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 RegisterView::RegisterView(FeatureStore store, std::shared_ptr<Pasteboard> pasteboard, QWidget* parent)
     : QWidget(parent), store_(std::move(store)), pasteboard_(std::move(pasteboard)) {
+    setWindowTitle(QStringLiteral("Register"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     pages_ = new QStackedWidget;
@@ -43,10 +44,11 @@ RegisterView::RegisterView(FeatureStore store, std::shared_ptr<Pasteboard> paste
                                                 banner_->setVisible(message.has_value());
                                                 banner_->setMessage(message ? qs(*message) : QString());
                                             }));
-    // The display shows the name as typed, so it follows both fields.
+    // The display shows the name as typed, so it follows both fields. The password is shared, not
+    // copied, and compared by its identity first: however long, it costs nothing to watch.
     subscriptions_.push_back(store_.observe(
         [](const State& s) { return std::make_pair(s.registeredPassword, s.username); },
-        [this](const std::pair<std::optional<std::string>, std::string>&) { showPassword(store_.state()); }));
+        [this](const std::pair<std::optional<SharedText>, std::string>&) { showPassword(store_.state()); }));
 }
 
 RegisterView::~RegisterView() = default;
@@ -117,11 +119,11 @@ void RegisterView::showPassword(const State& state) {
         return;
     }
     if (reveal_ == nullptr) {
-        reveal_ = new PasswordRevealView(qs(state.username), qs(*state.registeredPassword),
+        reveal_ = new PasswordRevealView(qs(state.username), qs(state.registeredPassword->str()),
                                          [this] { store_.send(Feature::PasswordAcknowledged{}); }, pasteboard_);
         pages_->addWidget(reveal_);
     } else {
-        reveal_->setCredentials(qs(state.username), qs(*state.registeredPassword));
+        reveal_->setCredentials(qs(state.username), qs(state.registeredPassword->str()));
     }
     pages_->setCurrentWidget(reveal_);
 }

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/design/WindowTitleRoom.h"
+
 namespace tess {
 
 QMessageBox* ConfirmationDialog::open(QWidget* parent, const Texts& texts, std::function<void(bool)> closed) {
@@ -15,6 +17,7 @@ QMessageBox* ConfirmationDialog::open(QWidget* parent, const Texts& texts, std::
     QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
+    WindowTitleRoom::reserve(*box);
     QObject::connect(box, &QMessageBox::finished, box, [box, confirm, closed = std::move(closed)] {
         const bool confirmed = box->clickedButton() == confirm;
         box->deleteLater();

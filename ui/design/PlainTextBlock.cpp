@@ -155,13 +155,18 @@ void PlainTextBlock::paint(QPainter& painter, const QPointF& topLeft, Qt::Alignm
 qreal PlainTextBlock::unwrappedWidth(const QString& text, const QFont& font, qreal bound) {
     const QFontMetricsF metrics(font);
     const auto isBreak = [](QChar c) { return c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator; };
+    // Glyphs are wider than a pixel: the first part of a long line tells that it reaches the bound,
+    // and no more of it is read.
+    const auto part = static_cast<qsizetype>(bound) + 1;
     qreal widest = 0;
     for (auto start = text.begin(); widest < bound;) {
-        const auto end = std::find_if(start, text.end(), isBreak);
-        // Glyphs are wider than a pixel: the first part of a long line tells that it reaches the bound.
-        QString line(start, std::min<qsizetype>(end - start, static_cast<qsizetype>(bound) + 1));
+        const auto measured = start + std::min<qsizetype>(part, text.end() - start);
+        auto end = std::find_if(start, measured, isBreak);
+        QString line(start, end - start);
         while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
         widest = std::max(widest, metrics.horizontalAdvance(line));
+        if (widest >= bound) break;
+        if (end == measured) end = std::find_if(measured, text.end(), isBreak);
         if (end == text.end()) break;
         start = end + 1;
     }

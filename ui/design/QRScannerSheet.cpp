@@ -83,6 +83,8 @@ QRScannerSheet::QRScannerSheet(std::function<void(const QString&)> onResult, std
       close_(new SymbolButton(QStringLiteral("xmark.circle.fill"), QColor(Qt::white),
                               systemFont(SystemTextStyle::title2).pixelSize(), std::move(onCancel), this)) {
     InterfaceStyleSource::forceStyle(this, InterfaceStyle::dark);
+    // The sheet's window takes its title from here.
+    setWindowTitle(QStringLiteral("Scan QR Code"));
     close_->setShadow(QColor(0, 0, 0, 84), 4);
     close_->setIconName(QStringLiteral("Close"));
     hint_->setVisible(available_);

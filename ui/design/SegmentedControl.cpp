@@ -16,6 +16,14 @@ namespace tess {
 namespace {
 constexpr qreal kCornerRadius = 8;
 constexpr qreal kInset = 2;
+
+// The chosen segment stands out from the track as a raised tile: the rows' white on the light
+// track, a plainly lighter grey on the dark one, where the rows' own fill is the track's.
+const TessColor& chosenFill() {
+    static const TessColor value =
+        DynamicColor{TessColors::surfaceVariant().value().light, TessColors::onSurfaceDim().value().dark};
+    return value;
+}
 }  // namespace
 
 SegmentedControl::SegmentedControl(const QString& title, QStringList segments, int selected,
@@ -89,7 +97,7 @@ void SegmentedControl::paintTrack(QPainter& painter) {
         if (i == selected_) {
             QPainterPath chosen;
             chosen.addRoundedRect(segment, kCornerRadius - kInset, kCornerRadius - kInset);
-            painter.fillPath(chosen, TessColors::surfaceVariant().resolve(this));
+            painter.fillPath(chosen, chosenFill().resolve(this));
             QPainterPath outline;
             outline.addRoundedRect(outlineRect(segment, 0.5), kCornerRadius - kInset, kCornerRadius - kInset);
             painter.strokePath(outline, QPen(TessColors::inputBorder().resolve(this), 0.5));

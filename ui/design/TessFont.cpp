@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,14 @@ bool TessFont::resolvesToFixedPitch(const QString& family) {
     font.setStyleHint(QFont::Monospace);
     const QFontInfo resolved(font);
     return resolved.fixedPitch() && QFontDatabase::isFixedPitch(resolved.family());
+}
+
+QFont TessFont::shrunkToFit(const QFont& font, const QString& text, qreal width, int floorPixels) {
+    QFont shown = font;
+    while (shown.pixelSize() > floorPixels && QFontMetricsF(shown).horizontalAdvance(text) > width) {
+        shown.setPixelSize(shown.pixelSize() - 1);
+    }
+    return shown;
 }
 
 QFont TessFont::mono(qreal size, QFont::Weight weight) {

@@ -29,6 +29,10 @@ struct TessFont {
     // "monospace" is listed as fixed-pitch whatever face it stands for, so ask the resolved face.
     static bool resolvesToFixedPitch(const QString& family);
 
+    // `font` made smaller, a pixel at a time, until `text` fits in `width` on one line, but never
+    // below `floorPixels`; `font` itself when the text fits already.
+    static QFont shrunkToFit(const QFont& font, const QString& text, qreal width, int floorPixels);
+
     static const QFont& title();
     static const QFont& heading();
     static const QFont& body();

@@ -10,7 +10,6 @@
 #include <QStyleOptionFrame>
 
 #include <algorithm>
-#include <cmath>
 
 #include "ui/design/LineEditColors.h"
 #include "ui/design/OutlineStroke.h"
@@ -54,16 +53,7 @@ public:
     TessTextField::Placeholder placeholder() const {
         const QString text = placeholderText();
         const int width = std::max(1, placeholderArea().width());
-        QFont shown = font();
-        const int natural = QFontMetrics(shown).horizontalAdvance(text);
-        if (natural > width && shown.pixelSize() > kSmallestPlaceholderPixels) {
-            const int fitting = static_cast<int>(std::floor(shown.pixelSize() * static_cast<double>(width) / natural));
-            shown.setPixelSize(std::max(kSmallestPlaceholderPixels, fitting));
-            while (shown.pixelSize() > kSmallestPlaceholderPixels &&
-                   QFontMetrics(shown).horizontalAdvance(text) > width) {
-                shown.setPixelSize(shown.pixelSize() - 1);
-            }
-        }
+        const QFont shown = TessFont::shrunkToFit(font(), text, width, kSmallestPlaceholderPixels);
         return {QFontMetrics(shown).elidedText(text, Qt::ElideRight, width), shown};
     }
 

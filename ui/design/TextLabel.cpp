@@ -16,24 +16,20 @@ namespace {
 constexpr qreal kUnbounded = 100000;
 // The widest a wrapped label asks to be.
 constexpr qreal kPreferredWidth = 360;
-// How much of a long text is laid out at once: a few milliseconds' work.
-constexpr qsizetype kLayoutSlice = 32768;
 
 }  // namespace
 
 TextLabel::TextLabel(const QString& text, const QFont& font, TessColor color, Qt::Alignment alignment, int maxLines,
                      PlainTextBlock::Wrap wrap, QWidget* parent)
     : QWidget(parent),
-      text_(text),
-      font_(font),
       color_(std::move(color)),
       alignment_(alignment),
       maxLines_(maxLines),
-      wrap_(wrap) {
+      layouts_(text, font, wrap) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setAccessibleName(text_);
+    setAccessibleName(text);
 }
 
 TextLabel* TextLabel::unwrapped(const QString& text, const QFont& font, TessColor color, Qt::Alignment alignment,
@@ -44,10 +40,9 @@ TextLabel* TextLabel::unwrapped(const QString& text, const QFont& font, TessColo
 }
 
 void TextLabel::setText(const QString& text) {
-    if (text == text_) return;
-    text_ = text;
-    forgetLayouts();
-    setAccessibleName(text_);
+    if (text == layouts_.text()) return;
+    layouts_.setText(text);
+    setAccessibleName(text);
     updateGeometry();
     update();
 }
@@ -72,7 +67,7 @@ void TextLabel::setAlignment(Qt::Alignment alignment) {
 void TextLabel::setWordWrap(bool on) {
     if (on == wordWrap_) return;
     wordWrap_ = on;
-    forgetLayouts();
+    layouts_.forget();
     updateGeometry();
     update();
 }
@@ -80,44 +75,31 @@ void TextLabel::setWordWrap(bool on) {
 void TextLabel::setSingleLine() {
     maxLines_ = 1;
     wordWrap_ = true;
-    forgetLayouts();
+    layouts_.forget();
     setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
     updateGeometry();
     update();
 }
 
-void TextLabel::forgetLayouts() { layouts_.clear(); }
-
-PlainTextBlock& TextLabel::layout(qreal width, int maxLines) const {
-    const auto kept = std::find_if(layouts_.begin(), layouts_.end(),
-                                   [&](const KeptLayout& l) { return l.width == width && l.maxLines == maxLines; });
-    if (kept != layouts_.end()) {
-        layouts_.splice(layouts_.end(), layouts_, kept);
-        return layouts_.back().block;
-    }
-    if (layouts_.size() == kKeptLayouts) layouts_.pop_front();
-    ++layoutCount_;
-    layouts_.push_back(KeptLayout{width, maxLines, PlainTextBlock(text_, font_, width, maxLines, wrap_, kLayoutSlice)});
-    return layouts_.back().block;
-}
-
 qreal TextLabel::naturalWidth(qreal bound) const {
+    const QString& text = layouts_.text();
     // A long text is measured only as far as the bound.
-    if (text_.size() > PlainTextBlock::kWholeLayoutLimit) return std::ceil(PlainTextBlock::unwrappedWidth(text_, font_, bound)) + 1;
-    return std::ceil(layout(kUnbounded, 0).widestLine()) + 1;
+    if (text.size() > PlainTextBlock::kWholeLayoutLimit) {
+        return std::ceil(PlainTextBlock::unwrappedWidth(text, layouts_.font(), bound)) + 1;
+    }
+    return std::ceil(layouts_.at(kUnbounded).widestLine()) + 1;
 }
 
-PlainTextBlock& TextLabel::block(qreal width) const {
+qreal TextLabel::blockWidth(qreal width) const {
     // Unwrapped text in a narrower label keeps its lines and is clipped, as no line may break.
-    if (!wordWrap_) width = std::max(width, naturalWidth(kUnbounded));
-    return layout(width, maxLines_);
+    return wordWrap_ ? width : std::max(width, naturalWidth(kUnbounded));
 }
+
+PlainTextBlock& TextLabel::block(qreal width) const { return layouts_.at(blockWidth(width), maxLines_); }
 
 void TextLabel::layOutMore() {
     layingOut_ = false;
-    PlainTextBlock& text = block(width());
-    if (text.isComplete()) return;
-    text.layOutMore(kLayoutSlice);
+    if (!layouts_.layOutMore(blockWidth(width()), maxLines_)) return;
     updateGeometry();
     update();
 }
@@ -134,7 +116,7 @@ QSize TextLabel::sizeHint() const {
 
 QSize TextLabel::minimumSizeHint() const {
     if (!wordWrap_) return sizeHint();
-    const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(font_).lineSpacing()));
+    const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(layouts_.font()).lineSpacing()));
     return {isSingleLine() ? 0 : 20, lineHeight};
 }
 

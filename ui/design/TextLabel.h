@@ -3,11 +3,9 @@
 #include <QString>
 #include <QWidget>
 
-#include <cstddef>
-#include <list>
-
 #include "ui/design/PlainTextBlock.h"
 #include "ui/design/TessColor.h"
+#include "ui/design/TextLayouts.h"
 
 namespace tess {
 
@@ -25,7 +23,7 @@ public:
                                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, QWidget* parent = nullptr);
 
     void setText(const QString& text);
-    QString text() const { return text_; }
+    QString text() const { return layouts_.text(); }
     // Whatever the text holds, it is shown as it is.
     Qt::TextFormat textFormat() const { return Qt::PlainText; }
     void setColor(TessColor color);
@@ -51,39 +49,27 @@ public:
 
     // How many times a layout of the text was begun. Layouts are kept: a size query or a paint at a
     // width already asked for begins none, until the text or the way it wraps changes.
-    int layoutCount() const { return layoutCount_; }
+    int layoutCount() const { return layouts_.layoutCount(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // A reference stays valid until the next of these calls.
+    // The layout drawn at `width`.
     PlainTextBlock& block(qreal width) const;
-    PlainTextBlock& layout(qreal width, int maxLines) const;
+    qreal blockWidth(qreal width) const;
     qreal naturalWidth(qreal bound) const;
-    void forgetLayouts();
     void layOutMore();
 
-    QString text_;
-    QFont font_;
     TessColor color_;
     qreal opacity_ = 1;
     Qt::Alignment alignment_;
     int maxLines_;
-    PlainTextBlock::Wrap wrap_;
     bool wordWrap_ = true;
 
-    // A long text takes long to lay out, and layouts ask for sizes over and over: the last few
-    // layouts by width and line limit, most recent last. A long text is laid out a part at a time,
-    // between other events, at the width it is drawn at; until then its height is estimated.
-    struct KeptLayout {
-        qreal width;
-        int maxLines;
-        PlainTextBlock block;
-    };
-    static constexpr std::size_t kKeptLayouts = 4;
-    mutable std::list<KeptLayout> layouts_;
-    mutable int layoutCount_ = 0;
+    // A long text is laid out a part at a time, between other events, at the width it is drawn at;
+    // until then its height is estimated.
+    mutable TextLayouts layouts_;
     bool layingOut_ = false;
 };
 

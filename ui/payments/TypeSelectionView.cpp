@@ -19,10 +19,13 @@ TypeSelectionView::TypeSelectionView(std::int64_t credits, std::function<void()>
     column->setContentsMargins(20, 20, 20, 32);
     column->setSpacing(16);
 
+    // Label and pill share one centre line; the space between them takes the slack.
     auto* balanceRow = new QHBoxLayout;
-    balanceRow->addWidget(new TextLabel(tr("Balance"), TessFont::caption(), TessColors::onSurfaceVar()), 1);
+    balanceLabel_ = TextLabel::unwrapped(tr("Balance"), TessFont::caption(), TessColors::onSurfaceVar());
+    balanceRow->addWidget(balanceLabel_, 0, Qt::AlignVCenter);
+    balanceRow->addStretch(1);
     balance_ = new TessPill(tr("Credits"), QString::fromStdString(formatInteger(credits)), TessColors::primary());
-    balanceRow->addWidget(balance_);
+    balanceRow->addWidget(balance_, 0, Qt::AlignVCenter);
     column->addLayout(balanceRow);
 
     creditsCard_ = new ChoiceCard("star.circle.fill", tr("Buy Credits"),

@@ -1,27 +1,69 @@
 #include "ui/platform/QtDocumentPicker.h"
 
-#include <QFile>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QPalette>
 
 namespace tess {
+namespace {
+
+// The widget that asked: the focused one of the window the chooser opens over (the button that
+// was pressed), else that window. Its palette carries the look of its screen.
+const QWidget* asker(const QWidget* over) {
+    if (over == nullptr) return nullptr;
+    const QWidget* focused = over->window()->focusWidget();
+    return focused ? focused : over;
+}
+
+}  // namespace
+
+QString QtDocumentPicker::startFolder() const {
+    if (!lastFolder_->isEmpty() && QFileInfo(*lastFolder_).isDir()) return *lastFolder_;
+    return QDir::homePath();
+}
 
 void QtDocumentPicker::pickFile(std::function<void(const std::string& path)> onPick, std::function<void()> onCancel) {
     // Without a window of its own, over whichever of ours is in front.
     QWidget* over = window_ ? window_.data() : QApplication::activeWindow();
-    auto* dialog = new QFileDialog(over, QStringLiteral("Choose a File"));
+    auto* dialog = new QFileDialog(over ? over->window() : nullptr, QStringLiteral("Choose a File"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    QObject::connect(dialog, &QFileDialog::finished, dialog,
-                     [dialog, onPick = std::move(onPick), onCancel = std::move(onCancel)](int result) {
-                         const QStringList files = dialog->selectedFiles();
-                         if (result == QDialog::Accepted && !files.isEmpty()) {
-                             onPick(QFile::encodeName(files.first()).toStdString());
-                         } else {
-                             onCancel();
-                         }
-                     });
+    dialog->setDirectory(startFolder());
+    // Qt's own dialog wears the screen's look; a window takes no palette from its parent. Every
+    // colour is marked as chosen: an inherited palette marks none, and would yield to the desktop's.
+    if (const QWidget* from = asker(over)) {
+        QPalette look = from->palette();
+        look.setResolveMask(~QPalette::ResolveMask(0));
+        dialog->setPalette(look);
+    }
+
+    // Exactly one answer: when the chooser closes, or as cancelled when it goes with its window.
+    struct Answer {
+        std::function<void(const std::string&)> onPick;
+        std::function<void()> onCancel;
+        bool given = false;
+    };
+    auto answer = std::make_shared<Answer>(Answer{std::move(onPick), std::move(onCancel)});
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer, last = lastFolder_](int result) {
+        if (answer->given) return;
+        answer->given = true;
+        const QStringList files = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !files.isEmpty()) {
+            *last = QFileInfo(files.first()).absolutePath();
+            answer->onPick(QFile::encodeName(files.first()).toStdString());
+        } else {
+            answer->onCancel();
+        }
+    });
+    QObject::connect(dialog, &QObject::destroyed, [answer] {
+        if (answer->given) return;
+        answer->given = true;
+        answer->onCancel();
+    });
     dialog->open();
 }
 

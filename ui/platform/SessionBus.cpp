@@ -5,9 +5,11 @@
 #include <QObject>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -17,6 +19,10 @@
 
 namespace tess {
 namespace {
+
+// Where Qt's accessibility bridge (and every other AT-SPI client) takes the accessibility bus's
+// address from, ahead of asking its owner on the session bus.
+constexpr const char* kAccessibilityAddressVariable = "AT_SPI_BUS_ADDRESS";
 
 struct Waiter {
     QPointer<QObject> context;
@@ -79,6 +85,19 @@ const std::shared_ptr<Reach>& reach() {
 }
 
 }  // namespace
+
+void SessionBus::turnOffSilentBuses(std::ostream& log) {
+    const auto answers = SessionBusProbe::askWithAccessibility(kAnswerLimit);
+    if (answers.bus == SessionBusProbe::Answer::silent) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", SessionBusProbe::kDisabledAddress, 1);
+        log << "tessarin: the session bus does not answer; going on without it" << std::endl;
+    } else if (answers.accessibilityBus == SessionBusProbe::Answer::silent && std::getenv(kAccessibilityAddressVariable) == nullptr) {
+        // Qt's bridge then connects to that address alone, fails at once and stays off; an address
+        // the environment already names is used as it is, without asking anyone.
+        ::setenv(kAccessibilityAddressVariable, SessionBusProbe::kDisabledAddress, 1);
+        log << "tessarin: the accessibility bus does not answer; going on with accessibility off" << std::endl;
+    }
+}
 
 void SessionBus::whenKnown(QObject* context, std::function<void(bool)> then) {
     Reach& shared = *reach();

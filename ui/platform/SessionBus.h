@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iosfwd>
 
 #include "core/platform/SessionBusProbe.h"
 
@@ -25,6 +26,12 @@ public:
     // The same limit for one call once connected (QtDBus takes whole milliseconds): a working bus,
     // and a service on it, answers within it; one that has not by then is not waited for.
     static constexpr int kCallLimitMs = static_cast<int>(kAnswerLimit.count());
+
+    // Before the QApplication is made: a session bus that does not answer within kAnswerLimit is
+    // turned off for this process (every connection to it then fails at once), and so is Qt's
+    // accessibility bridge when the owner of the accessibility bus does not answer (the bridge asks
+    // it on the main thread before the first paint). Each says so in one line on `log`.
+    static void turnOffSilentBuses(std::ostream& log);
 
     // Main thread: calls `then` through the event loop once it is known whether the bus is
     // connected (the first call starts connecting). Nothing once `context` is gone.

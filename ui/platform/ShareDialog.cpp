@@ -2,11 +2,61 @@
 
 #include <QByteArray>
 #include <QFontDatabase>
-#include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 namespace tess {
+namespace {
+
+constexpr int kMargin = 20;
+// The dialog's width, less where its window is narrower.
+constexpr int kWidth = 320;
+
+// The shared text on the dialog's ground, selectable, wrapped to the width it is given: at spaces,
+// and anywhere within a link, which has none. It asks for the height of its lines at that width.
+class SharedTextView final : public QTextEdit {
+public:
+    SharedTextView(const QString& text, int width, QWidget* parent) : QTextEdit(parent), width_(width) {
+        setObjectName(QStringLiteral("sharedText"));
+        setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        viewport()->setAutoFillBackground(false);
+        document()->setDocumentMargin(0);
+        setPlainText(text);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+
+    int heightForWidth(int width) const override {
+        const std::unique_ptr<QTextDocument> laidOut(document()->clone());
+        laidOut->setTextWidth(width);
+        return static_cast<int>(std::ceil(laidOut->size().height()));
+    }
+
+    QSize minimumSizeHint() const override { return {width_, heightForWidth(width_)}; }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+private:
+    int width_;
+};
+
+}  // namespace
 
 ShareDialog::ShareDialog(std::vector<std::string> items, std::shared_ptr<Pasteboard> pasteboard,
                          std::shared_ptr<UrlOpener> urlOpener, QWidget* parent)
@@ -17,16 +67,16 @@ ShareDialog::ShareDialog(std::vector<std::string> items, std::shared_ptr<Pastebo
     setWindowTitle(QStringLiteral("Share"));
     setObjectName(QStringLiteral("shareDialog"));
 
+    // Never wider than the window it stands over.
+    const int room = parent ? parent->window()->width() : 0;
+    const int width = room > 0 ? std::min(kWidth, room) : kWidth;
+    setFixedWidth(width);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->setSpacing(12);
 
-    auto* shown = new QLabel(QString::fromStdString(text_), this);
-    shown->setObjectName(QStringLiteral("sharedText"));
-    shown->setTextFormat(Qt::PlainText);
-    shown->setWordWrap(true);
-    shown->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    layout->addWidget(shown);
+    sharedTextView_ = new SharedTextView(QString::fromStdString(text_), width - 2 * kMargin, this);
+    layout->addWidget(sharedTextView_);
 
     copyButton_ = new QPushButton(QStringLiteral("Copy Link"), this);
     emailButton_ = new QPushButton(QStringLiteral("E-mail"), this);
@@ -40,7 +90,6 @@ ShareDialog::ShareDialog(std::vector<std::string> items, std::shared_ptr<Pastebo
     connect(copyButton_, &QPushButton::clicked, this, [this] { copyLink(); });
     connect(emailButton_, &QPushButton::clicked, this, [this] { email(); });
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    setMinimumWidth(320);
 }
 
 std::string ShareDialog::sharedText(const std::vector<std::string>& items) {

@@ -9,6 +9,7 @@
 #include "core/platform/UrlOpener.h"
 
 class QPushButton;
+class QTextEdit;
 
 namespace tess {
 
@@ -25,6 +26,8 @@ public:
     // A mailto URL with no recipient and no subject, the text as its body.
     static std::string mailtoUrl(const std::string& text);
 
+    // The text as shown, wrapped to the dialog's width.
+    QTextEdit* sharedTextView() const { return sharedTextView_; }
     QPushButton* copyButton() const { return copyButton_; }
     QPushButton* emailButton() const { return emailButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
@@ -36,6 +39,7 @@ private:
     std::string text_;
     std::shared_ptr<Pasteboard> pasteboard_;
     std::shared_ptr<UrlOpener> urlOpener_;
+    QTextEdit* sharedTextView_ = nullptr;
     QPushButton* copyButton_ = nullptr;
     QPushButton* emailButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
-#include "ui/streams/StreamMessageBubble.h"
 #include "ui/streams/StreamMessageModel.h"
 
 namespace tess {
@@ -67,7 +67,13 @@ void paintClosedBanner(QPainter& painter, const QRectF& area, const QWidget* whe
 }  // namespace
 
 StreamChatDelegate::StreamChatDelegate(const StreamMessageModel* model, QListView* view)
-    : QAbstractItemDelegate(view), model_(model), view_(view) {}
+    : QAbstractItemDelegate(view), model_(model), view_(view) {
+    // Ids are unique only within one stream.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        bubbles_.clear();
+        growing_.clear();
+    });
+}
 
 // The width left once the scroll bar's room is taken, whether or not the bar shows: the bar coming
 // into view then never makes every held message be measured again.
@@ -88,10 +94,41 @@ int StreamChatDelegate::contentHeight(int row) const {
     }
     const int width = bubbleWidth();
     if (std::optional<int> cached = model_->cachedHeight(row, width)) return *cached;
-    const StreamMessage* message = model_->message(row);
-    const int height = message ? static_cast<int>(StreamMessageBubble(*message, width).height()) : 0;
+    StreamMessageBubble* message = bubble(row);
+    const int height = message ? static_cast<int>(message->height(width)) : 0;
     model_->cacheHeight(row, width, height);
     return height;
+}
+
+StreamMessageBubble* StreamChatDelegate::bubble(int row) const {
+    const StreamMessage* message = model_->message(row);
+    if (!message) return nullptr;
+    return &bubbles_.get(message->id, [&] { return StreamMessageBubble(*message); });
+}
+
+void StreamChatDelegate::layOutLater(const QModelIndex& index) const {
+    if (std::find(growing_.begin(), growing_.end(), index) != growing_.end()) return;
+    if (growing_.empty()) QTimer::singleShot(0, this, &StreamChatDelegate::layOutMore);
+    growing_.emplace_back(index);
+}
+
+// One more slice of each bubble drawn unfinished. Those still in view are drawn again, and so
+// come back here until they are complete.
+void StreamChatDelegate::layOutMore() {
+    const std::vector<QPersistentModelIndex> growing = std::move(growing_);
+    growing_.clear();
+    const int width = bubbleWidth();
+    for (const QPersistentModelIndex& index : growing) {
+        if (!index.isValid()) continue;
+        StreamMessageBubble* grown = bubble(index.row());
+        if (!grown || !grown->layOutMore(width)) continue;
+        const int height = static_cast<int>(grown->height(width));
+        if (model_->cachedHeight(index.row(), width) != height) {
+            model_->cacheHeight(index.row(), width, height);
+            emit sizeHintChanged(index);
+        }
+    }
+    view_->viewport()->update();
 }
 
 int StreamChatDelegate::rowHeight(int row) const {
@@ -122,8 +159,11 @@ void StreamChatDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         case Kind::emptyState: paintEmptyState(*painter, area, view_); break;
         case Kind::closedBanner: paintClosedBanner(*painter, area, view_); break;
         case Kind::message:
-            if (const StreamMessage* message = model_->message(row)) {
-                StreamMessageBubble(*message, area.width()).paint(*painter, area.topLeft(), model_->isCopied(row), view_);
+            if (StreamMessageBubble* message = bubble(row)) {
+                message->paint(*painter, area.topLeft(), area.width(), model_->isCopied(row), view_,
+                               QRectF(view_->viewport()->rect()));
+                // What is in view is drawn from what is laid out so far; the rest follows between events.
+                if (!message->isComplete(area.width())) layOutLater(index);
             }
             break;
     }
@@ -160,9 +200,9 @@ void StreamChatDelegate::setModelData(QWidget*, QAbstractItemModel*, const QMode
 
 void StreamChatDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                               const QModelIndex& index) const {
-    const StreamMessage* message = model_->message(index.row());
+    StreamMessageBubble* message = bubble(index.row());
     if (!message) return;
-    const QRectF content = StreamMessageBubble(*message, bubbleWidth()).contentRect();
+    const QRectF content = message->contentRect(bubbleWidth());
     const QPoint origin = contentOrigin(option.rect, index.row());
     editor->setGeometry(content.translated(origin).toAlignedRect());
 }

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include "ui/design/FlatScrollBar.h"
@@ -23,7 +24,7 @@ StreamChatList::StreamChatList(std::function<void(const std::string&)> copy, QWi
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setResizeMode(QListView::Adjust);  // bubbles wrap to the width, so a new width lays out again
+    setResizeMode(QListView::Adjust);
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
@@ -102,17 +103,23 @@ void StreamChatList::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     const QModelIndex index = indexAt(at);
     if (event->button() == Qt::LeftButton && index.isValid()) {
-        if (const StreamMessage* message = model_->message(index.row())) {
-            const StreamMessageBubble bubble(*message, delegate_->bubbleWidth());
+        if (StreamMessageBubble* bubble = delegate_->bubble(index.row())) {
+            const int width = delegate_->bubbleWidth();
             const QPointF local = QPointF(at) - QPointF(delegate_->contentOrigin(visualRect(index), index.row()));
-            if (bubble.copyRect().contains(local)) {
+            if (bubble->copyRect(width).contains(local)) {
                 copyRow(index.row());
-            } else if (bubble.contentRect().contains(local)) {
+            } else if (bubble->contentRect(width).contains(local)) {
                 openSelection(index.row());
             }
         }
     }
     QListView::mouseReleaseEvent(event);
+}
+
+void StreamChatList::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    // A list flowing downwards lays out again only for a new height; bubbles wrap to the width.
+    if (event->size().width() != event->oldSize().width()) scheduleDelayedItemsLayout();
 }
 
 void StreamChatList::paintEvent(QPaintEvent* event) {

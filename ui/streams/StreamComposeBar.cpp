@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kSpacing = 10;
 constexpr int kSpinnerFrame = 28;
+constexpr int kTopLine = 1;
 
 bool isTrimmed(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
 
@@ -86,7 +87,9 @@ void StreamComposeBar::followStyle() {
 
 void StreamComposeBar::place() {
     const int control = kSpinnerFrame;
-    field_->setGeometry(kSideInset, 0, std::max(0, width() - 2 * kSideInset - kSpacing - control), height());
+    // Below the top line, which runs the whole width: the field would paint over it.
+    field_->setGeometry(kSideInset, kTopLine, std::max(0, width() - 2 * kSideInset - kSpacing - control),
+                        height() - kTopLine);
     const QSize hint = send_->sizeHint();
     send_->setGeometry(width() - kSideInset - control + (control - hint.width()) / 2, (height() - hint.height()) / 2,
                        hint.width(), hint.height());
@@ -103,7 +106,7 @@ void StreamComposeBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), TessColors::surfaceVariant().resolve(this));
-    painter.fillRect(QRect(0, 0, width(), 1), TessColors::inputBorder().resolve(this));
+    painter.fillRect(QRect(0, 0, width(), kTopLine), TessColors::inputBorder().resolve(this));
     const QRectF control(width() - kSideInset - kSpinnerFrame, (height() - kSpinnerFrame) / 2.0, kSpinnerFrame,
                          kSpinnerFrame);
     if (isSending_) {

@@ -53,7 +53,9 @@ QTextCharFormat gapFormat() {
 
 StreamLogView::StreamLogView(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selected with the mouse only: a keyboard selection would show a blinking text cursor, and
+    // nothing here is typed into.
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
     setFrameShape(QFrame::NoFrame);
     setFont(TessFont::mono(12, QFont::Normal));
     setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -18,64 +18,78 @@ namespace {
 
 qreal iconSide() { return QFontMetricsF(systemFont(SystemTextStyle::caption)).height(); }
 
+qreal seqHeight() { return QFontMetricsF(TessFont::codeSmall()).lineSpacing(); }
+
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-StreamMessageBubble::StreamMessageBubble(const StreamMessage& message, qreal width) : message_(message), width_(width) {
-    if (message_.sender) {
-        senderHeight_ = PlainTextBlock(qs(*message_.sender), TessFont::codeSmall(), textWidth()).height();
-    }
-    contentHeight_ = PlainTextBlock(qs(message_.content), TessFont::body(), textWidth()).height();
-    seqHeight_ = QFontMetricsF(TessFont::codeSmall()).lineSpacing();
-    const qreal stack = (message_.sender ? senderHeight_ + kLineSpacing : 0) + contentHeight_ + kLineSpacing + seqHeight_;
-    height_ = std::ceil(std::max(stack, iconSide()) + 2 * kPadding);
+StreamMessageBubble::StreamMessageBubble(const StreamMessage& message)
+    : seq_(message.seq), content_(qs(message.content), TessFont::body()) {
+    if (message.sender) sender_.emplace(qs(*message.sender), TessFont::codeSmall());
 }
 
 QString StreamMessageBubble::seqLine(std::int64_t seq) { return QStringLiteral("#") + QString::number(seq); }
 
-QStringList StreamMessageBubble::lines() const {
+QStringList StreamMessageBubble::lines(qreal width) {
     QStringList lines;
-    if (message_.sender) lines << qs(*message_.sender);
-    lines << qs(message_.content) << seqLine(message_.seq);
+    if (sender_) lines << sender_->at(textWidth(width)).lines();
+    lines << content_.at(textWidth(width)).lines() << seqLine(seq_);
     return lines;
 }
 
-qreal StreamMessageBubble::textWidth() const { return std::max<qreal>(1, width_ - 2 * kPadding - kSpacing - iconSide()); }
+qreal StreamMessageBubble::textWidth(qreal width) { return std::max<qreal>(1, width - 2 * kPadding - kSpacing - iconSide()); }
 
-QRectF StreamMessageBubble::copyRect() const {
+qreal StreamMessageBubble::senderHeight(qreal width) {
+    return sender_ ? sender_->at(textWidth(width)).height() + kLineSpacing : 0;
+}
+
+qreal StreamMessageBubble::height(qreal width) {
+    const qreal stack = senderHeight(width) + content_.at(textWidth(width)).height() + kLineSpacing + seqHeight();
+    return std::ceil(std::max(stack, iconSide()) + 2 * kPadding);
+}
+
+QRectF StreamMessageBubble::copyRect(qreal width) const {
     const qreal side = iconSide();
     // A little more than the icon itself, so the tap need not be exact.
-    return QRectF(width_ - kPadding - side, kPadding, side, side).adjusted(-6, -6, 6, 6);
+    return QRectF(width - kPadding - side, kPadding, side, side).adjusted(-6, -6, 6, 6);
 }
 
-QRectF StreamMessageBubble::contentRect() const {
-    const qreal top = kPadding + (message_.sender ? senderHeight_ + kLineSpacing : 0);
-    return {kPadding, top, textWidth(), contentHeight_};
+QRectF StreamMessageBubble::contentRect(qreal width) {
+    const qreal text = textWidth(width);
+    return {kPadding, kPadding + senderHeight(width), text, content_.at(text).height()};
 }
 
-void StreamMessageBubble::paint(QPainter& painter, const QPointF& topLeft, bool copied, const QWidget* where) const {
+bool StreamMessageBubble::isComplete(qreal width) { return content_.at(textWidth(width)).isComplete(); }
+
+bool StreamMessageBubble::layOutMore(qreal width) { return content_.layOutMore(textWidth(width)); }
+
+void StreamMessageBubble::paint(QPainter& painter, const QPointF& topLeft, qreal width, bool copied,
+                                const QWidget* where, const QRectF& visible) {
+    const qreal text = textWidth(width);
+    const qreal bubbleHeight = height(width);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(topLeft);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(0, 0, width_, height_), kCornerRadius, kCornerRadius);
+    shape.addRoundedRect(QRectF(0, 0, width, bubbleHeight), kCornerRadius, kCornerRadius);
     painter.fillPath(shape, TessColors::surfaceVariant().resolve(where));
 
     qreal y = kPadding;
-    if (message_.sender) {
+    if (sender_) {
         painter.setPen(TessColors::primary().resolve(where));
-        PlainTextBlock(qs(*message_.sender), TessFont::codeSmall(), textWidth()).paint(painter, {kPadding, y}, Qt::AlignLeft);
-        y += senderHeight_ + kLineSpacing;
+        sender_->at(text).paint(painter, {kPadding, y}, Qt::AlignLeft);
+        y += senderHeight(width);
     }
     painter.setPen(TessColors::onSurface().resolve(where));
-    PlainTextBlock(qs(message_.content), TessFont::body(), textWidth()).paint(painter, {kPadding, y}, Qt::AlignLeft);
-    y += contentHeight_ + kLineSpacing;
+    const PlainTextBlock& content = content_.at(text);
+    content.paint(painter, {kPadding, y}, Qt::AlignLeft, visible.translated(-topLeft));
+    y += content.height() + kLineSpacing;
     painter.setPen(TessColors::onSurfaceDim().resolve(where));
-    PlainTextBlock(seqLine(message_.seq), TessFont::codeSmall(), textWidth()).paint(painter, {kPadding, y}, Qt::AlignLeft);
+    PlainTextBlock(seqLine(seq_), TessFont::codeSmall(), text).paint(painter, {kPadding, y}, Qt::AlignLeft);
 
     const qreal side = iconSide();
-    SystemSymbol::paint(painter, QRectF(width_ - kPadding - side, kPadding, side, side),
+    SystemSymbol::paint(painter, QRectF(width - kPadding - side, kPadding, side, side),
                         copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
                         (copied ? TessColors::success() : TessColors::onSurfaceDim()).resolve(where));
     painter.restore();

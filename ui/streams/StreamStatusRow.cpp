@@ -28,9 +28,9 @@ StreamStatusRow::StreamStatusRow(QWidget* parent) : QWidget(parent), spinner_(ne
     QWidget::hide();
 }
 
-StreamStatusRow::Kind StreamStatusRow::kindFor(bool isConnected, bool isClosed) {
+StreamStatusRow::Kind StreamStatusRow::kindFor(bool isConnected, bool isClosed, bool isJoinAbandoned) {
     if (isConnected) return Kind::live;
-    return isClosed ? Kind::none : Kind::connecting;
+    return isClosed || isJoinAbandoned ? Kind::none : Kind::connecting;
 }
 
 std::optional<QString> StreamStatusRow::nameText(bool isChat, const std::optional<QString>& displayName) {
@@ -42,6 +42,7 @@ void StreamStatusRow::setStatus(Kind kind, const std::optional<QString>& name) {
     kind_ = kind;
     name_ = name;
     setVisible(kind != Kind::none);
+    // A row that becomes visible only with its window starts turning then (showEvent).
     spinner_->setRunning(kind == Kind::connecting && isVisible());
     setAccessibleName(texts().join(u' '));
     update();
@@ -60,6 +61,8 @@ QSize StreamStatusRow::sizeHint() const {
     const qreal line = std::max<qreal>(QFontMetricsF(TessFont::codeSmall()).lineSpacing(), ActivitySpinner::kDiameter);
     return {375, static_cast<int>(std::ceil(line + 2 * kVerticalInset))};
 }
+
+void StreamStatusRow::showEvent(QShowEvent*) { spinner_->setRunning(kind_ == Kind::connecting); }
 
 void StreamStatusRow::hideEvent(QHideEvent*) { spinner_->setRunning(false); }
 

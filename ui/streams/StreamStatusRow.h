@@ -9,7 +9,7 @@ namespace tess {
 
 class ActivitySpinner;
 
-// The row above a stream's messages: "Connecting…" with a spinner before the join, "Live" with a
+// The row above a stream's messages: "Connecting…" with a spinner while joining, "Live" with a
 // green dot once joined (and "· name" in chat streams when the join gave a display name).
 class StreamStatusRow : public QWidget {
     Q_OBJECT
@@ -18,11 +18,11 @@ public:
 
     explicit StreamStatusRow(QWidget* parent = nullptr);
 
-    static Kind kindFor(bool isConnected, bool isClosed);
+    static Kind kindFor(bool isConnected, bool isClosed, bool isJoinAbandoned);
     // "· name", or nothing when the name is not to be shown.
     static std::optional<QString> nameText(bool isChat, const std::optional<QString>& displayName);
 
-    // Hidden for Kind::none.
+    // Hidden for Kind::none. The spinner turns whenever "Connecting…" is shown.
     void setStatus(Kind kind, const std::optional<QString>& name);
     Kind kind() const { return kind_; }
     // The texts drawn, left to right.
@@ -32,6 +32,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

@@ -47,7 +47,7 @@ struct Shown {
 
 Shown shownOf(const State& s) {
     return Shown{StreamWatchView::navigationTitle(s),
-                 StreamStatusRow::kindFor(s.isConnected, s.isClosed),
+                 StreamStatusRow::kindFor(s.isConnected, s.isClosed, s.isJoinAbandoned),
                  StreamStatusRow::nameText(s.mode == StreamMode::chat, qs(s.displayName)),
                  s.isClosed,
                  !s.messages->empty(),

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "ui/design/WindowTitleRoom.h"
+
 namespace tess {
 
 ErrorAlert::ErrorAlert(QWidget* owner, std::function<void()> onClose)
@@ -35,6 +37,7 @@ void ErrorAlert::show(const std::optional<std::string>& message) {
     QPushButton* ok = box_->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
     box_->setDefaultButton(ok);
     box_->setEscapeButton(ok);
+    WindowTitleRoom::reserve(*box_);
     connect(box_, &QMessageBox::finished, this, &ErrorAlert::closed);
     box_->open();
 }

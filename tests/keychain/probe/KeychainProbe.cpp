@@ -1,6 +1,6 @@
 // Drives the Secret Service keychain from a process of its own:
 //   keychain_probe <service> load <account>          prints the value; exit 3 when absent
-//   keychain_probe <service> save <account> <value>
+//   keychain_probe <service> save <account> <value>  exit 4 when not stored
 //   keychain_probe <service> delete <account>
 #include <cstring>
 #include <iostream>
@@ -14,17 +14,16 @@ int main(int argc, char** argv) {
     const std::string operation = argv[2];
     const std::string account = argv[3];
     if (operation == "load") {
-        auto value = keychain.load(account);
+        auto value = keychain.load(account, {});
         if (!value) return 3;
         std::cout << *value;
         return 0;
     }
     if (operation == "save" && argc == 5) {
-        keychain.save(argv[4], account);
-        return 0;
+        return keychain.save(argv[4], account, {}) ? 0 : 4;
     }
     if (operation == "delete") {
-        keychain.delete_(account);
+        keychain.delete_(account, {});
         return 0;
     }
     return 2;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/platform/BusMessage.h"
+
+namespace tess {
+
+// Reads what a message bus sends on one connection, as it arrives: first the reply to the
+// authentication (one line), then messages, keeping the replies to the calls it waits for. The bus
+// is another process that may send anything: at most one line or one message header is held, and
+// bodies are passed over without being kept.
+class BusReplyReader {
+public:
+    // The longest authentication line ("OK" and the bus's 32-digit id is 37 bytes).
+    static constexpr std::size_t kMaxLine = 512;
+    // The longest header a bus is believed (a reply's fields are a few hundred bytes).
+    static constexpr std::size_t kMaxFields = 16 * 1024;
+    // The protocol's own limit on one message.
+    static constexpr std::uint64_t kMaxMessage = 128u * 1024 * 1024;
+
+    enum class State {
+        authenticating,  // the bus has not answered the authentication yet
+        talking,         // authenticated: messages follow
+        refused,         // the bus answered the authentication with anything but OK
+        broken,          // bytes no bus sends: an endless line, a malformed or oversized message
+    };
+
+    // Keeps the replies to the calls with these serials.
+    explicit BusReplyReader(std::vector<std::uint32_t> awaited) : awaited_(std::move(awaited)) {}
+
+    // Takes the next bytes. Once refused or broken, the state stays.
+    State take(std::string_view bytes);
+    State state() const { return state_; }
+
+    // The first reply (a return or an error) to each awaited call, in the order they came, with
+    // their headers' fields; bodies are not kept.
+    const std::vector<BusMessage>& replies() const { return replies_; }
+    const BusMessage* replyTo(std::uint32_t serial) const;
+
+    // Bytes held between calls: at most a line or a header.
+    std::size_t held() const { return held_.size(); }
+
+private:
+    static constexpr std::size_t kFixedHeader = 16;
+
+    std::string_view readLine(std::string_view bytes);
+    std::string_view readMessage(std::string_view bytes);
+    void readFixedHeader();
+    void readFields();
+
+    std::vector<std::uint32_t> awaited_;
+    std::vector<BusMessage> replies_;
+    State state_ = State::authenticating;
+    std::string held_;            // the line so far, or the current message's header so far
+    std::uint32_t fieldsSize_ = 0;
+    std::uint64_t skip_ = 0;      // bytes of the current message still to pass over
+};
+
+}  // namespace tess

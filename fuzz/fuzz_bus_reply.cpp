@@ -1,0 +1,71 @@
+// What a message bus sends a client, as another process on the machine may send it: the first
+// byte sets the size of the pieces the bytes arrive in, the rest is what the bus sent. Every piece
+// size must give the same state and replies, the reader never holds more than one line or one
+// header, and a reply written with the same bytes as its error name reads back as it was written.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/platform/BusMessage.h"
+#include "core/platform/BusReplyReader.h"
+
+namespace {
+
+using tess::BusMessage;
+using tess::BusReplyReader;
+
+constexpr std::size_t kMostHeld = BusReplyReader::kMaxFields + 16;
+
+struct Read {
+    BusReplyReader::State state;
+    std::vector<BusMessage> replies;
+};
+
+Read read(std::string_view bytes, std::size_t pieceSize) {
+    BusReplyReader reader({1, 2});
+    for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
+        reader.take(bytes.substr(at, pieceSize));
+        if (reader.held() > kMostHeld) std::abort();
+    }
+    return Read{reader.state(), reader.replies()};
+}
+
+void roundTrip(std::string_view bytes, std::size_t pieceSize) {
+    BusMessage reply;
+    reply.type = BusMessage::Type::error;
+    reply.serial = 3;
+    reply.replySerial = bytes.size() % 2 + 1;
+    for (const char c : bytes.substr(0, 4096)) {
+        if (c != '\0') reply.errorName += c;
+    }
+    reply.sender = "org.freedesktop.DBus";
+    reply.body = std::string(bytes.substr(0, 64));
+    for (const bool bigEndian : {false, true}) {
+        const Read back = read("OK 0123456789abcdef0123456789abcdef\r\n" + reply.encode(bigEndian), pieceSize);
+        BusMessage expected = reply;
+        expected.body.clear();
+        if (back.state != BusReplyReader::State::talking || back.replies.size() != 1 || back.replies[0] != expected) std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::size_t pieceSize = 1 + data[0] % 16;
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    const Read inPieces = read(bytes, pieceSize);
+    const Read atOnce = read(bytes, bytes.size() + 1);
+    if (inPieces.state != atOnce.state || inPieces.replies != atOnce.replies) std::abort();
+    for (const BusMessage& reply : atOnce.replies) {
+        if (reply.type != BusMessage::Type::methodReturn && reply.type != BusMessage::Type::error) std::abort();
+        if (reply.replySerial != 1u && reply.replySerial != 2u) std::abort();
+        if (!reply.body.empty()) std::abort();
+    }
+    roundTrip(bytes, pieceSize);
+    return 0;
+}

@@ -1,0 +1,165 @@
+#include "core/platform/BusReplyReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/platform/BusMessage.h"
+
+namespace tess {
+namespace {
+
+using State = BusReplyReader::State;
+using Type = BusMessage::Type;
+
+const std::string kOk = "OK 0123456789abcdef0123456789abcdef\r\n";
+
+// A string as a body: its length, its bytes and a NUL.
+std::string stringBody(const std::string& text) {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    std::string body;
+    for (int i = 0; i < 4; ++i) body += static_cast<char>((size >> (8 * i)) & 0xff);
+    return body + text + '\0';
+}
+
+BusMessage returnTo(std::uint32_t call, std::uint32_t serial = 7) {
+    BusMessage message;
+    message.type = Type::methodReturn;
+    message.serial = serial;
+    message.replySerial = call;
+    message.destination = ":1.4";
+    message.sender = "org.freedesktop.DBus";
+    message.signature = "s";
+    message.body = stringBody(":1.4");
+    return message;
+}
+
+BusMessage errorTo(std::uint32_t call, const std::string& name) {
+    BusMessage message = returnTo(call, 8);
+    message.type = Type::error;
+    message.errorName = name;
+    return message;
+}
+
+// What a bus sends every new connection after its name: a signal.
+BusMessage nameAcquired() {
+    BusMessage message;
+    message.type = Type::signal;
+    message.serial = 2;
+    message.path = "/org/freedesktop/DBus";
+    message.interface = "org.freedesktop.DBus";
+    message.member = "NameAcquired";
+    message.destination = ":1.4";
+    message.sender = "org.freedesktop.DBus";
+    message.signature = "s";
+    message.body = stringBody(":1.4");
+    return message;
+}
+
+std::string with(std::string bytes, std::size_t at, char value) {
+    bytes[at] = value;
+    return bytes;
+}
+
+std::vector<std::uint32_t> repliedTo(const BusReplyReader& reader) {
+    std::vector<std::uint32_t> serials;
+    for (const BusMessage& reply : reader.replies()) serials.push_back(reply.replySerial.value_or(0));
+    return serials;
+}
+
+TEST(BusReplyReader, WhatABusMaySend) {
+    const std::string hello = returnTo(1).encode();
+    const std::string signal = nameAcquired().encode();
+    // Offsets in a message: byte order 0, version 3, serial 8, fields' size 12, first field's code
+    // 16 and its type 18.
+    const struct {
+        const char* name;
+        std::string bytes;
+        State state;
+        std::vector<std::uint32_t> replied;
+    } table[] = {
+        {"the reply to Hello", kOk + hello, State::talking, {1}},
+        {"in big-endian order", kOk + returnTo(1).encode(true), State::talking, {1}},
+        {"OK without an id", "OK\r\n" + hello, State::talking, {1}},
+        {"both replies, a signal between", kOk + hello + signal + errorTo(2, "org.a11y.Error").encode(), State::talking, {1, 2}},
+        {"replies to calls not made, a second reply", kOk + returnTo(9).encode() + hello + returnTo(1, 12).encode(), State::talking, {1}},
+        {"a signal alone", kOk + signal, State::talking, {}},
+        {"authenticated, nothing more", kOk, State::talking, {}},
+        {"half a line", kOk.substr(0, 10), State::authenticating, {}},
+        {"half a message", kOk + hello.substr(0, 20), State::talking, {}},
+        {"a field the reader does not know", kOk + with(signal, 16, '\xc8') + hello, State::talking, {1}},
+        {"rejected", "REJECTED EXTERNAL\r\n", State::refused, {}},
+        {"an error line", "ERROR\r\n" + hello, State::refused, {}},
+        {"a line without CR", "OK 0123\n", State::broken, {}},
+        {"an endless line", std::string(BusReplyReader::kMaxLine + 1, 'O'), State::broken, {}},
+        {"no byte order", kOk + with(hello, 0, 'x'), State::broken, {}},
+        {"another version", kOk + with(hello, 3, 2), State::broken, {}},
+        {"serial zero", kOk + with(with(hello, 8, 0), 9, 0) + hello, State::broken, {}},
+        {"type zero", kOk + with(hello, 1, 0), State::broken, {}},
+        {"field code zero", kOk + with(signal, 16, 0) + hello, State::broken, {}},
+        {"a path typed as a string", kOk + with(signal, 18, 's') + hello, State::broken, {}},
+        {"a container in a field", kOk + with(signal, 18, 'a') + hello, State::broken, {}},
+        {"fields overrun their size", kOk + with(signal, 12, 3), State::broken, {}},
+        {"fields too large to believe", kOk + with(with(hello, 12, 0), 14, 1), State::broken, {}},
+        {"a body past the protocol's limit", kOk + with(hello, 7, 0x08), State::broken, {}},
+    };
+    for (const auto& c : table) {
+        // In small pieces and at once: the same.
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{7}, c.bytes.size() + 1}) {
+            BusReplyReader reader({1, 2});
+            for (std::size_t at = 0; at < c.bytes.size(); at += piece) reader.take(std::string_view(c.bytes).substr(at, piece));
+            EXPECT_EQ(reader.state(), c.state) << c.name << " in pieces of " << piece;
+            EXPECT_EQ(repliedTo(reader), c.replied) << c.name << " in pieces of " << piece;
+        }
+    }
+}
+
+TEST(BusReplyReader, KeepsTheRepliesHeaders) {
+    for (const bool bigEndian : {false, true}) {
+        const BusMessage error = errorTo(2, "org.freedesktop.DBus.Error.ServiceUnknown");
+        BusReplyReader reader({2});
+        reader.take(kOk + nameAcquired().encode(bigEndian) + error.encode(bigEndian));
+        ASSERT_NE(reader.replyTo(2), nullptr);
+        BusMessage expected = error;
+        expected.body.clear();   // never kept
+        EXPECT_EQ(*reader.replyTo(2), expected);
+        EXPECT_EQ(reader.replyTo(1), nullptr);
+    }
+}
+
+TEST(BusReplyReader, PassesOverALargeBodyWithoutHoldingIt) {
+    BusMessage large = nameAcquired();
+    large.body = stringBody(":1.4");
+    std::string header = large.encode();
+    header.resize(header.size() - large.body.size());
+    const std::uint32_t bodySize = 100u * 1024 * 1024;
+    for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<char>((bodySize >> (8 * i)) & 0xff);
+
+    BusReplyReader reader({1});
+    reader.take(kOk + header);
+    const std::string chunk(1024 * 1024, '\0');
+    for (std::uint32_t sent = 0; sent < bodySize; sent += chunk.size()) {
+        ASSERT_EQ(reader.take(chunk), State::talking);
+        ASSERT_LE(reader.held(), BusReplyReader::kMaxFields + 16);
+    }
+    reader.take(returnTo(1).encode());
+    EXPECT_NE(reader.replyTo(1), nullptr) << "the next message is read where the body ends";
+}
+
+TEST(BusMessage, EncodesTheFieldsItHolds) {
+    BusMessage hello;
+    hello.destination = "org.freedesktop.DBus";
+    hello.member = "Hello";
+    const std::string bytes = hello.encode();
+    // Byte order, type, flags, version; no body; serial 1; 45 bytes of fields, padded to 8.
+    EXPECT_EQ(bytes.substr(0, 16), std::string("l\x01\x00\x01\x00\x00\x00\x00\x01\x00\x00\x00\x2d\x00\x00\x00", 16));
+    EXPECT_EQ(bytes.substr(16, 14), std::string("\x03\x01s\x00\x05\x00\x00\x00Hello\x00", 14));
+    EXPECT_EQ(bytes.size(), 64u);
+    hello.member = std::string("He\0llo", 6);
+    EXPECT_THROW(hello.encode(), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace tess

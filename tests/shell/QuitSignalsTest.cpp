@@ -1,0 +1,104 @@
+// Quitting by signal: the handler, and the app's window ending in order under a signal while a
+// creation is held at the service.
+#include "app/QuitSignals.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/notes/NoteHistoryClient.h"
+#include "core/store/Gate.h"
+#include "core/streams/StreamHistoryClient.h"
+#include "tests/shell/GateFixture.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/OpenedOnExit.h"
+#include "tests/support/TestPki.h"
+#include "tests/support/TestService.h"
+
+namespace tess {
+namespace {
+
+using testing::spinUntil;
+
+TEST(QuitSignals, EachRunsTheQuitOnTheEventLoopOnceAndLeavesTheEarlierHandlingBehind) {
+    for (const int number : QuitSignals::kSignals) {
+        SCOPED_TRACE(::strsignal(number));
+        struct sigaction before {};
+        ASSERT_EQ(::sigaction(number, nullptr, &before), 0);
+        int quits = 0;
+        {
+            const QuitSignals handling([&] { ++quits; });
+            ASSERT_EQ(::raise(number), 0);   // the process is still here
+            ASSERT_EQ(::raise(number), 0);   // and a second one at once changes nothing
+            EXPECT_EQ(quits, 0) << "nothing runs inside the handler";
+            ASSERT_TRUE(spinUntil([&] { return quits > 0; }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(quits, 1);
+        }
+        struct sigaction after {};
+        ASSERT_EQ(::sigaction(number, nullptr, &after), 0);
+        EXPECT_EQ(after.sa_handler, before.sa_handler);
+    }
+}
+
+// The window signed in over the test service, a creation held there while its sheet is open: a
+// quit signal ends the process as closing the window does, the created note's or stream's key
+// in the history file, and another signal during the quit changes nothing.
+TEST(QuitSignals, ACreationHeldAtTheServiceIsInTheHistoryWhenTheAppEnds) {
+    const struct {
+        std::string kind;
+        std::string path;
+        int signal;
+    } table[] = {{"note", "/api/notes", SIGTERM}, {"stream", "/api/stream", SIGTERM},
+                 {"note", "/api/notes", SIGHUP},   {"stream", "/api/stream", SIGINT}};
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.kind + " " + ::strsignal(c.signal));
+        testing::TempFolder data;
+        test::TestService service;
+        Gate arrived;
+        Gate release;
+        const test::OpenedOnExit opener(release);
+        service.handle("POST", c.path, [arrived, release](const test::RecordedRequest&) {
+            arrived.open();
+            release.wait();
+            return test::ScriptedReply::json(
+                200, R"({"success":true,"expiresAt":"2026-03-01 01:00:00","siteUrl":"https://tessarin.net"})");
+        });
+        const auto& chain = test::TestPki::shared().rsa();
+        test::ChildProcess child({TESS_APP_HELPER, "quit-by-signal", service.origin(), chain.rootFile.string(),
+                                  chain.leafSpki, data.path().string(), c.kind});
+        ASSERT_EQ(child.hear(), "creating") << "status " << child.exitStatus();
+        ASSERT_TRUE(arrived.waitUntilOpen(std::chrono::seconds(60)));
+        ASSERT_TRUE(child.signal(c.signal));
+        EXPECT_EQ(child.hear(), "quitting");   // the event loop ended; the window and its stores are gone
+        ASSERT_TRUE(child.signal(c.signal));   // during the quit, held on the service's answer
+        release.open();
+        EXPECT_EQ(child.exitStatus(), 0);      // 128 + the signal when it ends the process
+
+        std::vector<std::string> bodies;
+        for (const auto& request : service.requests()) {
+            if (request.method == "POST" && request.path == c.path) bodies.push_back(request.body);
+        }
+        ASSERT_EQ(bodies.size(), 1u);
+        // The history's entries as token id and secret: the key only this file keeps.
+        std::vector<std::pair<std::string, std::string>> entries;
+        if (c.kind == "note") {
+            for (const auto& note : NoteHistoryClient::live(data.path()).load()) entries.emplace_back(note.tokenId, note.secret);
+        } else {
+            for (const auto& stream : StreamHistoryClient::live(data.path()).load()) entries.emplace_back(stream.tokenId, stream.secret);
+        }
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_NE(bodies[0].find("\"" + entries[0].first + "\""), std::string::npos) << bodies[0];
+        EXPECT_EQ(entries[0].second.size(), 32u);
+    }
+}
+
+}  // namespace
+}  // namespace tess
