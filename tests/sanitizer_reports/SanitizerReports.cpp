@@ -3,9 +3,9 @@
 // - this program's reports go to a copy of the stderr it started with, which ctest shows;
 // - its children's AddressSanitizer and leak reports go to files under the build folder named
 //   after this program, and each one found fails the test that was running, with the report in
-//   its output. A child's UBSan report still goes to the child's stderr (GCC's UBSan
-//   runtime ignores log_path beside ASan's), but it ends the child with status 1, which the test
-//   checks.
+//   its output (a test program started by another, as a probe, reports to that one's files).
+// A child's UBSan report still goes to the child's stderr (GCC's UBSan runtime ignores log_path
+// beside ASan's), but it ends the child with status 1, which the test checks.
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -46,6 +47,16 @@ void reportToStderrAsStarted() {
         if (void* set = dlsym(ubsan, "__sanitizer_set_report_fd")) reinterpret_cast<SetReportFd>(set)(stderrCopy());
         dlclose(ubsan);
     }
+}
+
+// Where ASan's reports go by the environment: "" for stderr.
+std::string reportPathByEnvironment() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string text = options ? options : "";
+    const auto at = text.rfind("log_path=");
+    if (at == std::string::npos) return {};
+    const auto start = at + std::strlen("log_path=");
+    return text.substr(start, text.find_first_of(": ", start) - start);
 }
 
 void appendOption(const char* variable, const std::string& option) {
@@ -78,33 +89,37 @@ private:
 
 class EachTest : public ::testing::EmptyTestEventListener {
 public:
-    explicit EachTest(std::shared_ptr<ChildReports> folder) : folder_(std::move(folder)) {}
-    void OnTestEnd(const ::testing::TestInfo&) override { folder_->failOnNewReports(); }
+    explicit EachTest(std::shared_ptr<ChildReports> reports) : reports_(std::move(reports)) {}
+    void OnTestEnd(const ::testing::TestInfo&) override { reports_->failOnNewReports(); }
 
 private:
-    std::shared_ptr<ChildReports> folder_;
+    std::shared_ptr<ChildReports> reports_;
 };
 
 // A child's report written after its test ended still fails the program.
 class AtTheEnd : public ::testing::Environment {
 public:
-    explicit AtTheEnd(std::shared_ptr<ChildReports> folder) : folder_(std::move(folder)) {}
-    void TearDown() override { folder_->failOnNewReports(); }
+    explicit AtTheEnd(std::shared_ptr<ChildReports> reports) : reports_(std::move(reports)) {}
+    void TearDown() override { reports_->failOnNewReports(); }
 
 private:
-    std::shared_ptr<ChildReports> folder_;
+    std::shared_ptr<ChildReports> reports_;
 };
 
 // Before main: no other thread runs yet to read the environment.
 const bool kRegistered = [] {
-    reportToStderrAsStarted();
     const fs::path folder(TESS_SANITIZER_REPORTS);
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) return false;
     // A program that starts itself again keeps its prefix; a file left under it is from an earlier
     // program that had the same process id, and was reported there.
     const std::string prefix = std::string(program_invocation_short_name) + "-" + std::to_string(getpid());
+    // Started by another test program (as a probe of its own): that one's tests read what this
+    // one reports, and what its children do.
+    const std::string inherited = reportPathByEnvironment();
+    if (inherited.starts_with((folder / "").string()) && inherited != (folder / prefix).string()) return false;
+    reportToStderrAsStarted();
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return false;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         if (entry.path().filename().string().starts_with(prefix + ".")) fs::remove(entry.path(), error);
     }
