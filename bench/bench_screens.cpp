@@ -128,7 +128,8 @@ void report(const char* what, Pairs pairs, double goal) {
     const double ratio = ratios[ratios.size() / 2];
     const double low = ratios[ratios.size() / 4];
     const double high = ratios[ratios.size() * 3 / 4];
-    std::printf("%-44s median %.2fx (middle half %.2f-%.2f, %zu pairs; medians %.3f ms against %.3f ms), goal <= %.1fx: %s\n",
+    std::printf("%-44s median %.2fx (middle half %.2f-%.2f, %zu pairs; medians %.3f ms against %.3f ms), "
+                "goal <= %.1fx: %s\n",
                 what, ratio, low, high, ratios.size(), median(pairs.a) * 1e3, median(pairs.b) * 1e3, goal,
                 ratio <= goal ? "met" : "MISSED");
 }

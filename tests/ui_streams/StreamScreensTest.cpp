@@ -421,11 +421,14 @@ TEST(StreamWatchView, AMessageAsLongAsTheCapNeverHoldsTheChat) {
         WatchScreen screen;
         screen.show();
         screen.send(Watch::SseJoined{"acc", StreamMode::chat, "ana"});
-        for (int seq = 1; seq <= 20; ++seq) screen.send(Watch::SseMessageReceived{message(seq, "short " + std::to_string(seq))});
+        const auto sendShort = [&](int seq) {
+            screen.send(Watch::SseMessageReceived{message(seq, "short " + std::to_string(seq))});
+        };
+        for (int seq = 1; seq <= 20; ++seq) sendShort(seq);
 
         const testing::EventLoopGaps gaps;
         screen.send(Watch::SseMessageReceived{message(21, longText, "bob")});
-        for (int seq = 22; seq <= 30; ++seq) screen.send(Watch::SseMessageReceived{message(seq, "short " + std::to_string(seq))});
+        for (int seq = 22; seq <= 30; ++seq) sendShort(seq);
         testing::spinFor(std::chrono::milliseconds(200));
         StreamChatList* list = screen.view->chatList();
         StreamChatDelegate* delegate = list->chatDelegate();

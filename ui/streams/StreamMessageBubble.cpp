@@ -38,7 +38,9 @@ QStringList StreamMessageBubble::lines(qreal width) {
     return lines;
 }
 
-qreal StreamMessageBubble::textWidth(qreal width) { return std::max<qreal>(1, width - 2 * kPadding - kSpacing - iconSide()); }
+qreal StreamMessageBubble::textWidth(qreal width) {
+    return std::max<qreal>(1, width - 2 * kPadding - kSpacing - iconSide());
+}
 
 qreal StreamMessageBubble::senderHeight(qreal width) {
     return sender_ ? sender_->at(textWidth(width)).height() + kLineSpacing : 0;
