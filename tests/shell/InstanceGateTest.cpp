@@ -158,8 +158,8 @@ TEST(InstanceGate, SilentPeersPastTheDescriptorLimitNeitherSpinItNorShutItForGoo
     }
     ASSERT_TRUE(sendFromAnotherStart(folder.path(), InstanceGate::openMessage(kLink)));
     ASSERT_TRUE(first.waitForFinished(60000)) << "the message never arrived";
-    EXPECT_EQ(first.exitCode(), 0);
     const std::string errors = first.readAllStandardError().toStdString();
+    EXPECT_EQ(first.exitCode(), 0) << errors;
     EXPECT_GE(std::count(errors.begin(), errors.end(), '\n'), kDescriptors / 2) << "silent peers were closed";
     long long cpu = -1;
     long long wall = -1;
@@ -188,8 +188,8 @@ TEST(InstanceGate, TwoStartsAtOnceGiveOneInstance) {
     b.start(self, arguments);
     ASSERT_TRUE(a.waitForFinished(60000));
     ASSERT_TRUE(b.waitForFinished(60000));
-    EXPECT_EQ(a.exitCode(), 0);
-    EXPECT_EQ(b.exitCode(), 0);
+    EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
     QStringList outputs = {QString::fromUtf8(a.readAllStandardOutput()), QString::fromUtf8(b.readAllStandardOutput())};
     outputs.sort();
     EXPECT_EQ(outputs, (QStringList{QStringLiteral("first\ngot activate\n"), QStringLiteral("forwarded\n")}));
