@@ -23,6 +23,7 @@
 
 #include "core/foundation/AppDataFolder.h"
 #include "core/foundation/FileDescriptor.h"
+#include "core/foundation/SocketWait.h"
 #include "core/foundation/TextRules.h"
 
 namespace tess {
@@ -84,34 +85,6 @@ Connected connectBefore(int fd, const sockaddr_un& address, Clock::time_point de
         if (left <= Clock::duration::zero()) return Connected::busy;
         std::this_thread::sleep_for(std::min<Clock::duration>(left, kConnectRetry));
     }
-}
-
-// Waits for room to write until the deadline; false when it passed first.
-bool awaitWritable(int fd, Clock::time_point deadline) {
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return false;
-        pollfd entry{fd, POLLOUT, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
-        if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) return false;
-    }
-}
-
-bool writeBefore(int fd, std::string_view bytes, Clock::time_point deadline) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!awaitWritable(fd, deadline)) return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
 }
 
 // What accept() fails with when this process or the system has no descriptor (or memory) left
@@ -187,7 +160,7 @@ InstanceGate::Forwarded InstanceGate::forward(std::string_view message) {
     // The folder is ours alone; this only guards against a folder that changed hands.
     if (!peerIsThisUser(fd.get())) return Forwarded::nobodyListens;
     // Someone listens: a message it does not take must not make this start a second instance.
-    return writeBefore(fd.get(), InstanceMessageReader::frame(message), deadline) ? Forwarded::handedOver
+    return sendAllBefore(fd.get(), InstanceMessageReader::frame(message), deadline) ? Forwarded::handedOver
                                                                                   : Forwarded::noAnswer;
 }
 

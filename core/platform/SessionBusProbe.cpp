@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/foundation/FileDescriptor.h"
+#include "core/foundation/SocketWait.h"
 #include "core/platform/BusMessage.h"
 #include "core/platform/BusReplyReader.h"
 
@@ -24,9 +25,6 @@ namespace tess {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// One wait of the poll loop: short, so that a stop is noticed.
-constexpr std::chrono::milliseconds kSlice{50};
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -90,19 +88,6 @@ std::string authRequest() {
     return std::string(1, '\0') + "AUTH EXTERNAL " + hex + "\r\n";
 }
 
-// Waits until `fd` is ready for `events`, the deadline passes or a stop comes: true when ready.
-bool waitFor(int fd, short events, Clock::time_point deadline, const std::stop_token& stop) {
-    for (;;) {
-        if (stop.stop_requested()) return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return false;
-        pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(std::min(left, kSlice).count()));
-        if (ready < 0 && errno != EINTR) return false;
-        if (ready > 0) return true;
-    }
-}
-
 bool connectWithin(int fd, const std::string& path, Clock::time_point deadline, const std::stop_token& stop) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -111,24 +96,10 @@ bool connectWithin(int fd, const std::string& path, Clock::time_point deadline, 
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (path[0] == '\0' ? 0 : 1));
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) return true;
     if (errno != EINPROGRESS && errno != EAGAIN) return false;
-    if (!waitFor(fd, POLLOUT, deadline, stop)) return false;
+    if (!waitUntilReady(fd, POLLOUT, deadline, stop)) return false;
     int error = 0;
     socklen_t size = sizeof(error);
     return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
-}
-
-bool sendAll(int fd, std::string_view bytes, Clock::time_point deadline, const std::stop_token& stop) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            if (!waitFor(fd, POLLOUT, deadline, stop)) return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
 }
 
 constexpr std::uint32_t kHelloSerial = 1;
@@ -160,17 +131,17 @@ std::string calls(bool accessibility) {
 // Authenticates, makes the calls and reads until every reply is in, the bus stops making sense or
 // closes, or the deadline passes.
 void converse(int fd, BusReplyReader& reader, bool accessibility, Clock::time_point deadline, const std::stop_token& stop) {
-    if (!sendAll(fd, authRequest(), deadline, stop)) return;
+    if (!sendAllBefore(fd, authRequest(), deadline, stop)) return;
     const std::size_t awaited = accessibility ? 2 : 1;
     bool called = false;
     std::array<char, 4096> buffer{};
     for (;;) {
         if (reader.state() == BusReplyReader::State::talking && !called) {
-            if (!sendAll(fd, calls(accessibility), deadline, stop)) return;
+            if (!sendAllBefore(fd, calls(accessibility), deadline, stop)) return;
             called = true;
         }
         if (reader.replies().size() == awaited) return;
-        if (!waitFor(fd, POLLIN, deadline, stop)) return;
+        if (!waitUntilReady(fd, POLLIN, deadline, stop)) return;
         const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (n <= 0) return;
