@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
+#include <QPainter>
+#include <QStringListModel>
+#include <QStyleOptionViewItem>
 
 #include <functional>
 #include <memory>
@@ -13,6 +16,8 @@
 #include "ui/design/BarTextButton.h"
 #include "ui/design/LinkCopyRow.h"
 #include "ui/design/MenuFaceButton.h"
+#include "ui/design/RowGround.h"
+#include "ui/design/RowListView.h"
 #include "ui/design/SegmentedControl.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/design/TessButton.h"
@@ -136,6 +141,51 @@ TEST(FocusRing, TabShowsTheAccentRingAlongTheControlAndAClickDoesNot) {
             page.restFocus();
             EXPECT_TRUE(page.controlFace() == plain) << "the ring goes with the focus";
         }
+    }
+}
+
+// A list's focused row: the ring along the row once the keyboard reached the list, not after a click;
+// keys that walk the rows of a clicked list bring it.
+TEST(FocusRing, AListRingsItsFocusedRowForTheKeyboardOnly) {
+    constexpr int kRowHeight = 44;
+    constexpr int kMargin = 8;
+    QStringListModel model(QStringList{"alpha", "beta", "gamma"});
+    for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+        const char* look = style == InterfaceStyle::dark ? "dark" : "light";
+        SCOPED_TRACE(look);
+        auto* list = new RowListView;
+        list->setModel(&model, kRowHeight, [&model](QPainter& painter, const QStyleOptionViewItem& option, int row) {
+            paintRowGround(painter, option);
+            painter.drawText(option.rect, Qt::AlignCenter, model.data(model.index(row)).toString());
+        });
+        list->setVerticalMargins(kMargin);
+        list->setBackground(TessColors::surface());
+        list->setFixedSize(240, 3 * kRowHeight + 2 * kMargin);
+        FocusPage page(list, style);
+        const QColor accent = TessColors::primary().resolve(list);
+        const auto ringOfRow = [&](int row) { return QPoint(1, kMargin + row * kRowHeight + kRowHeight / 2); };
+        const QImage plain = page.controlFace();
+
+        page.tabIntoControl();
+        ASSERT_TRUE(list->hasFocus());
+        QImage face = page.controlFace();
+        face.save(QDir(artifactFolder()).filePath(QStringLiteral("focus-row-list-%1.png").arg(look)));
+        EXPECT_TRUE(near(face.pixelColor(ringOfRow(0)), accent)) << describe(face.pixelColor(ringOfRow(0)));
+        EXPECT_FALSE(near(face.pixelColor(ringOfRow(1)), accent, 24));
+        EXPECT_FALSE(near(plain.pixelColor(ringOfRow(0)), accent, 24));
+
+        page.restFocus();
+        // A click on the middle row: the list takes the focus by its policy, the rows get the click.
+        list->setFocus(Qt::MouseFocusReason);
+        testing::click(*list->viewport());
+        ASSERT_TRUE(list->hasFocus());
+        EXPECT_EQ(list->currentRow(), 1);
+        EXPECT_TRUE(page.controlFace() == plain) << "a clicked row is drawn as it was";
+
+        pressKey(list, Qt::Key_Down);
+        face = page.controlFace();
+        EXPECT_EQ(list->currentRow(), 2);
+        EXPECT_TRUE(near(face.pixelColor(ringOfRow(2)), accent)) << describe(face.pixelColor(ringOfRow(2)));
     }
 }
 
