@@ -19,6 +19,7 @@ public:
                         QWidget* parent = nullptr);
 
 protected:
+    FocusRing::Shape focusShape() const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -57,6 +57,10 @@ QSize LinkCopyRow::sizeHint() const { return {320, heightForWidth(320)}; }
 
 QSize LinkCopyRow::minimumSizeHint() const { return {120, heightForWidth(120)}; }
 
+FocusRing::Shape LinkCopyRow::focusShape() const {
+    return {.area = QRectF(rect()), .kind = FocusRing::Shape::Kind::rounded, .corner = look_.cornerRadius};
+}
+
 void LinkCopyRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

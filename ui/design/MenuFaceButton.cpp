@@ -1,6 +1,7 @@
 #include "ui/design/MenuFaceButton.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -39,6 +40,10 @@ QSize MenuFaceButton::sizeHint() const {
     return {static_cast<int>(std::ceil(content + 2 * kPadding)), kHeight};
 }
 
+FocusRing::Shape MenuFaceButton::focusShape() const {
+    return {.area = QRectF(rect()), .kind = FocusRing::Shape::Kind::rounded, .corner = kCornerRadius};
+}
+
 void MenuFaceButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -53,6 +58,16 @@ void MenuFaceButton::paintEvent(QPaintEvent*) {
     const qreal side = chevronSide();
     SystemSymbol::paint(painter, QRectF(kPadding + textWidth + kSpacing, (height() - side) / 2, side, side),
                         QStringLiteral("chevron.down"), TessColors::onSurfaceVar().resolve(this));
+}
+
+// Down opens the menu, as it does on a desktop's own pull-down buttons.
+void MenuFaceButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (!event->isAutoRepeat()) tap();
+        return;
+    }
+    TapTarget::keyPressEvent(event);
 }
 
 }  // namespace tess

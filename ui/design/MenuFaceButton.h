@@ -21,7 +21,9 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    FocusRing::Shape focusShape() const override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString text_;

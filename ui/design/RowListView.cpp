@@ -90,7 +90,7 @@ void RowListView::paintEvent(QPaintEvent* event) {
     const int last = std::min(rowCount() - 1, (top + viewport()->height()) / rowHeight_);
     for (int row = first; row <= last; ++row) {
         if (!rowRect(row).intersects(event->rect())) continue;
-        if (row == current_ && hasFocus()) {
+        if (row == current_ && focusRing_.shownOn(*this)) {
             // The focused row is drawn as it is; its picture stays the plain one.
             QStyleOptionViewItem option;
             option.initFrom(this);
@@ -98,6 +98,7 @@ void RowListView::paintEvent(QPaintEvent* event) {
             option.rect = rowRect(row);
             option.state = QStyle::State_Enabled | QStyle::State_HasFocus;
             paintRow_(painter, option, row);
+            FocusRing::paint(painter, {.area = QRectF(option.rect)}, this);
         } else {
             painter.drawPixmap(rowRect(row).topLeft(), picture(row));
         }
@@ -180,27 +181,45 @@ void RowListView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RowListView::keyPressEvent(QKeyEvent* event) {
-    const int rows = rowCount();
-    const int page = std::max(1, viewport()->height() / rowHeight_);
     switch (event->key()) {
         case Qt::Key_Delete:
         case Qt::Key_Backspace:
+            event->accept();
             if (current_ >= 0) askToDelete(current_);
-            break;
+            return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
+            event->accept();
+            // The action may take the list away: nothing of it is touched after.
             if (activate_ && current_ >= 0) activate_(current_);
-            break;
-        case Qt::Key_Up: setCurrentRow(std::max(0, current_ - 1)); break;
-        case Qt::Key_Down: setCurrentRow(std::min(rows - 1, current_ + 1)); break;
-        case Qt::Key_PageUp: setCurrentRow(std::max(0, current_ - page)); break;
-        case Qt::Key_PageDown: setCurrentRow(std::min(rows - 1, std::max(0, current_) + page)); break;
-        case Qt::Key_Home: setCurrentRow(0); break;
-        case Qt::Key_End: setCurrentRow(rows - 1); break;
-        default: QAbstractScrollArea::keyPressEvent(event); return;
+            return;
+        default: break;
     }
+    const int target = rowForKey(event->key());
+    if (target == kNoKey) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    // A list clicked into and then walked by key shows where the keys are.
+    focusRing_.keyboardUsed();
+    setCurrentRow(target);
+    viewport()->update();
     event->accept();
+}
+
+int RowListView::rowForKey(int key) const {
+    const int last = rowCount() - 1;
+    const int page = std::max(1, viewport()->height() / rowHeight_);
+    switch (key) {
+        case Qt::Key_Up: return std::max(0, current_ - 1);
+        case Qt::Key_Down: return std::min(last, current_ + 1);
+        case Qt::Key_PageUp: return std::max(0, current_ - page);
+        case Qt::Key_PageDown: return std::min(last, std::max(0, current_) + page);
+        case Qt::Key_Home: return 0;
+        case Qt::Key_End: return last;
+        default: return kNoKey;
+    }
 }
 
 void RowListView::contextMenuEvent(QContextMenuEvent* event) {
@@ -214,6 +233,7 @@ void RowListView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void RowListView::focusInEvent(QFocusEvent* event) {
+    focusRing_.focusIn(event->reason());
     QAbstractScrollArea::focusInEvent(event);
     if (current_ < 0 && rowCount() > 0) current_ = 0;
     viewport()->update();

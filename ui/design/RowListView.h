@@ -14,6 +14,7 @@
 #include "ui/design/TessColor.h"
 
 #include "ui/design/ConfirmationDialog.h"
+#include "ui/design/FocusRing.h"
 
 class QAbstractItemModel;
 class QMessageBox;
@@ -88,6 +89,9 @@ private:
     void updateScrollRange();
     void ensureVisible(int row);
     void askToDelete(int row);
+    static constexpr int kNoKey = -2;
+    // Where a moving key takes the focused row, or kNoKey for any other key.
+    int rowForKey(int key) const;
     // The row's picture, made now if it has none.
     const QPixmap& picture(int row);
     void dropPicturesIfTheLookChanged();
@@ -99,6 +103,7 @@ private:
     int margin_ = 0;
     int current_ = -1;
     int pressed_ = -1;
+    FocusRing focusRing_;
     PaintRow paintRow_;
     std::function<void(int)> activate_;
     std::function<void(int, const QPoint&)> menu_;

@@ -1,6 +1,7 @@
 #include "ui/design/SegmentedControl.h"
 
 #include <QFontMetricsF>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,6 +75,14 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(TessFont::label());
     style_ == Style::pills ? paintPills(painter) : paintTrack(painter);
+    if (focusRing_.shownOn(*this)) FocusRing::paint(painter, focusShape(), this);
+}
+
+// Around the track, or around the chosen pill, which the arrow keys move.
+FocusRing::Shape SegmentedControl::focusShape() const {
+    if (style_ == Style::track) return {.area = QRectF(rect()), .corner = kCornerRadius};
+    if (selected_ < 0 || selected_ >= segments_.size()) return {.area = QRectF(rect()), .corner = kCornerRadius};
+    return {.area = segmentRect(selected_), .corner = kCornerRadius, .accentFace = true};
 }
 
 void SegmentedControl::paintPills(QPainter& painter) {
@@ -117,13 +126,19 @@ void SegmentedControl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SegmentedControl::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Left) {
-        choose(selected_ - 1);
-    } else if (event->key() == Qt::Key_Right) {
-        choose(selected_ + 1);
-    } else {
+    if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right) {
         QWidget::keyPressEvent(event);
+        return;
     }
+    focusRing_.keyboardUsed();
+    update();
+    // The owner may rebuild the screen on a choice: nothing of this control is touched after.
+    choose(event->key() == Qt::Key_Left ? selected_ - 1 : selected_ + 1);
+}
+
+void SegmentedControl::focusInEvent(QFocusEvent* event) {
+    focusRing_.focusIn(event->reason());
+    QWidget::focusInEvent(event);   // repaints
 }
 
 }  // namespace tess

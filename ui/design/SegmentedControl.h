@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "ui/design/FocusRing.h"
+
 class QPainter;
 
 namespace tess {
@@ -38,16 +40,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QRectF segmentRect(int index) const;
     void paintTrack(QPainter& painter);
     void paintPills(QPainter& painter);
+    FocusRing::Shape focusShape() const;
 
     QStringList segments_;
     int selected_;
     std::function<void(int)> onSelect_;
     Style style_;
+    FocusRing focusRing_;
 };
 
 }  // namespace tess

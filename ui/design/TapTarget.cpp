@@ -1,7 +1,9 @@
 #include "ui/design/TapTarget.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace tess {
 
@@ -21,6 +23,23 @@ bool TapTarget::tap() {
     const auto action = action_;
     action();
     return true;
+}
+
+FocusRing::Shape TapTarget::focusShape() const { return {.area = QRectF(rect()), .corner = kFocusCorner}; }
+
+bool TapTarget::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Drawn after the face, so a subclass's painting never hides it.
+    if (event->type() == QEvent::Paint && showsFocusRing()) {
+        QPainter painter(this);
+        FocusRing::paint(painter, focusShape(), this);
+    }
+    return handled;
+}
+
+void TapTarget::focusInEvent(QFocusEvent* event) {
+    focusRing_.focusIn(event->reason());
+    QWidget::focusInEvent(event);   // repaints
 }
 
 void TapTarget::mousePressEvent(QMouseEvent* event) {

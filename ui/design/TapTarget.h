@@ -4,10 +4,13 @@
 
 #include <functional>
 
+#include "ui/design/FocusRing.h"
+
 namespace tess {
 
 // A custom-painted control that runs its caller's action on a click (press and release inside)
-// or on Space/Return while focused, unless disabled or `acceptsTap()` says no.
+// or on Space/Return while focused, unless disabled or `acceptsTap()` says no. Focused from the
+// keyboard, it draws the focus ring over its face along `focusShape()`.
 class TapTarget : public QWidget {
     Q_OBJECT
 
@@ -22,8 +25,18 @@ public:
     // tooltip, for whoever points at it.
     void setIconName(const QString& name);
 
+    // The corner radius of the ring of a control that names no shape of its own.
+    static constexpr qreal kFocusCorner = 6;
+
+    bool showsFocusRing() const { return focusRing_.shownOn(*this); }
+
 protected:
     virtual bool acceptsTap() const { return true; }
+    // The outline the focus ring follows: the whole control, slightly rounded, unless a face says otherwise.
+    virtual FocusRing::Shape focusShape() const;
+
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -32,6 +45,7 @@ protected:
 private:
     std::function<void()> action_;
     bool pressed_ = false;
+    FocusRing focusRing_;
 };
 
 }  // namespace tess

@@ -58,6 +58,10 @@ QSize TessButton::sizeHint() const {
 
 QSize TessButton::minimumSizeHint() const { return {static_cast<int>(ActivitySpinner::kDiameter) + 32, kHeight}; }
 
+FocusRing::Shape TessButton::focusShape() const {
+    return {.area = QRectF(rect()), .kind = FocusRing::Shape::Kind::chamfered, .corner = kCornerSize, .accentFace = true};
+}
+
 void TessButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

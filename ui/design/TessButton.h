@@ -37,6 +37,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    FocusRing::Shape focusShape() const override;
     bool acceptsTap() const override { return !isLoading_; }
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -39,6 +39,10 @@ QSize TessSecondaryButton::sizeHint() const {
 
 QSize TessSecondaryButton::minimumSizeHint() const { return {52, kHeight}; }
 
+FocusRing::Shape TessSecondaryButton::focusShape() const {
+    return {.area = QRectF(rect()), .kind = FocusRing::Shape::Kind::chamfered, .corner = kCornerSize};
+}
+
 void TessSecondaryButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

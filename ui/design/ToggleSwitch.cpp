@@ -35,11 +35,20 @@ QSize ToggleSwitch::sizeHint() const {
             std::max(metrics.height(), kTrackSize.height())};
 }
 
+QRectF ToggleSwitch::trackRect() const {
+    return {QPointF(width() - kTrackSize.width(), (height() - kTrackSize.height()) / 2.0), QSizeF(kTrackSize)};
+}
+
+FocusRing::Shape ToggleSwitch::focusShape() const {
+    const QRectF track = trackRect();
+    const bool accentTrack = on_ && tint_.resolve(this) == TessColors::primary().resolve(this);
+    return {.area = track, .kind = FocusRing::Shape::Kind::rounded, .corner = track.height() / 2, .accentFace = accentTrack};
+}
+
 void ToggleSwitch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track(width() - kTrackSize.width(), (height() - kTrackSize.height()) / 2.0, kTrackSize.width(),
-                       kTrackSize.height());
+    const QRectF track = trackRect();
     painter.setFont(font_);
     painter.setPen(labelColor_.resolve(this));
     painter.drawText(QRectF(0, 0, track.left() - 12, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -30,9 +30,11 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    FocusRing::Shape focusShape() const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRectF trackRect() const;
     QString label_;
     QFont font_;
     TessColor labelColor_;

@@ -56,6 +56,8 @@ public:
     explicit ContentBlock(std::function<void()> action) : TapTarget(std::move(action)) {}
 
 protected:
+    FocusRing::Shape focusShape() const override { return {.area = QRectF(rect()), .corner = kCornerRadius}; }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -13,6 +13,10 @@ RoundSymbolButton::RoundSymbolButton(const QString& symbol, std::function<void()
     setAccessibleName(symbol_);
 }
 
+FocusRing::Shape RoundSymbolButton::focusShape() const {
+    return {.area = QRectF(rect()), .kind = FocusRing::Shape::Kind::ellipse};
+}
+
 void RoundSymbolButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

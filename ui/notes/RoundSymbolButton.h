@@ -15,6 +15,7 @@ public:
     QString symbol() const { return symbol_; }
 
 protected:
+    FocusRing::Shape focusShape() const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

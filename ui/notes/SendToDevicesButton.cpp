@@ -68,6 +68,10 @@ void SendToDevicesButton::hideEvent(QHideEvent* event) {
     sync();
 }
 
+FocusRing::Shape SendToDevicesButton::focusShape() const {
+    return {.area = QRectF(rect()), .kind = FocusRing::Shape::Kind::rounded, .corner = kCornerRadius};
+}
+
 void SendToDevicesButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/design/SystemSymbol.h"
+#include "ui/design/TessColors.h"
 
 namespace tess {
 namespace {
@@ -33,6 +34,11 @@ QSize SymbolTextButton::sizeHint() const {
 }
 
 QSize SymbolTextButton::minimumSizeHint() const { return sizeHint(); }
+
+FocusRing::Shape SymbolTextButton::focusShape() const {
+    const bool accentFill = fill_.resolve(this) == TessColors::primary().resolve(this);
+    return {.area = QRectF(rect()), .kind = FocusRing::Shape::Kind::rounded, .corner = kCornerRadius, .accentFace = accentFill};
+}
 
 void SymbolTextButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);

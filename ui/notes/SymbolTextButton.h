@@ -25,6 +25,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    FocusRing::Shape focusShape() const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

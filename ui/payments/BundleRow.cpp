@@ -31,6 +31,10 @@ BundleRow::BundleRow(const AppProduct& product, bool isLoading, std::function<vo
     row->addWidget(TextLabel::unwrapped(QString::fromStdString(product.displayPrice), priceFont, TessColors::primary()));
 }
 
+FocusRing::Shape BundleRow::focusShape() const {
+    return {.area = QRectF(rect()), .kind = FocusRing::Shape::Kind::rounded, .corner = panel_.radius};
+}
+
 void BundleRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     panel_.paint(painter, *this);

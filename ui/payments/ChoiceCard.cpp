@@ -34,6 +34,10 @@ ChoiceCard::ChoiceCard(const QString& symbol, const QString& title, const QStrin
     row->addWidget(new SymbolView("chevron.right", systemFont(SystemTextStyle::caption), TessColors::onSurfaceDim()));
 }
 
+FocusRing::Shape ChoiceCard::focusShape() const {
+    return {.area = QRectF(rect()), .kind = FocusRing::Shape::Kind::rounded, .corner = panel_.radius};
+}
+
 void ChoiceCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     panel_.paint(painter, *this);

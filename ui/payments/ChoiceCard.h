@@ -19,6 +19,7 @@ public:
     bool isOutlined() const { return panel_.outline != nullptr; }
 
 protected:
+    FocusRing::Shape focusShape() const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

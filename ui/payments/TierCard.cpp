@@ -47,6 +47,10 @@ public:
     }
 
 protected:
+    FocusRing::Shape focusShape() const override {
+        return {.area = QRectF(rect()), .kind = FocusRing::Shape::Kind::rounded, .corner = 0, .accentFace = highlighted_};
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (highlighted_) {

@@ -31,6 +31,10 @@ QSize AcceptButton::sizeHint() const { return {240, kHeight}; }
 
 QSize AcceptButton::minimumSizeHint() const { return {80, kHeight}; }
 
+FocusRing::Shape AcceptButton::focusShape() const {
+    return {.area = QRectF(rect()), .kind = FocusRing::Shape::Kind::rounded, .corner = kCornerRadius, .accentFace = true};
+}
+
 void AcceptButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

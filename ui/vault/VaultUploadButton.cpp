@@ -45,6 +45,10 @@ QSize VaultUploadButton::sizeHint() const {
     return {320, static_cast<int>(std::ceil(line + 2 * kPadding))};
 }
 
+FocusRing::Shape VaultUploadButton::focusShape() const {
+    return {.area = QRectF(rect()), .kind = FocusRing::Shape::Kind::rounded, .corner = kCornerRadius};
+}
+
 void VaultUploadButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

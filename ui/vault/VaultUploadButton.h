@@ -18,6 +18,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    FocusRing::Shape focusShape() const override;
     bool acceptsTap() const override { return !uploading_; }
     void paintEvent(QPaintEvent* event) override;
 

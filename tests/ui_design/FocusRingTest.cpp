@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFocusEvent>
+#include <QPainter>
+#include <QStringListModel>
+#include <QStyleOptionViewItem>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "FocusPage.h"
+#include "UiTestSupport.h"
+#include "ui/design/BarTextButton.h"
+#include "ui/design/LinkCopyRow.h"
+#include "ui/design/MenuFaceButton.h"
+#include "ui/design/RowGround.h"
+#include "ui/design/RowListView.h"
+#include "ui/design/SegmentedControl.h"
+#include "ui/design/SymbolButton.h"
+#include "ui/design/TessButton.h"
+#include "ui/design/TessColors.h"
+#include "ui/design/TessFont.h"
+#include "ui/design/TessSecondaryButton.h"
+#include "ui/design/ToggleSwitch.h"
+
+namespace tess {
+namespace {
+
+using testing::artifactFolder;
+using testing::FocusPage;
+using testing::near;
+using testing::pressKey;
+
+std::string describe(const QColor& colour) { return colour.name().toStdString(); }
+
+struct Case {
+    const char* name;
+    std::function<QWidget*()> make;
+    // A point on the ring's path (its left edge, half-way down), in the control's own coordinates.
+    std::function<QPoint(const QWidget&)> ringPoint;
+    // The face there is the accent colour: the ring shows by the ground-coloured line inside it.
+    bool accentFace = false;
+    // Inwards from the ring point, across the edge.
+    QPoint inward{1, 0};
+};
+
+QPoint leftMiddle(const QWidget& control) { return {1, control.height() / 2}; }
+
+std::vector<Case> cases() {
+    const auto none = [] {};
+    return {
+        {"tess-button", [=] { return new TessButton("Create note", false, false, none); }, leftMiddle, true},
+        {"tess-secondary-button", [=] { return new TessSecondaryButton("Copy link", none); }, leftMiddle},
+        {"bar-text-button", [=] { return new BarTextButton("Cancel", TessFont::label(), TessColors::primary(), none); },
+         leftMiddle},
+        {"symbol-button", [=] { return new SymbolButton("doc.on.doc", TessColors::onSurface(), 24, none); },
+         leftMiddle},
+        {"menu-face-button", [=] { return new MenuFaceButton("24 hours", none); }, leftMiddle},
+        {"link-copy-row",
+         [=] {
+             auto* row = new LinkCopyRow("https://example.invalid/n/abc#key", none);
+             row->setFixedWidth(300);
+             return row;
+         },
+         leftMiddle},
+        {"toggle-switch-off",
+         [] { return new ToggleSwitch("Remember me", TessFont::caption(), TessColors::onSurfaceVar(),
+                                      TessColors::primary(), [](bool) {}); },
+         [](const QWidget& control) {
+             return QPoint(control.width() - ToggleSwitch::kTrackSize.width() + 1, control.height() / 2);
+         }},
+        {"toggle-switch-on",
+         [] {
+             auto* toggle = new ToggleSwitch("Remember me", TessFont::caption(), TessColors::onSurfaceVar(),
+                                             TessColors::primary(), [](bool) {});
+             toggle->setOn(true);
+             return toggle;
+         },
+         // The track's straight top edge, between its round end and the knob.
+         [](const QWidget& control) {
+             const int trackTop = (control.height() - ToggleSwitch::kTrackSize.height()) / 2;
+             return QPoint(control.width() - ToggleSwitch::kTrackSize.width() + 18, trackTop + 1);
+         },
+         true, QPoint(0, 1)},
+        {"segmented-track",
+         [] {
+             auto* control = new SegmentedControl("Expiry", {"1h", "24h", "7d"}, 1, [](int) {});
+             control->setFixedWidth(240);
+             return control;
+         },
+         leftMiddle},
+        {"segmented-pills",
+         [] {
+             return new SegmentedControl("Kind", {"Text", "File"}, 0, [](int) {}, nullptr,
+                                         SegmentedControl::Style::pills);
+         },
+         leftMiddle, true},
+    };
+}
+
+TEST(FocusRing, TabShowsTheAccentRingAlongTheControlAndAClickDoesNot) {
+    for (const Case& test : cases()) {
+        for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+            const char* look = style == InterfaceStyle::dark ? "dark" : "light";
+            SCOPED_TRACE(std::string(test.name) + " " + look);
+            QWidget* control = test.make();
+            FocusPage page(control, style);
+            const QColor accent = TessColors::primary().resolve(control);
+            const QColor ground = TessColors::surface().resolve(control);
+            const QPoint ring = test.ringPoint(*control);
+            // Just inside the ring: the ring covers the first two pixels, the line the next two.
+            const QPoint gap = ring + test.inward * 2;
+
+            ASSERT_FALSE(control->hasFocus());
+            const QImage plain = page.controlFace();
+
+            page.tabIntoControl();
+            ASSERT_TRUE(control->hasFocus());
+            const QImage keyboard = page.controlFace();
+            keyboard.save(QDir(artifactFolder()).filePath(QStringLiteral("focus-%1-%2.png").arg(test.name, look)));
+            EXPECT_TRUE(near(keyboard.pixelColor(ring), accent))
+                << "ring " << describe(keyboard.pixelColor(ring)) << " accent " << describe(accent);
+            if (test.accentFace) {
+                EXPECT_TRUE(near(keyboard.pixelColor(gap), ground)) << describe(keyboard.pixelColor(gap));
+                EXPECT_FALSE(near(plain.pixelColor(gap), ground, 24)) << describe(plain.pixelColor(gap));
+            } else {
+                // Without focus the accent is not there: the ring made it.
+                EXPECT_FALSE(near(plain.pixelColor(ring), accent, 24)) << describe(plain.pixelColor(ring));
+            }
+            // The mark draws over the face; the control keeps its place and size.
+            EXPECT_EQ(keyboard.size(), plain.size());
+
+            page.restFocus();
+            page.clickControl();
+            ASSERT_TRUE(control->hasFocus());
+            EXPECT_TRUE(page.controlFace() == plain) << "a click leaves the control as it was";
+
+            page.restFocus();
+            EXPECT_TRUE(page.controlFace() == plain) << "the ring goes with the focus";
+        }
+    }
+}
+
+// A list's focused row: the ring along the row once the keyboard reached the list, not after a click;
+// keys that walk the rows of a clicked list bring it.
+TEST(FocusRing, AListRingsItsFocusedRowForTheKeyboardOnly) {
+    constexpr int kRowHeight = 44;
+    constexpr int kMargin = 8;
+    QStringListModel model(QStringList{"alpha", "beta", "gamma"});
+    for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+        const char* look = style == InterfaceStyle::dark ? "dark" : "light";
+        SCOPED_TRACE(look);
+        auto* list = new RowListView;
+        list->setModel(&model, kRowHeight, [&model](QPainter& painter, const QStyleOptionViewItem& option, int row) {
+            paintRowGround(painter, option);
+            painter.drawText(option.rect, Qt::AlignCenter, model.data(model.index(row)).toString());
+        });
+        list->setVerticalMargins(kMargin);
+        list->setBackground(TessColors::surface());
+        list->setFixedSize(240, 3 * kRowHeight + 2 * kMargin);
+        FocusPage page(list, style);
+        const QColor accent = TessColors::primary().resolve(list);
+        const auto ringOfRow = [&](int row) { return QPoint(1, kMargin + row * kRowHeight + kRowHeight / 2); };
+        const QImage plain = page.controlFace();
+
+        page.tabIntoControl();
+        ASSERT_TRUE(list->hasFocus());
+        QImage face = page.controlFace();
+        face.save(QDir(artifactFolder()).filePath(QStringLiteral("focus-row-list-%1.png").arg(look)));
+        EXPECT_TRUE(near(face.pixelColor(ringOfRow(0)), accent)) << describe(face.pixelColor(ringOfRow(0)));
+        EXPECT_FALSE(near(face.pixelColor(ringOfRow(1)), accent, 24));
+        EXPECT_FALSE(near(plain.pixelColor(ringOfRow(0)), accent, 24));
+
+        page.restFocus();
+        // A click on the middle row: the list takes the focus by its policy, the rows get the click.
+        list->setFocus(Qt::MouseFocusReason);
+        testing::click(*list->viewport());
+        ASSERT_TRUE(list->hasFocus());
+        EXPECT_EQ(list->currentRow(), 1);
+        EXPECT_TRUE(page.controlFace() == plain) << "a clicked row is drawn as it was";
+
+        pressKey(list, Qt::Key_Down);
+        face = page.controlFace();
+        EXPECT_EQ(list->currentRow(), 2);
+        EXPECT_TRUE(near(face.pixelColor(ringOfRow(2)), accent)) << describe(face.pixelColor(ringOfRow(2)));
+    }
+}
+
+TEST(FocusRing, ARingFromTheKeyboardOutlivesAWindowSwitch) {
+    auto* button = new TessSecondaryButton("Copy link", [] {});
+    FocusPage page(button, InterfaceStyle::light);
+    page.tabIntoControl();
+    ASSERT_TRUE(button->showsFocusRing());
+
+    // The window handing the focus back (after another window, or a menu) keeps how it came.
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(button, &out);
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(button, &in);
+    EXPECT_TRUE(button->showsFocusRing());
+
+    page.restFocus();
+    button->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(button->showsFocusRing());
+    page.restFocus();
+    button->setFocus(Qt::BacktabFocusReason);
+    EXPECT_TRUE(button->showsFocusRing());
+}
+
+TEST(FocusRing, SpaceActivatesTheFocusedControl) {
+    int taps = 0;
+    std::vector<bool> switched;
+    int chosen = -1;
+    struct Activation {
+        const char* name;
+        std::function<QWidget*()> make;
+        std::function<bool()> ran;
+    };
+    const std::vector<Activation> table{
+        {"tess-button", [&] { return new TessButton("Sign In", false, false, [&] { ++taps; }); },
+         [&] { return taps == 1; }},
+        {"tess-secondary-button", [&] { return new TessSecondaryButton("Done", [&] { ++taps; }); },
+         [&] { return taps == 1; }},
+        {"bar-text-button", [&] { return new BarTextButton("Cancel", TessFont::label(), TessColors::primary(), [&] { ++taps; }); },
+         [&] { return taps == 1; }},
+        {"symbol-button", [&] { return new SymbolButton("xmark", TessColors::onSurface(), 20, [&] { ++taps; }); },
+         [&] { return taps == 1; }},
+        {"menu-face-button", [&] { return new MenuFaceButton("24 hours", [&] { ++taps; }); },
+         [&] { return taps == 1; }},
+        {"link-copy-row", [&] { return new LinkCopyRow("https://example.invalid/n/abc", [&] { ++taps; }); },
+         [&] { return taps == 1; }},
+        {"toggle-switch",
+         [&] {
+             return new ToggleSwitch("Remember me", TessFont::caption(), TessColors::onSurfaceVar(),
+                                     TessColors::primary(), [&](bool on) { switched.push_back(on); });
+         },
+         [&] { return switched == std::vector<bool>{true}; }},
+    };
+    for (const Activation& test : table) {
+        SCOPED_TRACE(test.name);
+        taps = 0;
+        switched.clear();
+        QWidget* control = test.make();
+        FocusPage page(control, InterfaceStyle::light);
+        page.tabIntoControl();
+        ASSERT_TRUE(control->hasFocus());
+        pressKey(control, Qt::Key_Space);
+        EXPECT_TRUE(test.ran());
+    }
+    // The arrow keys move the choice of a focused segmented control.
+    auto* segments = new SegmentedControl("Expiry", {"1h", "24h"}, 0, [&](int index) { chosen = index; });
+    FocusPage page(segments, InterfaceStyle::light);
+    page.tabIntoControl();
+    pressKey(segments, Qt::Key_Right);
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST(FocusRing, DownOpensAFocusedMenu) {
+    int opened = 0;
+    auto* menu = new MenuFaceButton("24 hours", [&] { ++opened; });
+    FocusPage page(menu, InterfaceStyle::light);
+    page.tabIntoControl();
+    pressKey(menu, Qt::Key_Down);
+    EXPECT_EQ(opened, 1);
+}
+
+}  // namespace
+}  // namespace tess
