@@ -65,7 +65,8 @@ private:
 };
 
 // What a run reported, one text per report: "joined <mode> <name>", "message <id> <seq> <text>
-// <sender>", "ended <isExpired>", "join failed <message>" (tried again), "join ended <message>".
+// <sender>", "ended <isExpired>", "join failed <message>" (tried again), "join ended <message>",
+// "feed failed", "feed restored".
 class ReaderRecord {
 public:
     SseReaderEvents events() {
@@ -81,6 +82,8 @@ public:
             [this](std::string message, bool retrying) {
                 add((retrying ? "join failed " : "join ended ") + message);
             },
+            [this] { add("feed failed"); },
+            [this] { add("feed restored"); },
         };
     }
     std::vector<std::string> reports() const {
