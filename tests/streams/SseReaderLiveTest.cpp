@@ -57,7 +57,8 @@ ScriptedReply eventStream(Parts parts) {
     return reply;
 }
 
-constexpr std::chrono::seconds kIdle{10};
+// A byte may stall this long on a loaded machine before a transfer counts as failed.
+constexpr std::chrono::seconds kIdle{60};
 
 ServiceSession sessionTo(const test::TestService& service) {
     auto pinned = std::make_shared<PinnedSession>(
@@ -65,6 +66,11 @@ ServiceSession sessionTo(const test::TestService& service) {
         test::TestPki::shared().rsa().rootPem, kIdle);
     return ServiceSession::over(service.origin(), pinned);
 }
+
+// A data line this much longer than the cap: enough to show a reader that holds it (its memory
+// would grow past the bound of expectFewMiB) in little time on a slow machine.
+constexpr std::size_t kBeyondTheCap = 8 * SseLineSplitter::kMaxLineLength;
+constexpr std::size_t kPiece = 64 * 1024;
 
 class LiveReader : public ::testing::Test {
 protected:
@@ -95,8 +101,8 @@ protected:
     void expectFewMiB() {
         const std::uint64_t growth = test::peakResidentBytes() - residentBefore;
         RecordProperty("peakResidentGrowthKiB", std::to_string(growth / 1024));
-#if !defined(__SANITIZE_ADDRESS__)
-        // AddressSanitizer keeps freed blocks resident in its quarantine, so only a plain build measures.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // The sanitizers keep freed blocks resident (a quarantine, shadow memory): only a plain build measures.
         EXPECT_LT(growth, 4 * SseLineSplitter::kMaxLineLength) << growth / 1024 << " KiB";
 #else
         static_cast<void>(growth);
@@ -149,10 +155,10 @@ TEST_F(LiveReader, ReadsEventsInSmallPiecesAndResumesAfterTheLastId) {
 }
 
 TEST_F(LiveReader, AnEventBeyondTheCapIsSkippedAndReadingGoesOnAlsoWhenItIsReplayed) {
-    // 64 MiB of one data line, arriving in 64 KiB pieces, between two messages.
+    // 8 MiB of one data line, arriving in 64 KiB pieces, between two messages.
     const Parts held = {{test::messageEvent(1, "one", 1), 1},
                         {"id: 2\ndata: {\"enc\":\"", 1},
-                        {std::string(64 * 1024, 'a'), 1024},
+                        {std::string(kPiece, 'a'), kBeyondTheCap / kPiece},
                         {"\",\"iv\":\"00\",\"seq\":2}\n\n", 1},
                         {test::messageEvent(3, "two", 3), 1}};
     // A service that replays all it holds on every connection, then one new event.
@@ -175,8 +181,8 @@ TEST_F(LiveReader, AnEventBeyondTheCapIsSkippedAndReadingGoesOnAlsoWhenItIsRepla
 }
 
 TEST_F(LiveReader, AFeedThatNeverBreaksItsLineHoldsNothingOfIt) {
-    // An event with an id whose data line never ends: 64 MiB without a break.
-    serveFeeds({{{"id: 5\ndata: {\"enc\":\"", 1}, {std::string(64 * 1024, 'a'), 1024}},
+    // An event with an id whose data line never ends: 8 MiB without a break.
+    serveFeeds({{{"id: 5\ndata: {\"enc\":\"", 1}, {std::string(kPiece, 'a'), kBeyondTheCap / kPiece}},
                 {{test::messageEvent(1, "after", 8), 1}}});
     run(session());
     ASSERT_TRUE(record.waitFor(3));

@@ -90,10 +90,11 @@ public:
         std::lock_guard lock(mutex_);
         return reports_;
     }
-    // Waits until `count` reports arrived; false after 10 s.
+    // Waits until `count` reports arrived; false after a minute, far beyond a slow machine's pace:
+    // what fails here is a reader that never reports.
     bool waitFor(std::size_t count) const {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return reports_.size() >= count; });
+        return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return reports_.size() >= count; });
     }
 
 private:
