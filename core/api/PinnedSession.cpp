@@ -179,7 +179,7 @@ struct Transfer {
     BodySource* source = nullptr;
     std::uint64_t sent = 0;
     std::string* sink = nullptr;
-    const std::function<bool(long)>* onStatus = nullptr;
+    const PinnedSession::StatusSink* onStatus = nullptr;
     const std::function<bool(std::string_view)>* onData = nullptr;
     bool statusDelivered = false;
     std::optional<ParsedUrl> origin;   // where the request was addressed; redirects stay there
@@ -242,6 +242,21 @@ CURLcode prepareTls(CURL* easy, void* sslContext, void* userData) {
     return CURLE_OK;
 }
 
+// Hands the reply's status to a streamed request's caller, once. False: the transfer is to end.
+bool deliverStatus(Transfer& transfer) {
+    if (transfer.statusDelivered) return true;
+    transfer.statusDelivered = true;
+    long status = 0;
+    transfer.curl->easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    try {
+        if ((*transfer.onStatus)(status, transfer.retryAfter)) return true;
+        transfer.cancelled = true;
+    } catch (...) {
+        transfer.callbackError = std::current_exception();
+    }
+    return false;
+}
+
 std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* userData) {
     auto* transfer = static_cast<Transfer*>(userData);
     const std::size_t length = size * count;
@@ -257,16 +272,8 @@ std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* u
         transfer->sink->append(data, length);
         return length;
     }
+    if (!deliverStatus(*transfer)) return CURL_WRITEFUNC_ERROR;
     try {
-        if (!transfer->statusDelivered) {
-            transfer->statusDelivered = true;
-            long status = 0;
-            transfer->curl->easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
-            if (!(*transfer->onStatus)(status)) {
-                transfer->cancelled = true;
-                return CURL_WRITEFUNC_ERROR;
-            }
-        }
         if (!(*transfer->onData)(std::string_view(data, length))) {
             transfer->cancelled = true;
             return CURL_WRITEFUNC_ERROR;
@@ -300,6 +307,15 @@ std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void*
         curl.easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &url);
         transfer->currentUrl = url != nullptr ? url : "";
         transfer->retryAfter.reset();   // a new reply: an earlier one's header is not its own
+        return length;
+    }
+    if (trimmed(line).empty()) {
+        // The headers of one reply are in. A final one's status goes out now: a feed's body may
+        // not begin for a long while. (1xx and redirects are not final; libcurl follows the latter.)
+        long status = 0;
+        curl.easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+        const bool isFinal = status >= 200 && (status < 300 || status > 399);
+        if (transfer->onStatus != nullptr && isFinal && !deliverStatus(*transfer)) return 0;
         return length;
     }
     constexpr std::string_view kRetryAfter = "retry-after:";
@@ -642,7 +658,7 @@ HttpReply PinnedSession::dataWithCookies(HttpRequest request, const std::vector<
     return reply;
 }
 
-std::optional<long> PinnedSession::streamed(HttpRequest request, const std::function<bool(long status)>& onStatus,
+std::optional<long> PinnedSession::streamed(HttpRequest request, const StatusSink& onStatus,
                                             const std::function<bool(std::string_view piece)>& onData,
                                             std::stop_token stop) const {
     Transfer transfer(*impl_, std::move(stop));
@@ -651,7 +667,7 @@ std::optional<long> PinnedSession::streamed(HttpRequest request, const std::func
     std::optional<long> status = perform(*impl_, request, transfer);
     if (status && !transfer.statusDelivered) {
         transfer.statusDelivered = true;
-        if (!onStatus(*status)) throw TransportError(TransportError::Kind::cancelled);
+        if (!onStatus(*status, transfer.retryAfter)) throw TransportError(TransportError::Kind::cancelled);
     }
     return status;
 }

@@ -40,11 +40,15 @@ public:
     // (cancelled once `stop` is triggered), or the exception a BodySource threw.
     HttpReply data(HttpRequest request, std::stop_token stop) const;
 
+    // Called with a reply's status and its "Retry-After" header, if any.
+    using StatusSink = std::function<bool(long status, const std::optional<std::string>& retryAfter)>;
+
     // Sends the request and hands the reply's body to `onData` piece by piece as it arrives.
-    // `onStatus` is called once, before the first piece (or at the end when there is no body).
-    // Either returning false ends the transfer as cancelled. Returns the status (absent when the
-    // reply was not HTTP). Throws as `data` does.
-    std::optional<long> streamed(HttpRequest request, const std::function<bool(long status)>& onStatus,
+    // `onStatus` is called once: as soon as the headers of a final reply are in (a body may take
+    // long to begin), else before the first piece or at the end. Either returning false ends the
+    // transfer as cancelled. Returns the status (absent when the reply was not HTTP). Throws as
+    // `data` does.
+    std::optional<long> streamed(HttpRequest request, const StatusSink& onStatus,
                                  const std::function<bool(std::string_view piece)>& onData,
                                  std::stop_token stop) const;
 

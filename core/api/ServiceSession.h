@@ -16,7 +16,7 @@
 namespace tess {
 
 struct ServiceSession {
-    using StatusSink = std::function<bool(long status)>;
+    using StatusSink = PinnedSession::StatusSink;
     using DataSink = std::function<bool(std::string_view piece)>;
 
     // "https://" and the service's host, no trailing slash.

@@ -31,6 +31,8 @@ constexpr double kPauseAfterFailure = 2.0;
 constexpr double kFirstJoinPause = 2.0;
 constexpr double kLongestJoinPause = 30.0;
 constexpr double kLongestRetryAfter = 60.0;
+// A feed that the service asks to wait is never asked again sooner, nor left longer than this.
+constexpr double kLongestFeedRetryAfter = 300.0;
 
 // How one connection of the feed ended.
 enum class ConnectionEnd {
@@ -63,16 +65,17 @@ bool mayPassLater(TransportError::Kind kind) {
 
 bool mayPassLater(long status) { return status == 408 || status == 429 || (status >= 500 && status <= 599); }
 
-// A "Retry-After" in seconds. The date form is not read: the growing wait stands in for it.
-std::optional<double> retryAfterSeconds(const std::optional<std::string>& value) {
+// A "Retry-After" in seconds, up to `longest`. The date form is not read: the usual waits stand in
+// for it.
+std::optional<double> retryAfterSeconds(const std::optional<std::string>& value, double longest) {
     if (!value || value->empty()) return std::nullopt;
     std::uint64_t seconds = 0;
     const char* end = value->data() + value->size();
     const auto [next, error] = std::from_chars(value->data(), end, seconds, 10);
     if (next != end) return std::nullopt;
-    if (error == std::errc::result_out_of_range) return kLongestRetryAfter;
+    if (error == std::errc::result_out_of_range) return longest;
     if (error != std::errc()) return std::nullopt;
-    return std::min(static_cast<double>(seconds), kLongestRetryAfter);
+    return std::min(static_cast<double>(seconds), longest);
 }
 
 JoinOutcome join(const std::string& fullToken, const ServiceSession& session, std::stop_token stop) {
@@ -105,7 +108,8 @@ JoinOutcome join(const std::string& fullToken, const ServiceSession& session, st
         if (message.empty() && reply.status) message = "HTTP " + formatInteger(*reply.status);
         // Any other status, a reply that is not HTTP and one that does not decode stay as they are.
         const bool retrying = reply.status && mayPassLater(*reply.status);
-        return JoinFailed{std::move(message), retrying, retrying ? retryAfterSeconds(reply.retryAfter) : std::nullopt};
+        return JoinFailed{std::move(message), retrying,
+                          retrying ? retryAfterSeconds(reply.retryAfter, kLongestRetryAfter) : std::nullopt};
     }
 }
 
@@ -148,18 +152,25 @@ HttpRequest feedRequest(const ServiceSession& session, const std::string& fullTo
     return request;
 }
 
+// What the feed's connections share across a run.
+struct FeedProgress {
+    std::int64_t lastEventId = 0;  // the resume point
+    bool failing = false;          // the last connection failed and none was accepted since
+};
+
 class Connection {
 public:
     Connection(const CryptoEngine& crypto, std::string messageKey, const SseReaderEvents& events,
-               std::int64_t& lastEventId, std::stop_token stop)
-        : crypto_(crypto), messageKey_(std::move(messageKey)), events_(events), lastEventId_(lastEventId),
+               FeedProgress& progress, std::stop_token stop)
+        : crypto_(crypto), messageKey_(std::move(messageKey)), events_(events), progress_(progress),
           stop_(std::move(stop)) {}
 
     ConnectionEnd read(const ServiceSession& session, HttpRequest request) {
         std::optional<long> status;
         try {
             status = session.streamed(
-                std::move(request), [this](long s) { return onStatus(s); },
+                std::move(request),
+                [this](long s, const std::optional<std::string>& retryAfter) { return onStatus(s, retryAfter); },
                 [this](std::string_view piece) { return onData(piece); }, stop_);
         } catch (const UnimplementedDependency&) {
             throw;
@@ -168,6 +179,11 @@ public:
             return verdict(ConnectionEnd::failed);
         }
         return verdict(status ? ConnectionEnd::finished : ConnectionEnd::failed);
+    }
+
+    // The wait before the next connection after this one failed.
+    double pauseAfterFailure() const {
+        return retryAfter_ ? std::max(kPauseAfterFailure, *retryAfter_) : kPauseAfterFailure;
     }
 
 private:
@@ -179,10 +195,21 @@ private:
         return transfer;
     }
 
-    bool onStatus(long status) {
-        if (status >= 100 && status < 400) return true;
-        if (refusesStream(status)) refused_ = true;
-        else badStatus_ = true;  // the body of an error reply is never read as events
+    bool onStatus(long status, const std::optional<std::string>& retryAfter) {
+        if (status >= 100 && status < 400) {
+            if (progress_.failing) {
+                progress_.failing = false;
+                events_.feedRestored();
+            }
+            return true;
+        }
+        if (refusesStream(status)) {
+            refused_ = true;
+            return false;
+        }
+        badStatus_ = true;  // the body of an error reply is never read as events
+        // The two statuses whose wait the service may name: asking sooner only earns another refusal.
+        if (status == 429 || status == 503) retryAfter_ = retryAfterSeconds(retryAfter, kLongestFeedRetryAfter);
         return false;
     }
 
@@ -205,7 +232,7 @@ private:
         StreamEventOutcome outcome = dispatchStreamEvent(*event, messageKey_, crypto_);
         if (auto* message = std::get_if<StreamMessage>(&outcome)) {
             events_.message(std::move(*message));
-            if (event->id) lastEventId_ = *event->id;
+            if (event->id) progress_.lastEventId = *event->id;
             return true;
         }
         if (const auto* end = std::get_if<StreamEventEnded>(&outcome)) {
@@ -219,13 +246,14 @@ private:
     const CryptoEngine& crypto_;
     const std::string messageKey_;
     const SseReaderEvents& events_;
-    std::int64_t& lastEventId_;
+    FeedProgress& progress_;
     std::stop_token stop_;
     SseLineSplitter splitter_;
     SseEventAssembler assembler_;
     bool streamEnded_ = false;
     bool refused_ = false;
     bool badStatus_ = false;
+    std::optional<double> retryAfter_;
 };
 
 }  // namespace
@@ -239,17 +267,17 @@ void sseReader(const std::string& fullToken, const CryptoEngine& crypto, const S
     events.joined(joined->accessToken, mode, joined->displayName);
 
     const std::string messageKey = secretOfFullToken(fullToken);
-    std::int64_t lastEventId = 0;
+    FeedProgress progress;
     while (!stop.stop_requested()) {
         HttpRequest request;
         try {
-            request = feedRequest(session, fullToken, joined->accessToken, lastEventId);
+            request = feedRequest(session, fullToken, joined->accessToken, progress.lastEventId);
         } catch (const std::exception&) {
             // An access token that cannot form a request never will: the stream cannot be read.
             events.ended(false);
             return;
         }
-        Connection connection(crypto, messageKey, events, lastEventId, stop);
+        Connection connection(crypto, messageKey, events, progress, stop);
         switch (connection.read(session, std::move(request))) {
             case ConnectionEnd::streamEnded:
             case ConnectionEnd::stopped:
@@ -261,7 +289,11 @@ void sseReader(const std::string& fullToken, const CryptoEngine& crypto, const S
                 if (!sleep.sleep(kPauseAfterEnd, stop)) return;
                 break;
             case ConnectionEnd::failed:
-                if (!sleep.sleep(kPauseAfterFailure, stop)) return;
+                if (!progress.failing) {
+                    progress.failing = true;
+                    events.feedFailed();
+                }
+                if (!sleep.sleep(connection.pauseAfterFailure(), stop)) return;
                 break;
         }
     }

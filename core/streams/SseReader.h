@@ -22,11 +22,16 @@ struct SseReaderEvents {
     // The join could not be made. `retrying`: it may pass later (no connection, a time-out, TLS,
     // 408, 429, 5xx) and is tried again after a pause; otherwise the run ends here.
     std::function<void(std::string message, bool retrying)> joinFailed;
+    // After the join: a connection of the feed failed (once, until one is made again)...
+    std::function<void()> feedFailed;
+    // ...and a later connection was accepted.
+    std::function<void()> feedRestored;
 };
 
 // One run of a stream's event feed reader: joins the stream, then reads its feed, decrypts every
 // message and reconnects after the feed ends (0.5 s) or fails (2 s), resuming after the last
-// delivered event id.
+// delivered event id. A feed refused with 429 or 503 and a "Retry-After" in seconds is asked
+// again after that wait instead, when it is longer, up to 5 minutes.
 // - A join that fails in a way that may pass later is reported through `joinFailed` and tried
 //   again after 2 s, then after waits that double up to 30 s, or after the reply's "Retry-After"
 //   (seconds, up to 60) when that is longer. Any other failed join (another 4xx, a reply that is

@@ -63,6 +63,8 @@ Effect<Action> startReader(State& state, const Dependencies& deps) {
                    [send](std::string message, bool retrying) {
                        send(Feature::SseJoinFailed{std::move(message), retrying});
                    },
+                   [send] { send(Feature::SseFeedFailed{}); },
+                   [send] { send(Feature::SseFeedRestored{}); },
                };
                sseReader(token, crypto, session, sleep, events, stop);
            })
@@ -135,6 +137,11 @@ Effect<Action> core(State& state, const Action& action, const Dependencies& deps
         state.isConnected = false;
         state.errorMessage = failed->message;
         if (!failed->retrying) state.isJoinAbandoned = true;
+    } else if (std::holds_alternative<Feature::SseFeedFailed>(action)) {
+        // Nothing arrives until the reader connects again: the screen says so rather than "Live".
+        state.isConnected = false;
+    } else if (std::holds_alternative<Feature::SseFeedRestored>(action)) {
+        state.isConnected = true;
     } else if (const auto* sent = std::get_if<Feature::SendResponse>(&action)) {
         if (sent->fullToken != state.fullToken) return Effect<Action>::none();
         state.isSending = false;

@@ -29,6 +29,7 @@ struct StreamWatchFeature {
         std::optional<std::string> title;
         // Ordered by seq, at most one per id. Written only through insertMessage.
         Tracked<std::vector<StreamMessage>> messages;
+        // Joined, and the feed's last connection did not fail.
         bool isConnected = false;
         bool isClosed = false;
         // The join failed in a way no retry can mend: nothing is joining until the stream is
@@ -80,6 +81,14 @@ struct StreamWatchFeature {
         bool retrying = true;
         bool operator==(const SseJoinFailed&) const = default;
     };
+    // After the join: a connection of the feed failed, and the reader is trying again...
+    struct SseFeedFailed {
+        bool operator==(const SseFeedFailed&) const = default;
+    };
+    // ...and a later connection was accepted.
+    struct SseFeedRestored {
+        bool operator==(const SseFeedRestored&) const = default;
+    };
     struct SendTapped {
         bool operator==(const SendTapped&) const = default;
     };
@@ -101,7 +110,7 @@ struct StreamWatchFeature {
 
     using Binding = BindingAction<State>;
     using Action = std::variant<Binding, OnAppear, OnDisappear, SseJoined, SseMessageReceived, SseEnded, SseJoinFailed,
-                                SendTapped, SendResponse, CloseTapped, CloseResponse>;
+                                SseFeedFailed, SseFeedRestored, SendTapped, SendResponse, CloseTapped, CloseResponse>;
 
     static constexpr std::string_view kInvalidTokenMessage =
         "This stream link is not valid: a stream token has 64 hexadecimal characters.";

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -390,7 +391,7 @@ TEST(PinnedSession, StreamedRequestHandsOverPiecesAsTheyArrive) {
         bool first = true;
         return session->streamed(
             get(service.origin() + "/events"),
-            [&](long status) {
+            [&](long status, const std::optional<std::string>&) {
                 seenStatus = status;
                 return true;
             },
@@ -411,6 +412,53 @@ TEST(PinnedSession, StreamedRequestHandsOverPiecesAsTheyArrive) {
     EXPECT_EQ(received, "data: one\n\ndata: two\n\n");
 }
 
+TEST(PinnedSession, StreamedRequestHasItsStatusAndRetryAfterBeforeTheBodyBegins) {
+    const struct {
+        int status;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::optional<std::string> retryAfter;
+    } cases[] = {
+        {200, {}, std::nullopt},
+        {503, {{"Retry-After", "30"}}, "30"},
+        {429, {{"retry-after", " 7 "}}, "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        TestService service;
+        auto feed = std::make_shared<test::EventFeed>();
+        ScriptedReply events = ScriptedReply::text(c.status, "", "text/event-stream");
+        events.feed = feed;
+        events.headers = c.headers;
+        service.reply("GET", "/events", events);
+        auto session = sessionFor("localhost", {TestPki::shared().rsa().leafSpki});
+
+        std::promise<std::pair<long, std::optional<std::string>>> head;
+        std::atomic<bool> pieceArrived = false;
+        auto call = std::async(std::launch::async, [&] {
+            return session->streamed(
+                get(service.origin() + "/events"),
+                [&](long status, const std::optional<std::string>& retryAfter) {
+                    head.set_value({status, retryAfter});
+                    return true;
+                },
+                [&](std::string_view) {
+                    pieceArrived = true;
+                    return true;
+                },
+                {});
+        });
+        // Nothing of the body was sent: a feed that is silent for a while is accepted all the same.
+        auto future = head.get_future();
+        ASSERT_EQ(future.wait_for(60s), std::future_status::ready);
+        EXPECT_EQ(future.get(), std::make_pair(static_cast<long>(c.status), c.retryAfter));
+        EXPECT_FALSE(pieceArrived);
+        feed->push("data: one\n\n");
+        feed->close();
+        EXPECT_EQ(call.get(), c.status);
+        EXPECT_TRUE(pieceArrived);
+    }
+}
+
 TEST(PinnedSession, StreamedRequestStopsWhenItsTokenFires) {
     TestService service;
     auto feed = std::make_shared<test::EventFeed>();
@@ -424,7 +472,7 @@ TEST(PinnedSession, StreamedRequestStopsWhenItsTokenFires) {
     auto call = std::async(std::launch::async, [&] {
         return failureOf([&] {
             session->streamed(
-                get(service.origin() + "/events"), [](long) { return true; },
+                get(service.origin() + "/events"), [](long, const std::optional<std::string>&) { return true; },
                 [&](std::string_view) {
                     arrived.set_value();
                     return true;

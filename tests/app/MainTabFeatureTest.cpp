@@ -418,7 +418,7 @@ TEST(MainTab, AStreamLinkWhileAStreamIsOpenEndsTheOldFeedAndJoinsTheNewStream) {
     };
     session.streamed = [held, first](HttpRequest request, const ServiceSession::StatusSink& onStatus,
                                      const ServiceSession::DataSink& onData, std::stop_token stop) -> std::optional<long> {
-        onStatus(200);
+        onStatus(200, std::nullopt);
         if (request.url.find(first) != std::string::npos) {
             held.wait(stop);  // the old feed's message comes only after the switch
             onData(test::messageEvent(1, "old", 1));

@@ -15,6 +15,7 @@
 
 #include "core/api/PinnedSession.h"
 #include "core/api/ServiceSession.h"
+#include "core/foundation/Sleep.h"
 #include "core/streams/SseLineSplitter.h"
 #include "core/streams/SseReader.h"
 #include "tests/streams/StreamFakes.h"
@@ -56,13 +57,24 @@ ScriptedReply eventStream(Parts parts) {
     return reply;
 }
 
+// A byte may stall this long on a loaded machine before a transfer counts as failed.
+constexpr std::chrono::seconds kIdle{60};
+
+ServiceSession sessionTo(const test::TestService& service) {
+    auto pinned = std::make_shared<PinnedSession>(
+        "localhost", std::vector<std::string>{test::TestPki::shared().rsa().intermediateSpki},
+        test::TestPki::shared().rsa().rootPem, kIdle);
+    return ServiceSession::over(service.origin(), pinned);
+}
+
+// A data line this much longer than the cap: enough to show a reader that holds it (its memory
+// would grow past the bound of expectFewMiB) in little time on a slow machine.
+constexpr std::size_t kBeyondTheCap = 8 * SseLineSplitter::kMaxLineLength;
+constexpr std::size_t kPiece = 64 * 1024;
+
 class LiveReader : public ::testing::Test {
 protected:
-    ServiceSession sessionPinnedTo(const std::string& spki) {
-        auto pinned = std::make_shared<PinnedSession>("localhost", std::vector<std::string>{spki},
-                                                      test::TestPki::shared().rsa().rootPem, std::chrono::seconds(10));
-        return ServiceSession::over(service.origin(), pinned);
-    }
+    ServiceSession session() { return sessionTo(service); }
 
     void run(const ServiceSession& session) {
         reader = std::jthread([this, session](std::stop_token stop) {
@@ -89,8 +101,8 @@ protected:
     void expectFewMiB() {
         const std::uint64_t growth = test::peakResidentBytes() - residentBefore;
         RecordProperty("peakResidentGrowthKiB", std::to_string(growth / 1024));
-#if !defined(__SANITIZE_ADDRESS__)
-        // AddressSanitizer keeps freed blocks resident in its quarantine, so only a plain build measures.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // The sanitizers keep freed blocks resident (a quarantine, shadow memory): only a plain build measures.
         EXPECT_LT(growth, 4 * SseLineSplitter::kMaxLineLength) << growth / 1024 << " KiB";
 #else
         static_cast<void>(growth);
@@ -121,7 +133,7 @@ TEST_F(LiveReader, ReadsEventsInSmallPiecesAndResumesAfterTheLastId) {
         reply.feed = feed;
         return reply;
     });
-    run(sessionPinnedTo(test::TestPki::shared().rsa().intermediateSpki));
+    run(session());
 
     const std::string event = test::messageEvent(1, "h\xC3\xA9llo", 7);
     for (std::size_t i = 0; i < event.size(); i += 5) feed->push(event.substr(i, 5));
@@ -143,17 +155,17 @@ TEST_F(LiveReader, ReadsEventsInSmallPiecesAndResumesAfterTheLastId) {
 }
 
 TEST_F(LiveReader, AnEventBeyondTheCapIsSkippedAndReadingGoesOnAlsoWhenItIsReplayed) {
-    // 64 MiB of one data line, arriving in 64 KiB pieces, between two messages.
+    // 8 MiB of one data line, arriving in 64 KiB pieces, between two messages.
     const Parts held = {{test::messageEvent(1, "one", 1), 1},
                         {"id: 2\ndata: {\"enc\":\"", 1},
-                        {std::string(64 * 1024, 'a'), 1024},
+                        {std::string(kPiece, 'a'), kBeyondTheCap / kPiece},
                         {"\",\"iv\":\"00\",\"seq\":2}\n\n", 1},
                         {test::messageEvent(3, "two", 3), 1}};
     // A service that replays all it holds on every connection, then one new event.
     Parts replayed = held;
     replayed.emplace_back(test::messageEvent(4, "three", 4), 1);
     serveFeeds({held, replayed});
-    run(sessionPinnedTo(test::TestPki::shared().rsa().intermediateSpki));
+    run(session());
     ASSERT_TRUE(record.waitFor(7));
     reader.join();
 
@@ -169,10 +181,10 @@ TEST_F(LiveReader, AnEventBeyondTheCapIsSkippedAndReadingGoesOnAlsoWhenItIsRepla
 }
 
 TEST_F(LiveReader, AFeedThatNeverBreaksItsLineHoldsNothingOfIt) {
-    // An event with an id whose data line never ends: 64 MiB without a break.
-    serveFeeds({{{"id: 5\ndata: {\"enc\":\"", 1}, {std::string(64 * 1024, 'a'), 1024}},
+    // An event with an id whose data line never ends: 8 MiB without a break.
+    serveFeeds({{{"id: 5\ndata: {\"enc\":\"", 1}, {std::string(kPiece, 'a'), kBeyondTheCap / kPiece}},
                 {{test::messageEvent(1, "after", 8), 1}}});
-    run(sessionPinnedTo(test::TestPki::shared().rsa().intermediateSpki));
+    run(session());
     ASSERT_TRUE(record.waitFor(3));
     reader.join();
 
@@ -183,6 +195,70 @@ TEST_F(LiveReader, AFeedThatNeverBreaksItsLineHoldsNothingOfIt) {
     EXPECT_EQ(requests[3].target, kEventsPath + "?at=acc&since=8");
     EXPECT_EQ(sleep.waits(), (std::vector<double>{0.5, 0.5}));
     expectFewMiB();
+}
+
+struct FeedRun {
+    std::vector<std::string> reports;
+    std::vector<double> waits;
+};
+
+// Runs the reader on this thread against `service` with a fake clock: every wait is recorded and
+// passes at once, and the run is stopped in the wait after `tries` feed connections.
+FeedRun runFeeds(const test::TestService& service, std::size_t tries) {
+    std::stop_source stop;
+    std::mutex mutex;
+    std::vector<double> waits;
+    const Sleep sleep{[&](double seconds, std::stop_token) {
+        std::lock_guard lock(mutex);
+        waits.push_back(seconds);
+        if (waits.size() < tries) return true;
+        stop.request_stop();
+        return false;
+    }};
+    test::ReaderRecord record;
+    sseReader(kFullToken, CryptoEngine::live(), sessionTo(service), sleep, record.events(), stop.get_token());
+    std::lock_guard lock(mutex);
+    return FeedRun{record.reports(), waits};
+}
+
+ScriptedReply withRetryAfter(ScriptedReply reply, std::string value) {
+    reply.headers = {{"Retry-After", std::move(value)}};
+    return reply;
+}
+
+TEST(LiveReaderPauses, ARefusedFeedWaitsWhatTheServiceAsksUpToFiveMinutes) {
+    constexpr std::size_t kTries = 3;
+    const ScriptedReply unavailable = ScriptedReply::json(503, R"({"error":"Service unavailable"})");
+    const ScriptedReply slowDown = ScriptedReply::json(429, R"({"error":"Slow down"})");
+    const struct {
+        const char* name;
+        ScriptedReply reply;
+        double wait;  // after each connection
+    } cases[] = {
+        {"429, Retry-After 30", withRetryAfter(slowDown, "30"), 30},
+        {"503, Retry-After 30", withRetryAfter(unavailable, "30"), 30},
+        {"503, Retry-After a day", withRetryAfter(unavailable, "86400"), 300},
+        {"429, Retry-After beyond 64 bits", withRetryAfter(slowDown, "99999999999999999999999"), 300},
+        {"503, Retry-After shorter than the pause", withRetryAfter(unavailable, "1"), 2},
+        {"503, Retry-After as a date", withRetryAfter(unavailable, "Wed, 21 Oct 2015 07:28:00 GMT"), 2},
+        {"429 without Retry-After", slowDown, 2},
+        {"500, Retry-After 30", withRetryAfter(ScriptedReply::json(500, R"({"error":"Oops"})"), "30"), 2},
+        {"200, Retry-After 30, the feed ends", withRetryAfter(ScriptedReply::text(200, "", "text/event-stream"), "30"),
+         0.5},
+    };
+    test::TestService service;
+    service.reply("POST", kJoinPath, ScriptedReply::json(200, R"({"accessToken":"acc","mode":"chat"})"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        service.reply("GET", kEventsPath, c.reply);
+        const FeedRun run = runFeeds(service, kTries);
+        std::vector<std::string> reports{"joined acc chat -"};
+        if (c.reply.status != 200) reports.emplace_back("feed failed");  // once, not at every refusal
+        EXPECT_EQ(run.reports, reports);
+        EXPECT_EQ(run.waits, std::vector<double>(kTries, c.wait));
+        EXPECT_EQ(service.requests().size(), 1 + kTries);
+    }
 }
 
 }  // namespace

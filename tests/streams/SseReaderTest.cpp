@@ -60,7 +60,7 @@ public:
                 throw TransportError(TransportError::Kind::cancelled);
             }
             const Connection& c = shared->connections[feed];
-            if (!onStatus(c.status)) throw TransportError(TransportError::Kind::cancelled);
+            if (!onStatus(c.status, std::nullopt)) throw TransportError(TransportError::Kind::cancelled);
             for (const std::string& piece : c.pieces) {
                 if (!onData(piece)) throw TransportError(TransportError::Kind::cancelled);
             }
@@ -242,9 +242,10 @@ TEST(SseReader, ReconnectsAfterTheLastDeliveredId) {
         {"id 7", {200, {messageEvent(1, "hi", 7)}}, {"message 7 1 hi -"}, "7", {0.5}},
         {"no id", {200, {messageEvent(4, "hi")}}, {"message 4 4 hi -"}, std::nullopt, {0.5}},
         {"id -3", {200, {messageEvent(2, "hi", -3)}}, {"message -3 2 hi -"}, std::nullopt, {0.5}},
-        {"server error", {500, {messageEvent(2, "hi", 5)}}, {}, std::nullopt, {2.0}},
-        {"rate limited", {429, {}}, {}, std::nullopt, {2.0}},
-        {"broken transfer", {200, {messageEvent(1, "hi", 3)}, true}, {"message 3 1 hi -"}, "3", {2.0}},
+        {"server error", {500, {messageEvent(2, "hi", 5)}}, {"feed failed", "feed restored"}, std::nullopt, {2.0}},
+        {"rate limited", {429, {}}, {"feed failed", "feed restored"}, std::nullopt, {2.0}},
+        {"broken transfer", {200, {messageEvent(1, "hi", 3)}, true},
+         {"message 3 1 hi -", "feed failed", "feed restored"}, "3", {2.0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,7 +356,7 @@ TEST(SseReader, AStopInTheMiddleOfAnEventSendsNothing) {
     session.data = [](HttpRequest, std::stop_token) { return HttpReply{200, kJoin}; };
     session.streamed = [held](HttpRequest, const ServiceSession::StatusSink& onStatus,
                               const ServiceSession::DataSink& onData, std::stop_token token) -> std::optional<long> {
-        onStatus(200);
+        onStatus(200, std::nullopt);
         std::string event = messageEvent(1, "late", 1);
         onData(event.substr(0, event.size() - 1));  // everything but the closing empty line
         held.wait(token);

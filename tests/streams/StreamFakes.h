@@ -65,7 +65,8 @@ private:
 };
 
 // What a run reported, one text per report: "joined <mode> <name>", "message <id> <seq> <text>
-// <sender>", "ended <isExpired>", "join failed <message>" (tried again), "join ended <message>".
+// <sender>", "ended <isExpired>", "join failed <message>" (tried again), "join ended <message>",
+// "feed failed", "feed restored".
 class ReaderRecord {
 public:
     SseReaderEvents events() {
@@ -81,16 +82,19 @@ public:
             [this](std::string message, bool retrying) {
                 add((retrying ? "join failed " : "join ended ") + message);
             },
+            [this] { add("feed failed"); },
+            [this] { add("feed restored"); },
         };
     }
     std::vector<std::string> reports() const {
         std::lock_guard lock(mutex_);
         return reports_;
     }
-    // Waits until `count` reports arrived; false after 10 s.
+    // Waits until `count` reports arrived; false after a minute, far beyond a slow machine's pace:
+    // what fails here is a reader that never reports.
     bool waitFor(std::size_t count) const {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return reports_.size() >= count; });
+        return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return reports_.size() >= count; });
     }
 
 private:

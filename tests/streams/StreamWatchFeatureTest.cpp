@@ -201,7 +201,7 @@ ServiceSession heldFeed(std::vector<std::string> events) {
     };
     s.streamed = [events](HttpRequest, const ServiceSession::StatusSink& onStatus,
                           const ServiceSession::DataSink& onData, std::stop_token stop) -> std::optional<long> {
-        onStatus(200);
+        onStatus(200, std::nullopt);
         for (const std::string& e : events) onData(e);
         Gate().wait(stop);
         throw TransportError(TransportError::Kind::cancelled);
@@ -261,6 +261,37 @@ TEST_F(WatchTest, AJoinThatCannotPassEndsTheJoiningUntilTheStreamIsOpenedAgain) 
     });
     s->send(Feature::OnDisappear{});
     s->finish();
+}
+
+TEST_F(WatchTest, AFailedFeedConnectionShowsConnectingUntilOneIsAcceptedAgain) {
+    // Two refusals, then a feed that is accepted and delivers a message.
+    auto feeds = std::make_shared<std::atomic<int>>(0);
+    session = heldFeed({test::messageEvent(1, "back", 21)});
+    session.streamed = [feeds, held = session.streamed](HttpRequest request, const ServiceSession::StatusSink& onStatus,
+                                                        const ServiceSession::DataSink& onData,
+                                                        std::stop_token stop) -> std::optional<long> {
+        if (feeds->fetch_add(1) < 2) {
+            if (!onStatus(503, std::string("1"))) throw TransportError(TransportError::Kind::cancelled);
+            return 503;
+        }
+        return held(std::move(request), onStatus, onData, std::move(stop));
+    };
+    auto s = store();
+    s->send(Feature::OnAppear{});
+    s->receive(Feature::SseJoined{"acc", StreamMode::broadcast, "Ana"}, [](State& st) {
+        st.isConnected = true;
+        st.accessToken = "acc";
+        st.displayName = "Ana";
+    });
+    // Once for both refusals: the status turns back to connecting and stays there.
+    s->receive(Feature::SseFeedFailed{}, [](State& st) { st.isConnected = false; });
+    s->receive(Feature::SseFeedRestored{}, [](State& st) { st.isConnected = true; });
+    const StreamMessage back{21, 1, "back", {}};
+    s->receive(Feature::SseMessageReceived{back}, [&](State& st) { st.messages = std::vector{back}; });
+    s->send(Feature::OnDisappear{});
+    s->finish();
+    EXPECT_EQ(feeds->load(), 3);
+    EXPECT_EQ(sleep.waits(), (std::vector<double>{2.0, 2.0}));
 }
 
 }  // namespace

@@ -301,7 +301,7 @@ TEST_F(TabTest, OpeningAnotherStreamStopsTheOldReaderAndJoinsTheNewOne) {
     };
     session.streamed = [held](HttpRequest request, const ServiceSession::StatusSink& onStatus,
                               const ServiceSession::DataSink& onData, std::stop_token stop) -> std::optional<long> {
-        onStatus(200);
+        onStatus(200, std::nullopt);
         if (request.url.find(test::kFullToken) != std::string::npos) {
             held.wait(stop);  // the old stream's message comes only after the switch
             onData(test::messageEvent(1, "old", 1));

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "tests/support/TestService.h"
 #include "tests/ui_notes/PlatformFakes.h"
 #include "tests/ui_notes/ScreenPump.h"
+#include "ui/design/TessColors.h"
 #include "ui/design/TextLabel.h"
 #include "ui/streams/StreamChatList.h"
 #include "ui/streams/StreamComposeBar.h"
@@ -151,6 +153,50 @@ TEST(StreamJoinRetry, AJoinTheServiceRejectsEndsWithItsErrorAndOpeningAgainTries
     EXPECT_FALSE(screen.everClosed);
     // The feed the service then refuses closes the stream, as it does for any stream.
     ASSERT_TRUE(screen.pumpUntil([&] { return screen.store.state().isClosed; }));
+}
+
+// Whether the status row shows its live dot: the dot's middle in the success colour, not the row's fill.
+bool showsLiveDot(StreamStatusRow& row) {
+    const QColor c = row.grab().toImage().pixelColor(QPoint(20, row.height() / 2));
+    const QColor success = TessColors::success().resolve(&row);
+    return std::abs(c.red() - success.red()) + std::abs(c.green() - success.green()) +
+               std::abs(c.blue() - success.blue()) < 30;
+}
+
+TEST(StreamJoinRetry, ARefusedFeedShowsConnectingUntilTheServiceTakesItAgain) {
+    test::TestService service;
+    std::atomic<bool> accept = false;
+    auto feed = std::make_shared<test::EventFeed>();
+    service.reply("POST", kJoinPath, ScriptedReply::json(200, R"({"accessToken":"acc","mode":"chat"})"));
+    service.handle("GET", kEventsPath, [&](const test::RecordedRequest&) {
+        if (accept) return feedReply(feed);
+        ScriptedReply refused = ScriptedReply::json(503, R"({"error":"Service unavailable"})");
+        refused.headers = {{"Retry-After", "1"}};
+        return refused;
+    });
+    LiveScreen screen(service.port());
+    testing::showScreen(*screen.view);
+    StreamStatusRow* row = screen.view->statusRow();
+    ASSERT_TRUE(screen.pumpUntil([&] { return screen.store.state().isConnected; }));  // joined
+    ASSERT_TRUE(screen.pumpUntil([&] { return !screen.store.state().isConnected; }));
+    QApplication::processEvents();
+    EXPECT_EQ(row->texts(), QStringList{"Connecting…"});
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_FALSE(showsLiveDot(*row));
+    EXPECT_FALSE(screen.view->errorLine()->isVisible());
+    EXPECT_FALSE(screen.view->composeBar()->isHidden());
+    testing::saveLightAndDarkPngs(*screen.view, "stream-feed-refused", "stream-feed-refused-dark");
+
+    accept = true;
+    ASSERT_TRUE(screen.pumpUntil([&] { return screen.store.state().isConnected; }));
+    QApplication::processEvents();
+    EXPECT_EQ(row->texts(), QStringList{"Live"});
+    EXPECT_TRUE(showsLiveDot(*row));
+    feed->push(test::messageEvent(1, "after the refusals", 1));
+    ASSERT_TRUE(screen.pumpUntil([&] { return !screen.store.state().messages->empty(); }));
+    EXPECT_EQ(screen.store.state().messages->front().content, "after the refusals");
+    EXPECT_FALSE(screen.everClosed);
+    feed->close();
 }
 
 TEST(StreamJoinRetry, AStreamTheServiceDoesNotKnowEndsAsClosed) {

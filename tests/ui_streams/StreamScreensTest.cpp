@@ -361,6 +361,47 @@ TEST(StreamWatchView, AnEndedJoinShowsItsErrorWithNeitherSpinnerNorClosedBanner)
     EXPECT_FALSE(screen.view->errorLine()->isVisible());
 }
 
+TEST(StreamWatchView, AFailingFeedShowsConnectingOverTheMessagesUntilItIsBack) {
+    WatchScreen screen;
+    screen.show();
+    screen.send(Watch::SseJoined{"acc", StreamMode::chat, "ana"});
+    screen.send(Watch::SseMessageReceived{message(1, "before the break")});
+    StreamStatusRow* row = screen.view->statusRow();
+    // The live dot's middle, and the colours it may show.
+    const QPoint dot(20, row->height() / 2);
+    const QColor success = TessColors::success().resolve(row);
+    const QColor fill = TessColors::surfaceVariant().resolve(row);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 30;
+    };
+    const auto rowInsideScreen = [&] {
+        return row->isVisible() && screen.view->rect().contains(QRect(row->mapTo(screen.view.get(), QPoint()), row->size()));
+    };
+    ASSERT_TRUE(near(row->grab().toImage().pixelColor(dot), success));
+
+    screen.send(Watch::SseFeedFailed{});
+    EXPECT_EQ(row->kind(), StreamStatusRow::Kind::connecting);
+    EXPECT_EQ(row->texts(), QStringList{"Connecting…"});
+    EXPECT_TRUE(rowInsideScreen());
+    const QImage failing = row->grab().toImage();
+    EXPECT_TRUE(near(failing.pixelColor(dot), fill)) << "no live dot while the feed fails";
+    // The spinner turns in the middle, where the text stood before.
+    const QRect middle(row->width() / 4, 0, row->width() / 2, row->height());
+    EXPECT_TRUE(testing::spinUntil([&] { return failing.copy(middle) != row->grab().toImage().copy(middle); }))
+        << "the spinner stood still";
+    // What arrived stays, and a message can still be written.
+    ASSERT_EQ(screen.view->chatList()->messageModel()->rowCount(), 1);
+    EXPECT_FALSE(screen.view->composeBar()->isHidden());
+    EXPECT_FALSE(screen.view->errorLine()->isVisible());
+    screen.png("feed-failing");
+
+    screen.send(Watch::SseFeedRestored{});
+    EXPECT_EQ(row->texts(), (QStringList{"Live", "· ana"}));
+    EXPECT_TRUE(rowInsideScreen());
+    EXPECT_TRUE(near(row->grab().toImage().pixelColor(dot), success));
+    screen.png("feed-restored");
+}
+
 TEST(StreamWatchView, RowsCopyMarksScrollingAndSelection) {
     WatchScreen screen;
     screen.show();
@@ -399,6 +440,21 @@ TEST(StreamWatchView, RowsCopyMarksScrollingAndSelection) {
     screen.view->setLogMode(false);
     EXPECT_FALSE(screen.view->chatList()->messageModel()->isCopied(1));
 }
+
+// A freeze of the loop is seconds long. The sanitizers slow every step several times over, and on a
+// busy machine their ordinary gaps pass a tight bound; there 2 s still fails a freeze and load
+// cannot reach it. A plain build keeps the tight bound.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::chrono::milliseconds kLongestGap{2000};
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr std::chrono::milliseconds kLongestGap{2000};
+#else
+constexpr std::chrono::milliseconds kLongestGap{250};
+#endif
+#else
+constexpr std::chrono::milliseconds kLongestGap{250};
+#endif
 
 // About as long as a message can be (the feed's line cap): prose with a line break now and then,
 // or one unbroken run, as a pasted key would be.
@@ -483,7 +539,7 @@ TEST(StreamWatchView, AMessageAsLongAsTheCapNeverHoldsTheChat) {
         EXPECT_GT(inked, picture.height() / 20) << "text drawn in the middle of the long message";
         EXPECT_EQ(iconColumn, 0);
         screen.png(std::string("chat-long-") + name);
-        EXPECT_LT(longest, std::chrono::milliseconds(250)) << longest.count() << " ms";
+        EXPECT_LT(longest, kLongestGap) << longest.count() << " ms";
     }
 }
 

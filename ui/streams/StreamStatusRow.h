@@ -9,8 +9,9 @@ namespace tess {
 
 class ActivitySpinner;
 
-// The row above a stream's messages: "Connecting…" with a spinner while joining, "Live" with a
-// green dot once joined (and "· name" in chat streams when the join gave a display name).
+// The row above a stream's messages: "Connecting…" with a spinner while joining or while the feed
+// reconnects after a failure, "Live" with a green dot while joined and connected (and "· name" in
+// chat streams when the join gave a display name).
 class StreamStatusRow : public QWidget {
     Q_OBJECT
 public:
