@@ -2,10 +2,12 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <thread>
 
 namespace tess {
 namespace {
@@ -13,6 +15,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kSlice{50};
+// How often a connect is asked again while the listener's queue is full.
+constexpr std::chrono::milliseconds kConnectRetry{20};
 
 }  // namespace
 
@@ -42,6 +46,18 @@ bool sendAllBefore(int fd, std::string_view bytes, Clock::time_point deadline, c
         }
     }
     return true;
+}
+
+int connectLocalBefore(int fd, const sockaddr_un& address, socklen_t length, Clock::time_point deadline, const std::stop_token& stop) {
+    for (;;) {
+        if (stop.stop_requested()) return ECANCELED;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) return 0;
+        const int error = errno;
+        if (error != EAGAIN) return error;
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero()) return EAGAIN;
+        std::this_thread::sleep_for(std::min<Clock::duration>(left, kConnectRetry));
+    }
 }
 
 }  // namespace tess

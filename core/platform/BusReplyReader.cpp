@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tess {
 namespace {
@@ -186,6 +187,7 @@ std::string_view BusReplyReader::readMessage(std::string_view bytes) {
     if (skip_ > 0) {
         const std::size_t passed = static_cast<std::size_t>(std::min<std::uint64_t>(skip_, bytes.size()));
         skip_ -= passed;
+        if (skip_ == 0) complete();
         return bytes.substr(passed);
     }
     const std::size_t wanted = held_.size() < kFixedHeader ? kFixedHeader : kFixedHeader + fieldsSize_;
@@ -231,9 +233,15 @@ void BusReplyReader::readFields() {
     const bool isReply = message.type == BusMessage::Type::methodReturn || message.type == BusMessage::Type::error;
     const bool awaited = message.replySerial &&
                          std::find(awaited_.begin(), awaited_.end(), *message.replySerial) != awaited_.end();
-    if (isReply && awaited && replyTo(*message.replySerial) == nullptr) replies_.push_back(std::move(message));
+    if (isReply && awaited && replyTo(*message.replySerial) == nullptr) pending_ = std::move(message);
     held_.clear();
     fieldsSize_ = 0;
+    if (skip_ == 0) complete();
+}
+
+// The current message's last byte came.
+void BusReplyReader::complete() {
+    if (pending_) replies_.push_back(*std::exchange(pending_, std::nullopt));
 }
 
 }  // namespace tess

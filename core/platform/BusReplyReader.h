@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,8 @@ public:
     State state() const { return state_; }
 
     // The first reply (a return or an error) to each awaited call, in the order they came, with
-    // their headers' fields; bodies are not kept.
+    // their headers' fields; bodies are not kept. A reply counts once the whole of it came: a
+    // header whose body never follows is no answer.
     const std::vector<BusMessage>& replies() const { return replies_; }
     const BusMessage* replyTo(std::uint32_t serial) const;
 
@@ -52,6 +54,7 @@ private:
     std::string_view readMessage(std::string_view bytes);
     void readFixedHeader();
     void readFields();
+    void complete();
 
     std::vector<std::uint32_t> awaited_;
     std::vector<BusMessage> replies_;
@@ -59,6 +62,7 @@ private:
     std::string held_;            // the line so far, or the current message's header so far
     std::uint32_t fieldsSize_ = 0;
     std::uint64_t skip_ = 0;      // bytes of the current message still to pass over
+    std::optional<BusMessage> pending_;   // an awaited reply whose body is still passing
 };
 
 }  // namespace tess

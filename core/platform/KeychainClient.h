@@ -38,6 +38,7 @@ struct KeychainClient {
     // Without a reachable session bus nothing is asked: loads are absent, writes do nothing. An
     // operation returns within kCallLimit and a moment, answered or not, unless the keyring shows
     // its unlock prompt: then within kUnlockLimit, or at once on `stop`.
+    // Once the effect pool running it quits, within a second and a moment.
     static KeychainClient secretService(std::string service);
     // Items held in this value (and its copies) only.
     static KeychainClient inMemory();

@@ -3,6 +3,7 @@
 #include "core/foundation/TextRules.h"
 #include "core/platform/SecretLibrary.h"
 #include "core/platform/SessionBusProbe.h"
+#include "core/store/EffectPool.h"
 
 #include <algorithm>
 #include <chrono>
@@ -64,6 +65,9 @@ using Clock = std::chrono::steady_clock;
 
 // After a cancel, how long a step has to answer before the operation is given up.
 constexpr std::chrono::milliseconds kCancelGrace{500};
+// Once the app quits, how long a step still has to answer: a keyring answers in milliseconds,
+// and a quit waits for neither a silent one nor a person at its prompt.
+constexpr std::chrono::milliseconds kQuitAnswerLimit{750};
 
 // Where one step's answer lands. The callback owns a reference of its own, so a step given up at
 // its deadline never reaches freed state.
@@ -147,6 +151,9 @@ private:
     ThreadDefault threadDefault_;
     Cancellable cancellable_;
     std::stop_callback<Wake> wakeOnStop_;
+    std::stop_token quit_;   // the quit of the effect pool running the operation
+    std::stop_callback<Wake> wakeOnQuit_;
+    std::optional<Clock::time_point> quitSeen_;
     Service service_;
     Clock::time_point deadline_;
     bool waitingForUser_ = false;
@@ -203,6 +210,8 @@ Operation::Operation(std::shared_ptr<const SecretLibrary> secret, std::stop_toke
       threadDefault_(*secret_, context_.get()),
       cancellable_(secret_->cancellable_new(), ObjectUnref{secret_.get()}),
       wakeOnStop_(stop_, Wake{secret_.get(), context_.get()}),
+      quit_(EffectPool::quitToken()),
+      wakeOnQuit_(quit_, Wake{secret_.get(), context_.get()}),
       service_(nullptr, ObjectUnref{secret_.get()}),
       deadline_(Clock::now() + KeychainClient::kCallLimit) {}
 
@@ -235,6 +244,10 @@ AsyncResult Operation::step(const Start& start) {
     Clock::time_point giveUpAt{};
     while (!landing->result) {
         const auto now = Clock::now();
+        if (quit_.stop_requested()) {
+            if (!quitSeen_) quitSeen_ = now;
+            deadline_ = std::min(deadline_, *quitSeen_ + kQuitAnswerLimit);
+        }
         if (!cancelled_ && (now >= deadline_ || (waitingForUser_ && stop_.stop_requested()))) {
             lib.cancellable_cancel(cancellable_.get());   // a prompt is dismissed
             cancelled_ = true;

@@ -88,19 +88,18 @@ std::string authRequest() {
     return std::string(1, '\0') + "AUTH EXTERNAL " + hex + "\r\n";
 }
 
-bool connectWithin(int fd, const std::string& path, Clock::time_point deadline, const std::stop_token& stop) {
+// 0 once connected, else why not. A bus whose queue is full for a moment is waited for.
+int connectWithin(int fd, const std::string& path, Clock::time_point deadline, const std::stop_token& stop) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path)) return false;
+    if (path.size() >= sizeof(address.sun_path)) return ENAMETOOLONG;
     std::memcpy(address.sun_path, path.data(), path.size());
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (path[0] == '\0' ? 0 : 1));
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) return true;
-    if (errno != EINPROGRESS && errno != EAGAIN) return false;
-    if (!waitUntilReady(fd, POLLOUT, deadline, stop)) return false;
-    int error = 0;
-    socklen_t size = sizeof(error);
-    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    return connectLocalBefore(fd, address, length, deadline, stop);
 }
+
+// No bus is there at all: no such socket, or one nobody listens on.
+bool nobodyThere(int error) { return error == ENOENT || error == ENOTDIR || error == ECONNREFUSED; }
 
 constexpr std::uint32_t kHelloSerial = 1;
 constexpr std::uint32_t kAddressSerial = 2;
@@ -169,7 +168,11 @@ SessionBusProbe::Answers probe(std::chrono::milliseconds limit, const std::stop_
     }
     const auto deadline = Clock::now() + limit;
     FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (socket.get() < 0 || !connectWithin(socket.get(), *path, deadline, stop)) return {Answer::silent, Answer::silent};
+    if (socket.get() < 0) return {Answer::silent, Answer::silent};
+    if (const int error = connectWithin(socket.get(), *path, deadline, stop); error != 0) {
+        const Answer answer = nobodyThere(error) ? Answer::missing : Answer::silent;
+        return {answer, answer};
+    }
     BusReplyReader reader(accessibility ? std::vector{kHelloSerial, kAddressSerial} : std::vector{kHelloSerial});
     converse(socket.get(), reader, accessibility, deadline, stop);
     if (reader.replyTo(kHelloSerial) == nullptr) return {Answer::silent, Answer::silent};

@@ -17,8 +17,9 @@ class SessionBusProbe {
 public:
     enum class Answer {
         answers,   // the bus (or the service asked for) replied
-        silent,    // it took the connection and did not reply within the limit, refused it, or
-                   // sent what no bus sends
+        silent,    // it took the connection and did not reply wholly within the limit, refused it,
+                   // or sent what no bus sends
+        missing,   // the address names a socket that does not exist, or that nobody listens on
         none,      // no bus is configured (or only one the bus library would start itself); for
                    // the accessibility bus: no one owns its name
         unknown,   // a transport the probe does not speak (tcp, ...): only connecting tells

@@ -19,6 +19,7 @@ struct EffectPool::Internals {
     struct Job {
         std::function<void()> run;
         std::uint64_t id = 0;
+        bool abandonable = false;
     };
 
     std::chrono::milliseconds idleTimeout;
@@ -33,6 +34,7 @@ struct EffectPool::Internals {
     std::size_t threads = 0;
     std::size_t idle = 0;
     std::size_t wakeups = 0;
+    std::size_t abandonable = 0;   // threads running a job the quit does not wait for
     bool closing = false;    // idle threads retire at once
     bool quitting = false;   // shutdown began: no new jobs
     std::stop_source quit;   // fired when shutdown begins
@@ -67,10 +69,12 @@ void workerLoop(const std::shared_ptr<EffectPool::Internals>& in) {
         while (!in->jobs.empty()) {
             auto job = std::move(in->jobs.front());
             in->jobs.pop_front();
+            if (job.abandonable) ++in->abandonable;
             lock.unlock();
             job.run();
             job.run = nullptr;
             lock.lock();
+            if (job.abandonable) --in->abandonable;
             in->stops.erase(job.id);
         }
         ++in->idle;
@@ -117,11 +121,19 @@ std::shared_ptr<EffectPool> EffectPool::shared() {
 }
 
 void EffectPool::submit(std::function<void()> job, std::stop_source stop) {
+    enqueue(std::move(job), std::move(stop), false);
+}
+
+void EffectPool::submitAbandonable(std::function<void()> job, std::stop_source stop) {
+    enqueue(std::move(job), std::move(stop), true);
+}
+
+void EffectPool::enqueue(std::function<void()> job, std::stop_source stop, bool abandonable) {
     std::unique_lock lock(internals_->mutex);
     if (internals_->quitting) throw std::logic_error("the effect pool has shut down");
     auto finished = internals_->takeRetired();
     const std::uint64_t id = ++internals_->nextId;
-    internals_->jobs.push_back(Internals::Job{std::move(job), id});
+    internals_->jobs.push_back(Internals::Job{std::move(job), id, abandonable});
     if (stop.stop_possible()) internals_->stops.emplace(id, std::move(stop));
     if (internals_->idle > internals_->wakeups) {
         ++internals_->wakeups;
@@ -162,7 +174,8 @@ bool EffectPool::shutdown(std::chrono::milliseconds limit) {
     std::vector<std::thread> finished;
     {
         std::unique_lock lock(internals_->mutex);
-        const bool drained = internals_->ended.wait_until(lock, deadline, [&] { return internals_->threads == 0; });
+        internals_->ended.wait_until(lock, deadline, [&] { return internals_->threads == internals_->abandonable; });
+        const bool drained = internals_->threads == 0;
         finished = internals_->takeRetired();
         if (!drained) {
             lock.unlock();

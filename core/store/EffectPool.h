@@ -29,9 +29,16 @@ public:
     // to cancel the job. Throws std::logic_error once shutdown() has begun.
     void submit(std::function<void()> job, std::stop_source stop = std::stop_source(std::nostopstate));
 
-    // Cancels every job and waits until all threads have ended, at most `limit`. True when
-    // drained: no thread of the pool runs any more. False when work is still running at the
-    // limit; the caller must then end the process without running static destructors.
+    // Runs `job` as submit() does, but shutdown() does not wait for it: for a call into a library
+    // that cannot be cancelled and that a silent peer holds for long (a bus library's connect).
+    // While it runs at the quit, shutdown() reports work still running, so that the process ends
+    // without running the static destructors that would wait for that library.
+    void submitAbandonable(std::function<void()> job, std::stop_source stop = std::stop_source(std::nostopstate));
+
+    // Cancels every job and waits until all threads have ended, at most `limit`, or until only
+    // abandonable jobs run. True when drained: no thread of the pool runs any more. False when
+    // work is still running; the caller must then end the process without running static
+    // destructors.
     // Call it once, from a thread that is not a pool thread.
     bool shutdown(std::chrono::milliseconds limit);
 
@@ -46,6 +53,8 @@ public:
     struct Internals;
 
 private:
+    void enqueue(std::function<void()> job, std::stop_source stop, bool abandonable);
+
     std::shared_ptr<Internals> internals_;
 };
 

@@ -1,14 +1,22 @@
 #include "core/platform/SessionBusProbe.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/foundation/FileDescriptor.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HalfAliveBus.h"
 #include "tests/support/MuteSocket.h"
@@ -107,6 +115,53 @@ TEST(SessionBusProbe, ABusThatAuthenticatesAndAnswersNoMessageIsSilentAtTheLimit
     EXPECT_EQ(bus.begun(), 2) << "each probe went past the authentication";
 }
 
+// A reply counts once it is whole: a header announcing a body that never comes is no answer.
+TEST(SessionBusProbe, ABusThatCutsItsReplyToHelloShortIsSilentAtTheLimit) {
+    test::HalfAliveBus bus(test::HalfAliveBus::Hello::cutShort);
+    expectSilentAtTheLimit(bus.busAddress());
+    EXPECT_EQ(bus.answered(), 2) << "each probe had the reply's header";
+}
+
+// Connects the socket `fd` to the socket at `path` without waiting: 0, or the error.
+int connectAtOnce(const FileDescriptor& fd, const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), std::min(path.size() + 1, sizeof address.sun_path - 1));
+    return ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ? 0 : errno;
+}
+
+FileDescriptor nonblockingSocket() { return FileDescriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)); }
+
+// A bus too busy for a moment to take one more connection refuses it (EAGAIN) until it accepts
+// again: the probe asks again until its limit, and the bus answers once it frees up.
+TEST(SessionBusProbe, ABusWhoseQueueIsFullForAMomentIsAskedAgainUntilTheLimit) {
+    const struct {
+        const char* name;
+        bool freesUp;
+        std::chrono::milliseconds limit;
+        Answer answer;
+    } table[] = {
+        {"frees up", true, 30s, Answer::answers},
+        {"stays full", false, 300ms, Answer::silent},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.name);
+        test::HalfAliveBus bus(test::HalfAliveBus::Hello::answered, true);
+        const FileDescriptor held = nonblockingSocket();
+        ASSERT_EQ(connectAtOnce(held, bus.path()), 0) << "the queue holds one";
+        ASSERT_EQ(connectAtOnce(nonblockingSocket(), bus.path()), EAGAIN) << "the bus's queue is full";
+        BusEnvironment environment(bus.busAddress(), std::nullopt);
+        std::jthread freeing([&bus, freesUp = c.freesUp](std::stop_token stop) {
+            std::this_thread::sleep_for(300ms);
+            if (freesUp && !stop.stop_requested()) bus.release();
+        });
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(SessionBusProbe::ask(c.limit), c.answer);
+        EXPECT_GE(std::chrono::steady_clock::now() - started, 250ms) << "it waited for the queue";
+        EXPECT_EQ(bus.answered(), c.freesUp ? 1 : 0);
+    }
+}
+
 // A real bus (its own session, which could start an accessibility bus on demand): it answers, and
 // without an owner of the accessibility bus's name, none is started to answer the probe.
 TEST(SessionBusProbe, ARealBusAnswers) {
@@ -136,14 +191,46 @@ TEST(SessionBusProbe, AStopEndsTheWait) {
     stopper.join();
 }
 
+// A socket file that nobody listens on, as a bus that has ended leaves behind.
+class DeadSocket {
+public:
+    DeadSocket() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tess-dead-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return;
+        folder_ = pattern;
+        const std::string path = folder_ + "/bus";
+        const FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) address_ = "unix:path=" + path;
+    }
+    ~DeadSocket() {
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    DeadSocket(const DeadSocket&) = delete;
+    DeadSocket& operator=(const DeadSocket&) = delete;
+
+    const std::string& busAddress() const { return address_; }
+
+private:
+    std::string folder_;
+    std::string address_;
+};
+
 TEST(SessionBusProbe, NothingListeningOrNothingConfigured) {
+    const DeadSocket dead;
+    ASSERT_FALSE(dead.busAddress().empty());
     struct Row {
         const char* name;
         std::optional<std::string> address;
         Answer answer;
     };
     const std::vector<Row> rows = {
-        {"no socket at the path", "unix:path=/nonexistent-tess/bus", Answer::silent},
+        {"no socket at the path", "unix:path=/nonexistent-tess/bus", Answer::missing},
+        {"a socket nobody listens on", dead.busAddress(), Answer::missing},
+        {"no such abstract socket", "unix:abstract=/tess-nonexistent-bus-4f1c", Answer::missing},
         {"none configured", std::nullopt, Answer::none},
         {"autolaunch", "autolaunch:", Answer::none},
         {"tcp", "tcp:host=127.0.0.1,port=9", Answer::unknown},

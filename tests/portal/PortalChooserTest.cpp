@@ -77,8 +77,16 @@ private:
 
 namespace {
 
-// Runs the app's side to its end and returns what it reported; the limit only ends a broken run.
-QString runPicker() {
+// What the app's side reported, and how it ended.
+struct PickerRun {
+    QString reported;
+    bool ended = false;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+};
+
+// Runs the app's side to its end; the limit only ends a broken run.
+PickerRun runPicker() {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -91,12 +99,18 @@ QString runPicker() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         child.waitForFinished(10);
     }
+    PickerRun run;
     if (child.state() != QProcess::NotRunning) {
         child.kill();
         child.waitForFinished();
-        return QStringLiteral("(did not end)");
+        run.reported = QStringLiteral("(did not end)");
+        return run;
     }
-    return QString::fromUtf8(child.readAllStandardOutput());
+    run.reported = QString::fromUtf8(child.readAllStandardOutput());
+    run.ended = true;
+    run.status = child.exitStatus();
+    run.code = child.exitCode();
+    return run;
 }
 
 TEST(PortalFileChooser, ThePortalsChooserWhereThereIsOneElseQtsOwn) {
@@ -131,10 +145,14 @@ TEST(PortalFileChooser, ThePortalsChooserWhereThereIsOneElseQtsOwn) {
         if (c.portalRuns) {
             ASSERT_TRUE(bus.registerService(kPortalService));
         }
-        const QString reported = runPicker();
+        const PickerRun run = runPicker();
         portal.stop();
         if (c.portalRuns) bus.unregisterService(kPortalService);
-        EXPECT_EQ(reported.toStdString(), c.reported.toStdString());
+        EXPECT_EQ(run.reported.toStdString(), c.reported.toStdString());
+        // Having said all that, it ended as a program that went well does.
+        EXPECT_TRUE(run.ended);
+        EXPECT_EQ(run.status, QProcess::NormalExit) << "it crashed or aborted";
+        EXPECT_EQ(run.code, 0);
         EXPECT_EQ(portal.titles, c.portalRuns ? QStringList{QStringLiteral("Choose a File")} : QStringList());
     }
     bus.unregisterObject(kPortalPath);

@@ -113,6 +113,38 @@ TEST(OrderlyQuit, ReportsWorkStillRunningAtTheLimit) {
     held.open();
 }
 
+// A job held in a call it cannot cancel, marked so, does not hold the quit: shutdown() ends with
+// the other jobs and reports it still running, so that the process ends without waiting.
+TEST(OrderlyQuit, AJobTheQuitDoesNotWaitForIsLeftRunning) {
+    auto pool = std::make_shared<EffectPool>(std::chrono::seconds(30));
+    Gate held;   // ignores every stop
+    Gate cancellable;
+    std::stop_source stop;
+    pool->submitAbandonable([held] { held.wait(); });
+    pool->submit([cancellable, token = stop.get_token()] { cancellable.wait(token); }, stop);
+    ASSERT_TRUE(held.waitForArrivals());
+    ASSERT_TRUE(cancellable.waitForArrivals());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(pool->shutdown(kGenerous));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kGenerous / 2) << "it did not wait for the held job";
+    EXPECT_EQ(pool->threadCount(), 1u) << "the cancellable job's thread ended first";
+    held.open();
+}
+
+TEST(OrderlyQuit, AJobTheQuitDoesNotWaitForThatEndedLeavesThePoolDrained) {
+    EffectPool pool(std::chrono::seconds(30));
+    std::atomic<bool> ran{false};
+    pool.submitAbandonable([&ran] { ran = true; });
+    const auto deadline = std::chrono::steady_clock::now() + kGenerous;
+    while (pool.idleThreadCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(ran.load());
+    ASSERT_EQ(pool.idleThreadCount(), 1u) << "its thread waits for the next job";
+    EXPECT_TRUE(pool.shutdown(kGenerous));
+    EXPECT_EQ(pool.threadCount(), 0u);
+}
+
 // A store's effects are cancelled by the quit even while the store still exists.
 struct Loader {
     struct State {

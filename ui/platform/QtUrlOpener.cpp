@@ -3,17 +3,53 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMetaObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+#include <string>
+
+#include "core/platform/OriginalBusAddresses.h"
+
 namespace tess {
+namespace {
+
+void restore(QProcessEnvironment& environment, const char* name, const std::optional<std::string>& original) {
+    if (original) {
+        environment.insert(QString::fromLatin1(name), QString::fromLocal8Bit(original->c_str()));
+    } else {
+        environment.remove(QString::fromLatin1(name));
+    }
+}
+
+// This process's environment with the bus addresses it was started with, in place of those it
+// turned off for its own libraries.
+QProcessEnvironment environmentOfStartedPrograms() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const OriginalBusAddresses& original = OriginalBusAddresses::ofProcess();
+    restore(environment, OriginalBusAddresses::kSessionVariable, original.session);
+    restore(environment, OriginalBusAddresses::kAccessibilityVariable, original.accessibility);
+    return environment;
+}
+
+}  // namespace
 
 bool QtUrlOpener::open(const std::string& url) {
     const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
     if (!parsed.isValid() || parsed.scheme().isEmpty()) {
         return false;
     }
-    return QDesktopServices::openUrl(parsed);
+    // The desktop's opener, as Qt would pick it first, started with the environment we were given.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return QDesktopServices::openUrl(parsed);
+    QProcess process;
+    process.setProgram(opener);
+    process.setArguments({QString::fromLatin1(parsed.toEncoded())});
+    process.setProcessEnvironment(environmentOfStartedPrograms());
+    return process.startDetached();
 }
 
 UrlOpenerClient QtUrlOpener::client() {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/platform/OriginalBusAddresses.h"
 #include "core/store/EffectPool.h"
 #include "ui/platform/QtMainThreadExecutor.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 // Where Qt's accessibility bridge (and every other AT-SPI client) takes the accessibility bus's
 // address from, ahead of asking its owner on the session bus.
-constexpr const char* kAccessibilityAddressVariable = "AT_SPI_BUS_ADDRESS";
+constexpr const char* kAccessibilityAddressVariable = OriginalBusAddresses::kAccessibilityVariable;
 
 struct Waiter {
     QPointer<QObject> context;
@@ -59,6 +60,7 @@ bool connect(const std::stop_token& stop) {
     switch (SessionBusProbe::ask(SessionBus::kAnswerLimit, stop)) {
         case SessionBusProbe::Answer::none:
         case SessionBusProbe::Answer::silent:
+        case SessionBusProbe::Answer::missing:
             return false;
         case SessionBusProbe::Answer::answers:
         case SessionBusProbe::Answer::unknown:
@@ -71,7 +73,9 @@ std::shared_ptr<Reach> start() {
     auto reach = std::make_shared<Reach>();
     std::stop_source stop;
     try {
-        EffectPool::shared()->submit([reach, token = stop.get_token()] { reach->settle(connect(token)); }, stop);
+        // A bus that answered the probe may still go silent before QtDBus's own Hello, which then
+        // holds this thread, and QtDBus's at the exit, for its 25 s: the quit does not wait.
+        EffectPool::shared()->submitAbandonable([reach, token = stop.get_token()] { reach->settle(connect(token)); }, stop);
     } catch (const std::logic_error&) {
         reach->settle(false);   // the process is quitting
     }
@@ -87,10 +91,14 @@ const std::shared_ptr<Reach>& reach() {
 }  // namespace
 
 void SessionBus::turnOffSilentBuses(std::ostream& log) {
+    OriginalBusAddresses::ofProcess();   // kept for the programs the process starts
     const auto answers = SessionBusProbe::askWithAccessibility(kAnswerLimit);
-    if (answers.bus == SessionBusProbe::Answer::silent) {
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", SessionBusProbe::kDisabledAddress, 1);
-        log << "tessarin: the session bus does not answer; going on without it" << std::endl;
+    if (answers.bus == SessionBusProbe::Answer::silent || answers.bus == SessionBusProbe::Answer::missing) {
+        ::setenv(OriginalBusAddresses::kSessionVariable, SessionBusProbe::kDisabledAddress, 1);
+        log << (answers.bus == SessionBusProbe::Answer::missing
+                    ? "tessarin: there is no session bus at the address DBUS_SESSION_BUS_ADDRESS names; going on without it"
+                    : "tessarin: the session bus does not answer; going on without it")
+            << std::endl;
     } else if (answers.accessibilityBus == SessionBusProbe::Answer::silent && std::getenv(kAccessibilityAddressVariable) == nullptr) {
         // Qt's bridge then connects to that address alone, fails at once and stays off; an address
         // the environment already names is used as it is, without asking anyone.

@@ -18,6 +18,8 @@ namespace tess {
 // connects once, on an effect thread, after SessionBusProbe found a bus that answers within
 // about a second. Once it is known to be connected, QDBusConnection::sessionBus() returns at once
 // on any thread; until then, and for good when it is not, callers go without it.
+// A bus that answered the probe and then went silent holds the connecting thread, and QtDBus's
+// own at the exit, for that time-out: the quit does not wait for it (EffectPool::submitAbandonable).
 class SessionBus {
 public:
     SessionBus() = delete;
@@ -30,7 +32,8 @@ public:
     // Before the QApplication is made: a session bus that does not answer within kAnswerLimit is
     // turned off for this process (every connection to it then fails at once), and so is Qt's
     // accessibility bridge when the owner of the accessibility bus does not answer (the bridge asks
-    // it on the main thread before the first paint). Each says so in one line on `log`.
+    // it on the main thread before the first paint). Each says so in one line on `log`, as does an
+    // address with no bus there. The addresses as they were are kept (OriginalBusAddresses).
     static void turnOffSilentBuses(std::ostream& log);
 
     // Main thread: calls `then` through the event loop once it is known whether the bus is

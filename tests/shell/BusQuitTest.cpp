@@ -1,0 +1,66 @@
+// The built tessarin quitting in front of a session bus that answered the start's checks and then
+// went silent: the bus libraries' own connects wait for its reply to Hello.
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "tests/notes/TempFolder.h"
+#include "tests/support/HalfAliveBus.h"
+
+namespace tess {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Far above an orderly quit under the sanitizers on a busy machine, far below the 25 s a bus
+// library waits for a silent bus's reply.
+constexpr auto kQuitBound = 6s;
+// Only ends a broken run.
+constexpr auto kPatience = 60s;
+
+bool waitFor(QProcess& process, const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!done() && process.state() != QProcess::NotRunning && Clock::now() < deadline) process.waitForFinished(20);
+    return done();
+}
+
+TEST(BusQuit, AQuitInFrontOfABusThatWentSilentAfterItsChecksEndsPromptly) {
+    // The start's check and the connect's own check are answered; the bus library's Hello is not.
+    test::HalfAliveBus bus(test::HalfAliveBus::Hello::answered, false, 2);
+    testing::TempFolder runtime;
+    testing::TempFolder config;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.path().string()));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.path().string()));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(bus.busAddress()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TESS_TESSARIN), QStringList());
+    ASSERT_TRUE(waitFor(process, [&] { return bus.begun() >= 3; }, kPatience))
+        << "a bus library began to connect after both checks; stderr: " << process.readAllStandardError().toStdString();
+    EXPECT_EQ(bus.answered(), 2);
+
+    process.terminate();
+    const auto asked = Clock::now();
+    const bool ended = process.waitForFinished(static_cast<int>(std::chrono::milliseconds(kPatience).count()));
+    const auto took = Clock::now() - asked;
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_LT(took, kQuitBound) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+}  // namespace
+}  // namespace tess
