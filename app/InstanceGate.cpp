@@ -33,7 +33,8 @@ namespace {
 constexpr std::string_view kOpenVerb = "open ";
 constexpr std::string_view kActivate = "activate";
 constexpr const char* kSocketName = "tessarin.socket";
-// How often a later start tries again to connect while the instance's queue is full.
+// How often a later start tries again to connect while the instance's queue is full, and to take
+// the start lock while another start holds it: neither tells when it comes free.
 constexpr std::chrono::milliseconds kConnectRetry{20};
 
 using Clock = std::chrono::steady_clock;
@@ -87,31 +88,58 @@ Connected connectBefore(int fd, const sockaddr_un& address, Clock::time_point de
     }
 }
 
+// Whether the instance took the message: its one byte, before the deadline. Shutting the
+// writing side down ends the frame for it.
+bool takenBefore(int fd, Clock::time_point deadline) {
+    ::shutdown(fd, SHUT_WR);
+    for (;;) {
+        if (!waitUntilReady(fd, POLLIN, deadline)) return false;
+        char answer = 0;
+        const ssize_t got = ::recv(fd, &answer, 1, 0);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        return got == 1 && answer == InstanceMessageReader::kTaken;
+    }
+}
+
 // What accept() fails with when this process or the system has no descriptor (or memory) left
 // for one more connection, which stays queued.
 bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
 
 }  // namespace
 
-// An flock on "<socket>.lock", held from the constructor until listen() or destruction.
+// An flock on "<socket>.lock", held from the constructor until listen() or destruction. A start
+// stopped while holding it, or another process that holds it, is waited for only until the
+// deadline.
 class InstanceGate::StartLock {
 public:
-    explicit StartLock(const fs::path& socket) : fd_(::open((socket.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    StartLock(const fs::path& socket, Clock::time_point deadline)
+        : fd_(::open((socket.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
         if (fd_.get() < 0) fail("cannot open the start lock", socket.string() + ".lock");
-        while (::flock(fd_.get(), LOCK_EX) != 0) {
-            if (errno != EINTR) fail("cannot take the start lock", socket.string() + ".lock");
+        for (;;) {
+            if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                return;
+            }
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) fail("cannot take the start lock", socket.string() + ".lock");
+            const auto left = deadline - Clock::now();
+            if (left <= Clock::duration::zero()) return;
+            std::this_thread::sleep_for(std::min<Clock::duration>(left, kConnectRetry));
         }
     }
 
+    bool held() const { return held_; }
+
 private:
     FileDescriptor fd_;  // closing releases the lock
+    bool held_ = false;
 };
 
 InstanceGate::InstanceGate(fs::path folder, QObject* parent) : QObject(parent), socketPath_(folder / kSocketName) {
     if (!isPrivateFolder(folder)) throw std::runtime_error("not a private folder: " + folder.string());
     sockaddr_un address{};
     if (socketPath_.string().size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long: " + socketPath_.string());
-    startLock_ = std::make_unique<StartLock>(socketPath_);
+    startLock_ = std::make_unique<StartLock>(socketPath_, Clock::now() + kPeerLimit);
 }
 
 // One accepted connection, read until its peer closes it.
@@ -147,24 +175,28 @@ std::string InstanceGate::activateMessage() { return std::string(kActivate); }
 
 InstanceGate::Forwarded InstanceGate::forward(std::string_view message) {
     const auto deadline = Clock::now() + kPeerLimit;
+    // Without a socket nothing is known about a running instance: going on would start a second.
     FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (fd.get() < 0) return Forwarded::nobodyListens;
+    if (fd.get() < 0) throw std::runtime_error(std::string("the instance socket cannot be opened: ") + std::strerror(errno));
+    // Without the start lock another start may be about to listen: this one must not.
+    const Forwarded nobody = startLock_ && startLock_->held() ? Forwarded::nobodyListens : Forwarded::noAnswer;
     switch (connectBefore(fd.get(), addressOf(socketPath_), deadline)) {
         case Connected::refused:
-            return Forwarded::nobodyListens;
+            return nobody;
         case Connected::busy:
             return Forwarded::noAnswer;
         case Connected::yes:
             break;
     }
     // The folder is ours alone; this only guards against a folder that changed hands.
-    if (!peerIsThisUser(fd.get())) return Forwarded::nobodyListens;
+    if (!peerIsThisUser(fd.get())) return nobody;
     // Someone listens: a message it does not take must not make this start a second instance.
-    return sendAllBefore(fd.get(), InstanceMessageReader::frame(message), deadline) ? Forwarded::handedOver
-                                                                                  : Forwarded::noAnswer;
+    const bool taken = sendAllBefore(fd.get(), InstanceMessageReader::frame(message), deadline) && takenBefore(fd.get(), deadline);
+    return taken ? Forwarded::handedOver : Forwarded::noAnswer;
 }
 
 void InstanceGate::listen() {
+    if (!startLock_ || !startLock_->held()) throw std::runtime_error("another start holds the start lock of " + socketPath_.string());
     FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (fd.get() < 0) fail("cannot listen on", socketPath_);
     const sockaddr_un address = addressOf(socketPath_);
@@ -244,6 +276,13 @@ void InstanceGate::read(int fd) {
             return drop(dropReason(state));
         }
         const std::string whole(reader.message());
+        if (const char* refused = refusal(whole)) {
+            close(fd);
+            return drop(refused);
+        }
+        // The sender waits for this before it exits; without it, it would hand its link back to the user.
+        const char taken = InstanceMessageReader::kTaken;
+        [[maybe_unused]] const ssize_t sent = ::send(fd, &taken, 1, MSG_NOSIGNAL);   // one gone already gave up
         close(fd);
         return deliver(whole);
     }
@@ -257,14 +296,17 @@ void InstanceGate::close(int fd) {
     connections_.erase(found);  // closes the descriptor
 }
 
+const char* InstanceGate::refusal(std::string_view text) {
+    if (!isValidUtf8(text)) return "a message that is not UTF-8 was dropped";
+    if (text != kActivate && !text.starts_with(kOpenVerb)) return "a message it does not understand was dropped";
+    return nullptr;
+}
+
 void InstanceGate::deliver(std::string_view text) {
-    if (!isValidUtf8(text)) return drop("a message that is not UTF-8 was dropped");
     if (text == kActivate) {
         if (onActivate) onActivate();
-    } else if (text.starts_with(kOpenVerb)) {
-        if (onOpen) onOpen(std::string(text.substr(kOpenVerb.size())));
-    } else {
-        drop("a message it does not understand was dropped");
+    } else if (onOpen) {
+        onOpen(std::string(text.substr(kOpenVerb.size())));
     }
 }
 

@@ -24,15 +24,17 @@ namespace tess {
 // their link ("open <text>") or ask it to come forward ("activate") and exit. Each message goes
 // framed with its length (InstanceMessageReader) and holds at most 8 KiB of UTF-8; anything else,
 // a message cut off mid-write included, is dropped with one stderr line that repeats none of it.
-// Neither side waits on the other for ever: a later start gives up on an instance that does not
-// take its message, and the instance closes a peer that does not send one.
+// The instance answers each message it takes with one byte. Neither side waits on the other for
+// ever: a later start gives up on an instance that does not take its message, or on a start lock
+// that stays held, and the instance closes a peer that does not send one.
 class InstanceGate : public QObject {
     Q_OBJECT
 public:
     static constexpr std::size_t kMaxMessage = InstanceMessageReader::kMaxMessage;
-    // How long a later start tries to connect and hand its message over, and how long the running
-    // instance keeps a connection that has not brought a whole message (a later start sends it at
-    // once): a silent peer holds a descriptor no longer than this.
+    // How long a start waits for the start lock, how long a later start tries to connect, hand
+    // its message over and hear that it was taken, and how long the running instance keeps a
+    // connection that has not brought a whole message (a later start sends it at once): a silent
+    // peer holds a descriptor no longer than this.
     static constexpr std::chrono::seconds kPeerLimit{2};
     // How long the instance stops taking connections when it has no descriptor left for one.
     static constexpr std::chrono::milliseconds kOutOfDescriptorsPause{100};
@@ -40,19 +42,23 @@ public:
     enum class Forwarded {
         handedOver,
         nobodyListens,  // no socket, or a stale one left by a crash: this start becomes the instance
-        noAnswer,       // one listens but took no message within kPeerLimit (its queue is full, or it hangs)
+        noAnswer,       // one listens but did not take the message within kPeerLimit (its queue is full, it
+                        // hangs or is stopped), or nobody does while the start lock stayed held elsewhere
     };
 
-    // Takes the folder's start lock, waiting while another start holds it, so that of two starts
-    // at once exactly one listens. Throws std::runtime_error when the folder is unusable.
+    // Takes the folder's start lock, waiting at most kPeerLimit while another start holds it, so
+    // that of two starts at once exactly one listens. Throws std::runtime_error when the folder is
+    // unusable.
     explicit InstanceGate(std::filesystem::path folder = defaultFolder(), QObject* parent = nullptr);
     ~InstanceGate() override;
 
-    // Hands `message` to a running instance of the same user, connecting and writing without
-    // blocking, within kPeerLimit.
+    // Hands `message` to a running instance of the same user, connecting, writing and hearing
+    // back without blocking, within kPeerLimit. Throws std::runtime_error when it has no socket
+    // to ask with (no descriptor left).
     Forwarded forward(std::string_view message);
     // Becomes the running instance: replaces a stale socket, listens, lets go of the start lock.
-    // Needs a QCoreApplication. Throws std::runtime_error when it cannot listen.
+    // Needs a QCoreApplication. Throws std::runtime_error when it cannot listen or the start lock
+    // was not taken.
     void listen();
 
     // Called on this object's thread for each accepted message.
@@ -77,6 +83,7 @@ private:
     void expire(int fd, std::uint64_t serial);
     void read(int fd);
     void close(int fd);
+    static const char* refusal(std::string_view message);   // why it is dropped, or null
     void deliver(std::string_view message);
     void drop(const char* reason);
 

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace tess {
@@ -38,30 +39,50 @@ std::array<int, 2> nonblockingPipe() {
     return ends;
 }
 
+// A parent that ignored a hang-up or an interrupt meant this process to outlive its terminal.
+bool leftIgnored(int number, const struct sigaction& inherited) {
+    return number != SIGTERM && inherited.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 void QuitSignals::leaveEventLoop() { QCoreApplication::exit(0); }
 
-QuitSignals::QuitSignals(std::function<void()> quit) : QuitSignals(nonblockingPipe(), std::move(quit)) {}
+QuitSignals::QuitSignals() : QuitSignals(nonblockingPipe()) {}
 
-QuitSignals::QuitSignals(std::array<int, 2> pipe, std::function<void()> quit)
-    : readEnd_(pipe[0]), writeEnd_(pipe[1]), quit_(std::move(quit)) {
+QuitSignals::QuitSignals(std::array<int, 2> pipe) : readEnd_(pipe[0]), writeEnd_(pipe[1]) {
     if (readEnd_.get() < 0) return;
-    notifier_ = std::make_unique<QSocketNotifier>(readEnd_.get(), QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { takeSignals(); });
     quitPipe.store(writeEnd_.get());
     struct sigaction action {};
     action.sa_handler = &onQuitSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
-    installed_ = true;
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        struct sigaction inherited {};
+        if (::sigaction(kSignals[i], nullptr, &inherited) != 0 || leftIgnored(kSignals[i], inherited)) continue;
+        taken_[i] = ::sigaction(kSignals[i], &action, &previous_[i]) == 0;
+    }
 }
 
 QuitSignals::~QuitSignals() {
-    if (!installed_) return;
-    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
-    quitPipe.store(-1);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        if (taken_[i]) ::sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+    if (readEnd_.get() >= 0) quitPipe.store(-1);
+}
+
+bool QuitSignals::pending() const {
+    if (readEnd_.get() < 0) return false;
+    pollfd entry{readEnd_.get(), POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN) != 0;
+}
+
+void QuitSignals::watch(std::function<void()> quit) {
+    quit_ = std::move(quit);
+    if (readEnd_.get() < 0 || notifier_) return;
+    // A byte already in the pipe makes the notifier fire on the loop's first pass.
+    notifier_ = std::make_unique<QSocketNotifier>(readEnd_.get(), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { takeSignals(); });
 }
 
 void QuitSignals::takeSignals() {

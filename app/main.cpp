@@ -48,6 +48,14 @@ tess::ShellContext liveContext() {
                               std::make_shared<tess::QtDocumentPicker>()};
 }
 
+// A running instance that did not take the message: the link goes back to the user, who gave it
+// here and would otherwise lose it.
+int notTaken(const tess::CommandLine& command) {
+    std::cerr << "tessarin is already running but does not answer" << std::endl;
+    if (command.url) std::cerr << "tessarin: the link it was not given: " << *command.url << std::endl;
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -58,6 +66,9 @@ int main(int argc, char* argv[]) {
     }
     if (command.value().intent == tess::CommandLine::Intent::checkCredits) return tess::runCheckCredits(argc, argv);
 
+    // A logout, a shutdown or `kill` quits as closing the window does, from here to the end: a
+    // signal before there is an event loop waits for the next point where the start can end.
+    tess::QuitSignals quitSignals;
     std::optional<tess::InstanceGate> gate;
     try {
         gate.emplace();
@@ -66,8 +77,7 @@ int main(int argc, char* argv[]) {
             case tess::InstanceGate::Forwarded::handedOver:
                 return 0;
             case tess::InstanceGate::Forwarded::noAnswer:
-                std::cerr << "tessarin is already running but does not answer" << std::endl;
-                return 1;
+                return notTaken(command.value());
             case tess::InstanceGate::Forwarded::nobodyListens:
                 break;
         }
@@ -76,13 +86,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    if (quitSignals.pending()) return 0;   // nothing begun yet that needs an orderly end
     // A bus or accessibility bus that never answers would hold the first window for its time-out.
     tess::SessionBus::turnOffSilentBuses(std::cerr);
+    if (quitSignals.pending()) return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessarin"));
     int status = 0;
-    // A logout, a shutdown or `kill` quits as closing the window does, and is taken until the end.
-    const tess::QuitSignals quitSignals;
     {
         tess::FreedesktopNotifications notifications;
         tess::PamOwnerAuthenticator authenticator;
@@ -94,8 +104,12 @@ int main(int argc, char* argv[]) {
             std::cerr << "tessarin: " << error.what() << std::endl;
             return 1;
         }
-        tessarin.show();
-        if (command.value().url) tessarin.handleURL(*command.value().url);
+        // A signal that came meanwhile quits on the loop's first pass, through the orderly quit.
+        quitSignals.watch();
+        if (!quitSignals.pending()) {
+            tessarin.show();
+            if (command.value().url) tessarin.handleURL(*command.value().url);
+        }
         status = QApplication::exec();
     }  // the screens and their stores go first, cancelling their effects
     gate.reset();  // its socket goes while the application still exists

@@ -7,13 +7,15 @@
 namespace tess {
 
 // The instance gate's wire form: a 4-byte big-endian length, that many bytes of message, then the
-// sender closes. The length tells a whole message from one whose sender was cut off mid-write.
-// Reads one connection's bytes as they arrive, holding no more than one frame of the largest
-// message.
+// sender stops writing. The length tells a whole message from one whose sender was cut off
+// mid-write. The instance answers a message it has taken with the one byte kTaken and closes; a
+// sender that gets no such byte knows its message was not taken. Reads one connection's bytes as
+// they arrive, holding no more than one frame of the largest message.
 class InstanceMessageReader {
 public:
     static constexpr std::size_t kMaxMessage = 8 * 1024;
     static constexpr std::size_t kHeaderSize = 4;
+    static constexpr char kTaken = 1;
 
     enum class State {
         reading,  // more may come

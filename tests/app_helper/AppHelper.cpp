@@ -103,7 +103,8 @@ int quitBySignal(int argc, char* argv[]) {
     tess::setUnimplementedHandler([](std::string_view what) { std::cerr << "unset dependency: " << what << std::endl; });
     QApplication qt(argc, argv);
     int status = 0;
-    const tess::QuitSignals quitSignals;
+    tess::QuitSignals quitSignals;
+    quitSignals.watch();
     {
         auto session = std::make_shared<tess::PinnedSession>("localhost", std::vector<std::string>{argv[4]},
                                                               readFile(argv[3]));

@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ inline bool spinUntil(const std::function<bool()>& done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return done();
+}
+
+// What a later start does, on a thread of its own while this one's event loop runs: a gate
+// listening on this thread takes the message and answers from its loop only.
+inline InstanceGate::Forwarded forwardFromAnotherStart(const std::filesystem::path& folder, const std::string& message) {
+    auto forwarded = std::async(std::launch::async, [folder, message] { return InstanceGate(folder).forward(message); });
+    spinUntil([&] { return forwarded.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    return forwarded.get();
 }
 
 // A running instance's gate in a private folder, recording what reaches it.

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -29,10 +31,9 @@ using testing::ListeningGate;
 using testing::spinUntil;
 namespace fs = std::filesystem;
 
-// What a later start does: take the lock, hand the message over.
-bool sendFromAnotherStart(const fs::path& folder, std::string_view message) {
-    InstanceGate second(folder);
-    return second.forward(message) == InstanceGate::Forwarded::handedOver;
+// What a later start does: take the lock, hand the message over, hear that it was taken.
+bool sendFromAnotherStart(const fs::path& folder, const std::string& message) {
+    return testing::forwardFromAnotherStart(folder, message) == InstanceGate::Forwarded::handedOver;
 }
 
 // A peer that writes `bytes` as they are, unframed, and closes: an older or broken sender, or
@@ -92,7 +93,12 @@ TEST(InstanceGate, DropsWhatItDoesNotTakeWithALineThatEchoesNothing) {
     for (const auto& [message, raw] : table) {
         const int before = first.dropped;
         ::testing::internal::CaptureStderr();
-        ASSERT_TRUE(raw ? sendRaw(first.folder.path(), message) : sendFromAnotherStart(first.folder.path(), message));
+        if (raw) {
+            ASSERT_TRUE(sendRaw(first.folder.path(), message));
+        } else {
+            EXPECT_EQ(testing::forwardFromAnotherStart(first.folder.path(), message), InstanceGate::Forwarded::noAnswer)
+                << "a dropped message was taken";
+        }
         const bool droppedIt = spinUntil([&] { return first.dropped > before; });
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_TRUE(droppedIt) << message.size();
@@ -156,7 +162,8 @@ TEST(InstanceGate, SilentPeersPastTheDescriptorLimitNeitherSpinItNorShutItForGoo
         silent.emplace_back(testing::connectToGate(folder.path()));
         ASSERT_GE(silent.back().get(), 0) << std::strerror(errno);
     }
-    ASSERT_TRUE(sendFromAnotherStart(folder.path(), InstanceGate::openMessage(kLink)));
+    // Its sender does not wait: behind this queue it would give up long before its turn comes.
+    ASSERT_TRUE(sendRaw(folder.path(), InstanceMessageReader::frame(InstanceGate::openMessage(kLink))));
     ASSERT_TRUE(first.waitForFinished(60000)) << "the message never arrived";
     const std::string errors = first.readAllStandardError().toStdString();
     EXPECT_EQ(first.exitCode(), 0) << errors;
@@ -169,6 +176,29 @@ TEST(InstanceGate, SilentPeersPastTheDescriptorLimitNeitherSpinItNorShutItForGoo
     // at least the limit of the first silent peers.
     EXPECT_GE(wall, std::chrono::milliseconds(InstanceGate::kPeerLimit).count());
     EXPECT_LT(cpu * 4, wall) << "cpu " << cpu << " ms in " << wall << " ms";
+}
+
+// A listener that queues the connection and never reads it (a stopped or hung instance), and a
+// start lock that stays held (a start stopped while holding it, another process): the later
+// start gives up after the limit, not before and not long after; without the lock it cannot
+// become the instance.
+TEST(InstanceGate, ASilentInstanceOrAHeldStartLockIsGivenUpOnAfterTheLimit) {
+    for (const bool lockHeld : {false, true}) {
+        SCOPED_TRACE(lockHeld ? "start lock held" : "instance silent");
+        testing::TempFolder folder;
+        const FileDescriptor silent(lockHeld ? -1 : testing::listenOnGateSocket(folder.path(), 4));
+        const FileDescriptor lock(lockHeld ? ::open((folder.path() / "tessarin.socket.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600) : -1);
+        ASSERT_TRUE(lockHeld ? lock.get() >= 0 && ::flock(lock.get(), LOCK_EX) == 0 : silent.get() >= 0);
+        const auto started = std::chrono::steady_clock::now();
+        InstanceGate second(folder.path());
+        EXPECT_EQ(second.forward(InstanceGate::activateMessage()), InstanceGate::Forwarded::noAnswer);
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_GE(took, InstanceGate::kPeerLimit);
+        EXPECT_LT(took, 4 * InstanceGate::kPeerLimit);
+        if (lockHeld) {
+            EXPECT_THROW(second.listen(), std::runtime_error) << "it would listen beside the lock's holder";
+        }
+    }
 }
 
 TEST(InstanceGate, AFolderOthersCanEnterIsRefused) {

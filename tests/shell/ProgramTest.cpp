@@ -7,55 +7,40 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "core/BuildConfig.h"
 #include "core/app/TessarinShortcuts.h"
+#include "core/foundation/FileDescriptor.h"
 #include "tests/shell/GateFixture.h"
+#include "tests/shell/ProgramRun.h"
+#include "tests/shell/RunningTessarin.h"
 
 namespace tess {
 namespace {
 
+using testing::isolated;
 using testing::ListeningGate;
+using testing::ProgramRun;
+using testing::runTessarin;
 using testing::spinUntil;
 using testing::TempFolder;
 namespace fs = std::filesystem;
 
 const std::string kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-ProgramRun runTessarin(const QStringList& arguments, const QProcessEnvironment& environment) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TESS_TESSARIN), arguments);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "tessarin did not exit";
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
-}
-
-// No session bus: nothing to notify, and nothing of the desktop's reaches the run.
-QProcessEnvironment isolated(const fs::path& runtime, const fs::path& config) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.string()));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/tess-no-bus"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return environment;
-}
+const std::string kNotAnswered = "tessarin is already running but does not answer\n";
+// A start that gives up after the gate's limit (2 s), with room for a slow start and exit.
+constexpr auto kGivenUpWithin = 4 * InstanceGate::kPeerLimit;
 
 long lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
@@ -101,15 +86,15 @@ TEST(Program, ABadOptionOrUnknownLinkIsOneLineAndExit2WithNothingForwarded) {
         EXPECT_TRUE(run.out.empty());
     }
     // Nothing reached the running instance: the next thing it gets is this.
-    ASSERT_EQ(InstanceGate(running.folder.path()).forward("activate"), InstanceGate::Forwarded::handedOver);
+    ASSERT_EQ(testing::forwardFromAnotherStart(running.folder.path(), "activate"), InstanceGate::Forwarded::handedOver);
     ASSERT_TRUE(spinUntil([&] { return running.events() > 0; }));
     EXPECT_EQ(running.received, std::vector<std::string>{"activate"});
     EXPECT_EQ(running.dropped, 0);
 }
 
 // A running instance that takes no connection (hung, its queue full) is given up on after the
-// gate's limit: one line and exit 1, and the start does not become a second instance.
-TEST(Program, AnInstanceThatTakesNoConnectionIsGivenUpOnWithOneLine) {
+// gate's limit: a line, the link back, exit 1, and the start does not become a second instance.
+TEST(Program, AnInstanceThatTakesNoConnectionIsGivenUpOnWithItsLinkBack) {
     TempFolder runtime;
     TempFolder config;
     testing::DeafListener hung(runtime.path());
@@ -117,15 +102,87 @@ TEST(Program, AnInstanceThatTakesNoConnectionIsGivenUpOnWithOneLine) {
     const fs::path socket = runtime.path() / "tessarin.socket";
     struct stat before {};
     ASSERT_EQ(::stat(socket.c_str(), &before), 0);
-    const auto started = std::chrono::steady_clock::now();
     const ProgramRun run = runTessarin({QStringLiteral("--intent=create-note")}, isolated(runtime.path(), config.path()));
-    const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "tessarin is already running but does not answer\n");
+    EXPECT_EQ(run.err, kNotAnswered + "tessarin: the link it was not given: tessarin://compose\n");
     EXPECT_TRUE(run.out.empty());
-    EXPECT_GE(took, InstanceGate::kPeerLimit) << "it gave up before the limit";
+    EXPECT_GE(run.took, InstanceGate::kPeerLimit) << "it gave up before the limit";
+    EXPECT_LT(run.took, kGivenUpWithin) << "it waited far past the limit";
     struct stat after {};
     ASSERT_EQ(::stat(socket.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the running instance's socket was replaced";
+}
+
+// A first tessarin stopped (SIGSTOP, a debugger, a frozen session) takes the connection into its
+// queue and never reads it: the second start gives up with the link back instead of exiting 0
+// with the link gone.
+TEST(Program, AStoppedInstanceIsGivenUpOnWithTheLinkBack) {
+    TempFolder runtime;
+    TempFolder config;
+    const auto environment = isolated(runtime.path(), config.path());
+    testing::RunningTessarin first(environment);
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.awaitTakingHandOvers(runtime.path())) << first.errors();
+    ASSERT_TRUE(first.signal(SIGSTOP));
+    const std::string note = "https://tessarin.net/note/" + kToken;
+    const ProgramRun run = runTessarin({QString::fromStdString(note)}, environment);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, kNotAnswered + "tessarin: the link it was not given: " + note + "\n");
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_LT(run.took, kGivenUpWithin);
+    ASSERT_TRUE(first.signal(SIGCONT));
+    ASSERT_TRUE(first.signal(SIGTERM));
+    EXPECT_EQ(first.awaitExit(), 0) << first.errors();
+}
+
+// The start lock held elsewhere (a start stopped while it held it, or another process) is waited
+// for only as long as a running instance is, and the start does not become one.
+TEST(Program, AStartLockHeldElsewhereIsGivenUpOnWithTheLinkBack) {
+    TempFolder runtime;
+    TempFolder config;
+    const fs::path lockFile = runtime.path() / "tessarin.socket.lock";
+    const FileDescriptor lock(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_GE(lock.get(), 0);
+    ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
+    const ProgramRun run = runTessarin({QStringLiteral("--intent=create-note")}, isolated(runtime.path(), config.path()));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, kNotAnswered + "tessarin: the link it was not given: tessarin://compose\n");
+    EXPECT_GE(run.took, InstanceGate::kPeerLimit) << "it did not wait for the lock";
+    EXPECT_LT(run.took, kGivenUpWithin);
+    EXPECT_FALSE(fs::exists(runtime.path() / "tessarin.socket")) << "it became an instance";
+}
+
+// With too few descriptors for the instance socket, a start must not take "no socket" for "nobody
+// listens" and become a second instance. Each limit below the one that suffices ends the start
+// with the reason; one descriptor short of it, the socket is the last thing that cannot be opened.
+TEST(Program, WithTooFewDescriptorsAStartSaysWhatItCannotOpenAndExits1) {
+    ListeningGate running;
+    TempFolder config;
+    const auto environment = isolated(running.folder.path(), config.path());
+    struct stat before {};
+    ASSERT_EQ(::stat(running.gate.socketPath().c_str(), &before), 0);
+    std::vector<ProgramRun> refused;
+    bool handedOver = false;
+    for (rlim_t limit = 4; limit <= 64 && !handedOver; ++limit) {
+        const ProgramRun run = runTessarin({QStringLiteral("--intent=create-note")}, environment, [limit] {
+            const rlimit descriptors{limit, limit};
+            ::setrlimit(RLIMIT_NOFILE, &descriptors);
+        });
+        handedOver = run.exitCode == 0;
+        if (!handedOver) refused.push_back(run);
+    }
+    ASSERT_TRUE(handedOver);
+    ASSERT_FALSE(refused.empty());
+    for (const ProgramRun& run : refused) {
+        EXPECT_NE(run.exitCode, -1) << "it did not end by itself: " << run.err;
+        EXPECT_NE(run.err.find("Too many open files"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(refused.back().exitCode, 1);
+    EXPECT_EQ(refused.back().err, "tessarin: cannot check for a running tessarin: the instance socket cannot be opened: Too many open files\n");
+    ASSERT_TRUE(spinUntil([&] { return running.received.size() == 1; }));
+    EXPECT_EQ(running.received, std::vector<std::string>{"open tessarin://compose"});
+    struct stat after {};
+    ASSERT_EQ(::stat(running.gate.socketPath().c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the running instance's socket was replaced";
 }
 

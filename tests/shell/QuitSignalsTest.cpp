@@ -27,14 +27,35 @@ namespace {
 
 using testing::spinUntil;
 
+// A background job's shell leaves SIGINT ignored for it, and a parent may leave others so: each
+// case starts from the signal's default, and the earlier handling comes back after it.
+class SignalAtDefault {
+public:
+    explicit SignalAtDefault(int number) : number_(number) {
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        ::sigaction(number_, &fallback, &before_);
+    }
+    ~SignalAtDefault() { ::sigaction(number_, &before_, nullptr); }
+    SignalAtDefault(const SignalAtDefault&) = delete;
+    SignalAtDefault& operator=(const SignalAtDefault&) = delete;
+
+private:
+    int number_;
+    struct sigaction before_ {};
+};
+
 TEST(QuitSignals, EachRunsTheQuitOnTheEventLoopOnceAndLeavesTheEarlierHandlingBehind) {
     for (const int number : QuitSignals::kSignals) {
         SCOPED_TRACE(::strsignal(number));
+        const SignalAtDefault fromDefault(number);
         struct sigaction before {};
         ASSERT_EQ(::sigaction(number, nullptr, &before), 0);
         int quits = 0;
         {
-            const QuitSignals handling([&] { ++quits; });
+            QuitSignals handling;
+            handling.watch([&] { ++quits; });
             ASSERT_EQ(::raise(number), 0);   // the process is still here
             ASSERT_EQ(::raise(number), 0);   // and a second one at once changes nothing
             EXPECT_EQ(quits, 0) << "nothing runs inside the handler";
@@ -45,6 +66,56 @@ TEST(QuitSignals, EachRunsTheQuitOnTheEventLoopOnceAndLeavesTheEarlierHandlingBe
         struct sigaction after {};
         ASSERT_EQ(::sigaction(number, nullptr, &after), 0);
         EXPECT_EQ(after.sa_handler, before.sa_handler);
+    }
+}
+
+// Before there is an event loop a signal only waits: the start asks for it where it can end, and
+// watching runs the quit for it on the loop's first pass, once.
+TEST(QuitSignals, ASignalBeforeTheEventLoopWaitsForIt) {
+    for (const int number : QuitSignals::kSignals) {
+        SCOPED_TRACE(::strsignal(number));
+        const SignalAtDefault fromDefault(number);
+        QuitSignals handling;
+        EXPECT_FALSE(handling.pending());
+        ASSERT_EQ(::raise(number), 0);
+        EXPECT_TRUE(handling.pending());
+        int quits = 0;
+        handling.watch([&] { ++quits; });
+        EXPECT_EQ(quits, 0);
+        ASSERT_TRUE(spinUntil([&] { return quits > 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(quits, 1);
+        EXPECT_FALSE(handling.pending());
+    }
+}
+
+// What a parent left ignored (`nohup`, a background job) stays ignored, except SIGTERM, which a
+// logout or a shutdown sends and which always quits in order.
+TEST(QuitSignals, AHangUpOrInterruptLeftIgnoredStaysIgnored) {
+    for (const int number : QuitSignals::kSignals) {
+        SCOPED_TRACE(::strsignal(number));
+        const bool taken = number == SIGTERM;
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        struct sigaction before {};
+        ASSERT_EQ(::sigaction(number, &ignore, &before), 0);
+        {
+            QuitSignals handling;
+            struct sigaction now {};
+            ASSERT_EQ(::sigaction(number, nullptr, &now), 0);
+            EXPECT_EQ(now.sa_handler == SIG_IGN, !taken);
+            int quits = 0;
+            handling.watch([&] { ++quits; });
+            ASSERT_EQ(::raise(number), 0);
+            EXPECT_EQ(handling.pending(), taken);
+            if (taken) {
+                EXPECT_TRUE(spinUntil([&] { return quits > 0; }));
+            }
+        }
+        struct sigaction after {};
+        ASSERT_EQ(::sigaction(number, &before, &after), 0);
+        EXPECT_EQ(after.sa_handler, SIG_IGN) << "the ignoring came back";
     }
 }
 
@@ -60,6 +131,7 @@ TEST(QuitSignals, ACreationHeldAtTheServiceIsInTheHistoryWhenTheAppEnds) {
                  {"note", "/api/notes", SIGHUP},   {"stream", "/api/stream", SIGINT}};
     for (const auto& c : table) {
         SCOPED_TRACE(c.kind + " " + ::strsignal(c.signal));
+        const SignalAtDefault fromDefault(c.signal);   // the child inherits what this process ignores
         testing::TempFolder data;
         test::TestService service;
         Gate arrived;

@@ -186,7 +186,7 @@ TEST(TessarinApp, ALaterStartsLinkComesThroughTheGateUnchanged) {
     InstanceGate gate(folder.path());
     app.app->listen(gate);
     const std::string link = "tessarin://team/accept/t0k?x=1 2";
-    ASSERT_EQ(InstanceGate(folder.path()).forward(InstanceGate::openMessage(link)), InstanceGate::Forwarded::handedOver);
+    ASSERT_EQ(testing::forwardFromAnotherStart(folder.path(), InstanceGate::openMessage(link)), InstanceGate::Forwarded::handedOver);
     ASSERT_TRUE(testing::spinUntil([&] { return app.log.count<AppFeature::HandleURL>() == 1; }));
     EXPECT_EQ(app.log.all<AppFeature::HandleURL>()[0].url, link);
 }
