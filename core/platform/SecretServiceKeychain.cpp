@@ -293,27 +293,30 @@ std::optional<std::string> loadItem(const std::string& service, const std::strin
     return text;
 }
 
-// Deletes every unlocked item with these attributes. True when the keyring answered, whatever it
-// answered.
-bool clearItems(Operation& operation, SecretService* keyring, GHashTable* attributes) {
+// What a clear came to: no answer in time, an error (a locked item), or the items are gone.
+enum class Cleared { unanswered, refused, done };
+
+// Deletes every unlocked item with these attributes.
+Cleared clearItems(Operation& operation, SecretService* keyring, GHashTable* attributes) {
     const SecretLibrary& secret = operation.library();
     const AsyncResult answer = operation.step([&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
         secret.service_clear(keyring, schema(), attributes, c, cb, d);
     });
-    if (!answer) return false;
+    if (!answer) return Cleared::unanswered;
     GError* raw = nullptr;
     secret.service_clear_finish(keyring, answer.get(), &raw);
     const Error error(raw, ErrorFree{&secret});
-    return true;
+    return error ? Cleared::refused : Cleared::done;
 }
 
-void deleteItem(const std::string& service, const std::string& account, std::stop_token stop) {
+// Without a keyring to ask now, an item of a keyring reachable later may remain: not done.
+bool deleteItem(const std::string& service, const std::string& account, std::stop_token stop) {
     const auto secret = reachableKeyring();
-    if (!secret) return;
+    if (!secret) return false;
     Operation operation(secret, std::move(stop));
     SecretService* keyring = operation.service();
-    if (keyring == nullptr) return;
-    clearItems(operation, keyring, attributesFor(*secret, service, account).get());
+    if (keyring == nullptr) return false;
+    return clearItems(operation, keyring, attributesFor(*secret, service, account).get()) == Cleared::done;
 }
 
 bool saveItem(const std::string& service, const std::string& value, const std::string& account, std::stop_token stop) {
@@ -324,7 +327,7 @@ bool saveItem(const std::string& service, const std::string& value, const std::s
     if (keyring == nullptr) return false;
     const Attributes attributes = attributesFor(*secret, service, account);
     // Any earlier item goes first, in whichever collection it is, so a load finds this one.
-    if (!clearItems(operation, keyring, attributes.get())) return false;
+    if (clearItems(operation, keyring, attributes.get()) == Cleared::unanswered) return false;
     const Value item(secret->value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"),
                      ValueFree{secret.get()});
     const std::string label(KeychainClient::kItemLabel);
@@ -350,7 +353,7 @@ KeychainClient KeychainClient::secretService(std::string service) {
         return saveItem(service, value, account, std::move(stop));
     };
     client.delete_ = [service](const std::string& account, std::stop_token stop) {
-        deleteItem(service, account, std::move(stop));
+        return deleteItem(service, account, std::move(stop));
     };
     return client;
 }
