@@ -485,6 +485,36 @@ TEST(SilentBus, ALockedKeyringEndsWithTheLastSignInsChoice) {
     EXPECT_LT(gaps.longest(), kLongestGap);
 }
 
+// Forgetting reaches items the keyring holds locked: it asks for the unlock, as remembering does.
+TEST(SilentBus, ForgettingASignInUnlocksTheKeyringToRemoveItsItems) {
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    testing::LockedSecretService keyring(bus.connect(QStringLiteral("tess-locked-keyring")), std::nullopt);
+    ASSERT_TRUE(keyring.owned());
+    keyring.hold(itemOf("username"), "ada");
+    keyring.hold(itemOf("password"), "pw");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+
+    LiveApp live;
+    live.fakes.defaults.setBool(false, std::string(UserDefaults::kLoginRememberMe));
+    testing::EventLoopGaps gaps;
+    live.start();
+    ASSERT_TRUE(spinFor(kPatience, [&] { return live.signedOut(); })) << "the sign-in screen is up";
+    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::username, std::string("ada")));
+    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::password, std::string("pw")));
+    live.sendLogin(LoginFeature::LoginTapped{});
+    ASSERT_TRUE(spinFor(kPatience, [&] { return live.signedIn() && keyring.prompts() == 1; }))
+        << "signed in while the keyring asks for its unlock";
+    keyring.unlockShown();
+    ASSERT_TRUE(spinFor(kPatience, [&] { return live.calls->hasEnded("delete password"); }));
+    EXPECT_EQ(keyring.value(itemOf("username")), std::nullopt);
+    EXPECT_EQ(keyring.value(itemOf("password")), std::nullopt);
+    EXPECT_FALSE(live.fakes.defaults.boolForKey(std::string(UserDefaults::kLoginKeychainItemsLeft)))
+        << "nothing is left to remove";
+    EXPECT_EQ(keyring.prompts(), 1);
+    EXPECT_LT(gaps.longest(), kLongestGap);
+}
+
 // The user never answers the unlock prompt and quits: the quit does not wait for them.
 TEST(SilentBus, TheQuitEndsAWaitAtTheKeyringsUnlockPrompt) {
     testing::PrivateBus bus;
