@@ -88,10 +88,13 @@ bool deleteBoth(const KeychainClient& keychain, const std::stop_token& quit) {
 }
 
 // Removes the items that a forget (or a remember) the keyring did not finish left behind, unless
-// a sign-in since has remembered again.
+// a sign-in since has remembered again. Once the app quits no further delete begins: the next
+// start tries again.
 void removeItemsLeft(const KeychainClient& keychain, const UserDefaults& defaults, const std::stop_token& quit) {
     if (rememberedFlag(defaults) || !readFlag(defaults, kItemsLeft)) return;
-    if (deleteBoth(keychain, quit)) writeFlag(defaults, kItemsLeft, false);
+    const bool name = !quit.stop_requested() && keychainDelete(keychain, kUsername, quit);
+    const bool password = !quit.stop_requested() && keychainDelete(keychain, kPassword, quit);
+    if (name && password) writeFlag(defaults, kItemsLeft, false);
 }
 
 // Runs queued keyring work on this effect's thread. Begun, it runs to its end (the queue may hand
