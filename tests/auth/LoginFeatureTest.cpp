@@ -602,6 +602,26 @@ TEST_F(LoginTest, ShowingTheScreenRemovesLeftItemsOnlyWhenTheSwitchIsOff) {
     }
 }
 
+// The keyring asks for its unlock to remove the items left behind, and the user quits instead:
+// the quit does not wait for the user, and no further delete begins.
+TEST_F(LoginTest, TheQuitLeavesTheRemovalOfLeftItemsToTheNextStart) {
+    keychain.save("old", "password", {});
+    defaults.setBool(true, "loginKeychainItemsLeft");
+    Gate unlocked;
+    KeychainClient prompting = keychain;
+    prompting.delete_ = [unlocked, inner = keychain.delete_](const std::string& account, std::stop_token stop) {
+        return unlocked.wait(stop) && inner(account, stop);
+    };
+    auto [executor, pool, store] = quittable(deps(test::loggingKeychain(log, prompting), defaults));
+    store->send(Feature::OnAppear{});
+    ASSERT_TRUE(unlocked.waitForArrivals());
+    store.reset();
+    EXPECT_TRUE(pool->shutdown(std::chrono::seconds(20)));
+    EXPECT_EQ(log->all(), (std::vector<std::string>{"delete username"}));
+    EXPECT_TRUE(defaults.boolForKey("loginKeychainItemsLeft")) << "the next start removes them";
+    EXPECT_EQ(keychain.load("password", {}), "old");
+}
+
 // A sign-in while left items are being removed is remembered after the removal, never removed by it.
 TEST_F(LoginTest, ASignInDuringTheRemovalOfLeftItemsIsRemembered) {
     keychain.save("old", "username", {});
