@@ -7,6 +7,7 @@
 
 #include "core/api/APIClient.h"
 #include "core/api/ServiceCall.h"
+#include "core/auth/KeychainWriteQueue.h"
 #include "core/foundation/TextRules.h"
 #include "core/platform/KeychainClient.h"
 #include "core/platform/UserDefaults.h"
@@ -27,6 +28,7 @@ constexpr std::string_view kUnknownError = "An unknown error occurred.";
 const std::string kUsername(Feature::kUsernameAccount);
 const std::string kPassword(Feature::kPasswordAccount);
 const std::string kRememberMe(UserDefaults::kLoginRememberMe);
+const std::string kItemsLeft(UserDefaults::kLoginKeychainItemsLeft);
 
 // The keyring and the switch never change what signing in does: their failures are dropped.
 std::optional<std::string> keychainLoad(const KeychainClient& keychain, const std::string& account,
@@ -47,34 +49,78 @@ bool keychainSave(const KeychainClient& keychain, const std::string& value, cons
     }
 }
 
-void keychainDelete(const KeychainClient& keychain, const std::string& account, const std::stop_token& stop) {
+bool keychainDelete(const KeychainClient& keychain, const std::string& account, const std::stop_token& stop) {
     try {
-        keychain.delete_(account, stop);
-    } catch (const std::exception&) {
-    }
-}
-
-bool rememberedFlag(const UserDefaults& defaults) {
-    try {
-        return defaults.boolForKey(kRememberMe);
+        return keychain.delete_(account, stop);
     } catch (const std::exception&) {
         return false;
     }
 }
 
-void writeRememberedFlag(const UserDefaults& defaults, bool value) {
+bool readFlag(const UserDefaults& defaults, const std::string& key) {
     try {
-        defaults.setBool(value, kRememberMe);
+        return defaults.boolForKey(key);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void writeFlag(const UserDefaults& defaults, const std::string& key, bool value) {
+    try {
+        defaults.setBool(value, key);
     } catch (const std::exception&) {
     }
+}
+
+bool rememberedFlag(const UserDefaults& defaults) { return readFlag(defaults, kRememberMe); }
+void writeRememberedFlag(const UserDefaults& defaults, bool value) { writeFlag(defaults, kRememberMe, value); }
+
+// Written only when it changes: most sign-ins leave it as it is.
+void noteItemsLeft(const UserDefaults& defaults, bool left) {
+    if (readFlag(defaults, kItemsLeft) != left) writeFlag(defaults, kItemsLeft, left);
+}
+
+// Deletes both items, the password also when the name's delete failed. True when both are gone.
+bool deleteBoth(const KeychainClient& keychain, const std::stop_token& quit) {
+    const bool name = keychainDelete(keychain, kUsername, quit);
+    const bool password = keychainDelete(keychain, kPassword, quit);
+    return name && password;
+}
+
+// Removes the items that a forget (or a remember) the keyring did not finish left behind, unless
+// a sign-in since has remembered again. Once the app quits no further delete begins: the next
+// start tries again.
+void removeItemsLeft(const KeychainClient& keychain, const UserDefaults& defaults, const std::stop_token& quit) {
+    if (rememberedFlag(defaults) || !readFlag(defaults, kItemsLeft)) return;
+    const bool name = !quit.stop_requested() && keychainDelete(keychain, kUsername, quit);
+    const bool password = !quit.stop_requested() && keychainDelete(keychain, kPassword, quit);
+    if (name && password) writeFlag(defaults, kItemsLeft, false);
+}
+
+// Runs queued keyring work on this effect's thread. Begun, it runs to its end (the queue may hand
+// it a later sign-in's choice), and the quit waits for it, though not for a user at the
+// keyring's unlock prompt.
+Effect<Action> leftoversRemoval(const Dependencies& deps) {
+    return Effect<Action>::run([keychain = deps.get<KeychainClient>(), defaults = deps.get<UserDefaults>(),
+                                queue = deps.get<KeychainWriteQueue>()](Send<Action>, std::stop_token stop) {
+        const auto finishing = MustFinish::begin(stop);
+        if (!finishing) return;
+        // Behind a sign-in's choice still being written, never in place of one.
+        const bool mine = queue.enqueueUnlessWaiting(
+            [keychain, defaults, quit = finishing->quitToken()] { removeItemsLeft(keychain, defaults, quit); });
+        if (mine) queue.drain();
+    });
 }
 
 // Loads the remembered credentials, only when the switch says so and both items are there. The
 // switch is read here (the user defaults are a local file); the keyring is asked off the main
 // thread. A keyring that waits for the user's unlock is left at once when this screen goes or
-// the app quits.
+// the app quits. With the switch off, items that an unfinished forget left are removed instead.
 Effect<Action> restore(const State& state, const Dependencies& deps) {
-    if (!rememberedFlag(deps.get<UserDefaults>())) return Effect<Action>::none();
+    const UserDefaults& defaults = deps.get<UserDefaults>();
+    if (!rememberedFlag(defaults)) {
+        return readFlag(defaults, kItemsLeft) ? leftoversRemoval(deps) : Effect<Action>::none();
+    }
     Feature::Shown shown{state.username, state.password, state.rememberMe};
     return Effect<Action>::run([keychain = deps.get<KeychainClient>(), shown = std::move(shown)](Send<Action> send,
                                                                                                 std::stop_token stop) {
@@ -98,23 +144,28 @@ void fillRemembered(State& state, const Feature::RememberedLoaded& loaded) {
 
 // Remembers or forgets what was just used to sign in, then records whether a sign-in is now
 // remembered: only when both items were saved. A password is not kept for a name the keyring
-// refused. `quit` ends a wait for the keyring's unlock prompt; nothing else stops this.
+// refused. Whatever the keyring did not finish with the switch off is noted, and removed when
+// the sign-in screen is next shown: the user's "off" stands even while an item remains.
+// `quit` ends a wait for the keyring's unlock prompt; nothing else stops this.
 void rememberOutcome(const KeychainClient& keychain, const UserDefaults& defaults, const LoginRequest& request,
                      bool rememberMe, const std::stop_token& quit) {
     if (rememberMe) {
         const bool kept = keychainSave(keychain, request.username, kUsername, quit) &&
                           keychainSave(keychain, request.password, kPassword, quit);
         writeRememberedFlag(defaults, kept);
+        if (!kept) noteItemsLeft(defaults, true);
         return;
     }
-    keychainDelete(keychain, kUsername, quit);
-    keychainDelete(keychain, kPassword, quit);
+    const bool gone = deleteBoth(keychain, quit);
     writeRememberedFlag(defaults, false);
+    noteItemsLeft(defaults, !gone);
 }
 
 // The outcome is delivered first: signing in never waits for the keyring. Remembering then runs
 // to its end on this thread, even once the signed-out state (and so this effect) is gone, and
-// the quit waits for it, though not for a user who has not unlocked the keyring.
+// the quit waits for it, though not for a user who has not unlocked the keyring. The choices of
+// successive sign-ins go through one queue, queued before the delivery so that their order is
+// that of the sign-ins: the last one's choice is what stays, and one still waiting is replaced.
 Effect<Action> loginTapped(State& state, const Dependencies& deps) {
     if (state.username.empty() || state.password.empty()) {
         state.errorMessage = std::string(Feature::kRequiredMessage);
@@ -125,13 +176,18 @@ Effect<Action> loginTapped(State& state, const Dependencies& deps) {
     // Taken now: later edits and a flipped switch do not reach this sign-in.
     LoginRequest request{trimWhitespace(state.username), state.password};
     return Effect<Action>::run([api = deps.get<APIClient>(), keychain = deps.get<KeychainClient>(),
-                                defaults = deps.get<UserDefaults>(), request = std::move(request),
+                                defaults = deps.get<UserDefaults>(), queue = deps.get<KeychainWriteQueue>(),
+                                request = std::move(request),
                                 rememberMe = state.rememberMe](Send<Action> send, std::stop_token stop) {
         auto result = callService<LoginResponse>([&] { return api.login(request, stop); }, kUnknownError);
         // Before the delivery, which ends this effect: from here remembering cannot be lost.
         const auto finishing = result.ok() ? MustFinish::begin(stop) : std::nullopt;
+        const bool mine = finishing && queue.enqueue([keychain, defaults, request, rememberMe,
+                                                      quit = finishing->quitToken()] {
+            rememberOutcome(keychain, defaults, request, rememberMe, quit);
+        });
         send(Feature::LoginResponse{std::move(result)});
-        if (finishing) rememberOutcome(keychain, defaults, request, rememberMe, finishing->quitToken());
+        if (mine) queue.drain();
     });
 }
 

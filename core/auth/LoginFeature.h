@@ -17,7 +17,8 @@ namespace tess {
 // Signing in: the typed name and password, "Remember me", the request, and the remembered
 // credentials (keychain items and the "loginRememberMe" switch) that fill the form when shown.
 // The reducer does not test isLoading: the screen's button does. The keyring is only ever asked
-// off the main thread: a silent or locked one must not hold up the window.
+// off the main thread: a silent or locked one must not hold up the window. Its writes go through
+// one KeychainWriteQueue, so the last sign-in's choice is the one that stays.
 struct LoginFeature {
     struct State {
         std::string username;  // as typed
@@ -29,7 +30,8 @@ struct LoginFeature {
         bool operator==(const State&) const = default;
     };
 
-    // Starts loading the remembered credentials when the switch says there are some.
+    // Starts loading the remembered credentials when the switch says there are some; with the
+    // switch off, removes the items that a forget the keyring missed left behind.
     struct OnAppear {
         bool operator==(const OnAppear&) const = default;
     };

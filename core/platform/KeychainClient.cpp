@@ -31,6 +31,7 @@ KeychainClient KeychainClient::inMemory() {
     client.delete_ = [items](const std::string& account, std::stop_token) {
         std::lock_guard lock(items->mutex);
         items->values.erase(account);
+        return true;
     };
     return client;
 }

@@ -20,8 +20,9 @@ struct KeychainClient {
     std::function<std::optional<std::string>(const std::string& account, std::stop_token stop)> load;
     // Replaces the account's item with `value` (its bytes, unchanged). True when stored.
     std::function<bool(const std::string& value, const std::string& account, std::stop_token stop)> save;
-    // Deleting an item that does not exist is not an error.
-    std::function<void(const std::string& account, std::stop_token stop)> delete_;
+    // Deleting an item that does not exist is not an error. True when the keyring answered, so no
+    // item of the account is left; false when it could not be asked or did not answer in time.
+    std::function<bool(const std::string& account, std::stop_token stop)> delete_;
 
     static constexpr std::string_view dependencyKey = "keychain";
     // The Secret Service wants a label for each item; it carries nothing secret.

@@ -12,12 +12,17 @@ SecretLibrary::SecretLibrary(SharedLibrary library) : library_(std::move(library
     library_.resolve("secret_service_store_finish", service_store_finish);
     library_.resolve("secret_service_clear", service_clear);
     library_.resolve("secret_service_clear_finish", service_clear_finish);
+    library_.resolve("secret_service_search_for_dbus_paths", service_search_for_dbus_paths);
+    library_.resolve("secret_service_search_for_dbus_paths_finish", service_search_for_dbus_paths_finish);
+    library_.resolve("secret_service_unlock_dbus_paths", service_unlock_dbus_paths);
+    library_.resolve("secret_service_unlock_dbus_paths_finish", service_unlock_dbus_paths_finish);
     library_.resolve("secret_attributes_build", attributes_build);
     library_.resolve("secret_value_new", value_new);
     library_.resolve("secret_value_get", value_get);
     library_.resolve("secret_value_unref", value_unref);
     library_.resolve("g_error_free", error_free);
     library_.resolve("g_hash_table_unref", hash_table_unref);
+    library_.resolve("g_strfreev", strfreev);
     library_.resolve("g_main_context_new", main_context_new);
     library_.resolve("g_main_context_unref", main_context_unref);
     library_.resolve("g_main_context_push_thread_default", main_context_push_thread_default);

@@ -4,6 +4,9 @@
 
 #include "core/foundation/SharedLibrary.h"
 
+// The item paths of a search, locked ones apart, and their unlock: stable in libsecret since 0.7
+// though still under this flag.
+#define SECRET_API_SUBJECT_TO_CHANGE
 #include <libsecret/secret.h>
 
 #include <memory>
@@ -35,6 +38,10 @@ public:
     decltype(&::secret_service_store_finish) service_store_finish = nullptr;
     decltype(&::secret_service_clear) service_clear = nullptr;
     decltype(&::secret_service_clear_finish) service_clear_finish = nullptr;
+    decltype(&::secret_service_search_for_dbus_paths) service_search_for_dbus_paths = nullptr;
+    decltype(&::secret_service_search_for_dbus_paths_finish) service_search_for_dbus_paths_finish = nullptr;
+    decltype(&::secret_service_unlock_dbus_paths) service_unlock_dbus_paths = nullptr;
+    decltype(&::secret_service_unlock_dbus_paths_finish) service_unlock_dbus_paths_finish = nullptr;
     decltype(&::secret_attributes_build) attributes_build = nullptr;
     decltype(&::secret_value_new) value_new = nullptr;
     decltype(&::secret_value_get) value_get = nullptr;
@@ -43,6 +50,7 @@ public:
     // GLib, reached through libsecret's own dependencies.
     decltype(&::g_error_free) error_free = nullptr;
     decltype(&::g_hash_table_unref) hash_table_unref = nullptr;
+    decltype(&::g_strfreev) strfreev = nullptr;
     decltype(&::g_main_context_new) main_context_new = nullptr;
     decltype(&::g_main_context_unref) main_context_unref = nullptr;
     decltype(&::g_main_context_push_thread_default) main_context_push_thread_default = nullptr;

@@ -18,6 +18,7 @@ namespace {
 struct ErrorFree { const SecretLibrary* secret; void operator()(GError* e) const { secret->error_free(e); } };
 struct ValueFree { const SecretLibrary* secret; void operator()(SecretValue* v) const { secret->value_unref(v); } };
 struct TableUnref { const SecretLibrary* secret; void operator()(GHashTable* t) const { secret->hash_table_unref(t); } };
+struct StrvFree { const SecretLibrary* secret; void operator()(gchar** v) const { secret->strfreev(v); } };
 struct ContextUnref {
     const SecretLibrary* secret;
     void operator()(GMainContext* c) const { secret->main_context_unref(c); }
@@ -27,6 +28,7 @@ struct ObjectUnref { const SecretLibrary* secret; void operator()(gpointer o) co
 using Error = std::unique_ptr<GError, ErrorFree>;
 using Value = std::unique_ptr<SecretValue, ValueFree>;
 using Attributes = std::unique_ptr<GHashTable, TableUnref>;
+using Strv = std::unique_ptr<gchar*[], StrvFree>;
 using Context = std::unique_ptr<GMainContext, ContextUnref>;
 using Cancellable = std::unique_ptr<GCancellable, ObjectUnref>;
 using AsyncResult = std::unique_ptr<GAsyncResult, ObjectUnref>;
@@ -306,27 +308,77 @@ std::optional<std::string> loadItem(const std::string& service, const std::strin
     return text;
 }
 
-// Deletes every unlocked item with these attributes. True when the keyring answered, whatever it
-// answered.
-bool clearItems(Operation& operation, SecretService* keyring, GHashTable* attributes) {
+// What a clear came to: no answer in time, an error (a locked item), or the items are gone.
+enum class Cleared { unanswered, refused, done };
+
+// Deletes every unlocked item with these attributes.
+Cleared clearItems(Operation& operation, SecretService* keyring, GHashTable* attributes) {
     const SecretLibrary& secret = operation.library();
     const AsyncResult answer = operation.step([&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
         secret.service_clear(keyring, schema(), attributes, c, cb, d);
     });
-    if (!answer) return false;
+    if (!answer) return Cleared::unanswered;
     GError* raw = nullptr;
     secret.service_clear_finish(keyring, answer.get(), &raw);
     const Error error(raw, ErrorFree{&secret});
-    return true;
+    return error ? Cleared::refused : Cleared::done;
 }
 
-void deleteItem(const std::string& service, const std::string& account, std::stop_token stop) {
+std::size_t count(gchar** paths) {
+    std::size_t n = 0;
+    while (paths != nullptr && paths[n] != nullptr) ++n;
+    return n;
+}
+
+// The items with these attributes that the keyring holds locked, out of a clear's reach; nothing
+// when it did not answer.
+std::optional<Strv> lockedItems(Operation& operation, SecretService* keyring, GHashTable* attributes) {
+    const SecretLibrary& secret = operation.library();
+    const AsyncResult answer = operation.step([&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+        secret.service_search_for_dbus_paths(keyring, schema(), attributes, c, cb, d);
+    });
+    if (!answer) return std::nullopt;
+    gchar** rawUnlocked = nullptr;
+    gchar** rawLocked = nullptr;
+    GError* raw = nullptr;
+    const bool found =
+        secret.service_search_for_dbus_paths_finish(keyring, answer.get(), &rawUnlocked, &rawLocked, &raw) != FALSE;
+    const Strv unlocked(rawUnlocked, StrvFree{&secret});
+    Strv locked(rawLocked, StrvFree{&secret});
+    const Error error(raw, ErrorFree{&secret});
+    if (!found || error) return std::nullopt;
+    return locked;
+}
+
+// Asks the keyring to unlock these items: its prompt waits for the user. True when all opened.
+bool unlockItems(Operation& operation, SecretService* keyring, gchar** paths) {
+    const SecretLibrary& secret = operation.library();
+    const AsyncResult answer = operation.step([&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+        secret.service_unlock_dbus_paths(keyring, const_cast<const gchar**>(paths), c, cb, d);
+    });
+    if (!answer) return false;
+    gchar** rawUnlocked = nullptr;
+    GError* raw = nullptr;
+    secret.service_unlock_dbus_paths_finish(keyring, answer.get(), &rawUnlocked, &raw);
+    const Strv unlocked(rawUnlocked, StrvFree{&secret});
+    const Error error(raw, ErrorFree{&secret});
+    return !error && count(unlocked.get()) == count(paths);
+}
+
+// A locked item is unlocked first, as a save or a load would: a forget that left it in place
+// would not be one. Without a keyring to ask now, an item of a keyring reachable later may
+// remain: not done.
+bool deleteItem(const std::string& service, const std::string& account, std::stop_token stop) {
     const auto secret = reachableKeyring();
-    if (!secret) return;
+    if (!secret) return false;
     Operation operation(secret, std::move(stop));
     SecretService* keyring = operation.service();
-    if (keyring == nullptr) return;
-    clearItems(operation, keyring, attributesFor(*secret, service, account).get());
+    if (keyring == nullptr) return false;
+    const Attributes attributes = attributesFor(*secret, service, account);
+    const auto locked = lockedItems(operation, keyring, attributes.get());
+    if (!locked) return false;
+    if (count(locked->get()) > 0 && !unlockItems(operation, keyring, locked->get())) return false;
+    return clearItems(operation, keyring, attributes.get()) == Cleared::done;
 }
 
 bool saveItem(const std::string& service, const std::string& value, const std::string& account, std::stop_token stop) {
@@ -337,7 +389,7 @@ bool saveItem(const std::string& service, const std::string& value, const std::s
     if (keyring == nullptr) return false;
     const Attributes attributes = attributesFor(*secret, service, account);
     // Any earlier item goes first, in whichever collection it is, so a load finds this one.
-    if (!clearItems(operation, keyring, attributes.get())) return false;
+    if (clearItems(operation, keyring, attributes.get()) == Cleared::unanswered) return false;
     const Value item(secret->value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"),
                      ValueFree{secret.get()});
     const std::string label(KeychainClient::kItemLabel);
@@ -363,7 +415,7 @@ KeychainClient KeychainClient::secretService(std::string service) {
         return saveItem(service, value, account, std::move(stop));
     };
     client.delete_ = [service](const std::string& account, std::stop_token stop) {
-        deleteItem(service, account, std::move(stop));
+        return deleteItem(service, account, std::move(stop));
     };
     return client;
 }

@@ -15,6 +15,9 @@ struct UserDefaults {
 
     // "Remember me" as it stood at the last successful sign-in.
     static constexpr std::string_view kLoginRememberMe = "loginRememberMe";
+    // Set while "loginRememberMe" is off and the keyring may still hold a sign-in item: a forget or
+    // a remember that the keyring did not finish. The next sign-in screen removes the items.
+    static constexpr std::string_view kLoginKeychainItemsLeft = "loginKeychainItemsLeft";
     // The app-lock switch of the settings screen.
     static constexpr std::string_view kBiometricLockEnabled = "biometricLockEnabled";
 

@@ -35,7 +35,7 @@ inline KeychainClient loggingKeychain(std::shared_ptr<CallLog> log, KeychainClie
     };
     client.delete_ = [log, inner](const std::string& account, std::stop_token stop) {
         log->add("delete " + account);
-        inner.delete_(account, stop);
+        return inner.delete_(account, stop);
     };
     return client;
 }
@@ -56,7 +56,7 @@ inline KeychainClient untouchableKeychain() {
         unimplemented("keychain.load");
     };
     client.save = [](const std::string&, const std::string&, std::stop_token) -> bool { unimplemented("keychain.save"); };
-    client.delete_ = [](const std::string&, std::stop_token) { unimplemented("keychain.delete"); };
+    client.delete_ = [](const std::string&, std::stop_token) -> bool { unimplemented("keychain.delete"); };
     return client;
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -384,7 +385,7 @@ TEST_F(LoginTest, ASignInCompletesWhileTheKeyringIsStillSaving) {
         };
         held.delete_ = [keyring, inner = held.delete_](const std::string& account, std::stop_token stop) {
             keyring.wait();
-            inner(account, stop);
+            return inner(account, stop);
         };
         answer("gina");
         auto store = makeStore(deps(held, test::loggingDefaults(log, defaults)));
@@ -431,6 +432,224 @@ TEST_F(LoginTest, RememberingASignInFinishesThroughTheQuit) {
     EXPECT_EQ(keychain.load("password", {}), "pw");
 }
 
+// A keyring whose saves wait at a gate (a locked keyring at its unlock prompt), logged.
+KeychainClient slowSavingKeychain(const std::shared_ptr<CallLog>& log, const KeychainClient& items, const Gate& unlocked) {
+    KeychainClient slow = test::loggingKeychain(log, items);
+    slow.save = [unlocked, inner = slow.save](const std::string& value, const std::string& account,
+                                              std::stop_token stop) {
+        unlocked.wait();
+        return inner(value, account, stop);
+    };
+    return slow;
+}
+
+// Sign-ins follow each other while the first one's save waits for the keyring: whatever the
+// keyring's pace, it and the switch end with the last sign-in's choice, and a choice still
+// waiting behind the first is replaced by a later one.
+TEST_F(LoginTest, TheLastSignInsChoiceIsWhatTheKeyringAndTheSwitchKeep) {
+    struct SignIn {
+        std::string name;
+        bool remember;
+    };
+    struct Row {
+        const char* name;
+        std::vector<SignIn> signIns;
+        std::optional<std::string> username;   // the items at the end
+        std::optional<std::string> password;
+        std::vector<std::string> log;
+    };
+    const std::vector<Row> rows = {
+        {"remembered, then forgotten", {{"ann", true}, {"ann", false}}, std::nullopt, std::nullopt,
+         {"save username=ann", "save password=pw-ann", "set loginRememberMe=true", "delete username",
+          "delete password", "set loginRememberMe=false"}},
+        {"one account, then another", {{"ann", true}, {"bob", true}}, "bob", "pw-bob",
+         {"save username=ann", "save password=pw-ann", "set loginRememberMe=true", "save username=bob",
+          "save password=pw-bob", "set loginRememberMe=true"}},
+        {"a waiting choice replaced", {{"ann", true}, {"bob", true}, {"cy", false}}, std::nullopt, std::nullopt,
+         {"save username=ann", "save password=pw-ann", "set loginRememberMe=true", "delete username",
+          "delete password", "set loginRememberMe=false"}},
+        {"a waiting forget replaced", {{"ann", true}, {"bob", false}, {"cy", true}}, "cy", "pw-cy",
+         {"save username=ann", "save password=pw-ann", "set loginRememberMe=true", "save username=cy",
+          "save password=pw-cy", "set loginRememberMe=true"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        log = std::make_shared<CallLog>();
+        keychain = KeychainClient::inMemory();
+        defaults = UserDefaults::inMemory();
+        Gate unlocked;
+        api.login = [](const LoginRequest& request, std::stop_token) { return LoginResponse{true, request.username}; };
+        auto store = makeStore(deps(slowSavingKeychain(log, keychain, unlocked), test::loggingDefaults(log, defaults)));
+        for (const SignIn& signIn : row.signIns) {
+            State typed = store->state();
+            typed.username = signIn.name;
+            typed.password = "pw-" + signIn.name;
+            typed.rememberMe = signIn.remember;
+            store->send(Binding::set(&State::username, typed.username), [&](State& s) { s.username = typed.username; });
+            store->send(Binding::set(&State::password, typed.password), [&](State& s) { s.password = typed.password; });
+            store->send(Binding::set(&State::rememberMe, typed.rememberMe),
+                        [&](State& s) { s.rememberMe = typed.rememberMe; });
+            store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
+            store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, signIn.name})},
+                           [](State& s) { s.isLoading = false; });
+            ASSERT_TRUE(unlocked.waitForArrivals()) << "the first save waits for the keyring";
+        }
+        EXPECT_TRUE(log->all().empty()) << "the later choices wait behind the first";
+        unlocked.open();
+        store->finish();
+        EXPECT_EQ(log->all(), row.log);
+        EXPECT_EQ(keychain.load("username", {}), row.username);
+        EXPECT_EQ(keychain.load("password", {}), row.password);
+        EXPECT_EQ(defaults.boolForKey("loginRememberMe"), row.username.has_value());
+        EXPECT_FALSE(defaults.boolForKey("loginKeychainItemsLeft"));
+    }
+}
+
+// A keyring that holds the items but does not answer deletes (silent for its whole call limit).
+KeychainClient deafToDeletes(const KeychainClient& items) {
+    KeychainClient deaf = items;
+    deaf.delete_ = [](const std::string&, std::stop_token) { return false; };
+    return deaf;
+}
+
+// The user asked to forget and the keyring did not answer: the switch goes off at once, and the
+// items are removed when the sign-in screen is next shown, off the main thread.
+TEST_F(LoginTest, AForgetTheKeyringMissedIsDoneWhenTheScreenIsNextShown) {
+    keychain.save("ann", "username", {});
+    keychain.save("pw", "password", {});
+    defaults.setBool(true, "loginRememberMe");
+    answer("ann");
+    {
+        auto store = makeStore(deps(test::loggingKeychain(log, deafToDeletes(keychain)),
+                                    test::loggingDefaults(log, defaults)));
+        fill(*store, "ann", "pw", false);
+        store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
+        store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "ann"})},
+                       [](State& s) { s.isLoading = false; });
+        store->finish();
+    }
+    EXPECT_EQ(log->all(), (std::vector<std::string>{"delete username", "delete password", "set loginRememberMe=false",
+                                                    "set loginKeychainItemsLeft=true"}));
+    EXPECT_EQ(keychain.load("password", {}), "pw") << "the keyring kept it";
+
+    // The next start. The keyring answers now, slowly.
+    Gate answered;
+    auto deleters = std::make_shared<CallLog>();
+    KeychainClient slow = keychain;
+    slow.delete_ = [answered, deleters, inner = keychain.delete_](const std::string& account, std::stop_token stop) {
+        std::ostringstream thread;
+        thread << std::this_thread::get_id();
+        deleters->add(thread.str());
+        answered.wait();
+        return inner(account, stop);
+    };
+    auto store = makeStore(deps(slow, defaults));
+    store->send(Feature::OnAppear{}, [](State&) {});
+    ASSERT_TRUE(answered.waitForArrivals());
+    store->send(Binding::set(&State::username, std::string("bob")), [](State& s) { s.username = "bob"; });
+    std::ostringstream main;
+    main << std::this_thread::get_id();
+    EXPECT_NE(deleters->all().front(), main.str()) << "the keyring is asked off the main thread";
+    answered.open();
+    store->finish();
+    EXPECT_EQ(deleters->all().size(), 2u);
+    EXPECT_EQ(keychain.load("username", {}), std::nullopt);
+    EXPECT_EQ(keychain.load("password", {}), std::nullopt);
+    EXPECT_FALSE(defaults.boolForKey("loginRememberMe"));
+    EXPECT_FALSE(defaults.boolForKey("loginKeychainItemsLeft")) << "nothing is left to remove";
+}
+
+// What showing the screen does with the switch and the note of items left behind.
+TEST_F(LoginTest, ShowingTheScreenRemovesLeftItemsOnlyWhenTheSwitchIsOff) {
+    struct Row {
+        const char* name;
+        bool remembered;
+        bool itemsLeft;
+        bool keyringAnswers;
+        std::vector<std::string> log;
+        bool itemsKept;
+        bool leftAfter;
+    };
+    const std::vector<Row> rows = {
+        {"nothing left", false, false, true, {}, true, false},
+        {"items left", false, true, true, {"delete username", "delete password"}, false, false},
+        {"items left and the keyring silent", false, true, false, {"delete username", "delete password"}, true, true},
+        {"remembered again since", true, true, true, {}, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        log = std::make_shared<CallLog>();
+        keychain = KeychainClient::inMemory();
+        keychain.save("ann", "username", {});
+        keychain.save("pw", "password", {});
+        defaults = UserDefaults::inMemory();
+        defaults.setBool(row.remembered, "loginRememberMe");
+        defaults.setBool(row.itemsLeft, "loginKeychainItemsLeft");
+        const KeychainClient asked = test::loggingKeychain(log, row.keyringAnswers ? keychain : deafToDeletes(keychain));
+        auto store = makeStore(deps(asked, defaults));
+        store->send(Feature::OnAppear{}, [](State&) {});
+        if (row.remembered) {
+            store->receive(Feature::RememberedLoaded{"ann", "pw", {}}, [](State& s) {
+                s.username = "ann";
+                s.password = "pw";
+                s.rememberMe = true;
+            });
+        }
+        store->finish();
+        EXPECT_EQ(log->all(), row.log);
+        EXPECT_EQ(keychain.load("password", {}).has_value(), row.itemsKept);
+        EXPECT_EQ(defaults.boolForKey("loginKeychainItemsLeft"), row.leftAfter);
+    }
+}
+
+// The keyring asks for its unlock to remove the items left behind, and the user quits instead:
+// the quit does not wait for the user, and no further delete begins.
+TEST_F(LoginTest, TheQuitLeavesTheRemovalOfLeftItemsToTheNextStart) {
+    keychain.save("old", "password", {});
+    defaults.setBool(true, "loginKeychainItemsLeft");
+    Gate unlocked;
+    KeychainClient prompting = keychain;
+    prompting.delete_ = [unlocked, inner = keychain.delete_](const std::string& account, std::stop_token stop) {
+        return unlocked.wait(stop) && inner(account, stop);
+    };
+    auto [executor, pool, store] = quittable(deps(test::loggingKeychain(log, prompting), defaults));
+    store->send(Feature::OnAppear{});
+    ASSERT_TRUE(unlocked.waitForArrivals());
+    store.reset();
+    EXPECT_TRUE(pool->shutdown(std::chrono::seconds(20)));
+    EXPECT_EQ(log->all(), (std::vector<std::string>{"delete username"}));
+    EXPECT_TRUE(defaults.boolForKey("loginKeychainItemsLeft")) << "the next start removes them";
+    EXPECT_EQ(keychain.load("password", {}), "old");
+}
+
+// A sign-in while left items are being removed is remembered after the removal, never removed by it.
+TEST_F(LoginTest, ASignInDuringTheRemovalOfLeftItemsIsRemembered) {
+    keychain.save("old", "username", {});
+    keychain.save("old", "password", {});
+    defaults.setBool(true, "loginKeychainItemsLeft");
+    Gate answered;
+    KeychainClient slow = test::loggingKeychain(log, keychain);
+    slow.delete_ = [answered, inner = slow.delete_](const std::string& account, std::stop_token stop) {
+        answered.wait();
+        return inner(account, stop);
+    };
+    answer("ann");
+    auto store = makeStore(deps(slow, test::loggingDefaults(log, defaults)));
+    store->send(Feature::OnAppear{}, [](State&) {});
+    ASSERT_TRUE(answered.waitForArrivals());
+    fill(*store, "ann", "pw", true);
+    store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
+    store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "ann"})},
+                   [](State& s) { s.isLoading = false; });
+    answered.open();
+    store->finish();
+    EXPECT_EQ(log->all(), (std::vector<std::string>{"delete username", "delete password",
+                                                    "set loginKeychainItemsLeft=false", "save username=ann",
+                                                    "save password=pw", "set loginRememberMe=true"}));
+    EXPECT_EQ(keychain.load("password", {}), "pw");
+    EXPECT_TRUE(defaults.boolForKey("loginRememberMe"));
+}
+
 // Remembering waits for the user at the keyring's unlock prompt even once the sign-in screen is
 // gone; the quit ends that wait, and with nothing saved nothing is remembered.
 TEST_F(LoginTest, TheQuitEndsASaveWaitingForTheUnlockAndNothingIsRemembered) {
@@ -451,7 +670,8 @@ TEST_F(LoginTest, TheQuitEndsASaveWaitingForTheUnlockAndNothingIsRemembered) {
     store.reset();
     EXPECT_FALSE(waited->stop_requested()) << "the sign-in screen going does not end the wait";
     EXPECT_TRUE(pool->shutdown(std::chrono::seconds(20)));
-    EXPECT_EQ(log->all(), (std::vector<std::string>{"save username=hal", "set loginRememberMe=false"}));
+    EXPECT_EQ(log->all(), (std::vector<std::string>{"save username=hal", "set loginRememberMe=false",
+                                                    "set loginKeychainItemsLeft=true"}));
     EXPECT_EQ(keychain.load("username", {}), std::nullopt);
 }
 
@@ -465,8 +685,10 @@ TEST_F(LoginTest, TheSwitchIsWrittenOnOnlyWhenBothItemsWereSaved) {
     };
     const std::vector<Row> rows = {
         {"both saved", {}, {"save username=ivy", "save password=pw", "set loginRememberMe=true"}},
-        {"the name refused", {"username"}, {"save username=ivy", "set loginRememberMe=false"}},
-        {"the password refused", {"password"}, {"save username=ivy", "save password=pw", "set loginRememberMe=false"}},
+        {"the name refused", {"username"},
+         {"save username=ivy", "set loginRememberMe=false", "set loginKeychainItemsLeft=true"}},
+        {"the password refused", {"password"},
+         {"save username=ivy", "save password=pw", "set loginRememberMe=false", "set loginKeychainItemsLeft=true"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

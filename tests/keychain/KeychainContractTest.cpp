@@ -121,13 +121,13 @@ TEST_P(KeychainContract, Table) {
         {"delete then absent",
          [](const KeychainClient& k) {
              EXPECT_TRUE(k.save("alice", "username", {}));
-             k.delete_("username", {});
+             EXPECT_TRUE(k.delete_("username", {}));
              EXPECT_EQ(k.load("username", {}), std::nullopt);
          }},
         {"delete of nothing",
          [](const KeychainClient& k) {
-             k.delete_("username", {});
-             k.delete_("username", {});
+             EXPECT_TRUE(k.delete_("username", {}));
+             EXPECT_TRUE(k.delete_("username", {}));
              EXPECT_EQ(k.load("username", {}), std::nullopt);
          }},
         {"surrounding spaces and an empty value are kept",

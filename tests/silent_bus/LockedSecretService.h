@@ -2,8 +2,8 @@
 // A keyring on a test bus whose one collection is locked: enough of the Secret Service for
 // libsecret to look items up, store and delete them over a plain session. A call that needs the
 // collection open is answered as a desktop keyring does: Unlock returns a prompt, and the prompt
-// completes (the collection opens) a set time after the client asked for it, or never; a client
-// may dismiss it. Method calls may arrive on Qt's bus thread: the state is guarded, and timers
+// completes (the collection opens) a set time after the client asked for it, when the test says,
+// or never; a client may dismiss it. Method calls may arrive on Qt's bus thread: the state is guarded, and timers
 // run on the thread this object lives on.
 
 #include <QDBusConnection>
@@ -77,6 +77,16 @@ public:
     int dismissals() const {
         std::lock_guard lock(mutex_);
         return dismissals_;
+    }
+
+    // The user unlocks the collection at every prompt now shown.
+    void unlockShown() {
+        QList<QString> shown;
+        {
+            std::lock_guard lock(mutex_);
+            shown = pending_.keys();
+        }
+        for (const QString& prompt : shown) unlockBy(prompt);
     }
 
     QString introspect(const QString&) const override { return {}; }

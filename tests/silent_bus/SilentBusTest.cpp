@@ -92,8 +92,9 @@ struct KeychainCalls {
         };
         client.delete_ = [inner, self](const std::string& account, std::stop_token stop) {
             self->began();
-            inner.delete_(account, stop);
+            const bool gone = inner.delete_(account, stop);
             self->end("delete " + account);
+            return gone;
         };
         return client;
     }
@@ -443,6 +444,73 @@ TEST(SilentBus, ALockedKeyringKeepsASignInOnceTheUserUnlocksIt) {
     })) << "the sign-in is remembered";
     EXPECT_EQ(keyring.value(itemOf("username")), QByteArray("ada"));
     EXPECT_EQ(keyring.value(itemOf("password")), QByteArray("pw"));
+    EXPECT_EQ(keyring.prompts(), 1);
+    EXPECT_LT(gaps.longest(), kLongestGap);
+}
+
+// While the first sign-in's save waits at the unlock prompt, the user signs out and signs in again
+// with "Remember me" off: once they unlock, the keyring and the switch end with that last choice.
+TEST(SilentBus, ALockedKeyringEndsWithTheLastSignInsChoice) {
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    testing::LockedSecretService keyring(bus.connect(QStringLiteral("tess-locked-keyring")), std::nullopt);
+    ASSERT_TRUE(keyring.owned());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+
+    LiveApp live;
+    live.fakes.defaults.setBool(false, std::string(UserDefaults::kLoginRememberMe));
+    testing::EventLoopGaps gaps;
+    live.start();
+    ASSERT_TRUE(spinFor(kPatience, [&] { return live.signedOut(); })) << "the sign-in screen is up";
+    live.signInRemembered();
+    ASSERT_TRUE(spinFor(kPatience, [&] { return live.signedIn() && keyring.prompts() == 1; }))
+        << "signed in while the keyring shows its prompt";
+    live.app->store().send(AppFeature::Authenticated{MainTabFeature::Settings{SettingsFeature::LogoutConfirmed{}}});
+    ASSERT_TRUE(spinFor(kPatience, [&] { return live.signedOut(); })) << "signed out";
+    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::username, std::string("ada")));
+    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::password, std::string("pw")));
+    live.sendLogin(LoginFeature::LoginTapped{});
+    ASSERT_TRUE(spinFor(kPatience, [&] { return live.signedIn(); })) << "signed in again, not remembered";
+    ASSERT_TRUE(keyring.locked()) << "the second sign-in came while the prompt was up";
+    keyring.unlockShown();
+
+    ASSERT_TRUE(spinFor(kPatience, [&] {
+        return live.calls->hasEnded("save password") && live.calls->hasEnded("delete password");
+    })) << "both sign-ins' keyring work ended";
+    EXPECT_EQ(keyring.value(itemOf("username")), std::nullopt);
+    EXPECT_EQ(keyring.value(itemOf("password")), std::nullopt);
+    EXPECT_FALSE(live.fakes.defaults.boolForKey(std::string(UserDefaults::kLoginRememberMe)));
+    EXPECT_FALSE(live.fakes.defaults.boolForKey(std::string(UserDefaults::kLoginKeychainItemsLeft)));
+    EXPECT_EQ(keyring.prompts(), 1);
+    EXPECT_LT(gaps.longest(), kLongestGap);
+}
+
+// Forgetting reaches items the keyring holds locked: it asks for the unlock, as remembering does.
+TEST(SilentBus, ForgettingASignInUnlocksTheKeyringToRemoveItsItems) {
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    testing::LockedSecretService keyring(bus.connect(QStringLiteral("tess-locked-keyring")), std::nullopt);
+    ASSERT_TRUE(keyring.owned());
+    keyring.hold(itemOf("username"), "ada");
+    keyring.hold(itemOf("password"), "pw");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+
+    LiveApp live;
+    live.fakes.defaults.setBool(false, std::string(UserDefaults::kLoginRememberMe));
+    testing::EventLoopGaps gaps;
+    live.start();
+    ASSERT_TRUE(spinFor(kPatience, [&] { return live.signedOut(); })) << "the sign-in screen is up";
+    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::username, std::string("ada")));
+    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::password, std::string("pw")));
+    live.sendLogin(LoginFeature::LoginTapped{});
+    ASSERT_TRUE(spinFor(kPatience, [&] { return live.signedIn() && keyring.prompts() == 1; }))
+        << "signed in while the keyring asks for its unlock";
+    keyring.unlockShown();
+    ASSERT_TRUE(spinFor(kPatience, [&] { return live.calls->hasEnded("delete password"); }));
+    EXPECT_EQ(keyring.value(itemOf("username")), std::nullopt);
+    EXPECT_EQ(keyring.value(itemOf("password")), std::nullopt);
+    EXPECT_FALSE(live.fakes.defaults.boolForKey(std::string(UserDefaults::kLoginKeychainItemsLeft)))
+        << "nothing is left to remove";
     EXPECT_EQ(keyring.prompts(), 1);
     EXPECT_LT(gaps.longest(), kLongestGap);
 }
