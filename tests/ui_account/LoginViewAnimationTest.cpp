@@ -1,5 +1,8 @@
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPaintEvent>
 #include <QVBoxLayout>
 
@@ -20,6 +23,7 @@
 #include "tests/ui_account/AccountScreen.h"
 #include "ui/auth/LoginView.h"
 #include "ui/auth/ShimmerTitle.h"
+#include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/TessColors.h"
 
@@ -45,6 +49,7 @@ struct Shown {
     LoginView& view = *screen.view;
 
     Shown() {
+        InterfaceStyleSource::forceStyle(&window, InterfaceStyle::dark);   // the sign-in flow is always dark
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(&view);
@@ -61,15 +66,6 @@ struct Shown {
     }
 };
 
-// The band's alpha at `s`, its position between the gradient's two ends: five even stops.
-double bandAlpha(double s) {
-    if (s <= 0 || s >= 1) return 1;
-    const double stops[] = {1.0, 0.3, 1.0, 0.3, 1.0};
-    const double scaled = s * 4;
-    const int i = std::min(3, static_cast<int>(scaled));
-    return stops[i] + (stops[i + 1] - stops[i]) * (scaled - i);
-}
-
 QColor mix(const QColor& over, const QColor& under, double alpha) {
     const auto channel = [&](int a, int b) { return static_cast<int>(std::lround(alpha * a + (1 - alpha) * b)); };
     return QColor(channel(over.red(), under.red()), channel(over.green(), under.green()),
@@ -81,39 +77,78 @@ bool near(const QColor& a, const QColor& b, int tolerance) {
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-// Window pixels inside `area` whose colour is `colour`: where the letters or the symbol cover
-// them wholly in a picture that shows them in that colour alone.
+// Window pixels inside `area` that the letters or the symbol cover wholly, in a picture that shows
+// them in `colour` alone: the pixel and its eight neighbours have that colour.
 std::vector<QPoint> wholePixels(const QImage& picture, const QRect& area, const QColor& colour) {
+    const auto inside = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (!near(picture.pixelColor(x + dx, y + dy), colour, 1)) return false;
+            }
+        }
+        return true;
+    };
     std::vector<QPoint> found;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (near(picture.pixelColor(x, y), colour, 1)) found.emplace_back(x, y);
+    for (int y = area.top() + 1; y < area.bottom(); ++y) {
+        for (int x = area.left() + 1; x < area.right(); ++x) {
+            if (inside(x, y)) found.emplace_back(x, y);
         }
     }
     return found;
+}
+
+// The title at `phase` drawn the plain way, path by path, over `background`.
+QImage plainTitle(const ShimmerTitle& title, double phase, const QColor& background) {
+    QImage picture(title.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(background);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF metrics(title.font());
+    const qreal baseline = (title.height() - metrics.height()) / 2 + metrics.ascent();
+    QPainterPath letters;
+    letters.addText(QPointF(title.textLeft(), baseline), title.font(), title.text());
+    painter.fillPath(letters, TessColors::onSurface().resolve(&title));
+    const QColor accent = TessColors::primary().resolve(&title);
+    QColor dim = accent;
+    dim.setAlphaF(0.3f);
+    const qreal y = title.height() / 2.0;
+    const qreal left = title.textLeft();
+    const qreal span = title.textWidth();
+    QLinearGradient gradient(QPointF(left + phase * span, y), QPointF(left + (phase + ShimmerTitle::kBandWidth) * span, y));
+    const QColor stops[] = {accent, dim, accent, dim, accent};
+    for (int i = 0; i < 5; ++i) gradient.setColorAt(i / 4.0, stops[i]);
+    painter.fillPath(letters, gradient);
+    return picture;
+}
+
+// The largest difference of one channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            largest = std::max({largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                std::abs(p.blue() - q.blue())});
+        }
+    }
+    return largest;
 }
 
 TEST(LoginViewAnimation, TitleAndKeyPixelsShowTheAnimationsValues) {
     Shown shown;
     ShimmerTitle& title = *shown.view.title();
     SymbolView& key = *shown.view.key();
-    const QColor accent = TessColors::primary().resolve(&title);
-    const QColor text = TessColors::onSurface().resolve(&title);
+    const QColor tint = TessColors::primary().resolve(&key);
     const QColor surface = TessColors::surface().resolve(&key);
-    ASSERT_EQ(accent.alpha(), 255);
-    ASSERT_EQ(text.alpha(), 255);
     const QRect titleArea = shown.inWindow(title);
     const QRect keyArea = shown.inWindow(key);
-
-    // With the band left of the title every letter is the accent colour.
-    title.setPhase(-1.0);
-    const std::vector<QPoint> letters = wholePixels(shown.window.grab().toImage(), titleArea, accent);
-    ASSERT_GT(letters.size(), 100u);
     key.setOpacity(1.0);
-    const std::vector<QPoint> symbol = wholePixels(shown.window.grab().toImage(), keyArea, TessColors::primary().resolve(&key));
-    ASSERT_GT(symbol.size(), 50u);
+    const std::vector<QPoint> symbol = wholePixels(shown.window.grab().toImage(), keyArea, tint);
+    ASSERT_GT(symbol.size(), 30u);
 
     const std::pair<double, double> phases[] = {{-0.4, -0.05}, {0.1, 0.6}};
+    std::vector<QImage> titles;
     for (int i = 0; i < 2; ++i) {
         const auto [low, high] = phases[i];
         ASSERT_TRUE(shown.phaseBetween(low, high));
@@ -124,23 +159,16 @@ TEST(LoginViewAnimation, TitleAndKeyPixelsShowTheAnimationsValues) {
         const QImage frame = shown.window.grab().toImage();
         testing::savePng(shown.window, "login-shimmer-" + std::to_string(i));
 
-        const qreal left = titleArea.left() + title.textLeft();
-        const qreal span = title.textWidth();
-        int dimmed = 0;
-        for (const QPoint& p : letters) {
-            const double s = ((p.x() + 0.5 - left) / span - phase) / ShimmerTitle::kBandWidth;
-            const double alpha = bandAlpha(s);
-            if (alpha < 0.6) ++dimmed;
-            EXPECT_TRUE(near(frame.pixelColor(p), mix(accent, text, alpha), 8))
-                << "phase " << phase << " at " << p.x() << "," << p.y() << ": " << frame.pixelColor(p).name().toStdString()
-                << " for " << mix(accent, text, alpha).name().toStdString();
-        }
-        EXPECT_GT(dimmed, 10) << "phase " << phase;
+        titles.push_back(frame.copy(titleArea));
+        EXPECT_LE(largestDifference(titles.back(), plainTitle(title, phase, surface)), 2) << "phase " << phase;
         for (const QPoint& p : symbol) {
-            EXPECT_TRUE(near(frame.pixelColor(p), mix(TessColors::primary().resolve(&key), surface, opacity), 3))
-                << "opacity " << opacity << " at " << p.x() << "," << p.y();
+            EXPECT_TRUE(near(frame.pixelColor(p), mix(tint, surface, opacity), 3))
+                << "opacity " << opacity << " at " << p.x() << "," << p.y() << ": "
+                << frame.pixelColor(p).name().toStdString();
         }
     }
+    // The band shows at the letters' edges, so the two phases differ.
+    EXPECT_NE(titles[0], titles[1]);
 }
 
 // Every paint a widget of the window gets, in the window's coordinates.

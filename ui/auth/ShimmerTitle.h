@@ -21,6 +21,7 @@ public:
     void setPhase(double phase);
     double phase() const { return phase_; }
     QString text() const { return text_; }
+    QFont font() const { return font_; }
     // Where the text lies across the widget: its left edge and its width, in which `phase` counts.
     qreal textLeft() const;
     qreal textWidth() const;
