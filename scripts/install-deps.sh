@@ -23,6 +23,8 @@ packages=(
   python3
   # the app lock's tests (a PAM stack made up per test), the desktop entry's check, the start-up benchmark
   libpam-wrapper libpamtest0-dev desktop-file-utils xvfb x11-utils
+  # the idle benchmark minimises the window on a bare X server as a window manager would
+  libxcb1-dev
   # libFuzzer targets (preset fuzz)
   clang libclang-rt-14-dev
 )

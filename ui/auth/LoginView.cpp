@@ -1,12 +1,11 @@
 #include "ui/auth/LoginView.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include "ui/auth/ShimmerTitle.h"
+#include "ui/design/FrameTicker.h"
 #include "ui/design/TapTarget.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessColors.h"
@@ -98,9 +97,7 @@ QWidget* LoginView::buildHeader() {
     column->setSpacing(12);
 
     key_ = new SymbolView(QStringLiteral("key.fill"), SymbolView::Side{40}, TessColors::primary());
-    auto* fade = new QGraphicsOpacityEffect(key_);
-    fade->setOpacity(keyPulseOpacity_);
-    key_->setGraphicsEffect(fade);
+    key_->setOpacity(keyPulseOpacity_);
     column->addWidget(key_, 0, Qt::AlignHCenter);
 
     title_ = new ShimmerTitle(QStringLiteral("Tessarin"), titleFont());
@@ -110,26 +107,7 @@ QWidget* LoginView::buildHeader() {
                                            Qt::AlignHCenter),
                       0, Qt::AlignHCenter);
 
-    // Linear, three seconds, forever: the shimmer jumps back to its start, the key fades back.
-    shimmer_ = new QVariantAnimation(this);
-    shimmer_->setStartValue(kShimmerStart);
-    shimmer_->setEndValue(kShimmerEnd);
-    shimmer_->setDuration(kAnimationMs);
-    shimmer_->setLoopCount(-1);
-    connect(shimmer_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        shimmerPhase_ = value.toDouble();
-        title_->setPhase(shimmerPhase_);
-    });
-    pulse_ = new QVariantAnimation(this);
-    pulse_->setStartValue(kPulseLow);
-    pulse_->setKeyValueAt(0.5, kPulseHigh);
-    pulse_->setEndValue(kPulseLow);
-    pulse_->setDuration(2 * kAnimationMs);
-    pulse_->setLoopCount(-1);
-    connect(pulse_, &QVariantAnimation::valueChanged, this, [this, fade](const QVariant& value) {
-        keyPulseOpacity_ = value.toDouble();
-        fade->setOpacity(keyPulseOpacity_);
-    });
+    ticker_ = new FrameTicker(this, [this](qint64 elapsedMs) { advance(elapsedMs); });
     return header;
 }
 
@@ -166,23 +144,41 @@ QWidget* LoginView::buildForm() {
     return form;
 }
 
-bool LoginView::animating() const {
-    return shimmer_->state() == QAbstractAnimation::Running && pulse_->state() == QAbstractAnimation::Running;
+// Linear, three seconds, forever: the shimmer jumps back to its start, the key fades back.
+double LoginView::shimmerPhaseAt(qint64 elapsedMs) {
+    const double cycle = static_cast<double>(elapsedMs % kAnimationMs) / kAnimationMs;
+    return kShimmerStart + (kShimmerEnd - kShimmerStart) * cycle;
 }
+
+double LoginView::keyPulseOpacityAt(qint64 elapsedMs) {
+    const double cycle = static_cast<double>(elapsedMs % (2 * kAnimationMs)) / kAnimationMs;
+    const double rise = cycle <= 1 ? cycle : 2 - cycle;
+    return kPulseLow + (kPulseHigh - kPulseLow) * rise;
+}
+
+void LoginView::advance(qint64 elapsedMs) {
+    shimmerPhase_ = shimmerPhaseAt(elapsedMs);
+    keyPulseOpacity_ = keyPulseOpacityAt(elapsedMs);
+    title_->setPhase(shimmerPhase_);
+    key_->setOpacity(keyPulseOpacity_);
+}
+
+bool LoginView::animating() const { return ticker_->isTicking(); }
 
 void LoginView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (event->spontaneous()) return;   // a window restored from minimised is not a new appearance
-    shimmer_->start();
-    pulse_->start();
+    // A window restored from minimised is not a new appearance: the animations just go on.
+    if (event->spontaneous()) return;
+    ticker_->restart();
+    advance(0);
+    ticker_->setWanted(true);
     store_.send(Feature::OnAppear{});
 }
 
 void LoginView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (event->spontaneous()) return;
-    shimmer_->stop();
-    pulse_->stop();
+    ticker_->setWanted(false);
 }
 
 }  // namespace tess

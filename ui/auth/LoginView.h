@@ -8,10 +8,9 @@
 #include "core/store/ScopedStore.h"
 #include "core/store/Subscription.h"
 
-class QVariantAnimation;
-
 namespace tess {
 
+class FrameTicker;
 class ShimmerTitle;
 class SymbolView;
 class TapTarget;
@@ -39,7 +38,11 @@ public:
 
     double shimmerPhase() const { return shimmerPhase_; }
     double keyPulseOpacity() const { return keyPulseOpacity_; }
+    // The header's animations advance (the screen is shown and on screen).
     bool animating() const;
+    // The two values `elapsedMs` into the animations.
+    static double shimmerPhaseAt(qint64 elapsedMs);
+    static double keyPulseOpacityAt(qint64 elapsedMs);
 
     // The parts a test looks at.
     TessTextField* usernameField() const { return usernameField_; }
@@ -48,6 +51,8 @@ public:
     TessErrorBanner* errorBanner() const { return banner_; }
     TessButton* signInButton() const { return signInButton_; }
     TapTarget* registerLink() const { return registerLink_; }
+    ShimmerTitle* title() const { return title_; }
+    SymbolView* key() const { return key_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -56,13 +61,13 @@ protected:
 private:
     QWidget* buildHeader();
     QWidget* buildForm();
+    void advance(qint64 elapsedMs);
 
     FeatureStore store_;
     std::vector<Subscription> subscriptions_;
     double shimmerPhase_ = kShimmerStart;
     double keyPulseOpacity_ = kPulseLow;
-    QVariantAnimation* shimmer_ = nullptr;
-    QVariantAnimation* pulse_ = nullptr;
+    FrameTicker* ticker_ = nullptr;
 
     SymbolView* key_ = nullptr;
     ShimmerTitle* title_ = nullptr;

@@ -14,9 +14,25 @@ ShimmerTitle::ShimmerTitle(const QString& text, const QFont& font, QWidget* pare
     setAccessibleName(text);
 }
 
+qreal ShimmerTitle::textWidth() const { return QFontMetricsF(font_).horizontalAdvance(text_); }
+
+qreal ShimmerTitle::textLeft() const { return (width() - textWidth()) / 2; }
+
+// Beyond both ends of the band the end colour continues, so while the band misses the widget
+// every letter is the accent colour whatever the phase.
+bool ShimmerTitle::bandCrossesTitle(double phase) const {
+    const qreal span = textWidth();
+    if (span <= 0) return false;
+    const qreal start = textLeft() + phase * span;
+    const qreal end = textLeft() + (phase + kBandWidth) * span;
+    return end > 0 && start < width();
+}
+
 void ShimmerTitle::setPhase(double phase) {
+    if (phase == phase_) return;
+    const bool changes = bandCrossesTitle(phase_) || bandCrossesTitle(phase);
     phase_ = phase;
-    update();
+    if (changes) update();
 }
 
 QSize ShimmerTitle::sizeHint() const {
@@ -24,30 +40,58 @@ QSize ShimmerTitle::sizeHint() const {
     return QSizeF(metrics.horizontalAdvance(text_) + 2, metrics.height()).toSize();
 }
 
-void ShimmerTitle::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QFontMetricsF metrics(font_);
-    const qreal textWidth = metrics.horizontalAdvance(text_);
-    const qreal left = (width() - textWidth) / 2;
-    const qreal baseline = (height() - metrics.height()) / 2 + metrics.ascent();
-    QPainterPath letters;
-    letters.addText(QPointF(left, baseline), font_, text_);
-    painter.fillPath(letters, TessColors::onSurface().resolve(this));
+void ShimmerTitle::drawLetters(qreal ratio, const QColor& colour) {
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (coverage_.size() != pixels || coverage_.devicePixelRatio() != ratio) {
+        coverage_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        coverage_.setDevicePixelRatio(ratio);
+        coverage_.fill(Qt::transparent);
+        const QFontMetricsF metrics(font_);
+        const qreal baseline = (height() - metrics.height()) / 2 + metrics.ascent();
+        QPainterPath path;
+        path.addText(QPointF(textLeft(), baseline), font_, text_);
+        QPainter painter(&coverage_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(path, Qt::white);
+        lettersColour_ = QColor();
+    }
+    if (colour == lettersColour_) return;
+    letters_ = coverage_;
+    QPainter painter(&letters_);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(rect(), colour);
+    lettersColour_ = colour;
+}
 
-    // Five even stops; beyond both ends the end colours continue.
+void ShimmerTitle::paintEvent(QPaintEvent*) {
+    drawLetters(devicePixelRatioF(), TessColors::onSurface().resolve(this));
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), letters_);
+
+    // Five even stops, laid through the letters' coverage.
     const QColor accent = TessColors::primary().resolve(this);
     QColor dim = accent;
-    dim.setAlphaF(accent.alphaF() * 0.3);
+    dim.setAlphaF(accent.alphaF() * 0.3f);
+    const qreal left = textLeft();
+    const qreal span = textWidth();
     const qreal y = height() / 2.0;
-    QLinearGradient gradient(QPointF(left + phase_ * textWidth, y), QPointF(left + (phase_ + 0.6) * textWidth, y));
+    QLinearGradient gradient(QPointF(left + phase_ * span, y), QPointF(left + (phase_ + kBandWidth) * span, y));
     gradient.setSpread(QGradient::PadSpread);
     gradient.setColorAt(0.0, accent);
     gradient.setColorAt(0.25, dim);
     gradient.setColorAt(0.5, accent);
     gradient.setColorAt(0.75, dim);
     gradient.setColorAt(1.0, accent);
-    painter.fillPath(letters, gradient);
+    if (frame_.size() != coverage_.size()) frame_ = QImage(coverage_.size(), QImage::Format_ARGB32_Premultiplied);
+    frame_.setDevicePixelRatio(coverage_.devicePixelRatio());
+    {
+        QPainter band(&frame_);
+        band.setCompositionMode(QPainter::CompositionMode_Source);
+        band.fillRect(rect(), gradient);
+        band.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        band.drawImage(QPointF(0, 0), coverage_);
+    }
+    painter.drawImage(QPointF(0, 0), frame_);
 }
 
 }  // namespace tess

@@ -3,27 +3,29 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "ui/design/FrameTicker.h"
+
 namespace tess {
 namespace {
 constexpr int kSpokes = 12;
+constexpr int kStepMs = 1000 / kSpokes;
 }
 
-ActivitySpinner::ActivitySpinner(QWidget* owner) : QObject(owner), owner_(owner) {
-    timer_.setInterval(1000 / kSpokes);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        phase_ = (phase_ + 1) % kSpokes;
-        owner_->update();
-    });
+ActivitySpinner::ActivitySpinner(QWidget* owner)
+    : QObject(owner), owner_(owner), ticker_(new FrameTicker(owner, [this](qint64 elapsedMs) {
+          const int phase = static_cast<int>((elapsedMs / kStepMs) % kSpokes);
+          if (phase == phase_) return;
+          phase_ = phase;
+          owner_->update();
+      }, kStepMs)) {
+    ticker_->setParent(this);   // its ticks reach the spinner only while the spinner lives
 }
 
-void ActivitySpinner::setRunning(bool running) {
-    if (running == timer_.isActive()) return;
-    if (running) {
-        timer_.start();
-    } else {
-        timer_.stop();
-    }
-}
+void ActivitySpinner::setRunning(bool running) { ticker_->setWanted(running); }
+
+bool ActivitySpinner::isRunning() const { return ticker_->isWanted(); }
+
+bool ActivitySpinner::isTicking() const { return ticker_->isTicking(); }
 
 void ActivitySpinner::paint(QPainter& painter, const QPointF& centre, qreal scale, const QColor& tint) const {
     const qreal radius = kDiameter / 2 * scale;

@@ -3,15 +3,16 @@
 #include <QColor>
 #include <QObject>
 #include <QPointF>
-#include <QTimer>
 
 class QPainter;
 class QWidget;
 
 namespace tess {
 
+class FrameTicker;
+
 // The circular progress spinner: twelve spokes whose brightness runs round. It animates the
-// widget it belongs to while running; the phase is purely visual.
+// widget it belongs to while running and that widget is on screen; the phase is purely visual.
 class ActivitySpinner : public QObject {
     Q_OBJECT
 
@@ -21,12 +22,14 @@ public:
     explicit ActivitySpinner(QWidget* owner);
 
     void setRunning(bool running);
-    bool isRunning() const { return timer_.isActive(); }
+    bool isRunning() const;
+    // Running and on screen: the spokes move.
+    bool isTicking() const;
     void paint(QPainter& painter, const QPointF& centre, qreal scale, const QColor& tint) const;
 
 private:
     QWidget* owner_;
-    QTimer timer_;
+    FrameTicker* ticker_;
     int phase_ = 0;
 };
 

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "ui/design/SystemSymbol.h"
 
 namespace tess {
 
@@ -43,12 +42,19 @@ void SymbolView::setTint(TessColor tint) {
     update();
 }
 
+void SymbolView::setOpacity(qreal opacity) {
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    update();
+}
+
 QSize SymbolView::sizeHint() const { return {side_, side_}; }
 
 void SymbolView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    SystemSymbol::paint(painter, QRectF(rect()), name_, tint_.resolve(this));
+    painter.setOpacity(opacity_);
+    pictures_.paint(painter, QRectF(rect()), name_, tint_.resolve(this));
 }
 
 }  // namespace tess

@@ -5,11 +5,13 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/design/SymbolPictureCache.h"
 #include "ui/design/TessColor.h"
 
 namespace tess {
 
-// One symbol of the icon set at a fixed size, tinted with a palette colour resolved when drawn.
+// One symbol of the icon set at a fixed size, tinted with a palette colour resolved when drawn. Its
+// picture is made once per tint and pixel ratio, so drawing it again (a pulse) stays cheap.
 class SymbolView : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +28,9 @@ public:
 
     void setSymbol(const QString& name);
     void setTint(TessColor tint);
+    // How opaque the symbol is drawn, 0 to 1.
+    void setOpacity(qreal opacity);
+    qreal opacity() const { return opacity_; }
     QString symbol() const { return name_; }
 
     QSize sizeHint() const override;
@@ -37,6 +42,8 @@ private:
     QString name_;
     int side_;
     TessColor tint_;
+    qreal opacity_ = 1.0;
+    SymbolPictureCache pictures_;
 };
 
 }  // namespace tess
