@@ -23,6 +23,8 @@ packages=(
   python3
   # the app lock's tests (a PAM stack made up per test), the desktop entry's check, the start-up benchmark
   libpam-wrapper libpamtest0-dev desktop-file-utils xvfb x11-utils
+  # the keyboard's tests on a private X server type through XTEST from a small client of our own
+  libxtst-dev
   # libFuzzer targets (preset fuzz)
   clang libclang-rt-14-dev
 )
