@@ -1,14 +1,18 @@
 // Types on the X server named by DISPLAY as a keyboard would, through the XTEST extension: each
 // argument is either a key's name ("Tab", "Return") or plain text of lower-case letters and digits,
-// typed one key at a time to whichever window has the keyboard. Ends 0 once every key went out.
+// typed one key at a time to whichever window has the keyboard. With --focus, the window of that
+// id gets the keyboard first, as a window manager gives it to a window that has just appeared (a
+// bare X server has none). Ends 0 once every key went out.
 //
-//   tess_x_typist ada Tab s3cret Return
+//   tess_x_typist [--focus <window id>] ada Tab s3cret Return
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -55,7 +59,20 @@ int main(int argc, char* argv[]) {
         std::fputs("tess_x_typist: the server has no XTEST\n", stderr);
         return 2;
     }
-    for (int i = 1; i < argc; ++i) {
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--focus") == 0) {
+        const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+        XSetInputFocus(display.get(), window, RevertToParent, CurrentTime);
+        XSync(display.get(), False);
+        first = 3;
+    }
+    // Where the keys go, for a test that finds them lost.
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display.get(), &focus, &revert);
+    std::fprintf(stderr, "tess_x_typist: the keyboard's focus is %s\n",
+                 focus == PointerRoot ? "under the pointer" : focus == None ? "nowhere" : "a window");
+    for (int i = first; i < argc; ++i) {
         if (!type(display.get(), argv[i])) {
             std::fprintf(stderr, "tess_x_typist: cannot type \"%s\"\n", argv[i]);
             return 2;
