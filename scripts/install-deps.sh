@@ -25,6 +25,8 @@ packages=(
   libpam-wrapper libpamtest0-dev desktop-file-utils xvfb x11-utils
   # the idle benchmark minimises the window on a bare X server as a window manager would
   libxcb1-dev
+  # the keyboard's tests on a private X server type through XTEST from a small client of our own
+  libxtst-dev
   # libFuzzer targets (preset fuzz)
   clang libclang-rt-14-dev
 )

@@ -65,6 +65,7 @@ std::unique_ptr<QWidget> ChatTabView::buildContent() {
 
     field_ = new TessTextField(tr("Stream URL or token"), TextBinding{streamURL_, [this](const QString& text) { streamURL_ = text; }},
                                false, KeyboardType::asciiCapable, Autocapitalization::never, SubmitLabel::done);
+    field_->setOnSubmit([this] { join(); });
     column->addWidget(field_);
 
     errorBanner_ = new TessErrorBanner(QString());

@@ -20,6 +20,8 @@
 #include "ui/design/FormLayout.h"
 #include "ui/design/ActivityIndicator.h"
 #include "ui/design/QRScannerSheet.h"
+#include "ui/design/BarTextButton.h"
+#include "ui/design/SheetWindow.h"
 #include "ui/design/ScrollPage.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessColors.h"
@@ -323,6 +325,7 @@ void DashboardView::openCompose() {
             }});
     composeSheet_ = new SheetDialog(content, SheetDialog::Button{QStringLiteral("Cancel"), [this] { closeCompose(); }},
                                     [this] { showingCompose_ = false; }, this);
+    SheetWindow::escapeTaps(*composeSheet_, *composeSheet_->button());
     composeSheet_->present();
 }
 

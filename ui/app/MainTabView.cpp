@@ -14,8 +14,10 @@
 #include "ui/app/SheetDialog.h"
 #include "ui/app/TabBar.h"
 #include "ui/design/BarTextButton.h"
+#include "ui/design/FirstFocus.h"
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/ScreenBar.h"
+#include "ui/design/SheetWindow.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessColors.h"
 #include "ui/notes/NoteComposeView.h"
@@ -124,7 +126,11 @@ void MainTabView::showTab(Tab tab) {
     const bool changed = pages_->currentIndex() != index;
     pages_->setCurrentIndex(index);
     tabBar_->setSelected(index);
-    if (changed && tab == Tab::notes && isVisible()) dashboard_->appear();
+    if (changed && isVisible()) {
+        if (tab == Tab::notes) dashboard_->appear();
+        // A page with a field starts there; any other leaves the focus where it was.
+        FirstFocus::give(*pages_->currentWidget(), FirstFocus::Fallback::none);
+    }
 }
 
 void MainTabView::showEvent(QShowEvent* event) {
@@ -255,6 +261,8 @@ void MainTabView::present(Sheet which, QWidget* content, ScreenBar* ownBar, cons
     auto* dialog = new SheetDialog(content, std::move(sheetButton), [this, action = std::move(onSwipe)] { send(action); },
                                    this);
     presented = Presented{dialog, ownBar ? barButton : dialog->button()};
+    // Escape means Cancel where the sheet has one; a Done or Close sheet is swiped away instead.
+    if (button == QStringLiteral("Cancel")) SheetWindow::escapeTaps(*dialog, *presented.button);
     dialog->present();
 }
 

@@ -7,6 +7,7 @@
 #include "ui/app/MainTabView.h"
 #include "ui/app/SheetDialog.h"
 #include "ui/app/SplashView.h"
+#include "ui/design/FirstFocus.h"
 
 namespace tess {
 
@@ -58,6 +59,8 @@ void RootView::showCase(std::size_t index) {
         old->deleteLater();
     }
     screen_ = makeScreen(index);
+    // Typing goes to the new screen's first field at once, also after a sign-out.
+    FirstFocus::follow(*screen_, FirstFocus::Fallback::none);
     layout()->addWidget(screen_);
     screen_->show();
 }

@@ -2,12 +2,19 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 
+#include "ui/design/FirstFocus.h"
 #include "ui/design/ScreenBar.h"
+#include "ui/design/TapTarget.h"
 
 namespace tess {
 
 void SheetWindow::attach(QDialog& sheet, QWidget& screen) { new SheetWindow(sheet, screen); }
+
+void SheetWindow::escapeTaps(QDialog& sheet, TapTarget& cancel) {
+    if (auto* window = sheet.findChild<SheetWindow*>(QString(), Qt::FindDirectChildrenOnly)) window->cancel_ = &cancel;
+}
 
 SheetWindow::SheetWindow(QDialog& sheet, QWidget& screen) : QObject(&sheet), sheet_(sheet), screen_(&screen) {
     // A dialog made with a parent is transient for that parent's window.
@@ -16,6 +23,7 @@ SheetWindow::SheetWindow(QDialog& sheet, QWidget& screen) : QObject(&sheet), she
     if (owner_) owner_->installEventFilter(this);
     connect(&screen, &QWidget::windowTitleChanged, this, [this] { retitle(); });
     retitle();
+    FirstFocus::follow(screen, FirstFocus::Fallback::screen);
 }
 
 void SheetWindow::retitle() {
@@ -37,6 +45,17 @@ bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &sheet_ && type == QEvent::Show) {
         retitle();
         cover();
+        // Opened from the window in use, the sheet is the one the keyboard reaches next.
+        if (owner_ && owner_->isActiveWindow() && !event->spontaneous()) {
+            QMetaObject::invokeMethod(
+                this, [this] { if (sheet_.isVisible()) sheet_.activateWindow(); }, Qt::QueuedConnection);
+        }
+    } else if (watched == &sheet_ && type == QEvent::KeyPress && cancel_) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            cancel_->tap();
+            return true;
+        }
     } else if (watched == owner_ && (type == QEvent::Move || type == QEvent::Resize) && sheet_.isVisible()) {
         cover();
     }

@@ -87,6 +87,8 @@ QWidget* StreamCreateView::buildForm() {
                                                     store_.send(Binding::set(&State::title, text.toStdString()));
                                                 }},
                                     false, KeyboardType::standard, Autocapitalization::sentences, SubmitLabel::done, form);
+    // The form's one line of text: its return key creates, as the button does.
+    titleField_->setOnSubmit([this] { store_.send(Feature::CreateTapped{}); });
     layout->addWidget(titleField_);
 
     auto* mode = new QWidget(form);

@@ -185,6 +185,7 @@ void StreamsTabView::showCreateSheet(bool shown) {
     createSheet_ = makeSheet(createView_, [this] {
         if (store_.isPresent() && store_.state().showingCreate) store_.send(Binding::set(&State::showingCreate, false));
     });
+    SheetWindow::escapeTaps(*createSheet_, *cancel_);
     createSheet_->setWindowTitle(QStringLiteral("New Stream"));
     createSheet_->show();
 }
