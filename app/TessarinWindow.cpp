@@ -4,6 +4,7 @@ namespace tess {
 
 TessarinWindow::TessarinWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Tessarin"));
+    setMinimumSize(kMinimumSize);
     resize(kSize);
 }
 

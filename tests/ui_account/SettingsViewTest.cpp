@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -197,6 +200,62 @@ TEST(SettingsView, TheLargestCountsAndLongNamesStayInsideTheList) {
         EXPECT_EQ(picture.pixelColor(right - 8, y), TessColors::surface().resolve(screen.view.get()));
         screen.png(std::string("settings-") + row.name);
     }
+}
+
+// How many pixels of `picture` within `band` stand apart from the `ground` colour: ink.
+int inkIn(const QImage& picture, const QRect& band, const QColor& ground) {
+    int ink = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                    std::abs(c.blue() - ground.blue()) > 96) {
+                ++ink;
+            }
+        }
+    }
+    return ink;
+}
+
+// A value too long for its row wraps, and the row grows to all of its lines: the last line's
+// underscores, drawn under its baseline, are all there, as a label of the text's own height draws them.
+TEST(SettingsView, WrappedValuesAreDrawnWhole) {
+    State s = account(SubscriptionInfo{SubscriptionTier::pro, "active", "2026-02-01"}, true, "tk_0123456789abcdef", 3);
+    s.username = "night_owl_of_the_early_shift_north_wing_";
+    s.teamName = "the_night_shift_of_the_north_western_region_";
+    Screen screen(s, Dependencies::test(), UserDefaults::inMemory(), std::make_shared<testing::RecordingPasteboard>());
+    screen.show();
+    const QImage picture = screen.view->grab().toImage();
+    const QColor ground = TessColors::surfaceVariant().resolve(screen.view.get());
+    const QFontMetricsF metrics(TessFont::code());
+    const struct {
+        const char* name;
+        const TextLabel* label;
+    } rows[] = {{"username", screen.view->rows().username}, {"team", screen.view->rows().teamValue}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TextLabel& label = *row.label;
+        const int lines = static_cast<int>(label.lines().size());
+        ASSERT_GE(lines, 2) << "the value wraps";
+        EXPECT_GE(label.height(), static_cast<int>(std::ceil(lines * metrics.lineSpacing())));
+        EXPECT_EQ(label.height(), label.heightForWidth(label.width()));
+
+        // The band under the last line's baseline, in the screen's picture and in a label of its own.
+        const int top = std::max(0, (label.height() - label.heightForWidth(label.width())) / 2);
+        const int baseline = top + static_cast<int>((lines - 1) * metrics.lineSpacing() + metrics.ascent());
+        const QRect band(0, baseline + 1, label.width(), static_cast<int>(std::ceil(metrics.descent())) + 3);
+        const QPoint at = label.mapTo(screen.view.get(), QPoint(0, 0));
+        TextLabel alone(label.text(), TessFont::code(), TessColors::onSurface(), Qt::AlignRight | Qt::AlignTop);
+        alone.resize(label.width(), label.heightForWidth(label.width()) + 8);
+        QImage reference(alone.size() * picture.devicePixelRatio(), QImage::Format_ARGB32);
+        reference.setDevicePixelRatio(picture.devicePixelRatio());
+        reference.fill(ground);
+        alone.render(&reference, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int expected = inkIn(reference, band, ground);
+        EXPECT_GT(expected, 0) << "the last line has underscores";
+        EXPECT_GE(inkIn(picture, band.translated(at), ground), expected) << "they are drawn in the row";
+    }
+    screen.png("settings-wrapped-values");
 }
 
 TEST(SettingsView, ControlsSendTheirActionsAndTheKeyIsCopiedWholeAndSecret) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,11 @@
 #include "tests/ui_notes/ScreenPump.h"
 #include "tests/ui_root/ShellFakes.h"
 #include "ui/app/AppLockView.h"
+#include "ui/app/ActionCard.h"
 #include "ui/app/AuthFlowView.h"
+#include "ui/app/CardButton.h"
+#include "ui/app/DashboardView.h"
+#include "ui/app/MainTabView.h"
 #include "ui/app/RootView.h"
 #include "ui/design/TessColors.h"
 
@@ -189,6 +194,87 @@ TEST(TessarinApp, ALaterStartsLinkComesThroughTheGateUnchanged) {
     ASSERT_EQ(testing::forwardFromAnotherStart(folder.path(), InstanceGate::openMessage(link)), InstanceGate::Forwarded::handedOver);
     ASSERT_TRUE(testing::spinUntil([&] { return app.log.count<AppFeature::HandleURL>() == 1; }));
     EXPECT_EQ(app.log.all<AppFeature::HandleURL>()[0].url, link);
+}
+
+// Where `control` can be brought into view in `window`: each widget above it holds it whole, but
+// for a scroll area's page, which holds it within the area's width and is scrolled to it. An empty
+// text when it can; otherwise which widget cuts it off.
+std::string unreachable(const QWidget& window, const QWidget& control) {
+    QRect at(QPoint(0, 0), control.size());
+    for (const QWidget* inner = &control; inner != &window; inner = inner->parentWidget()) {
+        const QWidget* parent = inner->parentWidget();
+        if (parent == nullptr) return "not in the window";
+        const auto* scroll = qobject_cast<const QScrollArea*>(parent->parentWidget());
+        if (scroll != nullptr && scroll->viewport() == parent && scroll->widget() == inner) {
+            if (!QRect(0, 0, parent->width(), inner->height()).contains(at)) return "past the page's width";
+            at = QRect(at.x(), 0, at.width(), std::min(at.height(), parent->height()));
+            continue;
+        }
+        at.translate(inner->pos());
+        if (!parent->rect().contains(at)) return std::string("cut off by ") + parent->metaObject()->className();
+    }
+    return {};
+}
+
+// Every control a user can reach by keyboard or pointer on the window's screen now.
+void expectEveryControlReachable(const QWidget& window, const std::string& screen) {
+    SCOPED_TRACE(screen);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    int controls = 0;
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window) || (widget->focusPolicy() & Qt::TabFocus) == 0) continue;
+        ++controls;
+        const std::string name = widget->accessibleName().isEmpty() ? widget->metaObject()->className()
+                                                                     : widget->accessibleName().toStdString();
+        EXPECT_EQ(unreachable(window, *widget), "") << name << " at " << widget->mapTo(&window, QPoint(0, 0)).x() << ","
+                                                   << widget->mapTo(&window, QPoint(0, 0)).y() << " "
+                                                   << widget->width() << "x" << widget->height();
+    }
+    EXPECT_GT(controls, 0);
+}
+
+// At the smallest size the window takes, every screen keeps each of its controls in view or a
+// scroll away.
+TEST(TessarinApp, AtItsSmallestEveryScreensControlsCanBeReached) {
+    App app(/*lockSwitch=*/true);
+    app.start();
+    TessarinWindow& window = app.app->window();
+    EXPECT_EQ(window.minimumSize(), TessarinWindow::kMinimumSize);
+    window.resize(QSize(1, 1));
+    QApplication::processEvents();
+    ASSERT_EQ(window.size(), TessarinWindow::kMinimumSize) << "no smaller than its least";
+    expectEveryControlReachable(window, "sign-in");
+    testing::savePng(window, "app-window-smallest-sign-in");
+
+    app.signIn();
+    using Tab = MainTabFeature::State::Tab;
+    const struct {
+        Tab tab;
+        const char* name;
+    } tabs[] = {{Tab::notes, "dashboard"}, {Tab::chat, "chat"}, {Tab::streams, "streams"}, {Tab::settings, "settings"}};
+    for (const auto& tab : tabs) {
+        app.app->store().send(
+            AppFeature::Authenticated{MainTabFeature::Binding::set(&MainTabFeature::State::selectedTab, tab.tab)});
+        expectEveryControlReachable(window, tab.name);
+        testing::savePng(window, std::string("app-window-smallest-") + tab.name);
+        if (tab.tab != Tab::notes) continue;
+        // The ones that were out of reach before the window had a least size.
+        auto* tabView = window.findChild<MainTabView*>();
+        ASSERT_NE(tabView, nullptr);
+        const DashboardView* dashboard = tabView->dashboard();
+        for (const QWidget* control : std::initializer_list<const QWidget*>{
+                 dashboard->syncButton(), dashboard->qrButton(), dashboard->newNoteCard(), dashboard->newStreamCard()}) {
+            EXPECT_TRUE(control->isVisibleTo(&window));
+            EXPECT_EQ(unreachable(window, *control), "") << control->accessibleName().toStdString();
+        }
+    }
+
+    app.minimise();
+    app.restore();
+    ASSERT_NE(app.app->lock().lockView(), nullptr);
+    expectEveryControlReachable(window, "lock");
+    testing::savePng(window, "app-window-smallest-lock");
 }
 
 }  // namespace

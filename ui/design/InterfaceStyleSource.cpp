@@ -60,6 +60,8 @@ InterfaceStyleSource::InterfaceStyleSource(QObject* parent) : QObject(parent) {
 void InterfaceStyleSource::askPortal() {
     SessionBus::whenKnown(this, [this](bool connected) {
         if (!connected) return;
+        // QtDBus matches the slot's parameters by their types' names, known once registered.
+        qRegisterMetaType<QDBusVariant>();
         // From any sender: naming the portal would make QtDBus look its owner up while we wait.
         QDBusConnection::sessionBus().connect(QString(), kPortalPath, kPortalInterface, QStringLiteral("SettingChanged"),
                                               this, SLOT(portalSettingChanged(QString, QString, QDBusVariant)));

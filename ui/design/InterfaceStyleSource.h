@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusVariant>
 #include <QObject>
 #include <QPalette>
 #include <QVariant>
@@ -8,7 +9,6 @@
 
 #include "core/design/InterfaceStyle.h"
 
-class QDBusVariant;
 class QWidget;
 
 namespace tess {
@@ -48,6 +48,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
+    // QtDBus finds the slot by its parameters' types: complete here, so that the meta-object knows them.
     void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:

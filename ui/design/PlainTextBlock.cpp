@@ -122,7 +122,16 @@ qreal PlainTextBlock::height() const {
         lines += std::ceil(static_cast<qreal>(progress_->plain.size() - progress_->next) * std::max<qreal>(lines, 1) / done);
         if (progress_->maxLines > 0) lines = std::min(lines, static_cast<qreal>(progress_->maxLines));
     }
-    return QFontMetricsF(font_).lineSpacing() * lines;
+    const QFontMetricsF metrics(font_);
+    qreal overhang = 0;
+    if (!progress_ && !lines_.isEmpty()) {
+        // Room for what the last line draws below its row: some fonts put the underscore under
+        // their descent. Each line is centred in a row of the line spacing, as paint() draws it.
+        const qreal baseline = (metrics.lineSpacing() - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
+        const qreal inkBottom = baseline + metrics.tightBoundingRect(lines_.back()).bottom();
+        overhang = std::max<qreal>(0, std::ceil(inkBottom - metrics.lineSpacing()));
+    }
+    return metrics.lineSpacing() * lines + overhang;
 }
 
 qreal PlainTextBlock::widestLine() const {
@@ -146,8 +155,10 @@ void PlainTextBlock::paint(QPainter& painter, const QPointF& topLeft, Qt::Alignm
     painter.setFont(font_);
     for (qsizetype i = first; i < last; ++i) {
         const QRectF row(topLeft.x(), topLeft.y() + spacing * static_cast<qreal>(i), width_, spacing);
-        // drawText with a rectangle and flags treats the text as plain characters.
-        painter.drawText(row, static_cast<int>(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), lines_[i]);
+        // drawText with a rectangle and flags treats the text as plain characters. Not clipped to
+        // the row: what a glyph draws below the descent stays, as height() leaves room for it.
+        painter.drawText(row, static_cast<int>(horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip),
+                         lines_[i]);
     }
     painter.restore();
 }
