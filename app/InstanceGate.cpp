@@ -33,9 +33,9 @@ namespace {
 constexpr std::string_view kOpenVerb = "open ";
 constexpr std::string_view kActivate = "activate";
 constexpr const char* kSocketName = "tessarin.socket";
-// How often a later start tries again to connect while the instance's queue is full, and to take
-// the start lock while another start holds it: neither tells when it comes free.
-constexpr std::chrono::milliseconds kConnectRetry{20};
+// How often a later start tries again to take the start lock while another start holds it: the
+// lock does not tell when it comes free.
+constexpr std::chrono::milliseconds kLockRetry{20};
 
 using Clock = std::chrono::steady_clock;
 
@@ -74,20 +74,6 @@ sockaddr_un addressOf(const fs::path& socket) {
     return address;
 }
 
-enum class Connected { yes, refused, busy };
-
-// A nonblocking connect to a local socket fails with EAGAIN while the listener's queue is full;
-// room comes only as it accepts, which nothing signals, so it is asked again until the deadline.
-Connected connectBefore(int fd, const sockaddr_un& address, Clock::time_point deadline) {
-    for (;;) {
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return Connected::yes;
-        if (errno != EAGAIN) return Connected::refused;
-        const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero()) return Connected::busy;
-        std::this_thread::sleep_for(std::min<Clock::duration>(left, kConnectRetry));
-    }
-}
-
 // Whether the instance took the message: its one byte, before the deadline. Shutting the
 // writing side down ends the frame for it.
 bool takenBefore(int fd, Clock::time_point deadline) {
@@ -124,7 +110,7 @@ public:
             if (errno != EWOULDBLOCK) fail("cannot take the start lock", socket.string() + ".lock");
             const auto left = deadline - Clock::now();
             if (left <= Clock::duration::zero()) return;
-            std::this_thread::sleep_for(std::min<Clock::duration>(left, kConnectRetry));
+            std::this_thread::sleep_for(std::min<Clock::duration>(left, kLockRetry));
         }
     }
 
@@ -180,14 +166,11 @@ InstanceGate::Forwarded InstanceGate::forward(std::string_view message) {
     if (fd.get() < 0) throw std::runtime_error(std::string("the instance socket cannot be opened: ") + std::strerror(errno));
     // Without the start lock another start may be about to listen: this one must not.
     const Forwarded nobody = startLock_ && startLock_->held() ? Forwarded::nobodyListens : Forwarded::noAnswer;
-    switch (connectBefore(fd.get(), addressOf(socketPath_), deadline)) {
-        case Connected::refused:
-            return nobody;
-        case Connected::busy:
-            return Forwarded::noAnswer;
-        case Connected::yes:
-            break;
-    }
+    // A full queue is asked again until the deadline: the instance is there but does not accept.
+    const sockaddr_un address = addressOf(socketPath_);
+    const int refused = connectLocalBefore(fd.get(), address, sizeof address, deadline);
+    if (refused == EAGAIN) return Forwarded::noAnswer;
+    if (refused != 0) return nobody;
     // The folder is ours alone; this only guards against a folder that changed hands.
     if (!peerIsThisUser(fd.get())) return nobody;
     // Someone listens: a message it does not take must not make this start a second instance.
