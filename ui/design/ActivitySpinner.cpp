@@ -13,7 +13,8 @@ constexpr int kStepMs = 1000 / kSpokes;
 
 ActivitySpinner::ActivitySpinner(QWidget* owner)
     : QObject(owner), owner_(owner), ticker_(new FrameTicker(owner, [this](qint64 elapsedMs) {
-          const int phase = static_cast<int>((elapsedMs / kStepMs) % kSpokes);
+          // Rounded: a tick that comes a little early still takes the step it is for.
+          const int phase = static_cast<int>(((elapsedMs + kStepMs / 2) / kStepMs) % kSpokes);
           if (phase == phase_) return;
           phase_ = phase;
           owner_->update();
