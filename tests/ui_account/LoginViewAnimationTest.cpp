@@ -242,20 +242,24 @@ TEST(LoginViewAnimation, StopsWhileTheWindowIsMinimisedOrHiddenAndGoesOnWhenShow
         EXPECT_FALSE(shown.view.animating());
         const double phase = shown.view.shimmerPhase();
         const double opacity = shown.view.keyPulseOpacity();
-        const QImage before = shown.window.grab().toImage();
+        // The header alone: the first field's cursor blinks on its own.
+        const auto header = [&] {
+            return std::pair{shown.view.title()->grab().toImage(), shown.view.key()->grab().toImage()};
+        };
+        const auto before = header();
         testing::spinFor(500ms);
         EXPECT_EQ(shown.view.shimmerPhase(), phase);
         EXPECT_EQ(shown.view.keyPulseOpacity(), opacity);
-        EXPECT_EQ(shown.window.grab().toImage(), before);
+        EXPECT_EQ(header(), before);
 
         away.back(shown.window);
         QApplication::processEvents();
         EXPECT_TRUE(shown.view.animating());
-        const QImage back = shown.window.grab().toImage();
+        const auto back = header();
         const double shownPhase = shown.view.shimmerPhase();
         ASSERT_TRUE(testing::spinUntil([&] { return shown.view.shimmerPhase() != shownPhase; }, 30s));
         ASSERT_TRUE(shown.phaseBetween(-0.2, 0.4));
-        EXPECT_NE(shown.window.grab().toImage(), back);
+        EXPECT_NE(header(), back);
     }
 }
 
