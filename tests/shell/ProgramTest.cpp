@@ -175,7 +175,10 @@ TEST(Program, WithTooFewDescriptorsAStartSaysWhatItCannotOpenAndExits1) {
     ASSERT_FALSE(refused.empty());
     for (const ProgramRun& run : refused) {
         EXPECT_NE(run.exitCode, -1) << "it did not end by itself: " << run.err;
-        EXPECT_NE(run.err.find("Too many open files"), std::string::npos) << run.err;
+        // The dynamic loader, refused before main, gives the error's number instead of its text.
+        const bool saysWhy = run.err.find("Too many open files") != std::string::npos ||
+                             run.err.find("Error 24") != std::string::npos;
+        EXPECT_TRUE(saysWhy) << run.err;
     }
     EXPECT_EQ(refused.back().exitCode, 1);
     EXPECT_EQ(refused.back().err, "tessarin: cannot check for a running tessarin: the instance socket cannot be opened: Too many open files\n");
