@@ -107,7 +107,9 @@ QWidget* LoginView::buildHeader() {
                                            Qt::AlignHCenter),
                       0, Qt::AlignHCenter);
 
-    ticker_ = new FrameTicker(this, [this](qint64 elapsedMs) { advance(elapsedMs); });
+    // Two slow three-second loops look as smooth at 30 frames a second, at half the cost of an
+    // idle screen that is on show for as long as nobody signs in.
+    ticker_ = new FrameTicker(this, [this](qint64 elapsedMs) { advance(elapsedMs); }, kHeaderFrameIntervalMs);
     return header;
 }
 

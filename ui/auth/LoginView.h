@@ -32,6 +32,7 @@ public:
     static constexpr double kPulseLow = 0.3;
     static constexpr double kPulseHigh = 1.0;
     static constexpr int kAnimationMs = 3000;
+    static constexpr int kHeaderFrameIntervalMs = 33;
 
     explicit LoginView(FeatureStore store, QWidget* parent = nullptr);
     ~LoginView() override;
