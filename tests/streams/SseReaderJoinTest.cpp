@@ -39,28 +39,11 @@ ServiceSession sessionTo(const test::TestService& service) {
     return sessionTo(service.origin(), test::TestPki::shared().rsa().intermediateSpki);
 }
 
-struct JoinRun {
-    std::vector<std::string> reports;
-    std::vector<double> waits;
-};
+using JoinRun = test::WaitedRun;
 
-// Runs the reader on this thread with a fake clock: every wait is recorded and passes at once,
-// and the run is stopped in the wait after `tries` failed joins, as a screen going away would.
+// The run is stopped in the wait after `tries` failed joins.
 JoinRun runJoins(const ServiceSession& session, std::size_t tries = kTries) {
-    std::stop_source stop;
-    std::mutex mutex;
-    std::vector<double> waits;
-    const Sleep sleep{[&](double seconds, std::stop_token) {
-        std::lock_guard lock(mutex);
-        waits.push_back(seconds);
-        if (waits.size() < tries) return true;
-        stop.request_stop();
-        return false;
-    }};
-    test::ReaderRecord record;
-    sseReader(kFullToken, CryptoEngine::live(), session, sleep, record.events(), stop.get_token());
-    std::lock_guard lock(mutex);
-    return JoinRun{record.reports(), waits};
+    return test::runUntilWait(kFullToken, session, tries);
 }
 
 std::vector<std::string> times(std::size_t count, const std::string& report) {

@@ -197,28 +197,11 @@ TEST_F(LiveReader, AFeedThatNeverBreaksItsLineHoldsNothingOfIt) {
     expectFewMiB();
 }
 
-struct FeedRun {
-    std::vector<std::string> reports;
-    std::vector<double> waits;
-};
+using FeedRun = test::WaitedRun;
 
-// Runs the reader on this thread against `service` with a fake clock: every wait is recorded and
-// passes at once, and the run is stopped in the wait after `tries` feed connections.
+// The run is stopped in the wait after `tries` feed connections.
 FeedRun runFeeds(const test::TestService& service, std::size_t tries) {
-    std::stop_source stop;
-    std::mutex mutex;
-    std::vector<double> waits;
-    const Sleep sleep{[&](double seconds, std::stop_token) {
-        std::lock_guard lock(mutex);
-        waits.push_back(seconds);
-        if (waits.size() < tries) return true;
-        stop.request_stop();
-        return false;
-    }};
-    test::ReaderRecord record;
-    sseReader(kFullToken, CryptoEngine::live(), sessionTo(service), sleep, record.events(), stop.get_token());
-    std::lock_guard lock(mutex);
-    return FeedRun{record.reports(), waits};
+    return test::runUntilWait(kFullToken, sessionTo(service), tries);
 }
 
 ScriptedReply withRetryAfter(ScriptedReply reply, std::string value) {

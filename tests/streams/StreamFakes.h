@@ -111,4 +111,29 @@ private:
     std::vector<std::string> reports_;
 };
 
+// What one run of the reader reported, and every wait it asked for.
+struct WaitedRun {
+    std::vector<std::string> reports;
+    std::vector<double> waits;
+};
+
+// Runs the reader on this thread with a fake clock: every wait is recorded and passes at once, and
+// the run is stopped in its `tries`-th wait, as a screen going away would.
+inline WaitedRun runUntilWait(const std::string& fullToken, const ServiceSession& session, std::size_t tries) {
+    std::stop_source stop;
+    std::mutex mutex;
+    std::vector<double> waits;
+    const Sleep sleep{[&](double seconds, std::stop_token) {
+        std::lock_guard lock(mutex);
+        waits.push_back(seconds);
+        if (waits.size() < tries) return true;
+        stop.request_stop();
+        return false;
+    }};
+    ReaderRecord record;
+    sseReader(fullToken, CryptoEngine::live(), session, sleep, record.events(), stop.get_token());
+    std::lock_guard lock(mutex);
+    return WaitedRun{record.reports(), waits};
+}
+
 }  // namespace tess::test
