@@ -39,8 +39,14 @@ namespace fs = std::filesystem;
 const std::string kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 const std::string kNotAnswered = "tessarin is already running but does not answer\n";
-// A start that gives up after the gate's limit (2 s), with room for a slow start and exit.
+// A start that gives up after the gate's limit (2 s), with room for a slow start and exit. An
+// instrumented build on a busy machine spends seconds in exec and start-up alone; a start that
+// never gives up is still caught there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr auto kGivenUpWithin = 15 * InstanceGate::kPeerLimit;
+#else
 constexpr auto kGivenUpWithin = 4 * InstanceGate::kPeerLimit;
+#endif
 
 long lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
