@@ -2,6 +2,11 @@
 # Sources are every .cpp in the folder; a folder of headers only becomes an INTERFACE library.
 function(tess_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a unity source every .cpp is an included file, where GCC takes a class holding a type
+    # of its own file's anonymous namespace for one a header would share.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(TESSARIN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -16,6 +21,7 @@ function(tess_module target folder)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
     target_link_libraries(${target} PUBLIC ${M_DEPS})
     tess_warnings(${target})
+    tess_unity_alone(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
@@ -33,9 +39,24 @@ function(tess_test target folder)
   add_executable(${target} ${_sources})
   target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main tess_sanitizer_reports)
   tess_warnings(${target})
+  tess_unity_alone(${target})
   include(GoogleTest)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     # A second variable goes through its own property: list values do not survive test discovery.
     ENVIRONMENT_MODIFICATION "TESS_ARTIFACTS=set:${PROJECT_BINARY_DIR}/artifacts")
+endfunction()
+
+include(UnityAlone)
+# Marks the target's sources listed in TESS_UNITY_ALONE to be compiled on their own.
+function(tess_unity_alone target)
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_dir ${target} SOURCE_DIR)
+  foreach(_source IN LISTS _sources)
+    cmake_path(ABSOLUTE_PATH _source BASE_DIRECTORY ${_dir} OUTPUT_VARIABLE _path)
+    cmake_path(RELATIVE_PATH _path BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+    if(_path IN_LIST TESS_UNITY_ALONE)
+      set_source_files_properties(${_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()

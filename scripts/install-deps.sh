@@ -27,6 +27,8 @@ packages=(
   libxcb1-dev
   # the keyboard's tests on a private X server type through XTEST from a small client of our own
   libxtst-dev
+  # CI links with mold (preset ci-speed)
+  mold
   # libFuzzer targets (preset fuzz)
   clang libclang-rt-14-dev
 )

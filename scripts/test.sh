@@ -3,8 +3,9 @@
 # TESSARIN_PRESET picks the configure preset (default: "default"; CI uses "ci", warnings as errors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/steps.sh
 preset="${TESSARIN_PRESET:-default}"
-bash scripts/install-deps.sh
-cmake --preset "$preset"
-cmake --build --preset "$preset"
-ctest --preset "$preset" -j "$(nproc)"
+step "install what is missing" bash scripts/install-deps.sh
+step "configure ($preset)" cmake --preset "$preset"
+step "build ($preset)" cmake --build --preset "$preset"
+step "tests ($preset)" bash scripts/ctest.sh --preset "$preset"

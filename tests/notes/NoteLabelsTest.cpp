@@ -29,7 +29,7 @@ TEST(NoteLabels, ViewsLeftIsACheckedDifference) {
         {-1, kMax, "-9223372036854775808"},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.maxViews << " - " << row.viewCount);
+        SCOPED_TRACE(::testing::Message() << row.maxViews << " - " << row.viewCount);
         EXPECT_EQ(viewsLeftText(row.maxViews, row.viewCount), row.text);
     }
     EXPECT_EQ(viewsRemainingText(2, 1), "1 views remaining");

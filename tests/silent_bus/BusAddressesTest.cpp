@@ -26,7 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kPatience = 30s;
+constexpr auto kProbePatience = 30s;
 const std::string kLink = "https://tessarin.net/note/0123456789abcdef";
 
 // A stand-in for the desktop's link opener, first on PATH: it writes down the bus addresses it
@@ -51,7 +51,7 @@ public:
 
     // What the opener wrote down, once it ran.
     std::optional<std::string> record() const {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        const auto deadline = std::chrono::steady_clock::now() + kProbePatience;
         const auto file = folder_.path() / "opened";
         while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < deadline) {
             QApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -15,7 +15,7 @@
 namespace tess {
 namespace {
 constexpr qreal kPadding = 12;
-constexpr qreal kSpacing = 8;
+constexpr qreal kChevronGap = 8;
 
 qreal chevronSide() { return QFontMetricsF(systemFont(SystemTextStyle::caption)).height() * 0.8; }
 }  // namespace
@@ -36,7 +36,7 @@ void MenuFaceButton::setText(const QString& text) {
 }
 
 QSize MenuFaceButton::sizeHint() const {
-    const qreal content = QFontMetricsF(TessFont::label()).horizontalAdvance(text_) + kSpacing + chevronSide();
+    const qreal content = QFontMetricsF(TessFont::label()).horizontalAdvance(text_) + kChevronGap + chevronSide();
     return {static_cast<int>(std::ceil(content + 2 * kPadding)), kHeight};
 }
 
@@ -56,7 +56,7 @@ void MenuFaceButton::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(kPadding, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      text_);
     const qreal side = chevronSide();
-    SystemSymbol::paint(painter, QRectF(kPadding + textWidth + kSpacing, (height() - side) / 2, side, side),
+    SystemSymbol::paint(painter, QRectF(kPadding + textWidth + kChevronGap, (height() - side) / 2, side, side),
                         QStringLiteral("chevron.down"), TessColors::onSurfaceVar().resolve(this));
 }
 

@@ -1,0 +1,58 @@
+# Sources that CI's unity builds (CMAKE_UNITY_BUILD) compile on their own: each declares file-local
+# names (the reducer's State/Action aliases, a test's fixtures) that another source of its folder
+# declares too. Anything else joins its folder's unity sources; a new clash shows as a redefinition
+# error in the ci preset's build and is mended by a rename or a line here.
+set(TESS_UNITY_ALONE
+  core/app/AuthFlowFeature.cpp
+  core/app/DashboardFeature.cpp
+  core/app/MainTabFeature.cpp
+  core/auth/RegisterFeature.cpp
+  core/crypto/NoteCipher.cpp
+  core/notes/NoteHistoryFeature.cpp
+  core/notes/NoteLabels.cpp
+  core/notes/NoteRevealFeature.cpp
+  core/streams/StreamsTabFeature.cpp
+  core/teams/CreateTeamFeature.cpp
+  core/teams/TeamFeature.cpp
+  tests/api/PinnedSessionTest.cpp
+  tests/api/TransportTest.cpp
+  tests/api/VaultUploadTest.cpp
+  tests/app/ChatJoinTest.cpp
+  tests/app/DashboardFeatureTest.cpp
+  tests/app/MainTabFeatureTest.cpp
+  tests/auth/RegisterFeatureTest.cpp
+  tests/models/StreamRecordsTest.cpp
+  tests/notes/NoteHistoryFeatureTest.cpp
+  tests/notes/NoteRevealFeatureTest.cpp
+  tests/platform/InstanceMessageReaderTest.cpp
+  tests/shell/ProgramTest.cpp
+  tests/streams/SseReaderLiveTest.cpp
+  tests/streams/StreamWatchFeatureTest.cpp
+  tests/streams/StreamsTabFeatureTest.cpp
+  tests/teams/CreateTeamFeatureTest.cpp
+  tests/teams/TeamFeatureTest.cpp
+  tests/vault/VaultUploadTest.cpp
+  tests/ui_account/LoginViewAnimationTest.cpp
+  tests/ui_account/RegisterViewTest.cpp
+  tests/ui_account/SettingsViewTest.cpp
+  tests/ui_app/DashboardSheetsTest.cpp
+  tests/ui_app/DashboardViewTest.cpp
+  tests/ui_app/MainTabSuiteTest.cpp
+  tests/ui_app/MainTabViewTest.cpp
+  tests/ui_app/RevealSheetKeysTest.cpp
+  tests/ui_notes/NoteHistoryViewTest.cpp
+  tests/ui_notes/NoteRevealViewTest.cpp
+  tests/ui_platform/QtMainThreadExecutorTest.cpp
+  tests/ui_platform/QtWidgetCenterTest.cpp
+  tests/ui_teams/CreateTeamViewTest.cpp
+  tests/ui_teams/TeamManageViewTest.cpp
+  ui/app/MainTabView.cpp
+  ui/auth/RegisterView.cpp
+  ui/notes/NoteHistoryView.cpp
+  ui/notes/NoteRevealView.cpp
+  ui/notes/SymbolTextButton.cpp
+  ui/streams/StreamStatusRow.cpp
+  ui/streams/StreamsTabView.cpp
+  ui/teams/CreateTeamView.cpp
+  widget/QuickCreateWidgetView.cpp
+)
