@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -210,6 +211,8 @@ TEST(LoginViewAnimation, AFrameRepaintsOnlyTheTitleAndTheKey) {
     for (const auto& [widget, region] : log.paints) {
         titleFrames += widget == shown.view.title();
         keyFrames += widget == shown.view.key();
+        // They draw the ground under themselves: nothing behind them is painted again.
+        EXPECT_TRUE(widget == shown.view.title() || widget == shown.view.key()) << widget->metaObject()->className();
         EXPECT_TRUE((region - moving).isEmpty())
             << widget->metaObject()->className() << " painted " << region.boundingRect().x() << ","
             << region.boundingRect().y() << " " << region.boundingRect().width() << "x"
@@ -217,6 +220,29 @@ TEST(LoginViewAnimation, AFrameRepaintsOnlyTheTitleAndTheKey) {
     }
     EXPECT_GE(titleFrames, 2);
     EXPECT_GE(keyFrames, 2);
+}
+
+// Frames that each draw the title only where the band was or now is add up to the header as it
+// looks drawn whole, in both looks.
+TEST(LoginViewAnimation, FramesDrawnInPartsAddUpToTheWholeHeader) {
+    for (const InterfaceStyle look : {InterfaceStyle::dark, InterfaceStyle::light}) {
+        SCOPED_TRACE(look == InterfaceStyle::dark ? "dark" : "light");
+        Shown shown;
+        InterfaceStyleSource::forceStyle(&shown.window, look);
+        QApplication::processEvents();
+        for (const auto& [low, high] : {std::pair{-0.5, -0.2}, std::pair{0.2, 0.5}, std::pair{0.9, 1.3}}) {
+            ASSERT_TRUE(shown.phaseBetween(low, high));
+            QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            // What the frames left in the window, against the window drawn afresh at the same phase.
+            const QImage shownNow =
+                shown.window.screen()->grabWindow(shown.window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage whole = shown.window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (const QWidget* part : {static_cast<QWidget*>(shown.view.title()), static_cast<QWidget*>(shown.view.key())}) {
+                const QRect area = shown.inWindow(*part);
+                EXPECT_LE(largestDifference(shownNow.copy(area), whole.copy(area)), 1) << part->metaObject()->className();
+            }
+        }
+    }
 }
 
 // Ways the window leaves the screen and comes back.

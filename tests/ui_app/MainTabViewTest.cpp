@@ -1,6 +1,7 @@
 #include "ui/app/MainTabView.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -11,6 +12,7 @@
 
 #include "core/BuildConfig.h"
 #include "tests/ui_app/MainTabScreen.h"
+#include "tests/ui_design/ControlReach.h"
 #include "tests/ui_design/UiTestSupport.h"
 #include "ui/app/ActionCard.h"
 #include "ui/app/ChatTabView.h"
@@ -18,7 +20,10 @@
 #include "ui/app/RevealSheetContent.h"
 #include "ui/app/TabBar.h"
 #include "ui/app/TabBarItem.h"
+#include "ui/notes/NoteComposeView.h"
+#include "ui/streams/StreamsTabView.h"
 #include "ui/design/InterfaceStyleSource.h"
+#include "ui/design/SheetWindow.h"
 #include "ui/design/ScreenBar.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessSecondaryButton.h"
@@ -255,6 +260,67 @@ TEST(MainTabView, EverySheetClosesByItsButtonOrTheWindowWithItsAction) {
                 EXPECT_FALSE(contains(screen.sentSince(start), c.buttonAction));
             }
         }
+    }
+}
+
+// Every sheet takes the main window's least size, at which each of its controls is in view or a
+// scroll away.
+TEST(MainTabView, AtTheirSmallestEverySheetsControlsCanBeReached) {
+    struct Opened {
+        std::string name;
+        std::function<QDialog*(MainTabScreen&)> open;
+    };
+    std::vector<Opened> sheets;
+    for (const SheetCase& c : sheetCases()) {
+        if (!c.sheet) continue;  // the share dialog is a small dialog, not a sheet
+        sheets.push_back({c.name, [c](MainTabScreen& s) -> QDialog* {
+                              c.open(s);
+                              return s.view->sheet(*c.sheet);
+                          }});
+    }
+    sheets.push_back({"dashboard-compose", [](MainTabScreen& s) -> QDialog* {
+                          s.view->dashboard()->newNoteCard()->tap();
+                          return s.view->dashboard()->composeSheet();
+                      }});
+    sheets.push_back({"scanner", [](MainTabScreen& s) -> QDialog* {
+                          s.view->dashboard()->qrButton()->tap();
+                          return s.view->dashboard()->scannerSheet();
+                      }});
+    sheets.push_back({"note-qr", [](MainTabScreen& s) -> QDialog* {
+                          using Compose = NoteComposeFeature;
+                          s.send(Feature::OpenCompose{});
+                          s.send(Feature::NoteCompose{Compose::Binding::set(
+                              &Compose::State::createdNote, std::optional<PendingNote>(PendingNote{"tok", "sec"}))});
+                          s.send(Feature::NoteCompose{Compose::Binding::set(&Compose::State::showingQR, true)});
+                          QApplication::processEvents();
+                          auto* compose = qobject_cast<NoteComposeView*>(s.view->sheet(Sheet::compose)->content());
+                          return compose ? compose->qrSheet() : nullptr;
+                      }});
+    sheets.push_back({"new-stream", [](MainTabScreen& s) -> QDialog* {
+                          s.send(Feature::StreamsTab{StreamsTabFeature::CreateTapped{}});
+                          return s.view->streamsTab()->createSheet();
+                      }});
+    sheets.push_back({"stream", [](MainTabScreen& s) -> QDialog* {
+                          using Tabs = StreamsTabFeature;
+                          // A stream of a well-formed token: its message bar shows.
+                          s.send(Feature::StreamsTab{Tabs::Binding::set(
+                              &Tabs::State::watchState, StreamWatchFeature::State(std::string(64, 'a'), "Deploys"))});
+                          s.send(Feature::StreamsTab{Tabs::Binding::set(&Tabs::State::showingWatch, true)});
+                          return s.view->streamsTab()->watchSheet();
+                      }});
+    for (const Opened& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        MainTabScreen screen(MainTabScreen::withTeam());
+        QPointer<QDialog> dialog = sheet.open(screen);
+        QApplication::processEvents();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->minimumSize(), SheetWindow::kMinimumSize);
+        dialog->resize(QSize(1, 1));
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->size(), SheetWindow::kMinimumSize) << "no smaller than its least";
+        testing::expectEveryControlReachable(*dialog, sheet.name);
+        png(*dialog, "maintab-smallest-" + sheet.name);
     }
 }
 

@@ -2,13 +2,14 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QScrollArea>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
 #include "core/push/RecordingPushPlatform.h"
 #include "tests/shell/GateFixture.h"
 #include "tests/ui_notes/ScreenPump.h"
+#include "tests/ui_design/ControlReach.h"
 #include "tests/ui_root/ShellFakes.h"
 #include "ui/app/AppLockView.h"
 #include "ui/app/ActionCard.h"
@@ -17,12 +18,18 @@
 #include "ui/app/DashboardView.h"
 #include "ui/app/MainTabView.h"
 #include "ui/app/RootView.h"
+#include "ui/app/SheetDialog.h"
+#include "ui/auth/LoginView.h"
+#include "ui/design/SheetWindow.h"
+#include "ui/design/TapTarget.h"
 #include "ui/design/TessColors.h"
 
 namespace tess {
 namespace {
 
 using testing::ActionLog;
+using testing::expectEveryControlReachable;
+using testing::unreachable;
 using Phase = ScenePhaseWatcher::Phase;
 
 // The application over fakes, with a held owner's check and a recording push platform.
@@ -196,44 +203,6 @@ TEST(TessarinApp, ALaterStartsLinkComesThroughTheGateUnchanged) {
     EXPECT_EQ(app.log.all<AppFeature::HandleURL>()[0].url, link);
 }
 
-// Where `control` can be brought into view in `window`: each widget above it holds it whole, but
-// for a scroll area's page, which holds it within the area's width and is scrolled to it. An empty
-// text when it can; otherwise which widget cuts it off.
-std::string unreachable(const QWidget& window, const QWidget& control) {
-    QRect at(QPoint(0, 0), control.size());
-    for (const QWidget* inner = &control; inner != &window; inner = inner->parentWidget()) {
-        const QWidget* parent = inner->parentWidget();
-        if (parent == nullptr) return "not in the window";
-        const auto* scroll = qobject_cast<const QScrollArea*>(parent->parentWidget());
-        if (scroll != nullptr && scroll->viewport() == parent && scroll->widget() == inner) {
-            if (!QRect(0, 0, parent->width(), inner->height()).contains(at)) return "past the page's width";
-            at = QRect(at.x(), 0, at.width(), std::min(at.height(), parent->height()));
-            continue;
-        }
-        at.translate(inner->pos());
-        if (!parent->rect().contains(at)) return std::string("cut off by ") + parent->metaObject()->className();
-    }
-    return {};
-}
-
-// Every control a user can reach by keyboard or pointer on the window's screen now.
-void expectEveryControlReachable(const QWidget& window, const std::string& screen) {
-    SCOPED_TRACE(screen);
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    int controls = 0;
-    for (const QWidget* widget : window.findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(&window) || (widget->focusPolicy() & Qt::TabFocus) == 0) continue;
-        ++controls;
-        const std::string name = widget->accessibleName().isEmpty() ? widget->metaObject()->className()
-                                                                     : widget->accessibleName().toStdString();
-        EXPECT_EQ(unreachable(window, *widget), "") << name << " at " << widget->mapTo(&window, QPoint(0, 0)).x() << ","
-                                                   << widget->mapTo(&window, QPoint(0, 0)).y() << " "
-                                                   << widget->width() << "x" << widget->height();
-    }
-    EXPECT_GT(controls, 0);
-}
-
 // At the smallest size the window takes, every screen keeps each of its controls in view or a
 // scroll away.
 TEST(TessarinApp, AtItsSmallestEveryScreensControlsCanBeReached) {
@@ -246,6 +215,22 @@ TEST(TessarinApp, AtItsSmallestEveryScreensControlsCanBeReached) {
     ASSERT_EQ(window.size(), TessarinWindow::kMinimumSize) << "no smaller than its least";
     expectEveryControlReachable(window, "sign-in");
     testing::savePng(window, "app-window-smallest-sign-in");
+
+    // Its sheets take the same least size (the main tab's sheets: MainTabView's test).
+    auto* auth = qobject_cast<AuthFlowView*>(app.app->rootView()->screen());
+    ASSERT_NE(auth, nullptr);
+    auth->loginView()->registerLink()->tap();
+    QApplication::processEvents();
+    QPointer<SheetDialog> registration = auth->registerSheet();
+    ASSERT_NE(registration, nullptr);
+    EXPECT_EQ(registration->minimumSize(), TessarinWindow::kMinimumSize);
+    registration->resize(QSize(1, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(registration->size(), SheetWindow::kMinimumSize);
+    expectEveryControlReachable(*registration, "registration");
+    testing::savePng(*registration, "app-window-smallest-registration");
+    registration->reject();
+    ASSERT_TRUE(testing::spinUntil([&] { return registration.isNull(); }));
 
     app.signIn();
     using Tab = MainTabFeature::State::Tab;

@@ -107,6 +107,10 @@ QWidget* LoginView::buildHeader() {
                                            Qt::AlignHCenter),
                       0, Qt::AlignHCenter);
 
+    // The header lies on the screen's flat surface: the key and the title draw it under themselves,
+    // so a frame repaints them alone.
+    key_->setGround(TessColors::surface());
+    title_->setGround(TessColors::surface());
     // Two slow three-second loops look as smooth at 30 frames a second, at half the cost of an
     // idle screen that is on show for as long as nobody signs in.
     ticker_ = new FrameTicker(this, [this](qint64 elapsedMs) { advance(elapsedMs); }, kHeaderFrameIntervalMs);

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 
 #include "ui/design/TessColors.h"
@@ -10,29 +11,35 @@
 namespace tess {
 
 ShimmerTitle::ShimmerTitle(const QString& text, const QFont& font, QWidget* parent)
-    : QWidget(parent), text_(text), font_(font) {
+    : QWidget(parent), text_(text), font_(font), textWidth_(QFontMetricsF(font_).horizontalAdvance(text_)) {
     setAccessibleName(text);
 }
 
-qreal ShimmerTitle::textWidth() const { return QFontMetricsF(font_).horizontalAdvance(text_); }
+void ShimmerTitle::setGround(TessColor ground) {
+    ground_ = std::move(ground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    update();
+}
+
+qreal ShimmerTitle::textWidth() const { return textWidth_; }
 
 qreal ShimmerTitle::textLeft() const { return (width() - textWidth()) / 2; }
 
-// Beyond both ends of the band the end colour continues, so while the band misses the widget
-// every letter is the accent colour whatever the phase.
-bool ShimmerTitle::bandCrossesTitle(double phase) const {
+// Beyond both ends of the band the end colour continues, so only the letters under the band
+// change with the phase; a pixel either side covers the edges' antialiasing.
+QRect ShimmerTitle::bandArea(double phase) const {
     const qreal span = textWidth();
-    if (span <= 0) return false;
+    if (span <= 0) return {};
     const qreal start = textLeft() + phase * span;
-    const qreal end = textLeft() + (phase + kBandWidth) * span;
-    return end > 0 && start < width();
+    const QRect area = QRectF(start, 0, kBandWidth * span, height()).toAlignedRect().adjusted(-1, 0, 1, 0);
+    return area & rect();
 }
 
 void ShimmerTitle::setPhase(double phase) {
     if (phase == phase_) return;
-    const bool changes = bandCrossesTitle(phase_) || bandCrossesTitle(phase);
+    const QRect changed = bandArea(phase_) | bandArea(phase);
     phase_ = phase;
-    if (changes) update();
+    if (!changed.isEmpty()) update(changed);
 }
 
 QSize ShimmerTitle::sizeHint() const {
@@ -63,9 +70,12 @@ void ShimmerTitle::drawLetters(qreal ratio, const QColor& colour) {
     lettersColour_ = colour;
 }
 
-void ShimmerTitle::paintEvent(QPaintEvent*) {
+void ShimmerTitle::paintEvent(QPaintEvent* event) {
+    // Qt clips the painting to the area asked for; the band is laid through that area alone.
+    const QRect area = event->rect();
     drawLetters(devicePixelRatioF(), TessColors::onSurface().resolve(this));
     QPainter painter(this);
+    if (ground_) painter.fillRect(area, ground_->resolve(this));
     painter.drawImage(QPointF(0, 0), letters_);
 
     // Five even stops, laid through the letters' coverage.
@@ -86,8 +96,9 @@ void ShimmerTitle::paintEvent(QPaintEvent*) {
     frame_.setDevicePixelRatio(coverage_.devicePixelRatio());
     {
         QPainter band(&frame_);
+        band.setClipRect(area);
         band.setCompositionMode(QPainter::CompositionMode_Source);
-        band.fillRect(rect(), gradient);
+        band.fillRect(area, gradient);
         band.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         band.drawImage(QPointF(0, 0), coverage_);
     }

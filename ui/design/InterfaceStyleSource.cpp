@@ -107,6 +107,9 @@ void InterfaceStyleSource::recompute() {
 
 InterfaceStyle InterfaceStyleSource::styleFor(const QWidget* widget) {
     for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        // Colours resolve on every paint: the widget's own property names are checked first, as
+        // property() would look the name up through every class of the widget before them.
+        if (!w->dynamicPropertyNames().contains(kForcedStyleProperty)) continue;
         const QVariant forced = w->property(kForcedStyleProperty);
         if (forced.isValid()) return static_cast<InterfaceStyle>(forced.toInt());
     }

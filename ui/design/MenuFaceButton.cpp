@@ -2,9 +2,12 @@
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/design/SystemSymbol.h"
@@ -35,6 +38,14 @@ void MenuFaceButton::setText(const QString& text) {
     update();
 }
 
+void MenuFaceButton::popUp(QMenu& menu) {
+    menu.popup(mapToGlobal(QPoint(0, height())));
+    if (!keyPressed_) return;
+    const QList<QAction*> entries = menu.actions();
+    const auto current = std::find_if(entries.begin(), entries.end(), [this](const QAction* e) { return e->text() == text_; });
+    if (current != entries.end()) menu.setActiveAction(*current);
+}
+
 QSize MenuFaceButton::sizeHint() const {
     const qreal content = QFontMetricsF(TessFont::label()).horizontalAdvance(text_) + kChevronGap + chevronSide();
     return {static_cast<int>(std::ceil(content + 2 * kPadding)), kHeight};
@@ -62,6 +73,7 @@ void MenuFaceButton::paintEvent(QPaintEvent*) {
 
 // Down opens the menu, as it does on a desktop's own pull-down buttons.
 void MenuFaceButton::keyPressEvent(QKeyEvent* event) {
+    const QScopedValueRollback<bool> fromKeyboard(keyPressed_, true);
     if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
         event->accept();
         if (!event->isAutoRepeat()) tap();

@@ -3,6 +3,8 @@
 
 #include "ui/design/TapTarget.h"
 
+class QMenu;
+
 namespace tess {
 
 // The face of a pull-down menu: the current choice and a chevron on a rounded fill, 36 points high.
@@ -16,6 +18,9 @@ public:
 
     void setText(const QString& text);
     QString text() const { return text_; }
+    // Opens `menu` below the face. Opened from the keyboard, the entry titled as the face (the
+    // current choice) is marked, so the arrows move on from it rather than from the top.
+    void popUp(QMenu& menu);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -27,6 +32,7 @@ protected:
 
 private:
     QString text_;
+    bool keyPressed_ = false;
 };
 
 }  // namespace tess

@@ -19,6 +19,8 @@ void SheetWindow::escapeTaps(QDialog& sheet, TapTarget& cancel) {
 SheetWindow::SheetWindow(QDialog& sheet, QWidget& screen) : QObject(&sheet), sheet_(sheet), screen_(&screen) {
     // A dialog made with a parent is transient for that parent's window.
     if (QWidget* parent = sheet.parentWidget()) owner_ = parent->window();
+    // Set by hand, so the sheet's layout keeps it rather than putting in the content's own least size.
+    sheet.setMinimumSize(kMinimumSize);
     sheet.installEventFilter(this);
     if (owner_) owner_->installEventFilter(this);
     connect(&screen, &QWidget::windowTitleChanged, this, [this] { retitle(); });

@@ -42,6 +42,12 @@ void SymbolView::setTint(TessColor tint) {
     update();
 }
 
+void SymbolView::setGround(TessColor ground) {
+    ground_ = std::move(ground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    update();
+}
+
 void SymbolView::setOpacity(qreal opacity) {
     if (opacity == opacity_) return;
     opacity_ = opacity;
@@ -52,6 +58,7 @@ QSize SymbolView::sizeHint() const { return {side_, side_}; }
 
 void SymbolView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (ground_) painter.fillRect(rect(), ground_->resolve(this));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity_);
     pictures_.paint(painter, QRectF(rect()), name_, tint_.resolve(this));

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 #include "ui/design/SymbolPictureCache.h"
 #include "ui/design/TessColor.h"
 
@@ -28,6 +30,9 @@ public:
 
     void setSymbol(const QString& name);
     void setTint(TessColor tint);
+    // The flat colour behind the symbol, drawn by the symbol itself: a pulsing symbol then repaints
+    // alone, not the widgets behind it.
+    void setGround(TessColor ground);
     // How opaque the symbol is drawn, 0 to 1.
     void setOpacity(qreal opacity);
     qreal opacity() const { return opacity_; }
@@ -43,6 +48,7 @@ private:
     int side_;
     TessColor tint_;
     qreal opacity_ = 1.0;
+    std::optional<TessColor> ground_;
     SymbolPictureCache pictures_;
 };
 

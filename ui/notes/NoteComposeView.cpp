@@ -130,6 +130,8 @@ QWidget* NoteComposeView::buildForm() {
 
     createButton_ = new TessButton(QStringLiteral("Encrypt & Create"), store_.state().isLoading, false,
                                    [this] { send(Feature::CreateTapped{}); }, form);
+    // Return in the last single-line field taps Create; the button refuses while a creation runs.
+    passwordField_->setOnSubmit([this] { createButton_->tap(); });
     layout->addWidget(createButton_);
     layout->addStretch(1);
     return form;
@@ -176,7 +178,7 @@ QWidget* NoteComposeView::buildLimits(QWidget* parent) {
         connect(entry, &QAction::triggered, this, [this, option] { send(Binding::set(&State::expiry, option)); });
     }
     expiryButton_ = new MenuFaceButton(qs(label(store_.state().expiry)), [this] {
-        expiryMenu_->popup(expiryButton_->mapToGlobal(QPoint(0, expiryButton_->height())));
+        expiryButton_->popUp(*expiryMenu_);
     }, expiry);
     expiryColumn->addWidget(expiryButton_);
     row->addWidget(expiry, 0, Qt::AlignVCenter);

@@ -112,7 +112,7 @@ QWidget* StreamCreateView::buildForm() {
         connect(entry, &QAction::triggered, this, [this, ttl] { store_.send(Binding::set(&State::ttl, ttl)); });
     }
     ttlButton_ = new MenuFaceButton(qs(label(store_.state().ttl)), [this] {
-        ttlMenu_->popup(ttlButton_->mapToGlobal(QPoint(0, ttlButton_->height())));
+        ttlButton_->popUp(*ttlMenu_);
     }, expiry);
     expiryColumn->addWidget(ttlButton_, 0, Qt::AlignLeft);
     layout->addWidget(expiry);

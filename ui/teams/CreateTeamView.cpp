@@ -59,6 +59,9 @@ CreateTeamView::CreateTeamView(FeatureStore store, QWidget* parent) : QWidget(pa
     section_->addRow(slugRow);
 
     create_ = new ListActionButton(QStringLiteral("Create Team"), [this] { store_.send(Feature::CreateTapped{}); });
+    // Return in either field taps the button, so its disabled and busy rules hold for the keyboard too.
+    name_->setOnSubmit([this] { create_->tap(); });
+    slug_->setOnSubmit([this] { create_->tap(); });
     section_->addRow(create_);
     list->addSection(section_);
     layout->addWidget(list);

@@ -23,6 +23,12 @@ ListTextField::ListTextField(const QString& placeholder, TextBinding text, const
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString& value) {
         if (set_) set_(value);
     });
+    connect(editor_, &QLineEdit::returnPressed, this, [this] {
+        if (!onSubmit_) return;
+        // A copy: submitting may close the sheet this field is in.
+        const auto submit = onSubmit_;
+        submit();
+    });
     applyColors();
 }
 

@@ -25,6 +25,8 @@ public:
     void setText(const QString& text);
     QString text() const;
     void setAlignment(Qt::Alignment alignment);
+    // What Return in the field runs; nothing when unset.
+    void setOnSubmit(std::function<void()> onSubmit) { onSubmit_ = std::move(onSubmit); }
     QLineEdit* editor() const { return editor_; }
 
 protected:
@@ -34,6 +36,7 @@ private:
     void applyColors();
 
     std::function<void(const QString&)> set_;
+    std::function<void()> onSubmit_;
     TessColor color_;
     QLineEdit* editor_;
 };

@@ -105,6 +105,7 @@ ListSection* TeamManageView::buildInviteForm() {
     inviteForm_->addRow(roleRow);
 
     send_ = new ListActionButton(QStringLiteral("Send Invite"), [this] { store_.send(Feature::InviteTapped{}); });
+    email_->setOnSubmit([this] { send_->tap(); });  // only while the button takes taps
     inviteForm_->addRow(send_);
     return inviteForm_;
 }
