@@ -72,7 +72,8 @@ TEST(ProgramOnX, AFloodingBusThatResetsHoldsNoStartForGood) {
         }
     }
     EXPECT_GT(bus.resets(), 0) << "the bus flooded and reset connections";
-    RecordProperty("windows_up", up);
+    // The start keeps Qt's calls that wait without a deadline off its way: every window comes up.
+    EXPECT_EQ(up, kStarts);
 }
 
 }  // namespace
