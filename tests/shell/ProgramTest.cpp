@@ -196,10 +196,16 @@ TEST(Program, AnyDescriptorLimitLetsAStartRunOrEndsItWithALine) {
                 EXPECT_EQ(start->process->awaitExit(), 0) << start->process->errors();
             } else {
                 ++refused;
-                EXPECT_EQ(start->process->awaitExit(), 1) << "ended by a signal, or not by itself";
+                const int status = start->process->awaitExit();
                 const std::string errors = start->process->errors();
                 EXPECT_EQ(lines(errors), 1) << errors;
-                EXPECT_TRUE(errors.starts_with("tessarin: too few file descriptors are free to start (")) << errors;
+                // With a descriptor or two beyond the standard three, the dynamic loader may refuse
+                // before main (exit 127, the error's number): nothing of the program ran.
+                const bool loader = status == 127 && errors.find("Error 24") != std::string::npos;
+                if (!loader) {
+                    EXPECT_EQ(status, 1) << "ended by a signal, or not by itself";
+                    EXPECT_TRUE(errors.starts_with("tessarin: too few file descriptors are free to start (")) << errors;
+                }
             }
             EXPECT_FALSE(fs::exists(start->runtime.path() / "tessarin.socket"));
         }
