@@ -74,16 +74,40 @@ sockaddr_un addressOf(const fs::path& socket) {
     return address;
 }
 
+bool isTakenByte(int fd) {
+    for (;;) {
+        char answer = 0;
+        const ssize_t got = ::recv(fd, &answer, 1, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR) continue;
+        return got == 1 && answer == InstanceMessageReader::kTaken;
+    }
+}
+
 // Whether the instance took the message: its one byte, before the deadline. Shutting the
-// writing side down ends the frame for it.
+// writing side down ends the frame for it. At the deadline the reading side is shut as well, so
+// the instance's answer from then on fails and it drops the message: what this start tells the
+// user is then what happened, also for an instance that resumes later.
 bool takenBefore(int fd, Clock::time_point deadline) {
     ::shutdown(fd, SHUT_WR);
     for (;;) {
-        if (!waitUntilReady(fd, POLLIN, deadline)) return false;
+        if (!waitUntilReady(fd, POLLIN, deadline)) break;
         char answer = 0;
         const ssize_t got = ::recv(fd, &answer, 1, 0);
         if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         return got == 1 && answer == InstanceMessageReader::kTaken;
+    }
+    ::shutdown(fd, SHUT_RD);
+    return isTakenByte(fd);   // an answer that came just before the shutdown was sent and counts
+}
+
+// The one byte that tells a sender its message was taken; false once the sender stopped hearing
+// (EPIPE: it closed or shut its reading side). No SIGPIPE for that.
+bool sendTaken(int fd) {
+    const char taken = InstanceMessageReader::kTaken;
+    for (;;) {
+        const ssize_t sent = ::send(fd, &taken, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && errno == EINTR) continue;
+        return sent == 1;
     }
 }
 
@@ -144,6 +168,10 @@ InstanceGate::~InstanceGate() {
     if (listener_) ::unlink(socketPath_.c_str());
 }
 
+void InstanceGate::removeSocket() const {
+    if (listening_) ::unlink(socketPath_.c_str());
+}
+
 fs::path InstanceGate::defaultFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && fs::path(runtime).is_absolute() && isPrivateFolder(runtime)) return runtime;
@@ -195,6 +223,7 @@ void InstanceGate::listen() {
         fail("cannot listen on", socketPath_);
     }
     listener_.emplace(fd.release());
+    listening_ = true;
     listenerNotifier_ = new QSocketNotifier(listener_->get(), QSocketNotifier::Read, this);
     connect(listenerNotifier_, &QSocketNotifier::activated, this, &InstanceGate::accept);
     startLock_.reset();
@@ -263,10 +292,12 @@ void InstanceGate::read(int fd) {
             close(fd);
             return drop(refused);
         }
-        // The sender waits for this before it exits; without it, it would hand its link back to the user.
-        const char taken = InstanceMessageReader::kTaken;
-        [[maybe_unused]] const ssize_t sent = ::send(fd, &taken, 1, MSG_NOSIGNAL);   // one gone already gave up
+        // The sender waits for this before it exits; without it, it hands its link back to the
+        // user. One that can no longer hear it (gone, or past its limit) told the user so: the
+        // message is not acted on.
+        const bool answered = sendTaken(fd);
         close(fd);
+        if (!answered) return drop("a message whose sender had given up was dropped");
         return deliver(whole);
     }
 }

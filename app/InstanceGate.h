@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,9 @@ public:
     // $XDG_RUNTIME_DIR when it is ours and private, else our data folder (created 0700).
     static std::filesystem::path defaultFolder();
     std::filesystem::path socketPath() const { return socketPath_; }
+    // Any thread, for an end of the process that runs no destructors: the socket goes if this
+    // gate listens on it.
+    void removeSocket() const;
 
 private:
     class StartLock;
@@ -91,6 +95,7 @@ private:
     std::unique_ptr<StartLock> startLock_;
     // A plain socket watched by the event loop: the program needs no network library for it.
     std::optional<FileDescriptor> listener_;
+    std::atomic<bool> listening_ = false;
     QSocketNotifier* listenerNotifier_ = nullptr;
     std::uint64_t accepted_ = 0;   // tells a reused descriptor's connection from the one before it
     std::map<int, std::unique_ptr<Connection>> connections_;   // by descriptor, until the peer is done

@@ -10,12 +10,14 @@
 
 #include "app/CheckCreditsCommand.h"
 #include "app/CommandLine.h"
+#include "app/DescriptorLimit.h"
 #include "app/InstanceGate.h"
 #include "app/PamOwnerAuthenticator.h"
 #include "app/QuitSignals.h"
 #include "app/TessarinApp.h"
 #include "core/api/PinnedSession.h"
 #include "core/crypto/CryptoEngine.h"
+#include "core/store/EffectPool.h"
 #include "core/store/OrderlyQuit.h"
 #include "ui/app/AppLockView.h"
 #include "ui/platform/FreedesktopNotifications.h"
@@ -64,10 +66,13 @@ int main(int argc, char* argv[]) {
         std::cerr << command.error() << std::endl;
         return 2;
     }
+    // Too few descriptors would end the start inside Qt or GLib: say so while nothing is made.
+    if (!tess::DescriptorLimit::enoughToStart(std::cerr)) return 1;
     if (command.value().intent == tess::CommandLine::Intent::checkCredits) return tess::runCheckCredits(argc, argv);
 
     // A logout, a shutdown or `kill` quits as closing the window does, from here to the end: a
-    // signal before there is an event loop waits for the next point where the start can end.
+    // signal before there is an event loop waits for the next point where the start can end, and
+    // one the main thread does not begin to quit for is ended from aside.
     tess::QuitSignals quitSignals;
     std::optional<tess::InstanceGate> gate;
     try {
@@ -86,10 +91,15 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    if (quitSignals.pending()) return 0;   // nothing begun yet that needs an orderly end
+    // An end from aside takes the socket this start may make with it (the gate stays until then).
+    quitSignals.setLastResort([&gate = *gate] {
+        tess::EffectPool::shared()->waitForFinishing(kQuitLimit);
+        gate.removeSocket();
+    });
+    if (quitSignals.quitNow()) return 0;   // nothing begun yet that needs an orderly end
     // A bus or accessibility bus that never answers would hold the first window for its time-out.
     tess::SessionBus::turnOffSilentBuses(std::cerr);
-    if (quitSignals.pending()) return 0;
+    if (quitSignals.quitNow()) return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessarin"));
     int status = 0;
@@ -111,6 +121,7 @@ int main(int argc, char* argv[]) {
             if (command.value().url) tessarin.handleURL(*command.value().url);
         }
         status = QApplication::exec();
+        quitSignals.beginQuit();
     }  // the screens and their stores go first, cancelling their effects
     gate.reset();  // its socket goes while the application still exists
     return tess::quitAfterEffects(status, kQuitLimit);

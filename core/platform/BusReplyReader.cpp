@@ -186,6 +186,7 @@ std::string_view BusReplyReader::readLine(std::string_view bytes) {
 std::string_view BusReplyReader::readMessage(std::string_view bytes) {
     if (skip_ > 0) {
         const std::size_t passed = static_cast<std::size_t>(std::min<std::uint64_t>(skip_, bytes.size()));
+        if (keepBody_) body_.append(bytes.substr(0, passed));
         skip_ -= passed;
         if (skip_ == 0) complete();
         return bytes.substr(passed);
@@ -229,11 +230,16 @@ void BusReplyReader::readFields() {
         }
     }
     const std::uint64_t headerEnd = header.size();
-    skip_ = (headerEnd + 7) / 8 * 8 - headerEnd + readU32(header.substr(4, 4), bigEndian);
+    const std::uint32_t bodySize = readU32(header.substr(4, 4), bigEndian);
+    skip_ = (headerEnd + 7) / 8 * 8 - headerEnd + bodySize;
     const bool isReply = message.type == BusMessage::Type::methodReturn || message.type == BusMessage::Type::error;
     const bool awaited = message.replySerial &&
                          std::find(awaited_.begin(), awaited_.end(), *message.replySerial) != awaited_.end();
     if (isReply && awaited && replyTo(*message.replySerial) == nullptr) pending_ = std::move(message);
+    keepBody_ = pending_ && pending_->type == BusMessage::Type::methodReturn && pending_->signature == "s" &&
+                bodySize <= kMaxStringReply;
+    bigEndian_ = bigEndian;
+    padding_ = static_cast<std::size_t>((headerEnd + 7) / 8 * 8 - headerEnd);
     held_.clear();
     fieldsSize_ = 0;
     if (skip_ == 0) complete();
@@ -241,7 +247,22 @@ void BusReplyReader::readFields() {
 
 // The current message's last byte came.
 void BusReplyReader::complete() {
+    if (pending_ && keepBody_) {
+        // The body starts at the message's next multiple of 8, as the header's fields do.
+        const std::string_view body = std::string_view(body_).substr(std::min<std::size_t>(padding_, body_.size()));
+        FieldCursor cursor(body, bigEndian_);
+        auto text = cursor.string();
+        if (text && cursor.atEnd()) strings_.emplace_back(*pending_->replySerial, std::move(*text));
+    }
+    keepBody_ = false;
+    body_.clear();
     if (pending_) replies_.push_back(*std::exchange(pending_, std::nullopt));
+}
+
+std::optional<std::string> BusReplyReader::stringReplyTo(std::uint32_t serial) const {
+    const auto found = std::find_if(strings_.begin(), strings_.end(), [serial](const auto& entry) { return entry.first == serial; });
+    if (found == strings_.end()) return std::nullopt;
+    return found->second;
 }
 
 }  // namespace tess

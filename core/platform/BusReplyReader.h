@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/platform/BusMessage.h"
@@ -44,8 +45,13 @@ public:
     const std::vector<BusMessage>& replies() const { return replies_; }
     const BusMessage* replyTo(std::uint32_t serial) const;
 
-    // Bytes held between calls: at most a line or a header.
-    std::size_t held() const { return held_.size(); }
+    // The text an awaited return of one string (signature "s") carried, once it came whole; such
+    // a body is kept up to kMaxStringReply bytes.
+    std::optional<std::string> stringReplyTo(std::uint32_t serial) const;
+    static constexpr std::uint32_t kMaxStringReply = 4096;
+
+    // Bytes held between calls: at most a line or a header, or a string reply's body.
+    std::size_t held() const { return held_.size() + body_.size(); }
 
 private:
     static constexpr std::size_t kFixedHeader = 16;
@@ -63,6 +69,11 @@ private:
     std::uint32_t fieldsSize_ = 0;
     std::uint64_t skip_ = 0;      // bytes of the current message still to pass over
     std::optional<BusMessage> pending_;   // an awaited reply whose body is still passing
+    bool keepBody_ = false;               // its body is one short string: kept as it passes
+    bool bigEndian_ = false;
+    std::size_t padding_ = 0;             // before its body
+    std::string body_;                    // its padding and body so far
+    std::vector<std::pair<std::uint32_t, std::string>> strings_;   // by reply serial
 };
 
 }  // namespace tess

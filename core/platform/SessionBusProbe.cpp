@@ -158,25 +158,48 @@ SessionBusProbe::Answer accessibilityAnswer(const BusReplyReader& reader) {
     return unowned ? SessionBusProbe::Answer::none : SessionBusProbe::Answer::answers;
 }
 
-SessionBusProbe::Answers probe(std::chrono::milliseconds limit, const std::stop_token& stop, bool accessibility) {
+// The first unix socket of an address list; `unknown` is set when the list names a bus only on
+// another transport.
+std::optional<std::string> socketOfAddresses(std::string_view list, bool& unknown) {
+    bool other = false;
+    while (!list.empty()) {
+        const std::size_t semicolon = list.find(';');
+        const std::string_view address = list.substr(0, semicolon);
+        list = semicolon == std::string_view::npos ? std::string_view() : list.substr(semicolon + 1);
+        if (address.empty()) continue;
+        if (auto socket = unixSocket(address)) return socket;
+        // A bus the library would start itself is none, as is one turned off.
+        if (address.substr(0, 11) != "autolaunch:" && address != SessionBusProbe::kDisabledAddress) other = true;
+    }
+    unknown = other;
+    return std::nullopt;
+}
+
+SessionBusProbe::Answers probe(const std::optional<std::string>& path, bool unknown, std::chrono::milliseconds limit,
+                               const std::stop_token& stop, bool accessibility) {
     using Answer = SessionBusProbe::Answer;
-    bool unknown = false;
-    const auto path = SessionBusProbe::socketPath(&unknown);
     if (!path) {
         const Answer answer = unknown ? Answer::unknown : Answer::none;
-        return {answer, answer};
+        return {answer, answer, {}};
     }
     const auto deadline = Clock::now() + limit;
     FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (socket.get() < 0) return {Answer::silent, Answer::silent};
+    if (socket.get() < 0) return {Answer::silent, Answer::silent, {}};
     if (const int error = connectWithin(socket.get(), *path, deadline, stop); error != 0) {
         const Answer answer = nobodyThere(error) ? Answer::missing : Answer::silent;
-        return {answer, answer};
+        return {answer, answer, {}};
     }
     BusReplyReader reader(accessibility ? std::vector{kHelloSerial, kAddressSerial} : std::vector{kHelloSerial});
     converse(socket.get(), reader, accessibility, deadline, stop);
-    if (reader.replyTo(kHelloSerial) == nullptr) return {Answer::silent, Answer::silent};
-    return {Answer::answers, accessibility ? accessibilityAnswer(reader) : Answer::unknown};
+    if (reader.replyTo(kHelloSerial) == nullptr) return {Answer::silent, Answer::silent, {}};
+    if (!accessibility) return {Answer::answers, Answer::unknown, {}};
+    return {Answer::answers, accessibilityAnswer(reader), reader.stringReplyTo(kAddressSerial).value_or("")};
+}
+
+SessionBusProbe::Answers probeSessionBus(std::chrono::milliseconds limit, const std::stop_token& stop, bool accessibility) {
+    bool unknown = false;
+    const auto path = SessionBusProbe::socketPath(&unknown);
+    return probe(path, unknown, limit, stop, accessibility);
 }
 
 }  // namespace
@@ -185,19 +208,10 @@ std::optional<std::string> SessionBusProbe::socketPath(bool* unknown) {
     if (unknown) *unknown = false;
     const char* configured = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (configured != nullptr && *configured != '\0') {
-        std::string_view list(configured);
         bool other = false;
-        while (!list.empty()) {
-            const std::size_t semicolon = list.find(';');
-            const std::string_view address = list.substr(0, semicolon);
-            list = semicolon == std::string_view::npos ? std::string_view() : list.substr(semicolon + 1);
-            if (address.empty()) continue;
-            if (auto socket = unixSocket(address)) return socket;
-            // A bus the library would start itself is none, as is one turned off.
-            if (address.substr(0, 11) != "autolaunch:" && address != kDisabledAddress) other = true;
-        }
+        auto socket = socketOfAddresses(configured, other);
         if (unknown) *unknown = other;
-        return std::nullopt;
+        return socket;
     }
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime == nullptr || *runtime == '\0') return std::nullopt;
@@ -207,11 +221,17 @@ std::optional<std::string> SessionBusProbe::socketPath(bool* unknown) {
 }
 
 SessionBusProbe::Answer SessionBusProbe::ask(std::chrono::milliseconds limit, std::stop_token stop) {
-    return probe(limit, stop, false).bus;
+    return probeSessionBus(limit, stop, false).bus;
 }
 
 SessionBusProbe::Answers SessionBusProbe::askWithAccessibility(std::chrono::milliseconds limit, std::stop_token stop) {
-    return probe(limit, stop, true);
+    return probeSessionBus(limit, stop, true);
+}
+
+SessionBusProbe::Answer SessionBusProbe::askAt(std::string_view address, std::chrono::milliseconds limit, std::stop_token stop) {
+    bool unknown = false;
+    const auto path = socketOfAddresses(address, unknown);
+    return probe(path, unknown, limit, stop, false).bus;
 }
 
 }  // namespace tess

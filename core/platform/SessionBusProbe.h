@@ -4,6 +4,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 
 namespace tess {
 
@@ -28,6 +29,7 @@ public:
     struct Answers {
         Answer bus;
         Answer accessibilityBus;   // as the bus's own answer unless the bus answers
+        std::string accessibilityAddress;   // what its owner answered, when it answered with one
     };
 
     // How long a bus may take to reply before it counts as silent.
@@ -39,6 +41,10 @@ public:
     // Asks the session bus and, on it, the owner of the accessibility bus for that bus's address,
     // both within `limit`. A bus never starts a service for this question.
     static Answers askWithAccessibility(std::chrono::milliseconds limit = kAnswerLimit, std::stop_token stop = {});
+
+    // Asks the bus at `address` (a D-Bus address list, such as an accessibility bus's) whether it
+    // answers, as ask() does the session bus; `none` for an empty address or one turned off.
+    static Answer askAt(std::string_view address, std::chrono::milliseconds limit = kAnswerLimit, std::stop_token stop = {});
 
     // The socket the session bus listens on, from $DBUS_SESSION_BUS_ADDRESS (its first unix
     // address; an abstract name starts with '\0'), else $XDG_RUNTIME_DIR/bus when that socket

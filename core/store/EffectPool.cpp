@@ -35,6 +35,8 @@ struct EffectPool::Internals {
     std::size_t idle = 0;
     std::size_t wakeups = 0;
     std::size_t abandonable = 0;   // threads running a job the quit does not wait for
+    std::size_t finishing = 0;     // holds of work that must run to its end
+    std::condition_variable finished;   // the last of them went
     bool closing = false;    // idle threads retire at once
     bool quitting = false;   // shutdown began: no new jobs
     std::stop_source quit;   // fired when shutdown begins
@@ -53,8 +55,9 @@ struct EffectPool::Internals {
 
 namespace {
 
-// The quit of the pool this thread works for; set once when the thread starts.
+// The quit of the pool this thread works for, and the pool; set once when the thread starts.
 thread_local std::stop_token threadQuit;
+thread_local std::weak_ptr<EffectPool::Internals> threadPool;
 
 void joinAll(std::vector<std::thread> threads) {
     for (auto& thread : threads) {
@@ -64,6 +67,7 @@ void joinAll(std::vector<std::thread> threads) {
 
 void workerLoop(const std::shared_ptr<EffectPool::Internals>& in) {
     threadQuit = in->quit.get_token();
+    threadPool = in;
     std::unique_lock lock(in->mutex);
     for (;;) {
         while (!in->jobs.empty()) {
@@ -188,6 +192,25 @@ bool EffectPool::shutdown(std::chrono::milliseconds limit) {
 }
 
 std::stop_token EffectPool::quitToken() { return threadQuit; }
+
+std::shared_ptr<void> EffectPool::holdFinishing() {
+    const std::shared_ptr<Internals> in = threadPool.lock();
+    if (!in) return nullptr;
+    {
+        std::lock_guard lock(in->mutex);
+        ++in->finishing;
+    }
+    // The hold keeps nothing but the pool's internals; letting go counts down.
+    return std::shared_ptr<void>(nullptr, [in](void*) {
+        std::lock_guard lock(in->mutex);
+        if (--in->finishing == 0) in->finished.notify_all();
+    });
+}
+
+bool EffectPool::waitForFinishing(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(internals_->mutex);
+    return internals_->finished.wait_for(lock, limit, [&] { return internals_->finishing == 0; });
+}
 
 std::size_t EffectPool::threadCount() const {
     std::lock_guard lock(internals_->mutex);

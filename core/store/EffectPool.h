@@ -46,6 +46,13 @@ public:
     // thread, a token that never fires.
     static std::stop_token quitToken();
 
+    // Marks work of the calling thread's pool that must run to its end (MustFinish) for as long as
+    // the returned hold lives. Off a pool thread, a hold that marks nothing.
+    [[nodiscard]] static std::shared_ptr<void> holdFinishing();
+    // Waits, at most `limit`, until no work of this pool is marked as having to finish; true when
+    // none is. Any thread.
+    bool waitForFinishing(std::chrono::milliseconds limit) const;
+
     // Threads alive right now (busy or idle), and those of them waiting for a job.
     std::size_t threadCount() const;
     std::size_t idleThreadCount() const;

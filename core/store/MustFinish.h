@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <stop_token>
 
@@ -42,9 +43,10 @@ public:
     std::stop_token quitToken() const { return quit_; }
 
 private:
-    MustFinish() : quit_(EffectPool::quitToken()) {}
+    MustFinish() : quit_(EffectPool::quitToken()), hold_(EffectPool::holdFinishing()) {}
 
     std::stop_token quit_;
+    std::shared_ptr<void> hold_;   // a quit from outside the event loop waits while it lives
 };
 
 } // namespace tess

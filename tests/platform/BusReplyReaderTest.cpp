@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,42 @@ TEST(BusReplyReader, PassesOverALargeBodyWithoutHoldingIt) {
     }
     reader.take(returnTo(1).encode());
     EXPECT_NE(reader.replyTo(1), nullptr) << "the next message is read where the body ends";
+}
+
+// The text of a reply that is one string (an accessibility bus's address), in either byte order
+// and arriving a byte at a time; nothing for a reply of another shape or a body past the limit.
+TEST(BusReplyReader, KeepsTheTextOfAStringReply) {
+    const std::string address = "unix:path=/run/user/1000/at-spi/bus,guid=0123";
+    BusMessage bigBody = returnTo(2);
+    bigBody.body = stringBody(std::string(BusReplyReader::kMaxStringReply, 'a'));
+    BusMessage notAString = returnTo(2);
+    notAString.signature = "u";
+    notAString.body = std::string("\x01\0\0\0", 4);
+    BusMessage bigEndian = returnTo(2);
+    bigEndian.body = stringBody(address);
+    std::reverse(bigEndian.body.begin(), bigEndian.body.begin() + 4);
+    BusMessage little = returnTo(2);
+    little.body = stringBody(address);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::optional<std::string> text;
+    } table[] = {
+        {"little-endian", little.encode(), address},
+        {"big-endian", bigEndian.encode(true), address},
+        {"past the limit", bigBody.encode(), std::nullopt},
+        {"not a string", notAString.encode(), std::nullopt},
+        {"an error", errorTo(2, "org.freedesktop.DBus.Error.Failed").encode(), std::nullopt},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        BusReplyReader reader({2});
+        reader.take(kOk);
+        for (const char byte : row.bytes) reader.take(std::string_view(&byte, 1));
+        ASSERT_NE(reader.replyTo(2), nullptr);
+        EXPECT_EQ(reader.stringReplyTo(2), row.text);
+        EXPECT_EQ(reader.held(), 0u);
+    }
 }
 
 TEST(BusMessage, EncodesTheFieldsItHolds) {

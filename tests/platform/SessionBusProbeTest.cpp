@@ -175,6 +175,7 @@ TEST(SessionBusProbe, ARealBusAnswers) {
     const auto answers = SessionBusProbe::askWithAccessibility(10s);
     EXPECT_EQ(answers.bus, Answer::answers);
     EXPECT_EQ(answers.accessibilityBus, Answer::none);
+    EXPECT_EQ(SessionBusProbe::askAt(address, 10s), Answer::answers);
 }
 
 TEST(SessionBusProbe, AStopEndsTheWait) {
@@ -242,6 +243,7 @@ TEST(SessionBusProbe, NothingListeningOrNothingConfigured) {
         const auto answers = SessionBusProbe::askWithAccessibility(5s);
         EXPECT_EQ(answers.bus, row.answer);
         EXPECT_EQ(answers.accessibilityBus, row.answer);
+        EXPECT_EQ(SessionBusProbe::askAt(row.address.value_or(""), 5s), row.answer) << "the same, for a bus named by its address";
     }
 }
 

@@ -44,6 +44,15 @@ bool sendRaw(const fs::path& folder, std::string_view bytes) {
     return bytes.empty() || ::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
+// A peer that writes a whole frame and stays to hear the answer, until the returned descriptor
+// is closed; -1 when it cannot connect or write.
+int sendAndListen(const fs::path& folder, std::string_view bytes) {
+    FileDescriptor fd(testing::connectToGate(folder));
+    if (fd.get() < 0 || ::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) return -1;
+    ::shutdown(fd.get(), SHUT_WR);
+    return fd.release();
+}
+
 const std::string kLink = "https://tessarin.net/team/accept/abcdef";
 
 TEST(InstanceGate, HandsOverLinksUnchangedAndActivations) {
@@ -120,10 +129,32 @@ TEST(InstanceGate, AMessageCutOffMidWriteIsNotRoutedAWholeOneIs) {
     ASSERT_TRUE(sendRaw(first.folder.path(), framed.substr(0, framed.size() - 3)));
     ASSERT_TRUE(spinUntil([&] { return first.dropped == 1; }));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tessarin: a message cut off before its end was dropped\n");
-    ASSERT_TRUE(sendRaw(first.folder.path(), framed));
+    ASSERT_TRUE(sendFromAnotherStart(first.folder.path(), InstanceGate::openMessage(kLink)));
     ASSERT_TRUE(spinUntil([&] { return first.received.size() == 1; }));
     EXPECT_EQ(first.received, std::vector<std::string>{"open " + kLink});
     EXPECT_EQ(first.dropped, 1);
+}
+
+// A sender that no longer hears the answer told its user the link was not given: one that went
+// before the instance read its message (closed, or killed by Ctrl+C), and one that gave up on an
+// instance that did not read within the limit (stopped: here its loop does not run meanwhile)
+// and that reads the message afterwards. Neither link is opened, neither answer raises SIGPIPE.
+TEST(InstanceGate, ALinkWhoseSenderGaveUpBeforeTheAnswerIsNotOpened) {
+    ListeningGate first;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(sendRaw(first.folder.path(), InstanceMessageReader::frame(InstanceGate::openMessage(kLink))));
+    ASSERT_TRUE(spinUntil([&] { return first.dropped == 1; }));
+    {
+        InstanceGate second(first.folder.path());   // holds the start lock while it lives
+        EXPECT_EQ(second.forward(InstanceGate::openMessage(kLink + "/2")), InstanceGate::Forwarded::noAnswer);
+    }
+    ASSERT_TRUE(spinUntil([&] { return first.dropped == 2; }));
+    const std::string line = "tessarin: a message whose sender had given up was dropped\n";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), line + line);
+    EXPECT_TRUE(first.received.empty());
+    // A sender that waits is still heard.
+    ASSERT_TRUE(sendFromAnotherStart(first.folder.path(), "activate"));
+    EXPECT_TRUE(spinUntil([&] { return first.received.size() == 1; }));
 }
 
 TEST(InstanceGate, AStaleSocketIsReplaced) {
@@ -162,8 +193,10 @@ TEST(InstanceGate, SilentPeersPastTheDescriptorLimitNeitherSpinItNorShutItForGoo
         silent.emplace_back(testing::connectToGate(folder.path()));
         ASSERT_GE(silent.back().get(), 0) << std::strerror(errno);
     }
-    // Its sender does not wait: behind this queue it would give up long before its turn comes.
-    ASSERT_TRUE(sendRaw(folder.path(), InstanceMessageReader::frame(InstanceGate::openMessage(kLink))));
+    // Its sender waits as long as it takes: behind this queue a start would give up long before
+    // its turn comes.
+    const FileDescriptor sender(sendAndListen(folder.path(), InstanceMessageReader::frame(InstanceGate::openMessage(kLink))));
+    ASSERT_GE(sender.get(), 0) << std::strerror(errno);
     ASSERT_TRUE(first.waitForFinished(60000)) << "the message never arrived";
     const std::string errors = first.readAllStandardError().toStdString();
     EXPECT_EQ(first.exitCode(), 0) << errors;

@@ -10,8 +10,10 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -158,41 +160,58 @@ TEST(Program, AStartLockHeldElsewhereIsGivenUpOnWithTheLinkBack) {
     EXPECT_FALSE(fs::exists(runtime.path() / "tessarin.socket")) << "it became an instance";
 }
 
-// With too few descriptors for the instance socket, a start must not take "no socket" for "nobody
-// listens" and become a second instance. Each limit below the one that suffices ends the start
-// with the reason; one descriptor short of it, the socket is the last thing that cannot be opened.
-TEST(Program, WithTooFewDescriptorsAStartSaysWhatItCannotOpenAndExits1) {
-    ListeningGate running;
-    TempFolder config;
-    const auto environment = isolated(running.folder.path(), config.path());
-    struct stat before {};
-    ASSERT_EQ(::stat(running.gate.socketPath().c_str(), &before), 0);
-    std::vector<ProgramRun> refused;
-    bool handedOver = false;
-    for (rlim_t limit = 4; limit <= 64 && !handedOver; ++limit) {
-        const ProgramRun run = runTessarin({QStringLiteral("--intent=create-note")}, environment, [limit] {
-            const rlimit descriptors{limit, limit};
-            ::setrlimit(RLIMIT_NOFILE, &descriptors);
-        });
-        handedOver = run.exitCode == 0;
-        if (!handedOver) refused.push_back(run);
+// The descriptor limit, soft and hard alike (raising it cannot help), stepped from 4 to 64: each
+// start either comes up and quits in order on SIGTERM, or says in one line that too few are free
+// and exits 1 before it makes anything. Never a signal's death, never a socket left behind. A few
+// starts run at once.
+TEST(Program, AnyDescriptorLimitLetsAStartRunOrEndsItWithALine) {
+    constexpr rlim_t kLowest = 4;
+    constexpr rlim_t kHighest = 64;
+    constexpr rlim_t kAtOnce = 8;
+    struct LimitedStart {
+        rlim_t limit;
+        TempFolder runtime;
+        TempFolder config;
+        std::unique_ptr<testing::RunningTessarin> process;
+    };
+    int ran = 0;
+    int refused = 0;
+    for (rlim_t first = kLowest; first <= kHighest; first += kAtOnce) {
+        std::vector<std::unique_ptr<LimitedStart>> starts;
+        for (rlim_t limit = first; limit < first + kAtOnce && limit <= kHighest; ++limit) {
+            auto start = std::make_unique<LimitedStart>();
+            start->limit = limit;
+            start->process = std::make_unique<testing::RunningTessarin>(isolated(start->runtime.path(), start->config.path()), [limit] {
+                const rlimit descriptors{limit, limit};
+                ::setrlimit(RLIMIT_NOFILE, &descriptors);
+            });
+            starts.push_back(std::move(start));
+        }
+        for (const auto& start : starts) {
+            SCOPED_TRACE("limit " + std::to_string(start->limit));
+            ASSERT_TRUE(start->process->started());
+            if (start->process->awaitTakingHandOvers(start->runtime.path())) {
+                ++ran;
+                ASSERT_TRUE(start->process->signal(SIGTERM));
+                EXPECT_EQ(start->process->awaitExit(), 0) << start->process->errors();
+            } else {
+                ++refused;
+                const int status = start->process->awaitExit();
+                const std::string errors = start->process->errors();
+                EXPECT_EQ(lines(errors), 1) << errors;
+                // With a descriptor or two beyond the standard three, the dynamic loader may refuse
+                // before main (exit 127, the error's number): nothing of the program ran.
+                const bool loader = status == 127 && errors.find("Error 24") != std::string::npos;
+                if (!loader) {
+                    EXPECT_EQ(status, 1) << "ended by a signal, or not by itself";
+                    EXPECT_TRUE(errors.starts_with("tessarin: too few file descriptors are free to start (")) << errors;
+                }
+            }
+            EXPECT_FALSE(fs::exists(start->runtime.path() / "tessarin.socket"));
+        }
     }
-    ASSERT_TRUE(handedOver);
-    ASSERT_FALSE(refused.empty());
-    for (const ProgramRun& run : refused) {
-        EXPECT_NE(run.exitCode, -1) << "it did not end by itself: " << run.err;
-        // The dynamic loader, refused before main, gives the error's number instead of its text.
-        const bool saysWhy = run.err.find("Too many open files") != std::string::npos ||
-                             run.err.find("Error 24") != std::string::npos;
-        EXPECT_TRUE(saysWhy) << run.err;
-    }
-    EXPECT_EQ(refused.back().exitCode, 1);
-    EXPECT_EQ(refused.back().err, "tessarin: cannot check for a running tessarin: the instance socket cannot be opened: Too many open files\n");
-    ASSERT_TRUE(spinUntil([&] { return running.received.size() == 1; }));
-    EXPECT_EQ(running.received, std::vector<std::string>{"open tessarin://compose"});
-    struct stat after {};
-    ASSERT_EQ(::stat(running.gate.socketPath().c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "the running instance's socket was replaced";
+    EXPECT_GT(ran, 0);
+    EXPECT_GT(refused, 0);
 }
 
 fs::path suiteIn(const fs::path& config) { return config / "tessarin" / (std::string(build::kAppGroup) + ".ini"); }

@@ -3,12 +3,14 @@
 #include "app/QuitSignals.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +28,42 @@ namespace tess {
 namespace {
 
 using testing::spinUntil;
+
+// Whatever the main thread is stuck in, a quit signal ends the process with 0: once the main
+// thread has not begun the quit within 5 s, from aside, and only after work that must finish has
+// ended. Both runs at once.
+TEST(QuitSignals, AMainThreadStuckForGoodStillEndsOnASignal) {
+    const struct {
+        int finishingMs;
+        bool waited;   // the work that must finish outlasts the grace
+    } table[] = {{0, false}, {6500, true}};
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (const auto& row : table) {
+        auto run = std::make_unique<QProcess>();
+        run->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--stuck-main"), QString::number(row.finishingMs)});
+        runs.push_back(std::move(run));
+    }
+    for (auto& run : runs) {
+        ASSERT_TRUE(run->waitForStarted(60000));
+        ASSERT_TRUE(spinUntil([&] { return run->canReadLine() || run->state() == QProcess::NotRunning; }));
+        ASSERT_EQ(run->readLine().toStdString(), "stuck\n");
+        ASSERT_EQ(::kill(static_cast<pid_t>(run->processId()), SIGTERM), 0);
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(table[i].finishingMs);
+        QProcess& run = *runs[i];
+        const auto signalled = std::chrono::steady_clock::now();
+        ASSERT_TRUE(run.waitForFinished(60000)) << "a signal did not end it";
+        const auto took = std::chrono::steady_clock::now() - signalled;
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 0);
+        EXPECT_EQ(run.readAllStandardError().toStdString(), "tessarin: the quit did not begin within 5 s; ending here\n");
+        EXPECT_EQ(run.readAllStandardOutput().toStdString(), table[i].waited ? "finished\n" : "") << "the work that must finish ended first";
+        if (!table[i].waited) {
+            EXPECT_LT(took, std::chrono::seconds(6));
+        }
+    }
+}
 
 // A background job's shell leaves SIGINT ignored for it, and a parent may leave others so: each
 // case starts from the signal's default, and the earlier handling comes back after it.

@@ -50,8 +50,8 @@ public:
     }
 
     // Until it takes hand-overs: its socket listens in `runtime` and its event loop answers.
-    bool awaitTakingHandOvers(const std::filesystem::path& runtime) {
-        const auto deadline = std::chrono::steady_clock::now() + kProgramLimit;
+    bool awaitTakingHandOvers(const std::filesystem::path& runtime, std::chrono::seconds limit = kProgramLimit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         const auto socket = runtime / "tessarin.socket";
         while (running() && std::chrono::steady_clock::now() < deadline) {
             struct stat info {};
@@ -68,6 +68,12 @@ public:
     int awaitExit() {
         if (!awaitEnd(process_) || process_.exitStatus() != QProcess::NormalExit) return -1;
         return process_.exitCode();
+    }
+    // Whether it ended, by itself or by a signal, within `limit`.
+    bool endsWithin(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (running() && std::chrono::steady_clock::now() < deadline) process_.waitForFinished(20);
+        return !running();
     }
     std::string errors() { return process_.readAllStandardError().toStdString(); }
 

@@ -6,10 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <thread>
+
+#include <unistd.h>
 
 #include <sys/resource.h>
 
 #include "app/InstanceGate.h"
+#include "app/QuitSignals.h"
+#include "core/store/EffectPool.h"
+#include "core/store/MustFinish.h"
 
 namespace {
 
@@ -69,10 +76,34 @@ int gateProbe(int argc, char** argv) {
     return QCoreApplication::exec();
 }
 
+// `<test program> --stuck-main <ms>`: a start whose main thread is stuck for good once it takes
+// quit signals, while work that must finish runs for <ms> (0: none) on an effect thread. Prints
+// "stuck", and "finished" when that work ends.
+int stuckMain(char** argv) {
+    tess::QuitSignals quitSignals;
+    quitSignals.setLastResort([] { tess::EffectPool::shared()->waitForFinishing(std::chrono::seconds(60)); });
+    const auto finishing = std::chrono::milliseconds(std::strtol(argv[2], nullptr, 10));
+    if (finishing.count() > 0) {
+        std::promise<void> begun;
+        tess::EffectPool::shared()->submit([finishing, &begun] {
+            const auto mustFinish = tess::MustFinish::carryOn();
+            begun.set_value();
+            std::this_thread::sleep_for(finishing);
+            std::puts("finished");
+            std::fflush(stdout);
+        });
+        begun.get_future().wait();
+    }
+    std::puts("stuck");
+    std::fflush(stdout);
+    for (;;) ::pause();   // a handler's return does not free it
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--gate-probe") == 0) return gateProbe(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--stuck-main") == 0) return stuckMain(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

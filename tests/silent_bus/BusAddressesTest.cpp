@@ -15,7 +15,9 @@
 
 #include "core/platform/SessionBusProbe.h"
 #include "tests/notes/TempFolder.h"
+#include "tests/silent_bus/AccessibilityBusOwner.h"
 #include "tests/silent_bus/SilentService.h"
+#include "tests/support/MuteSocket.h"
 #include "tests/support/HalfAliveBus.h"
 #include "tests/ui_platform/PrivateBus.h"
 #include "ui/platform/QtUrlOpener.h"
@@ -29,23 +31,36 @@ using namespace std::chrono_literals;
 constexpr auto kProbePatience = 30s;
 const std::string kLink = "https://tessarin.net/note/0123456789abcdef";
 
-// A stand-in for the desktop's link opener, first on PATH: it writes down the bus addresses it
-// was started with and the link it was given.
+// A stand-in for the desktop's link opener: it writes down the bus addresses it was started with
+// and the link it was given. As xdg-open it comes first on PATH; as a browser named by $BROWSER
+// its folder is all of PATH, so that no xdg-open is found.
 class RecordingOpener {
 public:
-    RecordingOpener() : saved_(qgetenv("PATH")) {
+    enum class As { xdgOpen, browserVariable };
+
+    explicit RecordingOpener(As as = As::xdgOpen) : savedPath_(qgetenv("PATH")), savedBrowser_(qgetenv("BROWSER")) {
         const auto bin = folder_.path() / "bin";
         std::filesystem::create_directories(bin);
         const std::string record = (folder_.path() / "opened").string();
-        std::ofstream(bin / "xdg-open") << "#!/bin/sh\n"
-                                        << "{ echo \"session=${DBUS_SESSION_BUS_ADDRESS-(unset)}\"\n"
-                                        << "  echo \"accessibility=${AT_SPI_BUS_ADDRESS-(unset)}\"\n"
-                                        << "  echo \"link=$1\"; } > '" << record << ".part'\n"
-                                        << "mv '" << record << ".part' '" << record << "'\n";
-        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-        qputenv("PATH", QByteArray::fromStdString(bin.string()) + ':' + saved_);
+        const char* name = as == As::xdgOpen ? "xdg-open" : "tess-browser";
+        std::ofstream(bin / name) << "#!/bin/sh\n"
+                                  << "{ echo \"session=${DBUS_SESSION_BUS_ADDRESS-(unset)}\"\n"
+                                  << "  echo \"accessibility=${AT_SPI_BUS_ADDRESS-(unset)}\"\n"
+                                  << "  echo \"link=$1\"; } > '" << record << ".part'\n"
+                                  << "/bin/mv '" << record << ".part' '" << record << "'\n";
+        std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
+        const QByteArray folder = QByteArray::fromStdString(bin.string());
+        qputenv("PATH", as == As::xdgOpen ? folder + ':' + savedPath_ : folder);
+        if (as == As::browserVariable) qputenv("BROWSER", name);
     }
-    ~RecordingOpener() { qputenv("PATH", saved_); }
+    ~RecordingOpener() {
+        qputenv("PATH", savedPath_);
+        if (savedBrowser_.isNull()) {
+            qunsetenv("BROWSER");
+        } else {
+            qputenv("BROWSER", savedBrowser_);
+        }
+    }
     RecordingOpener(const RecordingOpener&) = delete;
     RecordingOpener& operator=(const RecordingOpener&) = delete;
 
@@ -62,7 +77,8 @@ public:
 
 private:
     testing::TempFolder folder_;
-    QByteArray saved_;
+    QByteArray savedPath_;
+    QByteArray savedBrowser_;
 };
 
 std::string checkTheBus() {
@@ -71,16 +87,21 @@ std::string checkTheBus() {
     return said.str();
 }
 
+// The desktop's xdg-open, and without it the browser $BROWSER names, as Qt's opener would fall
+// back to it.
 TEST(StartedPrograms, TheLinkOpenerGetsTheSessionBusTheAppWasGiven) {
     test::HalfAliveBus bus;
     qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(bus.busAddress()));
     qunsetenv("AT_SPI_BUS_ADDRESS");
-    RecordingOpener opener;
     EXPECT_EQ(checkTheBus(), "tessarin: the session bus does not answer; going on without it\n");
     ASSERT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString(), SessionBusProbe::kDisabledAddress);
 
-    ASSERT_TRUE(QtUrlOpener().open(kLink));
-    EXPECT_EQ(opener.record(), "session=" + bus.busAddress() + "\naccessibility=(unset)\nlink=" + kLink + "\n");
+    for (const auto as : {RecordingOpener::As::xdgOpen, RecordingOpener::As::browserVariable}) {
+        SCOPED_TRACE(as == RecordingOpener::As::xdgOpen ? "xdg-open" : "$BROWSER");
+        RecordingOpener opener(as);
+        ASSERT_TRUE(QtUrlOpener().open(kLink));
+        EXPECT_EQ(opener.record(), "session=" + bus.busAddress() + "\naccessibility=(unset)\nlink=" + kLink + "\n");
+    }
 }
 
 TEST(StartedPrograms, TheLinkOpenerGetsNoAccessibilityBusWhereTheAppWasGivenNone) {
@@ -96,6 +117,48 @@ TEST(StartedPrograms, TheLinkOpenerGetsNoAccessibilityBusWhereTheAppWasGivenNone
 
     ASSERT_TRUE(QtUrlOpener().open(kLink));
     EXPECT_EQ(opener.record(), "session=" + bus.address().toStdString() + "\naccessibility=(unset)\nlink=" + kLink + "\n");
+}
+
+// Qt's accessibility bridge is given an accessibility bus only once that bus answered a call, and
+// otherwise an address that fails at once: left to find it itself, it would ask the session bus
+// on the main thread without a deadline.
+TEST(SessionBusCheck, TheAccessibilityBridgeGetsOnlyABusThatAnswered) {
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    const test::MuteSocket mute;
+    const std::string off = "tessarin: the accessibility bus does not answer; going on with accessibility off\n";
+    const struct {
+        const char* name;
+        std::optional<QString> ownerGives;    // absent: nobody owns the accessibility bus
+        std::optional<std::string> given;     // AT_SPI_BUS_ADDRESS as the app was started
+        std::string said;
+        std::string bridgeGets;
+    } table[] = {
+        {"an owner's bus that answers", bus.address(), std::nullopt, "", bus.address().toStdString()},
+        {"an owner's bus that is not there", QStringLiteral("unix:path=/nonexistent-tess-a11y/bus"), std::nullopt, off,
+         SessionBusProbe::kDisabledAddress},
+        {"an owner's bus that never speaks", QString::fromStdString(mute.busAddress()), std::nullopt, off, SessionBusProbe::kDisabledAddress},
+        {"no owner", std::nullopt, std::nullopt, "", SessionBusProbe::kDisabledAddress},
+        {"a given bus that answers", std::nullopt, bus.address().toStdString(), "", bus.address().toStdString()},
+        {"a given bus that never speaks", std::nullopt, mute.busAddress(), off, SessionBusProbe::kDisabledAddress},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        std::optional<testing::AccessibilityBusOwner> owner;
+        if (row.ownerGives) {
+            owner.emplace(bus.connect(QStringLiteral("tess-a11y-owner")), *row.ownerGives);
+            ASSERT_TRUE(owner->owned());
+        }
+        if (row.given) {
+            qputenv("AT_SPI_BUS_ADDRESS", QByteArray::fromStdString(*row.given));
+        } else {
+            qunsetenv("AT_SPI_BUS_ADDRESS");
+        }
+        EXPECT_EQ(checkTheBus(), row.said);
+        EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(), row.bridgeGets);
+        EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), bus.address().toUtf8()) << "the session bus stays";
+    }
 }
 
 TEST(SessionBusCheck, AnAddressWithNoBusThereSaysSo) {

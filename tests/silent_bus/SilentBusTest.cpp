@@ -33,6 +33,7 @@
 #include "core/platform/UserDefaults.h"
 #include "core/store/EffectPool.h"
 #include "tests/support/EventLoopGaps.h"
+#include "tests/silent_bus/AccessibilityBusOwner.h"
 #include "tests/silent_bus/LockedSecretService.h"
 #include "tests/silent_bus/SilentService.h"
 #include "tests/support/HalfAliveBus.h"
@@ -159,51 +160,6 @@ protected:
         }
         return false;
     }
-};
-
-// An owner of the accessibility bus that answers: its address, and its status properties (off)
-// as Qt's accessibility bridge reads them. It answers on a thread of its own, so that it answers
-// while the main thread waits for it.
-class AccessibilityBusOwner : public QDBusVirtualObject {
-public:
-    explicit AccessibilityBusOwner(QDBusConnection bus) : bus_(std::move(bus)) {
-        moveToThread(&thread_);
-        thread_.start();
-        owned_ = bus_.registerVirtualObject(QStringLiteral("/org/a11y/bus"), this) &&
-                 bus_.registerService(QStringLiteral("org.a11y.Bus"));
-    }
-    ~AccessibilityBusOwner() override {
-        bus_.unregisterService(QStringLiteral("org.a11y.Bus"));
-        bus_.unregisterObject(QStringLiteral("/org/a11y/bus"));
-        thread_.quit();
-        thread_.wait();
-    }
-    AccessibilityBusOwner(const AccessibilityBusOwner&) = delete;
-    AccessibilityBusOwner& operator=(const AccessibilityBusOwner&) = delete;
-
-    bool owned() const { return owned_; }
-    int addressCalls() const { return addressCalls_; }
-    int statusCalls() const { return statusCalls_; }
-
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.member() == QStringLiteral("GetAddress")) {
-            ++addressCalls_;
-            return connection.send(message.createReply(QStringLiteral("unix:path=/nonexistent-tess-a11y/bus")));
-        }
-        if (message.member() == QStringLiteral("Get")) {
-            ++statusCalls_;
-            return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(false))));
-        }
-        return false;
-    }
-
-private:
-    QDBusConnection bus_;
-    QThread thread_;
-    bool owned_ = false;
-    std::atomic<int> addressCalls_ = 0;
-    std::atomic<int> statusCalls_ = 0;
 };
 
 bool spinFor(std::chrono::milliseconds limit, const std::function<bool()>& done) {
@@ -376,17 +332,19 @@ TEST(SilentBusOnX, ABusThatAnswersOnlyTheAuthenticationHoldsNeitherTheWindowNorT
     EXPECT_EQ(bus.begun(), 1) << "only the check reached it";
 }
 
-TEST(SilentBusOnX, AnAccessibilityBusOwnerThatAnswersKeepsTheBridge) {
+// An accessibility bus that answers (here the session bus itself, as a stand-in) is given to the
+// bridge, which connects to it without asking the session bus anything on the main thread.
+TEST(SilentBusOnX, AnAccessibilityBusThatAnswersKeepsTheBridge) {
     if (!onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     testing::PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
-    AccessibilityBusOwner owner(bus.connect(QStringLiteral("tess-a11y")));
+    testing::AccessibilityBusOwner owner(bus.connect(QStringLiteral("tess-a11y")), bus.address());
     ASSERT_TRUE(owner.owned());
 
     EXPECT_EQ(startInFrontOf(bus.address().toUtf8(), "silent-bus/answering-accessibility-bus"), "");
-    EXPECT_FALSE(qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS"));
+    EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS"), bus.address().toUtf8());
     EXPECT_EQ(owner.addressCalls(), 1) << "the check asked for the address";
-    EXPECT_GT(owner.statusCalls(), 0) << "the bridge asked whether accessibility is on";
+    EXPECT_EQ(owner.statusCalls(), 0) << "the bridge asked the session bus on the main thread";
 }
 
 // An item of the app's as it stands in the keyring.

@@ -176,5 +176,29 @@ TEST(OrderlyQuit, StoreEffectsSeeTheirStopTokenFire) {
     EXPECT_EQ(store.runningEffectCount(), 0u);
 }
 
+// A quit from outside the event loop (a signal while the main thread is stuck) waits for work
+// past its point of no return, and only for that: a job that never reached it, or whose work
+// ended, holds nothing.
+TEST(OrderlyQuit, WorkThatMustFinishIsKnownUntilItEnds) {
+    EffectPool pool(std::chrono::seconds(30));
+    EXPECT_TRUE(pool.waitForFinishing(std::chrono::milliseconds(0))) << "nothing runs";
+    Gate begun;
+    Gate release;
+    Gate ordinaryHeld;
+    pool.submit([=] { ordinaryHeld.wait(); });   // runs on without a point of no return
+    pool.submit([=] {
+        const auto finishing = MustFinish::carryOn();
+        begun.open();
+        release.wait();
+    });
+    ASSERT_TRUE(begun.waitUntilOpen());
+    EXPECT_FALSE(pool.waitForFinishing(std::chrono::milliseconds(50)));
+    release.open();
+    EXPECT_TRUE(pool.waitForFinishing(kGenerous));
+    EXPECT_FALSE(EffectPool::holdFinishing()) << "off a pool thread nothing is marked";
+    ordinaryHeld.open();
+    EXPECT_TRUE(pool.shutdown(kGenerous));
+}
+
 } // namespace
 } // namespace tess::storetest

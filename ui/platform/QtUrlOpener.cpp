@@ -1,7 +1,6 @@
 #include "ui/platform/QtUrlOpener.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QMetaObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "core/platform/OriginalBusAddresses.h"
+#include "ui/platform/FallbackLinkOpener.h"
 
 namespace tess {
 namespace {
@@ -42,12 +42,18 @@ bool QtUrlOpener::open(const std::string& url) {
     if (!parsed.isValid() || parsed.scheme().isEmpty()) {
         return false;
     }
-    // The desktop's opener, as Qt would pick it first, started with the environment we were given.
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty()) return QDesktopServices::openUrl(parsed);
+    // The desktop's opener as Qt would pick it (xdg-open first, else its fallback), started here
+    // with the environment we were given: Qt's own would pass on the addresses turned off.
+    QStringList command;
+    if (const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open")); !opener.isEmpty()) {
+        command = {opener, QString::fromLatin1(parsed.toEncoded())};
+    } else {
+        command = FallbackLinkOpener::command(parsed);
+    }
+    if (command.isEmpty()) return false;
     QProcess process;
-    process.setProgram(opener);
-    process.setArguments({QString::fromLatin1(parsed.toEncoded())});
+    process.setProgram(command.takeFirst());
+    process.setArguments(command);
     process.setProcessEnvironment(environmentOfStartedPrograms());
     return process.startDetached();
 }

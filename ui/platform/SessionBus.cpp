@@ -92,19 +92,54 @@ const std::shared_ptr<Reach>& reach() {
 
 void SessionBus::turnOffSilentBuses(std::ostream& log) {
     OriginalBusAddresses::ofProcess();   // kept for the programs the process starts
-    const auto answers = SessionBusProbe::askWithAccessibility(kAnswerLimit);
-    if (answers.bus == SessionBusProbe::Answer::silent || answers.bus == SessionBusProbe::Answer::missing) {
+    if (const char* given = std::getenv(kAccessibilityAddressVariable); given != nullptr && *given != '\0') {
+        // The bridge connects to this address alone, without the session bus; one the probe
+        // cannot reach (turned off already, a bus the library starts) is left as it is.
+        const auto answer = SessionBusProbe::askAt(given, kAnswerLimit);
+        if (answer != SessionBusProbe::Answer::none && !answers(answer)) turnOffAccessibility(log);
+        return;
+    }
+    const auto heard = SessionBusProbe::askWithAccessibility(kAnswerLimit);
+    if (heard.bus == SessionBusProbe::Answer::silent || heard.bus == SessionBusProbe::Answer::missing) {
         ::setenv(OriginalBusAddresses::kSessionVariable, SessionBusProbe::kDisabledAddress, 1);
-        log << (answers.bus == SessionBusProbe::Answer::missing
+        log << (heard.bus == SessionBusProbe::Answer::missing
                     ? "tessarin: there is no session bus at the address DBUS_SESSION_BUS_ADDRESS names; going on without it"
                     : "tessarin: the session bus does not answer; going on without it")
             << std::endl;
-    } else if (answers.accessibilityBus == SessionBusProbe::Answer::silent && std::getenv(kAccessibilityAddressVariable) == nullptr) {
-        // Qt's bridge then connects to that address alone, fails at once and stays off; an address
-        // the environment already names is used as it is, without asking anyone.
-        ::setenv(kAccessibilityAddressVariable, SessionBusProbe::kDisabledAddress, 1);
-        log << "tessarin: the accessibility bus does not answer; going on with accessibility off" << std::endl;
+        return;
     }
+    if (heard.bus != SessionBusProbe::Answer::answers) return;   // none there, or a transport only Qt speaks
+    // Left to itself, Qt's bridge asks the session bus on the main thread, without a deadline,
+    // whether an accessibility bus is there, and then asks that bus's owner: a bus that answered
+    // just now may not answer those, and the first window would wait for good. So the bridge is
+    // given the accessibility bus's address itself once that bus answered a call, and otherwise
+    // an address that fails at once (accessibility off).
+    switch (heard.accessibilityBus) {
+        case SessionBusProbe::Answer::none:
+            ::setenv(kAccessibilityAddressVariable, SessionBusProbe::kDisabledAddress, 1);   // nothing to reach
+            return;
+        case SessionBusProbe::Answer::answers:
+            if (!heard.accessibilityAddress.empty() && answers(SessionBusProbe::askAt(heard.accessibilityAddress, kAnswerLimit))) {
+                ::setenv(kAccessibilityAddressVariable, heard.accessibilityAddress.c_str(), 1);
+                return;
+            }
+            break;
+        case SessionBusProbe::Answer::silent:
+        case SessionBusProbe::Answer::missing:
+        case SessionBusProbe::Answer::unknown:
+            break;
+    }
+    turnOffAccessibility(log);
+}
+
+bool SessionBus::answers(SessionBusProbe::Answer answer) {
+    // A transport the probe does not speak is left to the bus library, which bounds its connect.
+    return answer == SessionBusProbe::Answer::answers || answer == SessionBusProbe::Answer::unknown;
+}
+
+void SessionBus::turnOffAccessibility(std::ostream& log) {
+    ::setenv(kAccessibilityAddressVariable, SessionBusProbe::kDisabledAddress, 1);
+    log << "tessarin: the accessibility bus does not answer; going on with accessibility off" << std::endl;
 }
 
 void SessionBus::whenKnown(QObject* context, std::function<void(bool)> then) {

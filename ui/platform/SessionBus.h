@@ -30,10 +30,12 @@ public:
     static constexpr int kCallLimitMs = static_cast<int>(kAnswerLimit.count());
 
     // Before the QApplication is made: a session bus that does not answer within kAnswerLimit is
-    // turned off for this process (every connection to it then fails at once), and so is Qt's
-    // accessibility bridge when the owner of the accessibility bus does not answer (the bridge asks
-    // it on the main thread before the first paint). Each says so in one line on `log`, as does an
-    // address with no bus there. The addresses as they were are kept (OriginalBusAddresses).
+    // turned off for this process (every connection to it then fails at once). Qt's accessibility
+    // bridge, which is made on the main thread before the first paint and waits there for its bus
+    // calls without a deadline, is given the accessibility bus's address only once that bus
+    // answered a call, and is otherwise turned off; it never asks the session bus itself. What is
+    // turned off for a bus that does not answer is said in one line on `log`, as is an address
+    // with no bus there. The addresses as they were are kept (OriginalBusAddresses).
     static void turnOffSilentBuses(std::ostream& log);
 
     // Main thread: calls `then` through the event loop once it is known whether the bus is
@@ -42,6 +44,10 @@ public:
 
     // Any thread but the main one: whether the bus is connected, waiting at most `limit` to know.
     static bool connectedWithin(std::chrono::milliseconds limit);
+
+private:
+    static bool answers(SessionBusProbe::Answer answer);
+    static void turnOffAccessibility(std::ostream& log);
 };
 
 }  // namespace tess
