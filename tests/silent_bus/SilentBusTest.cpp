@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -513,6 +514,40 @@ TEST(SilentBus, ForgettingASignInUnlocksTheKeyringToRemoveItsItems) {
         << "nothing is left to remove";
     EXPECT_EQ(keyring.prompts(), 1);
     EXPECT_LT(gaps.longest(), kLongestGap);
+}
+
+// The sign-in screen's restore and a forget ask the locked keyring at once: it shows one prompt at
+// a time, and once the user has unlocked it both requests end, the later one without a prompt.
+TEST(SilentBus, TwoRequestsToALockedKeyringNeverShowTwoPromptsAtOnce) {
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    // Far beyond the milliseconds a second request takes to reach its own prompt.
+    constexpr auto kUserUnlocks = 3s;
+    testing::LockedSecretService keyring(bus.connect(QStringLiteral("tess-locked-keyring")), kUserUnlocks);
+    ASSERT_TRUE(keyring.owned());
+    keyring.hold(itemOf("username"), "ada");
+    keyring.hold(itemOf("password"), "pw");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+
+    const KeychainClient client = KeychainClient::secretService(kService);
+    std::atomic<int> ended{0};
+    std::optional<std::string> loaded;
+    bool deleted = false;
+    std::jthread restore([&] {
+        loaded = client.load("username", {});
+        ++ended;
+    });
+    ASSERT_TRUE(spinFor(kPatience, [&] { return keyring.prompts() == 1; })) << "the restore's prompt is up";
+    std::jthread forget([&] {
+        deleted = client.delete_("password", {});
+        ++ended;
+    });
+    ASSERT_TRUE(spinFor(kPatience, [&] { return ended.load() == 2; })) << "both requests ended";
+    EXPECT_EQ(loaded, "ada");
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(keyring.value(itemOf("password")), std::nullopt);
+    EXPECT_EQ(keyring.mostPromptsUpAtOnce(), 1);
+    EXPECT_EQ(keyring.prompts(), 1) << "the keyring was open for the later request";
 }
 
 // The user never answers the unlock prompt and quits: the quit does not wait for them.
