@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -569,35 +568,6 @@ TEST_F(LoginTest, AForgetTheKeyringMissedIsDoneWhenTheScreenIsNextShown) {
     EXPECT_FALSE(defaults.boolForKey("loginKeychainItemsLeft")) << "nothing is left to remove";
 }
 
-// A process that is killed: from its `killedAt`-th write on (keyring or switches), nothing more
-// reaches the keyring or the settings file. Reads still answer; a dead process's reads change
-// nothing stored.
-struct Killed {
-    std::shared_ptr<std::atomic<int>> writes = std::make_shared<std::atomic<int>>(0);
-    int killedAt;
-
-    bool alive() const { return (*writes)++ < killedAt; }
-
-    KeychainClient keychain(const KeychainClient& stored) const {
-        KeychainClient client = stored;
-        client.save = [self = *this, stored](const std::string& value, const std::string& account,
-                                             std::stop_token stop) {
-            return self.alive() && stored.save(value, account, stop);
-        };
-        client.delete_ = [self = *this, stored](const std::string& account, std::stop_token stop) {
-            return self.alive() && stored.delete_(account, stop);
-        };
-        return client;
-    }
-    UserDefaults defaults(const UserDefaults& stored) const {
-        UserDefaults d = stored;
-        d.setBool = [self = *this, stored](bool value, const std::string& key) {
-            if (self.alive()) stored.setBool(value, key);
-        };
-        return d;
-    }
-};
-
 // A remembered sign-in is forgotten, or another one remembered, and the process is killed at each
 // step of that work; then the app starts again. A forgotten password never fills the form, nor a
 // name with another sign-in's password, and whatever is unfinished is gone after that start.
@@ -632,7 +602,7 @@ TEST_F(LoginTest, AKillAtAnyStepOfAForgetOrARememberNeverBringsAnOldPasswordBack
         defaults.setBool(true, "loginRememberMe");
         answer("new");
         {
-            const Killed killed{.killedAt = row.killedAt};
+            const test::KilledAtWrite killed{.killedAt = row.killedAt};
             auto store = makeStore(deps(killed.keychain(keychain), killed.defaults(defaults)));
             fill(*store, "new", "new-pw", row.remember);
             store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });

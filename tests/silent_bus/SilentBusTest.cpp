@@ -10,6 +10,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QEvent>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@
 #include "core/platform/KeychainClient.h"
 #include "core/platform/UserDefaults.h"
 #include "core/store/EffectPool.h"
+#include "tests/auth/AuthFakes.h"
 #include "tests/support/EventLoopGaps.h"
 #include "tests/silent_bus/LockedSecretService.h"
 #include "tests/silent_bus/SilentService.h"
@@ -48,6 +50,7 @@
 #include "ui/design/TessTextField.h"
 #include "ui/design/ToggleSwitch.h"
 #include "ui/platform/FreedesktopNotifications.h"
+#include "ui/platform/QSettingsUserDefaults.h"
 #include "ui/platform/QtWidgetCenter.h"
 #include "ui/platform/SessionBus.h"
 
@@ -548,6 +551,71 @@ TEST(SilentBus, TwoRequestsToALockedKeyringNeverShowTwoPromptsAtOnce) {
     EXPECT_EQ(keyring.value(itemOf("password")), std::nullopt);
     EXPECT_EQ(keyring.mostPromptsUpAtOnce(), 1);
     EXPECT_EQ(keyring.prompts(), 1) << "the keyring was open for the later request";
+}
+
+// With a sign-in remembered in the locked keyring, the user turns "Remember me" off and signs in,
+// and the process is killed at a step of the forget: between its two notes, before the deletes,
+// between them, after them. The next start fills nothing, reads no secret from the keyring and
+// removes the items, asking for the unlock itself.
+TEST(SilentBus, AForgetKilledAtAnyStepNeverBringsThePasswordBack) {
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    const std::string rememberMe(UserDefaults::kLoginRememberMe);
+    const std::string itemsLeft(UserDefaults::kLoginKeychainItemsLeft);
+    // The forget's writes: 0 the note, 1 the switch off, 2 and 3 the deletes, 4 the note cleared.
+    for (const int killedAt : {1, 2, 3, 4}) {
+        SCOPED_TRACE(killedAt);
+        testing::LockedSecretService keyring(bus.connect(QStringLiteral("tess-locked-keyring-%1").arg(killedAt)),
+                                             std::nullopt);
+        ASSERT_TRUE(keyring.owned());
+        keyring.hold(itemOf("username"), "ada");
+        keyring.hold(itemOf("password"), "pw");
+        QTemporaryDir config;
+        ASSERT_TRUE(config.isValid());
+        const UserDefaults settings = qSettingsUserDefaults(config.filePath(QStringLiteral("tessarin.conf")));
+        settings.setBool(true, rememberMe);
+
+        const test::KilledAtWrite killed{.killedAt = killedAt};
+        {
+            LiveApp live;
+            Dependencies& deps = live.fakes.context.dependencies;
+            deps.set(killed.keychain(live.calls->around(KeychainClient::secretService(kService), live.calls)));
+            deps.set(killed.defaults(settings));
+            live.start();
+            ASSERT_TRUE(spinFor(kPatience, [&] { return keyring.prompts() == 1; })) << "the restore asks for the unlock";
+            keyring.unlockShown();
+            ASSERT_TRUE(spinFor(kPatience, [&] { return filledLoginView(live, "ada") != nullptr; }));
+            keyring.lockAgain();
+            live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::rememberMe, false));
+            live.sendLogin(LoginFeature::LoginTapped{});
+            ASSERT_TRUE(spinFor(kPatience, [&] {
+                if (keyring.prompts() == 2) keyring.unlockShown();   // the forget's own unlock
+                return live.signedIn() && killed.tried() > killedAt;
+            })) << "the kill came: every write before it was made, and none after it";
+        }
+
+        keyring.lockAgain();
+        const int secretsBefore = keyring.secretsRead();
+        const int promptsBefore = keyring.prompts();
+        LiveApp next;
+        next.fakes.context.dependencies.set(settings);
+        next.start();
+        ASSERT_TRUE(spinFor(kPatience, [&] {
+            if (keyring.prompts() > promptsBefore) keyring.unlockShown();   // the removal's unlock
+            return !settings.boolForKey(itemsLeft) && !keyring.value(itemOf("password")) &&
+                   !keyring.value(itemOf("username"));
+        })) << "the next start removed the items";
+        LoginView* login = next.loginView();
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->usernameField()->text(), "");
+        EXPECT_EQ(login->passwordField()->text(), "");
+        EXPECT_FALSE(login->rememberSwitch()->isOn());
+        EXPECT_FALSE(settings.boolForKey(rememberMe));
+        EXPECT_EQ(keyring.secretsRead(), secretsBefore) << "no secret was read from the keyring";
+        EXPECT_EQ(keyring.mostPromptsUpAtOnce(), 1);
+        testing::savePng(next.app->window(), "silent-bus/forget-killed-" + std::to_string(killedAt));
+    }
 }
 
 // The user never answers the unlock prompt and quits: the quit does not wait for them.
