@@ -670,6 +670,46 @@ TEST(SilentBus, ARealKeyringStillFillsTheForm) {
     keyring.delete_("password", {});
 }
 
+// As above, in front of a real keyring (unlocked): a forget killed before or between its deletes.
+TEST(SilentBus, ARealKeyringNeverFillsAForgottenPasswordAfterAKill) {
+    if (std::getenv("TESS_KEYRING") == nullptr) GTEST_SKIP() << "needs tests/keychain/run-with-keyring.sh";
+    const KeychainClient keyring = KeychainClient::secretService(kService);
+    for (const int killedAt : {2, 3}) {
+        SCOPED_TRACE(killedAt);
+        ASSERT_TRUE(keyring.save("ada", "username", {}));
+        ASSERT_TRUE(keyring.save("pw", "password", {}));
+        QTemporaryDir config;
+        ASSERT_TRUE(config.isValid());
+        const UserDefaults settings = qSettingsUserDefaults(config.filePath(QStringLiteral("tessarin.conf")));
+        settings.setBool(true, std::string(UserDefaults::kLoginRememberMe));
+        const test::KilledAtWrite killed{.killedAt = killedAt};
+        {
+            LiveApp live;
+            Dependencies& deps = live.fakes.context.dependencies;
+            deps.set(killed.keychain(live.calls->around(keyring, live.calls)));
+            deps.set(killed.defaults(settings));
+            live.start();
+            ASSERT_TRUE(spinFor(kPatience, [&] { return filledLoginView(live, "ada") != nullptr; }));
+            live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::rememberMe, false));
+            live.sendLogin(LoginFeature::LoginTapped{});
+            ASSERT_TRUE(spinFor(kPatience, [&] { return live.signedIn() && killed.tried() > killedAt; }));
+        }
+        EXPECT_EQ(keyring.load("password", {}), "pw") << "the kill came before the password's delete";
+
+        LiveApp next;
+        next.fakes.context.dependencies.set(settings);
+        next.start();
+        ASSERT_TRUE(spinFor(kPatience, [&] {
+            return !settings.boolForKey(std::string(UserDefaults::kLoginKeychainItemsLeft)) &&
+                   !keyring.load("password", {}) && !keyring.load("username", {});
+        })) << "the next start removed the items";
+        LoginView* login = next.loginView();
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->passwordField()->text(), "");
+        EXPECT_FALSE(login->rememberSwitch()->isOn());
+    }
+}
+
 }  // namespace
 }  // namespace tess
 
