@@ -75,7 +75,8 @@ void writeFlag(const UserDefaults& defaults, const std::string& key, bool value)
 bool rememberedFlag(const UserDefaults& defaults) { return readFlag(defaults, kRememberMe); }
 void writeRememberedFlag(const UserDefaults& defaults, bool value) { writeFlag(defaults, kRememberMe, value); }
 
-// Written only when it changes: most sign-ins leave it as it is.
+// Written only when it changes: most sign-ins leave it as it is. Each write is on disk when it
+// returns, so a process killed at any later point finds it.
 void noteItemsLeft(const UserDefaults& defaults, bool left) {
     if (readFlag(defaults, kItemsLeft) != left) writeFlag(defaults, kItemsLeft, left);
 }
@@ -87,14 +88,16 @@ bool deleteBoth(const KeychainClient& keychain, const std::stop_token& quit) {
     return name && password;
 }
 
-// Removes the items that a forget (or a remember) the keyring did not finish left behind, unless
-// a sign-in since has remembered again. Once the app quits no further delete begins: the next
-// start tries again.
+// Removes the items that a forget or a remember left unfinished: the keyring missed it, or the
+// process ended in the middle. Once the app quits no further delete begins: the next start tries
+// again. The switch goes off before the note does: nothing is offered once the items are gone.
 void removeItemsLeft(const KeychainClient& keychain, const UserDefaults& defaults, const std::stop_token& quit) {
-    if (rememberedFlag(defaults) || !readFlag(defaults, kItemsLeft)) return;
+    if (!readFlag(defaults, kItemsLeft)) return;
     const bool name = !quit.stop_requested() && keychainDelete(keychain, kUsername, quit);
     const bool password = !quit.stop_requested() && keychainDelete(keychain, kPassword, quit);
-    if (name && password) writeFlag(defaults, kItemsLeft, false);
+    if (!name || !password) return;
+    if (rememberedFlag(defaults)) writeRememberedFlag(defaults, false);
+    writeFlag(defaults, kItemsLeft, false);
 }
 
 // Runs queued keyring work on this effect's thread. Begun, it runs to its end (the queue may hand
@@ -113,14 +116,14 @@ Effect<Action> leftoversRemoval(const Dependencies& deps) {
 }
 
 // Loads the remembered credentials, only when the switch says so and both items are there. The
-// switch is read here (the user defaults are a local file); the keyring is asked off the main
+// switches are read here (the user defaults are a local file); the keyring is asked off the main
 // thread. A keyring that waits for the user's unlock is left at once when this screen goes or
-// the app quits. With the switch off, items that an unfinished forget left are removed instead.
+// the app quits. While a forget or a remember is unfinished, whatever the switch says, nothing
+// is filled from the keyring: its items are removed instead.
 Effect<Action> restore(const State& state, const Dependencies& deps) {
     const UserDefaults& defaults = deps.get<UserDefaults>();
-    if (!rememberedFlag(defaults)) {
-        return readFlag(defaults, kItemsLeft) ? leftoversRemoval(deps) : Effect<Action>::none();
-    }
+    if (readFlag(defaults, kItemsLeft)) return leftoversRemoval(deps);
+    if (!rememberedFlag(defaults)) return Effect<Action>::none();
     Feature::Shown shown{state.username, state.password, state.rememberMe};
     return Effect<Action>::run([keychain = deps.get<KeychainClient>(), shown = std::move(shown)](Send<Action> send,
                                                                                                 std::stop_token stop) {
@@ -142,23 +145,26 @@ void fillRemembered(State& state, const Feature::RememberedLoaded& loaded) {
     if (state.rememberMe == loaded.shown.rememberMe) state.rememberMe = true;
 }
 
-// Remembers or forgets what was just used to sign in, then records whether a sign-in is now
-// remembered: only when both items were saved. A password is not kept for a name the keyring
-// refused. Whatever the keyring did not finish with the switch off is noted, and removed when
-// the sign-in screen is next shown: the user's "off" stands even while an item remains.
-// `quit` ends a wait for the keyring's unlock prompt; nothing else stops this.
+// Remembers or forgets what was just used to sign in. The intent comes first, on disk before the
+// keyring is touched: the items are noted as left (a start that finds the note removes them and
+// fills nothing) and, for a forget, the switch goes off. The note is cleared only once the
+// keyring holds what was chosen: both items saved (then the switch goes on first) or both gone.
+// A process killed at any step thus never offers a forgotten password, nor a name with another
+// sign-in's password, and never leaves an item nothing will remove. A password is not kept for a
+// name the keyring refused. `quit` ends a wait for the keyring's unlock prompt; nothing else
+// stops this.
 void rememberOutcome(const KeychainClient& keychain, const UserDefaults& defaults, const LoginRequest& request,
                      bool rememberMe, const std::stop_token& quit) {
+    noteItemsLeft(defaults, true);
     if (rememberMe) {
         const bool kept = keychainSave(keychain, request.username, kUsername, quit) &&
                           keychainSave(keychain, request.password, kPassword, quit);
         writeRememberedFlag(defaults, kept);
-        if (!kept) noteItemsLeft(defaults, true);
+        if (kept) noteItemsLeft(defaults, false);
         return;
     }
-    const bool gone = deleteBoth(keychain, quit);
     writeRememberedFlag(defaults, false);
-    noteItemsLeft(defaults, !gone);
+    if (deleteBoth(keychain, quit)) noteItemsLeft(defaults, false);
 }
 
 // The outcome is delivered first: signing in never waits for the keyring. Remembering then runs

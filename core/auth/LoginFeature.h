@@ -30,8 +30,8 @@ struct LoginFeature {
         bool operator==(const State&) const = default;
     };
 
-    // Starts loading the remembered credentials when the switch says there are some; with the
-    // switch off, removes the items that a forget the keyring missed left behind.
+    // Starts loading the remembered credentials when the switch says there are some; while a
+    // forget or a remember is noted as unfinished, removes the items instead and fills nothing.
     struct OnAppear {
         bool operator==(const OnAppear&) const = default;
     };

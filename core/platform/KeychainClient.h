@@ -40,6 +40,9 @@ struct KeychainClient {
     // operation returns within kCallLimit and a moment, answered or not, unless the keyring shows
     // its unlock prompt: then within kUnlockLimit, or at once on `stop`.
     // Once the effect pool running it quits, within a second and a moment.
+    // The operations of one such client (and its copies) run one at a time, so the keyring is
+    // never asked for two unlock prompts at once: an operation first waits out the one before it,
+    // or leaves at once on `stop` or the quit, then counting as not answered.
     static KeychainClient secretService(std::string service);
     // Items held in this value (and its copies) only.
     static KeychainClient inMemory();

@@ -1,6 +1,7 @@
 // The Secret Service form of KeychainClient (GNOME Keyring, KWallet, KeePassXC, ...).
 #include "core/platform/KeychainClient.h"
 #include "core/foundation/TextRules.h"
+#include "core/platform/KeyringTurn.h"
 #include "core/platform/SecretLibrary.h"
 #include "core/platform/SessionBusProbe.h"
 #include "core/store/EffectPool.h"
@@ -406,16 +407,23 @@ bool saveItem(const std::string& service, const std::string& value, const std::s
 
 }  // namespace
 
+// Every operation of a client (and its copies) takes its turn: loads, saves and deletes alike may
+// each ask for the unlock. Without the turn an operation counts as not answered.
 KeychainClient KeychainClient::secretService(std::string service) {
+    auto turn = std::make_shared<KeyringTurn>();
     KeychainClient client;
-    client.load = [service](const std::string& account, std::stop_token stop) {
+    client.load = [service, turn](const std::string& account, std::stop_token stop) -> std::optional<std::string> {
+        const KeyringTurn::Held mine(*turn, stop, EffectPool::quitToken());
+        if (!mine.held()) return std::nullopt;
         return loadItem(service, account, std::move(stop));
     };
-    client.save = [service](const std::string& value, const std::string& account, std::stop_token stop) {
-        return saveItem(service, value, account, std::move(stop));
+    client.save = [service, turn](const std::string& value, const std::string& account, std::stop_token stop) {
+        const KeyringTurn::Held mine(*turn, stop, EffectPool::quitToken());
+        return mine.held() && saveItem(service, value, account, std::move(stop));
     };
-    client.delete_ = [service](const std::string& account, std::stop_token stop) {
-        return deleteItem(service, account, std::move(stop));
+    client.delete_ = [service, turn](const std::string& account, std::stop_token stop) {
+        const KeyringTurn::Held mine(*turn, stop, EffectPool::quitToken());
+        return mine.held() && deleteItem(service, account, std::move(stop));
     };
     return client;
 }

@@ -6,7 +6,8 @@
 namespace tess {
 
 // The app's own switches (never the suite the widget reads). A missing key reads as false.
-// Reads and writes are synchronous and safe from any thread; a failed write goes unnoticed.
+// Reads and writes are synchronous and safe from any thread; a failed write goes unnoticed. A
+// write is durable when it returns: a process killed, or a machine stopped, after it finds it.
 struct UserDefaults {
     std::function<bool(const std::string& key)> boolForKey;
     std::function<void(bool value, const std::string& key)> setBool;
@@ -15,8 +16,9 @@ struct UserDefaults {
 
     // "Remember me" as it stood at the last successful sign-in.
     static constexpr std::string_view kLoginRememberMe = "loginRememberMe";
-    // Set while "loginRememberMe" is off and the keyring may still hold a sign-in item: a forget or
-    // a remember that the keyring did not finish. The next sign-in screen removes the items.
+    // Set, before the keyring is touched, while a forget or a remember is unfinished: the keyring
+    // missed it, or the process ended in the middle. While it is set the sign-in screen fills
+    // nothing from the keyring, whatever "loginRememberMe" says, and removes the items.
     static constexpr std::string_view kLoginKeychainItemsLeft = "loginKeychainItemsLeft";
     // The app-lock switch of the settings screen.
     static constexpr std::string_view kBiometricLockEnabled = "biometricLockEnabled";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "core/api/RequestPath.h"
 #include "core/api/Transport.h"
 #include "core/api/TransportError.h"
+#include "core/foundation/HttpDate.h"
 #include "core/foundation/JsonValues.h"
 #include "core/foundation/NumberText.h"
 #include "core/foundation/UnimplementedDependency.h"
@@ -65,12 +67,19 @@ bool mayPassLater(TransportError::Kind kind) {
 
 bool mayPassLater(long status) { return status == 408 || status == 429 || (status >= 500 && status <= 599); }
 
-// A "Retry-After" in seconds, up to `longest`. The date form is not read: the usual waits stand in
-// for it.
-std::optional<double> retryAfterSeconds(const std::optional<std::string>& value, double longest) {
+// A "Retry-After" in seconds, or as an HTTP date read against `clock`, up to `longest`. A date
+// already past asks for no wait; anything else that is not one of the two forms is not read.
+std::optional<double> retryAfterSeconds(const std::optional<std::string>& value, double longest,
+                                        const Clock& clock) {
     if (!value || value->empty()) return std::nullopt;
-    std::uint64_t seconds = 0;
     const char* end = value->data() + value->size();
+    if (value->front() < '0' || value->front() > '9') {
+        const double now = clock.now();
+        const auto date = parseHttpDate(*value, now);
+        if (!date || !std::isfinite(now) || static_cast<double>(*date) <= now) return std::nullopt;
+        return std::min(static_cast<double>(*date) - now, longest);
+    }
+    std::uint64_t seconds = 0;
     const auto [next, error] = std::from_chars(value->data(), end, seconds, 10);
     if (next != end) return std::nullopt;
     if (error == std::errc::result_out_of_range) return longest;
@@ -78,7 +87,8 @@ std::optional<double> retryAfterSeconds(const std::optional<std::string>& value,
     return std::min(static_cast<double>(seconds), longest);
 }
 
-JoinOutcome join(const std::string& fullToken, const ServiceSession& session, std::stop_token stop) {
+JoinOutcome join(const std::string& fullToken, const ServiceSession& session, const Clock& clock,
+                 std::stop_token stop) {
     HttpRequest request;
     try {
         request.method = "POST";
@@ -109,7 +119,7 @@ JoinOutcome join(const std::string& fullToken, const ServiceSession& session, st
         // Any other status, a reply that is not HTTP and one that does not decode stay as they are.
         const bool retrying = reply.status && mayPassLater(*reply.status);
         return JoinFailed{std::move(message), retrying,
-                          retrying ? retryAfterSeconds(reply.retryAfter, kLongestRetryAfter) : std::nullopt};
+                          retrying ? retryAfterSeconds(reply.retryAfter, kLongestRetryAfter, clock) : std::nullopt};
     }
 }
 
@@ -124,9 +134,10 @@ double joinPause(int failures, std::optional<double> retryAfter) {
 // Joins, trying again after every failure that may pass later. Nothing when the run ends here:
 // stopped, the stream refused (then `ended` was sent) or a failure no retry can mend (reported).
 std::optional<JoinResponse> joinStream(const std::string& fullToken, const ServiceSession& session,
-                                       const Sleep& sleep, const SseReaderEvents& events, std::stop_token stop) {
+                                       const Sleep& sleep, const Clock& clock, const SseReaderEvents& events,
+                                       std::stop_token stop) {
     for (int failures = 1;; ++failures) {
-        JoinOutcome outcome = join(fullToken, session, stop);
+        JoinOutcome outcome = join(fullToken, session, clock, stop);
         if (stop.stop_requested()) return std::nullopt;
         if (auto* joined = std::get_if<JoinResponse>(&outcome)) return std::move(*joined);
         if (std::holds_alternative<JoinRefused>(outcome)) {
@@ -161,8 +172,8 @@ struct FeedProgress {
 class Connection {
 public:
     Connection(const CryptoEngine& crypto, std::string messageKey, const SseReaderEvents& events,
-               FeedProgress& progress, std::stop_token stop)
-        : crypto_(crypto), messageKey_(std::move(messageKey)), events_(events), progress_(progress),
+               FeedProgress& progress, const Clock& clock, std::stop_token stop)
+        : crypto_(crypto), messageKey_(std::move(messageKey)), events_(events), progress_(progress), clock_(clock),
           stop_(std::move(stop)) {}
 
     ConnectionEnd read(const ServiceSession& session, HttpRequest request) {
@@ -183,7 +194,8 @@ public:
 
     // The wait before the next connection after this one failed.
     double pauseAfterFailure() const {
-        return retryAfter_ ? std::max(kPauseAfterFailure, *retryAfter_) : kPauseAfterFailure;
+        const auto asked = retryAfterSeconds(retryAfter_, kLongestFeedRetryAfter, clock_);
+        return asked ? std::max(kPauseAfterFailure, *asked) : kPauseAfterFailure;
     }
 
 private:
@@ -209,7 +221,8 @@ private:
         }
         badStatus_ = true;  // the body of an error reply is never read as events
         // The two statuses whose wait the service may name: asking sooner only earns another refusal.
-        if (status == 429 || status == 503) retryAfter_ = retryAfterSeconds(retryAfter, kLongestFeedRetryAfter);
+        // Read once the transfer is over: the header comes in the middle of it.
+        if (status == 429 || status == 503) retryAfter_ = retryAfter;
         return false;
     }
 
@@ -247,20 +260,21 @@ private:
     const std::string messageKey_;
     const SseReaderEvents& events_;
     FeedProgress& progress_;
+    const Clock& clock_;
     std::stop_token stop_;
     SseLineSplitter splitter_;
     SseEventAssembler assembler_;
     bool streamEnded_ = false;
     bool refused_ = false;
     bool badStatus_ = false;
-    std::optional<double> retryAfter_;
+    std::optional<std::string> retryAfter_;  // of a 429 or 503
 };
 
 }  // namespace
 
 void sseReader(const std::string& fullToken, const CryptoEngine& crypto, const ServiceSession& session,
-               const Sleep& sleep, const SseReaderEvents& events, std::stop_token stop) {
-    const std::optional<JoinResponse> joined = joinStream(fullToken, session, sleep, events, stop);
+               const Sleep& sleep, const Clock& clock, const SseReaderEvents& events, std::stop_token stop) {
+    const std::optional<JoinResponse> joined = joinStream(fullToken, session, sleep, clock, events, stop);
     if (!joined) return;
     const StreamMode mode = joined->mode ? streamModeFromRawValue(*joined->mode).value_or(StreamMode::broadcast)
                                          : StreamMode::broadcast;
@@ -277,7 +291,7 @@ void sseReader(const std::string& fullToken, const CryptoEngine& crypto, const S
             events.ended(false);
             return;
         }
-        Connection connection(crypto, messageKey, events, progress, stop);
+        Connection connection(crypto, messageKey, events, progress, clock, stop);
         switch (connection.read(session, std::move(request))) {
             case ConnectionEnd::streamEnded:
             case ConnectionEnd::stopped:

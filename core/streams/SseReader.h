@@ -8,6 +8,7 @@
 
 #include "core/api/ServiceSession.h"
 #include "core/crypto/CryptoEngine.h"
+#include "core/foundation/Clock.h"
 #include "core/foundation/Sleep.h"
 #include "core/models/StreamMessage.h"
 #include "core/models/StreamMode.h"
@@ -30,11 +31,11 @@ struct SseReaderEvents {
 
 // One run of a stream's event feed reader: joins the stream, then reads its feed, decrypts every
 // message and reconnects after the feed ends (0.5 s) or fails (2 s), resuming after the last
-// delivered event id. A feed refused with 429 or 503 and a "Retry-After" in seconds is asked
-// again after that wait instead, when it is longer, up to 5 minutes.
+// delivered event id. A feed refused with 429 or 503 and a "Retry-After" (seconds, or an HTTP date
+// read against `clock`) is asked again after that wait instead, when it is longer, up to 5 minutes.
 // - A join that fails in a way that may pass later is reported through `joinFailed` and tried
 //   again after 2 s, then after waits that double up to 30 s, or after the reply's "Retry-After"
-//   (seconds, up to 60) when that is longer. Any other failed join (another 4xx, a reply that is
+//   (seconds or a date, up to 60 s) when that is longer. Any other failed join (another 4xx, a reply that is
 //   not HTTP or does not decode) is reported through `joinFailed` and ends the run.
 // - An event with a line longer than SseLineSplitter::kMaxLineLength is skipped as it arrives and
 //   dropped whole, and reading goes on on the same connection.
@@ -43,6 +44,6 @@ struct SseReaderEvents {
 // triggered, then sending nothing more.
 // Blocks the calling thread; run it as an effect.
 void sseReader(const std::string& fullToken, const CryptoEngine& crypto, const ServiceSession& session,
-               const Sleep& sleep, const SseReaderEvents& events, std::stop_token stop);
+               const Sleep& sleep, const Clock& clock, const SseReaderEvents& events, std::stop_token stop);
 
 }  // namespace tess

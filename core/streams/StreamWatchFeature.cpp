@@ -8,6 +8,7 @@
 #include "core/api/ServiceSession.h"
 #include "core/api/WriteMessageRequest.h"
 #include "core/crypto/CryptoEngine.h"
+#include "core/foundation/Clock.h"
 #include "core/foundation/Sleep.h"
 #include "core/foundation/TextRules.h"
 #include "core/models/FullToken.h"
@@ -53,7 +54,8 @@ Effect<Action> startReader(State& state, const Dependencies& deps) {
     }
     return Effect<Action>::run([token = state.fullToken, crypto = deps.get<CryptoEngine>(),
                                 session = deps.get<ServiceSession>(),
-                                sleep = deps.get<Sleep>()](Send<Action> send, std::stop_token stop) {
+                                sleep = deps.get<Sleep>(),
+                                clock = deps.get<Clock>()](Send<Action> send, std::stop_token stop) {
                const SseReaderEvents events{
                    [send](std::string accessToken, StreamMode mode, std::optional<std::string> displayName) {
                        send(Feature::SseJoined{std::move(accessToken), mode, std::move(displayName)});
@@ -66,7 +68,7 @@ Effect<Action> startReader(State& state, const Dependencies& deps) {
                    [send] { send(Feature::SseFeedFailed{}); },
                    [send] { send(Feature::SseFeedRestored{}); },
                };
-               sseReader(token, crypto, session, sleep, events, stop);
+               sseReader(token, crypto, session, sleep, clock, events, stop);
            })
         .cancellable(Feature::CancelID::sse, true);
 }

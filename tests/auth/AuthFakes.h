@@ -1,6 +1,7 @@
 #pragma once
 // Fakes of the keyring and the switches that keep a log of what was done to them, in order.
 
+#include <atomic>
 #include <mutex>
 #include <memory>
 #include <string>
@@ -48,6 +49,37 @@ inline UserDefaults loggingDefaults(std::shared_ptr<CallLog> log, UserDefaults i
     };
     return defaults;
 }
+
+// A process that is killed: from its `killedAt`-th write on (keyring or switches, counted from
+// 0), nothing more reaches the keyring or the settings file. Reads still answer: a dead process's
+// reads change nothing stored.
+struct KilledAtWrite {
+    std::shared_ptr<std::atomic<int>> writes = std::make_shared<std::atomic<int>>(0);
+    int killedAt = 0;
+
+    bool alive() const { return (*writes)++ < killedAt; }
+    // Writes tried so far, the dead ones included.
+    int tried() const { return writes->load(); }
+
+    KeychainClient keychain(const KeychainClient& stored) const {
+        KeychainClient client = stored;
+        client.save = [self = *this, stored](const std::string& value, const std::string& account,
+                                             std::stop_token stop) {
+            return self.alive() && stored.save(value, account, stop);
+        };
+        client.delete_ = [self = *this, stored](const std::string& account, std::stop_token stop) {
+            return self.alive() && stored.delete_(account, stop);
+        };
+        return client;
+    }
+    UserDefaults defaults(const UserDefaults& stored) const {
+        UserDefaults d = stored;
+        d.setBool = [self = *this, stored](bool value, const std::string& key) {
+            if (self.alive()) stored.setBool(value, key);
+        };
+        return d;
+    }
+};
 
 // Fails the test when any operation is called.
 inline KeychainClient untouchableKeychain() {

@@ -31,6 +31,22 @@ using Binding = Feature::Binding;
 using Outcome = Result<LoginResponse, TessAPIError>;
 using test::CallLog;
 
+// What a remember writes, in order, when the keyring answers: the note of an unfinished write
+// first, the note cleared last.
+std::vector<std::string> rememberedLog(const std::string& name, const std::string& password) {
+    return {"set loginKeychainItemsLeft=true", "save username=" + name, "save password=" + password,
+            "set loginRememberMe=true", "set loginKeychainItemsLeft=false"};
+}
+// What a forget writes: the note and the switch off, on disk before the first delete.
+const std::vector<std::string> kForgottenLog = {"set loginKeychainItemsLeft=true", "set loginRememberMe=false",
+                                                "delete username", "delete password",
+                                                "set loginKeychainItemsLeft=false"};
+
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 struct Requests {
     std::mutex mutex;
     std::vector<LoginRequest> seen;
@@ -337,8 +353,7 @@ TEST_F(LoginTest, TheNameIsTrimmedOfSpacesAndTabsButNotLineBreaksAndThePasswordI
                        [](State& s) { s.isLoading = false; });
         store->finish();   // remembering runs on after the outcome
         EXPECT_EQ(requests->seen.back(), (LoginRequest{row.sent, password}));
-        EXPECT_EQ(log->all(), (std::vector<std::string>{"save username=" + row.sent, "save password=" + password,
-                                                        "set loginRememberMe=true"}));
+        EXPECT_EQ(log->all(), rememberedLog(row.sent, password));
     }
 }
 
@@ -349,9 +364,9 @@ TEST_F(LoginTest, SuccessRemembersOrForgetsBothItemsThenWritesTheSwitch) {
         std::vector<std::string> log;
     };
     const std::vector<Row> rows = {
-        {true, true, {"save username=bob", "save password=pw", "set loginRememberMe=true"}},
-        {false, true, {"delete username", "delete password", "set loginRememberMe=false"}},
-        {true, false, {"save username=bob", "save password=pw", "set loginRememberMe=true"}},
+        {true, true, rememberedLog("bob", "pw")},
+        {false, true, kForgottenLog},
+        {true, false, rememberedLog("bob", "pw")},
     };
     for (const auto& row : rows) {
         log = std::make_shared<CallLog>();
@@ -394,13 +409,10 @@ TEST_F(LoginTest, ASignInCompletesWhileTheKeyringIsStillSaving) {
         store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "gina"})},
                        [](State& s) { s.isLoading = false; });
         ASSERT_TRUE(keyring.waitForArrivals());
-        EXPECT_TRUE(log->all().empty()) << "nothing was written before the outcome";
+        EXPECT_EQ(log->all().size(), remember ? 1u : 2u) << "only the intent was written before the outcome";
         keyring.open();
         store->finish();
-        EXPECT_EQ(log->all(), remember ? (std::vector<std::string>{"save username=gina", "save password=pw",
-                                                                   "set loginRememberMe=true"})
-                                       : (std::vector<std::string>{"delete username", "delete password",
-                                                                   "set loginRememberMe=false"}));
+        EXPECT_EQ(log->all(), remember ? rememberedLog("gina", "pw") : kForgottenLog);
     }
 }
 
@@ -428,7 +440,7 @@ TEST_F(LoginTest, RememberingASignInFinishesThroughTheQuit) {
     });
     EXPECT_TRUE(pool->shutdown(std::chrono::seconds(20)));
     opener.join();
-    EXPECT_EQ(log->all(), (std::vector<std::string>{"save username=hal", "save password=pw", "set loginRememberMe=true"}));
+    EXPECT_EQ(log->all(), rememberedLog("hal", "pw"));
     EXPECT_EQ(keychain.load("password", {}), "pw");
 }
 
@@ -460,17 +472,13 @@ TEST_F(LoginTest, TheLastSignInsChoiceIsWhatTheKeyringAndTheSwitchKeep) {
     };
     const std::vector<Row> rows = {
         {"remembered, then forgotten", {{"ann", true}, {"ann", false}}, std::nullopt, std::nullopt,
-         {"save username=ann", "save password=pw-ann", "set loginRememberMe=true", "delete username",
-          "delete password", "set loginRememberMe=false"}},
+         joined(rememberedLog("ann", "pw-ann"), kForgottenLog)},
         {"one account, then another", {{"ann", true}, {"bob", true}}, "bob", "pw-bob",
-         {"save username=ann", "save password=pw-ann", "set loginRememberMe=true", "save username=bob",
-          "save password=pw-bob", "set loginRememberMe=true"}},
+         joined(rememberedLog("ann", "pw-ann"), rememberedLog("bob", "pw-bob"))},
         {"a waiting choice replaced", {{"ann", true}, {"bob", true}, {"cy", false}}, std::nullopt, std::nullopt,
-         {"save username=ann", "save password=pw-ann", "set loginRememberMe=true", "delete username",
-          "delete password", "set loginRememberMe=false"}},
+         joined(rememberedLog("ann", "pw-ann"), kForgottenLog)},
         {"a waiting forget replaced", {{"ann", true}, {"bob", false}, {"cy", true}}, "cy", "pw-cy",
-         {"save username=ann", "save password=pw-ann", "set loginRememberMe=true", "save username=cy",
-          "save password=pw-cy", "set loginRememberMe=true"}},
+         joined(rememberedLog("ann", "pw-ann"), rememberedLog("cy", "pw-cy"))},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -494,7 +502,8 @@ TEST_F(LoginTest, TheLastSignInsChoiceIsWhatTheKeyringAndTheSwitchKeep) {
                            [](State& s) { s.isLoading = false; });
             ASSERT_TRUE(unlocked.waitForArrivals()) << "the first save waits for the keyring";
         }
-        EXPECT_TRUE(log->all().empty()) << "the later choices wait behind the first";
+        EXPECT_EQ(log->all(), (std::vector<std::string>{"set loginKeychainItemsLeft=true"}))
+            << "the later choices wait behind the first";
         unlocked.open();
         store->finish();
         EXPECT_EQ(log->all(), row.log);
@@ -528,8 +537,8 @@ TEST_F(LoginTest, AForgetTheKeyringMissedIsDoneWhenTheScreenIsNextShown) {
                        [](State& s) { s.isLoading = false; });
         store->finish();
     }
-    EXPECT_EQ(log->all(), (std::vector<std::string>{"delete username", "delete password", "set loginRememberMe=false",
-                                                    "set loginKeychainItemsLeft=true"}));
+    EXPECT_EQ(log->all(), (std::vector<std::string>{"set loginKeychainItemsLeft=true", "set loginRememberMe=false",
+                                                    "delete username", "delete password"}));
     EXPECT_EQ(keychain.load("password", {}), "pw") << "the keyring kept it";
 
     // The next start. The keyring answers now, slowly.
@@ -559,8 +568,71 @@ TEST_F(LoginTest, AForgetTheKeyringMissedIsDoneWhenTheScreenIsNextShown) {
     EXPECT_FALSE(defaults.boolForKey("loginKeychainItemsLeft")) << "nothing is left to remove";
 }
 
-// What showing the screen does with the switch and the note of items left behind.
-TEST_F(LoginTest, ShowingTheScreenRemovesLeftItemsOnlyWhenTheSwitchIsOff) {
+// A remembered sign-in is forgotten, or another one remembered, and the process is killed at each
+// step of that work; then the app starts again. A forgotten password never fills the form, nor a
+// name with another sign-in's password, and whatever is unfinished is gone after that start.
+TEST_F(LoginTest, AKillAtAnyStepOfAForgetOrARememberNeverBringsAnOldPasswordBack) {
+    // The writes of either choice, in order: 0 the note, 1 the switch off (forget) or the name
+    // (remember), 2 the name's delete or the password, 3 the password's delete or the switch on,
+    // 4 the note cleared.
+    struct Row {
+        const char* name;
+        bool remember;
+        int killedAt;
+        std::optional<std::string> filledName;   // what the next start fills, if anything
+    };
+    const std::vector<Row> rows = {
+        {"forget: killed between the note and the switch", false, 1, std::nullopt},
+        {"forget: killed before the deletes", false, 2, std::nullopt},
+        {"forget: killed between the deletes", false, 3, std::nullopt},
+        {"forget: killed after the deletes", false, 4, std::nullopt},
+        {"forget: not killed", false, 100, std::nullopt},
+        {"remember: killed before the name", true, 1, std::nullopt},
+        {"remember: killed between the name and the password", true, 2, std::nullopt},
+        {"remember: killed before the switch", true, 3, std::nullopt},
+        {"remember: killed before the note is cleared", true, 4, std::nullopt},
+        {"remember: not killed", true, 100, "new"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        keychain = KeychainClient::inMemory();
+        keychain.save("old", "username", {});
+        keychain.save("old-pw", "password", {});
+        defaults = UserDefaults::inMemory();
+        defaults.setBool(true, "loginRememberMe");
+        answer("new");
+        {
+            const test::KilledAtWrite killed{.killedAt = row.killedAt};
+            auto store = makeStore(deps(killed.keychain(keychain), killed.defaults(defaults)));
+            fill(*store, "new", "new-pw", row.remember);
+            store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
+            store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "new"})},
+                           [](State& s) { s.isLoading = false; });
+            store->finish();
+        }
+
+        // The next start, with whatever reached the keyring and the settings file.
+        auto store = makeStore(deps(keychain, defaults));
+        store->send(Feature::OnAppear{}, [](State&) {});
+        if (row.filledName) {
+            store->receive(Feature::RememberedLoaded{"new", "new-pw", {}}, [](State& s) {
+                s.username = "new";
+                s.password = "new-pw";
+                s.rememberMe = true;
+            });
+        }
+        store->finish();   // fails for a RememberedLoaded not expected above
+        EXPECT_NE(keychain.load("password", {}), "old-pw");
+        EXPECT_EQ(keychain.load("username", {}), row.filledName);
+        EXPECT_EQ(keychain.load("password", {}).has_value(), row.filledName.has_value());
+        EXPECT_EQ(defaults.boolForKey("loginRememberMe"), row.filledName.has_value());
+        EXPECT_FALSE(defaults.boolForKey("loginKeychainItemsLeft")) << "nothing is left to remove";
+    }
+}
+
+// What showing the screen does with the switch and the note of items left behind: with the note,
+// nothing is filled whatever the switch says.
+TEST_F(LoginTest, ShowingTheScreenRemovesLeftItemsAndFillsNothing) {
     struct Row {
         const char* name;
         bool remembered;
@@ -574,7 +646,8 @@ TEST_F(LoginTest, ShowingTheScreenRemovesLeftItemsOnlyWhenTheSwitchIsOff) {
         {"nothing left", false, false, true, {}, true, false},
         {"items left", false, true, true, {"delete username", "delete password"}, false, false},
         {"items left and the keyring silent", false, true, false, {"delete username", "delete password"}, true, true},
-        {"remembered again since", true, true, true, {}, true, true},
+        {"the switch on", true, true, true, {"delete username", "delete password"}, false, false},
+        {"the switch on and the keyring silent", true, true, false, {"delete username", "delete password"}, true, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -588,17 +661,12 @@ TEST_F(LoginTest, ShowingTheScreenRemovesLeftItemsOnlyWhenTheSwitchIsOff) {
         const KeychainClient asked = test::loggingKeychain(log, row.keyringAnswers ? keychain : deafToDeletes(keychain));
         auto store = makeStore(deps(asked, defaults));
         store->send(Feature::OnAppear{}, [](State&) {});
-        if (row.remembered) {
-            store->receive(Feature::RememberedLoaded{"ann", "pw", {}}, [](State& s) {
-                s.username = "ann";
-                s.password = "pw";
-                s.rememberMe = true;
-            });
-        }
         store->finish();
         EXPECT_EQ(log->all(), row.log);
         EXPECT_EQ(keychain.load("password", {}).has_value(), row.itemsKept);
         EXPECT_EQ(defaults.boolForKey("loginKeychainItemsLeft"), row.leftAfter);
+        EXPECT_EQ(defaults.boolForKey("loginRememberMe"), row.remembered && row.leftAfter)
+            << "the switch goes off once the items are gone";
     }
 }
 
@@ -643,9 +711,8 @@ TEST_F(LoginTest, ASignInDuringTheRemovalOfLeftItemsIsRemembered) {
                    [](State& s) { s.isLoading = false; });
     answered.open();
     store->finish();
-    EXPECT_EQ(log->all(), (std::vector<std::string>{"delete username", "delete password",
-                                                    "set loginKeychainItemsLeft=false", "save username=ann",
-                                                    "save password=pw", "set loginRememberMe=true"}));
+    EXPECT_EQ(log->all(), joined({"delete username", "delete password", "set loginKeychainItemsLeft=false"},
+                                 rememberedLog("ann", "pw")));
     EXPECT_EQ(keychain.load("password", {}), "pw");
     EXPECT_TRUE(defaults.boolForKey("loginRememberMe"));
 }
@@ -670,8 +737,8 @@ TEST_F(LoginTest, TheQuitEndsASaveWaitingForTheUnlockAndNothingIsRemembered) {
     store.reset();
     EXPECT_FALSE(waited->stop_requested()) << "the sign-in screen going does not end the wait";
     EXPECT_TRUE(pool->shutdown(std::chrono::seconds(20)));
-    EXPECT_EQ(log->all(), (std::vector<std::string>{"save username=hal", "set loginRememberMe=false",
-                                                    "set loginKeychainItemsLeft=true"}));
+    EXPECT_EQ(log->all(), (std::vector<std::string>{"set loginKeychainItemsLeft=true", "save username=hal",
+                                                    "set loginRememberMe=false"}));
     EXPECT_EQ(keychain.load("username", {}), std::nullopt);
 }
 
@@ -684,11 +751,11 @@ TEST_F(LoginTest, TheSwitchIsWrittenOnOnlyWhenBothItemsWereSaved) {
         std::vector<std::string> log;
     };
     const std::vector<Row> rows = {
-        {"both saved", {}, {"save username=ivy", "save password=pw", "set loginRememberMe=true"}},
+        {"both saved", {}, rememberedLog("ivy", "pw")},
         {"the name refused", {"username"},
-         {"save username=ivy", "set loginRememberMe=false", "set loginKeychainItemsLeft=true"}},
+         {"set loginKeychainItemsLeft=true", "save username=ivy", "set loginRememberMe=false"}},
         {"the password refused", {"password"},
-         {"save username=ivy", "save password=pw", "set loginRememberMe=false", "set loginKeychainItemsLeft=true"}},
+         {"set loginKeychainItemsLeft=true", "save username=ivy", "save password=pw", "set loginRememberMe=false"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -729,8 +796,7 @@ TEST_F(LoginTest, TheSwitchIsTakenAtTheTap) {
     store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "carol"})},
                    [](State& s) { s.isLoading = false; });
     store->finish();
-    EXPECT_EQ(log->all(), (std::vector<std::string>{"save username=carol", "save password=pw",
-                                                    "set loginRememberMe=true"}));
+    EXPECT_EQ(log->all(), rememberedLog("carol", "pw"));
 }
 
 TEST_F(LoginTest, AFailureShowsItsMessageAndTouchesNothingStored) {

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QMap>
 #include <QMetaObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
@@ -77,6 +78,21 @@ public:
     int dismissals() const {
         std::lock_guard lock(mutex_);
         return dismissals_;
+    }
+    // The most prompts that were up at one time.
+    int mostPromptsUpAtOnce() const {
+        std::lock_guard lock(mutex_);
+        return mostUp_;
+    }
+    // Secrets handed out so far (each item's value once per GetSecrets that returned it).
+    int secretsRead() const {
+        std::lock_guard lock(mutex_);
+        return secretsRead_;
+    }
+    // The user's session locks the collection again.
+    void lockAgain() {
+        std::lock_guard lock(mutex_);
+        locked_ = true;
     }
 
     // The user unlocks the collection at every prompt now shown.
@@ -179,6 +195,7 @@ private:
             QMap<QDBusObjectPath, WireSecret> secrets;
             for (const Item& item : items_) {
                 if (!locked_ && wanted.contains(QDBusObjectPath(item.path))) {
+                    ++secretsRead_;
                     secrets.insert(QDBusObjectPath(item.path),
                                    WireSecret{QDBusObjectPath(QString::fromLatin1(kSession)), {}, item.value,
                                               QStringLiteral("text/plain")});
@@ -207,6 +224,8 @@ private:
         const QString shown = call.path();
         if (member == QStringLiteral("Prompt")) {
             ++prompts_;
+            up_.insert(shown);
+            mostUp_ = std::max(mostUp_, static_cast<int>(up_.size()));
             if (unlockAfter_) {
                 const int ms = static_cast<int>(unlockAfter_->count());
                 QMetaObject::invokeMethod(this, [this, shown, ms] {
@@ -217,6 +236,7 @@ private:
         }
         if (member == QStringLiteral("Dismiss")) {
             ++dismissals_;
+            up_.remove(shown);
             const bool open = pending_.remove(shown) > 0;
             std::vector<QDBusMessage> out{reply(call, {})};
             if (open) out.push_back(completed(shown, true, {}));
@@ -231,6 +251,7 @@ private:
         {
             std::lock_guard lock(mutex_);
             if (!pending_.contains(shown)) return;   // dismissed meanwhile
+            up_.remove(shown);
             locked_ = false;
             signal = completed(shown, false, pending_.take(shown));
         }
@@ -244,10 +265,13 @@ private:
     bool locked_ = true;
     std::vector<Item> items_;
     QMap<QString, Paths> pending_;   // prompts shown and not over, with what each unlocks
+    QSet<QString> up_;               // prompts the client asked to show, not yet over
     int nextItem_ = 1;
     int nextPrompt_ = 1;
     int prompts_ = 0;
     int dismissals_ = 0;
+    int mostUp_ = 0;
+    int secretsRead_ = 0;
 };
 
 }  // namespace tess::testing

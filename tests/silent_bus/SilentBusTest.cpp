@@ -10,6 +10,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QEvent>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,6 +34,7 @@
 #include "core/platform/KeychainClient.h"
 #include "core/platform/UserDefaults.h"
 #include "core/store/EffectPool.h"
+#include "tests/auth/AuthFakes.h"
 #include "tests/support/EventLoopGaps.h"
 #include "tests/silent_bus/AccessibilityBusOwner.h"
 #include "tests/silent_bus/LockedSecretService.h"
@@ -48,6 +51,7 @@
 #include "ui/design/TessTextField.h"
 #include "ui/design/ToggleSwitch.h"
 #include "ui/platform/FreedesktopNotifications.h"
+#include "ui/platform/QSettingsUserDefaults.h"
 #include "ui/platform/QtWidgetCenter.h"
 #include "ui/platform/SessionBus.h"
 
@@ -473,6 +477,105 @@ TEST(SilentBus, ForgettingASignInUnlocksTheKeyringToRemoveItsItems) {
     EXPECT_LT(gaps.longest(), kLongestGap);
 }
 
+// The sign-in screen's restore and a forget ask the locked keyring at once: it shows one prompt at
+// a time, and once the user has unlocked it both requests end, the later one without a prompt.
+TEST(SilentBus, TwoRequestsToALockedKeyringNeverShowTwoPromptsAtOnce) {
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    // Far beyond the milliseconds a second request takes to reach its own prompt.
+    constexpr auto kUserUnlocks = 3s;
+    testing::LockedSecretService keyring(bus.connect(QStringLiteral("tess-locked-keyring")), kUserUnlocks);
+    ASSERT_TRUE(keyring.owned());
+    keyring.hold(itemOf("username"), "ada");
+    keyring.hold(itemOf("password"), "pw");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+
+    const KeychainClient client = KeychainClient::secretService(kService);
+    std::atomic<int> ended{0};
+    std::optional<std::string> loaded;
+    bool deleted = false;
+    std::jthread restore([&] {
+        loaded = client.load("username", {});
+        ++ended;
+    });
+    ASSERT_TRUE(spinFor(kPatience, [&] { return keyring.prompts() == 1; })) << "the restore's prompt is up";
+    std::jthread forget([&] {
+        deleted = client.delete_("password", {});
+        ++ended;
+    });
+    ASSERT_TRUE(spinFor(kPatience, [&] { return ended.load() == 2; })) << "both requests ended";
+    EXPECT_EQ(loaded, "ada");
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(keyring.value(itemOf("password")), std::nullopt);
+    EXPECT_EQ(keyring.mostPromptsUpAtOnce(), 1);
+    EXPECT_EQ(keyring.prompts(), 1) << "the keyring was open for the later request";
+}
+
+// With a sign-in remembered in the locked keyring, the user turns "Remember me" off and signs in,
+// and the process is killed at a step of the forget: between its two notes, before the deletes,
+// between them, after them. The next start fills nothing, reads no secret from the keyring and
+// removes the items, asking for the unlock itself.
+TEST(SilentBus, AForgetKilledAtAnyStepNeverBringsThePasswordBack) {
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    const std::string rememberMe(UserDefaults::kLoginRememberMe);
+    const std::string itemsLeft(UserDefaults::kLoginKeychainItemsLeft);
+    // The forget's writes: 0 the note, 1 the switch off, 2 and 3 the deletes, 4 the note cleared.
+    for (const int killedAt : {1, 2, 3, 4}) {
+        SCOPED_TRACE(killedAt);
+        testing::LockedSecretService keyring(bus.connect(QStringLiteral("tess-locked-keyring-%1").arg(killedAt)),
+                                             std::nullopt);
+        ASSERT_TRUE(keyring.owned());
+        keyring.hold(itemOf("username"), "ada");
+        keyring.hold(itemOf("password"), "pw");
+        QTemporaryDir config;
+        ASSERT_TRUE(config.isValid());
+        const UserDefaults settings = qSettingsUserDefaults(config.filePath(QStringLiteral("tessarin.conf")));
+        settings.setBool(true, rememberMe);
+
+        const test::KilledAtWrite killed{.killedAt = killedAt};
+        {
+            LiveApp live;
+            Dependencies& deps = live.fakes.context.dependencies;
+            deps.set(killed.keychain(live.calls->around(KeychainClient::secretService(kService), live.calls)));
+            deps.set(killed.defaults(settings));
+            live.start();
+            ASSERT_TRUE(spinFor(kPatience, [&] { return keyring.prompts() == 1; })) << "the restore asks for the unlock";
+            keyring.unlockShown();
+            ASSERT_TRUE(spinFor(kPatience, [&] { return filledLoginView(live, "ada") != nullptr; }));
+            keyring.lockAgain();
+            live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::rememberMe, false));
+            live.sendLogin(LoginFeature::LoginTapped{});
+            ASSERT_TRUE(spinFor(kPatience, [&] {
+                if (keyring.prompts() == 2) keyring.unlockShown();   // the forget's own unlock
+                return live.signedIn() && killed.tried() > killedAt;
+            })) << "the kill came: every write before it was made, and none after it";
+        }
+
+        keyring.lockAgain();
+        const int secretsBefore = keyring.secretsRead();
+        const int promptsBefore = keyring.prompts();
+        LiveApp next;
+        next.fakes.context.dependencies.set(settings);
+        next.start();
+        ASSERT_TRUE(spinFor(kPatience, [&] {
+            if (keyring.prompts() > promptsBefore) keyring.unlockShown();   // the removal's unlock
+            return !settings.boolForKey(itemsLeft) && !keyring.value(itemOf("password")) &&
+                   !keyring.value(itemOf("username"));
+        })) << "the next start removed the items";
+        LoginView* login = next.loginView();
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->usernameField()->text(), "");
+        EXPECT_EQ(login->passwordField()->text(), "");
+        EXPECT_FALSE(login->rememberSwitch()->isOn());
+        EXPECT_FALSE(settings.boolForKey(rememberMe));
+        EXPECT_EQ(keyring.secretsRead(), secretsBefore) << "no secret was read from the keyring";
+        EXPECT_EQ(keyring.mostPromptsUpAtOnce(), 1);
+        testing::savePng(next.app->window(), "silent-bus/forget-killed-" + std::to_string(killedAt));
+    }
+}
+
 // The user never answers the unlock prompt and quits: the quit does not wait for them.
 TEST(SilentBus, TheQuitEndsAWaitAtTheKeyringsUnlockPrompt) {
     testing::PrivateBus bus;
@@ -523,6 +626,46 @@ TEST(SilentBus, ARealKeyringStillFillsTheForm) {
     EXPECT_TRUE(live.calls->allOffThread(std::this_thread::get_id()));
     keyring.delete_("username", {});
     keyring.delete_("password", {});
+}
+
+// As above, in front of a real keyring (unlocked): a forget killed before or between its deletes.
+TEST(SilentBus, ARealKeyringNeverFillsAForgottenPasswordAfterAKill) {
+    if (std::getenv("TESS_KEYRING") == nullptr) GTEST_SKIP() << "needs tests/keychain/run-with-keyring.sh";
+    const KeychainClient keyring = KeychainClient::secretService(kService);
+    for (const int killedAt : {2, 3}) {
+        SCOPED_TRACE(killedAt);
+        ASSERT_TRUE(keyring.save("ada", "username", {}));
+        ASSERT_TRUE(keyring.save("pw", "password", {}));
+        QTemporaryDir config;
+        ASSERT_TRUE(config.isValid());
+        const UserDefaults settings = qSettingsUserDefaults(config.filePath(QStringLiteral("tessarin.conf")));
+        settings.setBool(true, std::string(UserDefaults::kLoginRememberMe));
+        const test::KilledAtWrite killed{.killedAt = killedAt};
+        {
+            LiveApp live;
+            Dependencies& deps = live.fakes.context.dependencies;
+            deps.set(killed.keychain(live.calls->around(keyring, live.calls)));
+            deps.set(killed.defaults(settings));
+            live.start();
+            ASSERT_TRUE(spinFor(kPatience, [&] { return filledLoginView(live, "ada") != nullptr; }));
+            live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::rememberMe, false));
+            live.sendLogin(LoginFeature::LoginTapped{});
+            ASSERT_TRUE(spinFor(kPatience, [&] { return live.signedIn() && killed.tried() > killedAt; }));
+        }
+        EXPECT_EQ(keyring.load("password", {}), "pw") << "the kill came before the password's delete";
+
+        LiveApp next;
+        next.fakes.context.dependencies.set(settings);
+        next.start();
+        ASSERT_TRUE(spinFor(kPatience, [&] {
+            return !settings.boolForKey(std::string(UserDefaults::kLoginKeychainItemsLeft)) &&
+                   !keyring.load("password", {}) && !keyring.load("username", {});
+        })) << "the next start removed the items";
+        LoginView* login = next.loginView();
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->passwordField()->text(), "");
+        EXPECT_FALSE(login->rememberSwitch()->isOn());
+    }
 }
 
 }  // namespace

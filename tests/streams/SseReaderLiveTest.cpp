@@ -78,7 +78,7 @@ protected:
 
     void run(const ServiceSession& session) {
         reader = std::jthread([this, session](std::stop_token stop) {
-            sseReader(kFullToken, CryptoEngine::live(), session, sleep.sleep(), record.events(), stop);
+            sseReader(kFullToken, CryptoEngine::live(), session, sleep.sleep(), Clock::testValue(), record.events(), stop);
         });
     }
 
@@ -223,7 +223,15 @@ TEST(LiveReaderPauses, ARefusedFeedWaitsWhatTheServiceAsksUpToFiveMinutes) {
         {"503, Retry-After a day", withRetryAfter(unavailable, "86400"), 300},
         {"429, Retry-After beyond 64 bits", withRetryAfter(slowDown, "99999999999999999999999"), 300},
         {"503, Retry-After shorter than the pause", withRetryAfter(unavailable, "1"), 2},
-        {"503, Retry-After as a date", withRetryAfter(unavailable, "Wed, 21 Oct 2015 07:28:00 GMT"), 2},
+        // Dates against the reader's clock, which stands at 2015-10-21 07:26:00 UTC.
+        {"503, Retry-After a date two minutes ahead", withRetryAfter(unavailable, "Wed, 21 Oct 2015 07:28:00 GMT"), 120},
+        {"429, Retry-After an RFC 850 date 30 s ahead", withRetryAfter(slowDown, "Wednesday, 21-Oct-15 07:26:30 GMT"), 30},
+        {"503, Retry-After an asctime date a day ahead", withRetryAfter(unavailable, "Thu Oct 22 07:26:00 2015"), 300},
+        {"503, Retry-After a date a second ahead", withRetryAfter(unavailable, "Wed, 21 Oct 2015 07:26:01 GMT"), 2},
+        {"503, Retry-After a date just past", withRetryAfter(unavailable, "Wed, 21 Oct 2015 07:25:59 GMT"), 2},
+        {"503, Retry-After a date with its zone as an offset", withRetryAfter(unavailable, "Wed, 21 Oct 2015 07:28:00 +0000"), 2},
+        {"429, Retry-After a date cut short", withRetryAfter(slowDown, "Wed, 21 Oct 2015 07:28"), 2},
+        {"503, Retry-After a number and a date", withRetryAfter(unavailable, "120 Wed, 21 Oct 2015 07:28:00 GMT"), 2},
         {"429 without Retry-After", slowDown, 2},
         {"500, Retry-After 30", withRetryAfter(ScriptedReply::json(500, R"({"error":"Oops"})"), "30"), 2},
         {"200, Retry-After 30, the feed ends", withRetryAfter(ScriptedReply::text(200, "", "text/event-stream"), "30"),

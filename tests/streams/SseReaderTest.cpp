@@ -103,7 +103,8 @@ ReaderRun runReader(const std::string& joinBody, std::vector<Connection> connect
     FakeSession fake(joinBody, std::move(connections), stop);
     test::RecordingSleep sleep;
     test::ReaderRecord record;
-    sseReader(token, CryptoEngine::live(), fake.session(), sleep.sleep(), record.events(), stop.get_token());
+    sseReader(token, CryptoEngine::live(), fake.session(), sleep.sleep(), Clock::testValue(), record.events(),
+              stop.get_token());
     return ReaderRun{record.reports(), fake.requests(), sleep.waits()};
 }
 
@@ -364,7 +365,8 @@ TEST(SseReader, AStopInTheMiddleOfAnEventSendsNothing) {
         return 200;
     };
     std::thread reader([&] {
-        sseReader(kFullToken, CryptoEngine::live(), session, sleep.sleep(), record.events(), stop.get_token());
+        sseReader(kFullToken, CryptoEngine::live(), session, sleep.sleep(), Clock::testValue(), record.events(),
+                  stop.get_token());
     });
     ASSERT_TRUE(held.waitForArrivals());
     stop.request_stop();

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/crypto/CryptoEngine.h"
+#include "core/foundation/Clock.h"
 #include "core/foundation/NumberText.h"
 #include "core/foundation/Sleep.h"
 #include "core/models/StreamMode.h"
@@ -117,8 +118,12 @@ struct WaitedRun {
     std::vector<double> waits;
 };
 
+// 2015-10-21 07:26:00 UTC: the instant the reader's clock reads in runUntilWait.
+inline constexpr double kReaderNow = 1445412360;
+
 // Runs the reader on this thread with a fake clock: every wait is recorded and passes at once, and
-// the run is stopped in its `tries`-th wait, as a screen going away would.
+// the run is stopped in its `tries`-th wait, as a screen going away would. The clock stands still
+// at kReaderNow.
 inline WaitedRun runUntilWait(const std::string& fullToken, const ServiceSession& session, std::size_t tries) {
     std::stop_source stop;
     std::mutex mutex;
@@ -131,7 +136,8 @@ inline WaitedRun runUntilWait(const std::string& fullToken, const ServiceSession
         return false;
     }};
     ReaderRecord record;
-    sseReader(fullToken, CryptoEngine::live(), session, sleep, record.events(), stop.get_token());
+    sseReader(fullToken, CryptoEngine::live(), session, sleep, Clock{[] { return kReaderNow; }}, record.events(),
+              stop.get_token());
     std::lock_guard lock(mutex);
     return WaitedRun{record.reports(), waits};
 }

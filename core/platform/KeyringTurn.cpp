@@ -1,0 +1,30 @@
+#include "core/platform/KeyringTurn.h"
+
+namespace tess {
+
+void KeyringTurn::Wake::operator()() const noexcept {
+    { std::lock_guard lock(turn->mutex_); }
+    turn->changed_.notify_all();
+}
+
+KeyringTurn::Held::Held(KeyringTurn& turn, const std::stop_token& stop, const std::stop_token& quit) : turn_(turn) {
+    // Before the lock: a stop already made runs its callback here, at once.
+    const std::stop_callback<Wake> onStop(stop, Wake{&turn_});
+    const std::stop_callback<Wake> onQuit(quit, Wake{&turn_});
+    std::unique_lock lock(turn_.mutex_);
+    turn_.changed_.wait(lock, [&] { return !turn_.taken_ || stop.stop_requested() || quit.stop_requested(); });
+    if (turn_.taken_) return;
+    turn_.taken_ = true;
+    held_ = true;
+}
+
+KeyringTurn::Held::~Held() {
+    if (!held_) return;
+    {
+        std::lock_guard lock(turn_.mutex_);
+        turn_.taken_ = false;
+    }
+    turn_.changed_.notify_all();
+}
+
+}  // namespace tess
