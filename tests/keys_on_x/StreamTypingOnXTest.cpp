@@ -29,8 +29,8 @@
 #include "tests/support/TestService.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "tests/ui_root/ShellFakes.h"
-#include "tests/ui_root/SignedIn.h"
 #include "ui/app/MainTabView.h"
+#include "ui/auth/LoginView.h"
 #include "ui/design/BarTextButton.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/platform/FreedesktopNotifications.h"
@@ -90,6 +90,7 @@ TEST(KeyboardOnX, TypeClickSendTypeReturnSendsBothLinesAndTheStreamStaysOpen) {
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     const std::string streamPath = "/api/stream/" + kStreamTokenId + kStreamSecret;
     test::TestService service;
+    service.reply("POST", "/api/login", test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
     service.reply("POST", streamPath + "/join", test::ScriptedReply::json(200, R"({"accessToken":"acc","mode":"chat"})"));
     service.reply("POST", streamPath + "/write", test::ScriptedReply::json(200, R"({"success":true})"));
     auto feed = std::make_shared<test::EventFeed>();
@@ -113,8 +114,16 @@ TEST(KeyboardOnX, TypeClickSendTypeReturnSendsBothLinesAndTheStreamStaysOpen) {
     FreedesktopNotifications notifications;
     auto app = std::make_unique<TessarinApp>(fakes.context, owner, notifications);
     app->show();
-    ASSERT_TRUE(spinUntilOnX(kStreamPatience, [&] { return app->rootView() != nullptr; }));
-    app->store().send(testing::signedIn("ada"));
+    // Signed in from the keyboard, once the sign-in screen is up.
+    ASSERT_TRUE(spinUntilOnX(kStreamPatience, [&] {
+        auto* login = app->window().findChild<LoginView*>();
+        return login && login->isVisible();
+    }));
+    spinUntilOnX(500ms, [] { return false; });   // lets the window be mapped and painted
+    {
+        test::ChildProcess typist({TESS_X_TYPIST, "--focus", std::to_string(app->window().winId()), "ada", "Tab", "pw", "Return"});
+        EXPECT_EQ(typist.exitStatus(), 0);
+    }
     ASSERT_TRUE(spinUntilOnX(kStreamPatience, [&] { return app->window().findChild<MainTabView*>() != nullptr; }));
 
     // The stream's link opens its sheet, which joins and listens.

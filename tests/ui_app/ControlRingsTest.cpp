@@ -71,6 +71,7 @@ TEST(ControlRings, TheQRSheetsDoneIsTheSharedControlAndItsRingStandsOutInBothLoo
 TEST(ControlRings, TheRolePickerRingsLikeOurControlsForTheKeyboardOnly) {
     for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
         SCOPED_TRACE(lookName(style));
+        KeyboardIntent::watch();   // as the program does at its start
         auto* picker = new RolePicker([](InviteRole) {});
         FocusPage page(picker, style);
         const QColor accent = TessColors::primary().resolve(picker);
