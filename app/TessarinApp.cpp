@@ -6,6 +6,7 @@
 #include "core/platform/UserDefaults.h"
 #include "core/push/DeviceTokenSource.h"
 #include "ui/app/RootView.h"
+#include "ui/design/KeyboardIntent.h"
 
 namespace tess {
 
@@ -23,6 +24,9 @@ TessarinApp::TessarinApp(ShellContext context, OwnerAuthenticator& authenticator
     : push_(push),
       delegate_(std::make_shared<TessarinAppDelegate>()),
       context_(withTokenSource(std::move(context), delegate_)) {
+    // From the first window on, which control holds the keyboard's focus is known, and Qt's own
+    // buttons draw our ring.
+    KeyboardIntent::watch();
     store_ = std::make_unique<RootStore>(AppFeature::State{AppFeature::SplashLoading{}}, std::move(reducer),
                                          context_.dependencies, context_.executor);
     delegate_->didFinishLaunching(push_);

@@ -23,7 +23,6 @@ using testing::near;
 struct Case {
     const char* name;
     std::function<QWidget*(std::function<void()> action)> make;
-    bool clickFocuses = true;
 };
 
 std::vector<Case> cases() {
@@ -38,12 +37,10 @@ std::vector<Case> cases() {
              card->setFixedSize(200, 64);
              return card;
          }},
-        // Reached by Tab only: a click on the tab bar leaves the focus where it was.
         {"tab-bar-item",
          [](std::function<void()> action) {
              return new TabBarItem("Notes", "lock.fill", TessColors::primary(), std::move(action));
-         },
-         false},
+         }},
     };
 }
 
@@ -71,7 +68,9 @@ TEST(CardFocusRing, TabMarksTheCardInBothLooksAClickDoesNotAndSpaceActivates) {
 
             page.restFocus();
             page.clickControl();
-            EXPECT_EQ(control->hasFocus(), test.clickFocuses);
+            // Reached by Tab only: a click leaves the focus where typing goes on.
+            EXPECT_FALSE(control->hasFocus());
+            EXPECT_EQ(taps, 2);
             EXPECT_TRUE(page.controlFace() == plain) << "a click leaves the card as it was";
         }
     }

@@ -25,6 +25,7 @@ public:
     void clickControl();
     // The control as it shows in the window now.
     QImage controlFace();
+    QLineEdit* field() const { return field_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QStringListModel>
 #include <QStyleOptionViewItem>
 
@@ -45,6 +49,8 @@ struct Case {
     bool accentFace = false;
     // Inwards from the ring point, across the edge.
     QPoint inward{1, 0};
+    // A click opens a list over it instead (a combo box): the click is not compared.
+    bool clickOpensList = false;
 };
 
 QPoint leftMiddle(const QWidget& control) { return {1, control.height() / 2}; }
@@ -98,6 +104,15 @@ std::vector<Case> cases() {
                                          SegmentedControl::Style::pills);
          },
          leftMiddle, true},
+        // Qt's own controls (a message box's buttons, a picker) draw the same ring.
+        {"push-button", [] { return new QPushButton("Cancel"); }, leftMiddle},
+        {"combo-box",
+         [] {
+             auto* combo = new QComboBox;
+             combo->addItems({"Member", "Admin"});
+             return combo;
+         },
+         leftMiddle, false, QPoint(1, 0), true},
     };
 }
 
@@ -134,8 +149,12 @@ TEST(FocusRing, TabShowsTheAccentRingAlongTheControlAndAClickDoesNot) {
             EXPECT_EQ(keyboard.size(), plain.size());
 
             page.restFocus();
+            if (test.clickOpensList) continue;
             page.clickControl();
-            ASSERT_TRUE(control->hasFocus());
+            // Our controls leave the focus where typing goes on; Qt's take it, without a ring.
+            const bool takesClicks = (control->focusPolicy() & Qt::ClickFocus) != 0;
+            EXPECT_EQ(control->hasFocus(), takesClicks);
+            EXPECT_EQ(page.field()->hasFocus(), !takesClicks);
             EXPECT_TRUE(page.controlFace() == plain) << "a click leaves the control as it was";
 
             page.restFocus();
@@ -205,9 +224,70 @@ TEST(FocusRing, ARingFromTheKeyboardOutlivesAWindowSwitch) {
     page.restFocus();
     button->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(button->showsFocusRing());
+    // A reason alone is no key: only the Tab the user pressed is.
     page.restFocus();
     button->setFocus(Qt::BacktabFocusReason);
+    EXPECT_FALSE(button->showsFocusRing());
+    page.tabIntoControl();
     EXPECT_TRUE(button->showsFocusRing());
+    // The window lost while the ring showed, then the focus moved on and came back by a window: no ring.
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(button, &away);
+    page.restFocus();
+    button->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_FALSE(button->showsFocusRing());
+}
+
+// Qt hands the focus on (with a Tab reason) when the focused control is hidden or disabled, also
+// while a key such as Space or Return that ran the control is delivered. Focus moved so is not the
+// keyboard's: the next control draws no ring and Space/Return there run nothing the user did not ask.
+TEST(FocusRing, FocusQtMovesOnFromAHiddenOrDisabledControlIsNotTheKeyboards) {
+    struct Move {
+        const char* name;
+        std::function<void(TapTarget& first)> away;
+    };
+    const std::vector<Move> table{
+        {"hidden by its own action on Space", [](TapTarget& first) { pressKey(&first, Qt::Key_Space); }},
+        {"hidden by its own action on Return", [](TapTarget& first) { pressKey(&first, Qt::Key_Return); }},
+        {"hidden later", [](TapTarget& first) { first.hide(); }},
+        {"disabled later", [](TapTarget& first) { first.setEnabled(false); }},
+    };
+    for (const Move& move : table) {
+        for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+            SCOPED_TRACE(std::string(move.name) + (style == InterfaceStyle::dark ? " dark" : " light"));
+            int nextTaps = 0;
+            auto* pair = new QWidget;
+            auto* row = new QHBoxLayout(pair);
+            auto* first = new TessSecondaryButton("Send", [] {});
+            first->setAction([first] { first->hide(); });
+            auto* next = new TessSecondaryButton("Done", [&nextTaps] { ++nextTaps; });
+            row->addWidget(first);
+            row->addWidget(next);
+            FocusPage page(pair, style);
+            const QColor accent = TessColors::primary().resolve(next);
+            page.tabIntoControl();
+            ASSERT_TRUE(first->showsFocusRing());
+
+            move.away(*first);
+            QApplication::processEvents();
+            ASSERT_TRUE(next->hasFocus()) << "Qt hands the focus on";
+            EXPECT_FALSE(next->showsFocusRing());
+            const QImage face = next->grab().toImage();
+            EXPECT_FALSE(near(face.pixelColor(leftMiddle(*next)), accent, 24)) << "no ring drawn";
+            pressKey(next, Qt::Key_Space);
+            pressKey(next, Qt::Key_Return);
+            EXPECT_EQ(nextTaps, 0);
+
+            // Tab from there is the user's own: the ring comes, and Space runs the control.
+            pressKey(next, Qt::Key_Tab);   // round to the field
+            ASSERT_TRUE(page.field()->hasFocus());
+            pressKey(page.field(), Qt::Key_Tab);
+            ASSERT_TRUE(next->hasFocus());
+            EXPECT_TRUE(next->showsFocusRing());
+            pressKey(next, Qt::Key_Space);
+            EXPECT_EQ(nextTaps, 1);
+        }
+    }
 }
 
 TEST(FocusRing, SpaceActivatesTheFocusedControl) {

@@ -13,6 +13,7 @@
 #include "tests/ui_notes/ColourContrast.h"
 #include "tests/ui_notes/ComposeScreenFixture.h"
 #include "tests/ui_notes/QtTestApp.h"
+#include "ui/design/BarTextButton.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessSecondaryButton.h"
@@ -300,7 +301,7 @@ TEST(NoteComposeView, QRSheetIsShownExactlyWhileTheStateAsks) {
     testing::savePng(*sheet, "compose_qr_sheet");
 
     // "Done" asks the feature, which closes the sheet.
-    content->doneButton()->click();
+    content->doneButton()->tap();
     EXPECT_FALSE(screen.store.state().showingQR);
     EXPECT_EQ(screen.view->qrSheet(), nullptr);
     EXPECT_FALSE(sheet->isVisible());

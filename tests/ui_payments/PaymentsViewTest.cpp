@@ -16,6 +16,7 @@
 #include "core/store/Store.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "tests/ui_notes/ScreenPump.h"
+#include "ui/design/LinkButton.h"
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TapTarget.h"
 #include "ui/design/TessButton.h"
@@ -72,6 +73,7 @@ std::vector<QString> textsIn(const QWidget* widget) {
     std::vector<QString> texts;
     for (const auto* label : widget->findChildren<TextLabel*>()) texts.push_back(label->text());
     for (const auto* pill : widget->findChildren<TessPill*>()) texts.push_back(pill->value());
+    for (const auto* link : widget->findChildren<LinkButton*>()) texts.push_back(link->text());
     return texts;
 }
 

@@ -1,10 +1,11 @@
 // Types on the X server named by DISPLAY as a keyboard would, through the XTEST extension: each
-// argument is either a key's name ("Tab", "Return") or plain text of lower-case letters and digits,
-// typed one key at a time to whichever window has the keyboard. With --focus, the window of that
-// id gets the keyboard first, as a window manager gives it to a window that has just appeared (a
-// bare X server has none). Ends 0 once every key went out.
+// argument is either a key's name ("Tab", "Return"), plain text of lower-case letters and digits,
+// typed one key at a time to whichever window has the keyboard, or "click:<x>,<y>": the pointer
+// moved to that point of the screen and the left button pressed and released there, as a mouse
+// does. With --focus, the window of that id gets the keyboard first, as a window manager gives it
+// to a window that has just appeared (a bare X server has none). Ends 0 once every event went out.
 //
-//   tess_x_typist [--focus <window id>] ada Tab s3cret Return
+//   tess_x_typist [--focus <window id>] ada Tab s3cret Return click:640,512
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -31,9 +32,24 @@ bool press(Display* display, KeySym symbol) {
     return true;
 }
 
+// "click:<x>,<y>" with both numbers whole and not negative; false for any other word.
+bool clickAt(const std::string& word, int& x, int& y) {
+    char end = 0;
+    return std::sscanf(word.c_str(), "click:%d,%d%c", &x, &y, &end) == 2 && x >= 0 && y >= 0;
+}
+
+bool click(Display* display, int x, int y) {
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    return true;
+}
+
 bool plain(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 bool type(Display* display, const std::string& word) {
+    if (int x = 0, y = 0; clickAt(word, x, y)) return click(display, x, y);
     if (const KeySym named = XStringToKeysym(word.c_str()); named != NoSymbol && word.size() > 1) {
         return press(display, named);
     }

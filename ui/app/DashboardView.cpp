@@ -168,8 +168,9 @@ QWidget* DashboardView::buildCredits() {
     auto* credits = transparent();
     auto* layout = column(credits, 4);
     creditPill_ = new TessPill(QStringLiteral("Credit"), QStringLiteral("0"), TessColors::primary());
-    // A button with no action: tapping the balance does nothing.
+    // A button with no action: tapping the balance does nothing, so the keyboard does not stop there.
     creditButton_ = new CardButton([] {});
+    creditButton_->setFocusPolicy(Qt::NoFocus);
     auto* face = new QHBoxLayout(creditButton_);
     face->setContentsMargins(0, 0, 0, 0);
     face->addWidget(creditPill_, 0, Qt::AlignCenter);

@@ -6,7 +6,7 @@
 
 #include "ui/auth/ShimmerTitle.h"
 #include "ui/design/FrameTicker.h"
-#include "ui/design/TapTarget.h"
+#include "ui/design/LinkButton.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessErrorBanner.h"
@@ -60,15 +60,10 @@ LoginView::LoginView(FeatureStore store, QWidget* parent) : QWidget(parent), sto
         signInButton_ = new TessButton(QStringLiteral("Sign In"), false, false,
                                        [this] { store_.send(Feature::LoginTapped{}); });
         column->addWidget(signInButton_);
-        registerLink_ = new TapTarget([this] { store_.send(Feature::NavigateToRegister{}); });
-        auto* link = new QHBoxLayout(registerLink_);
-        link->setContentsMargins(0, 0, 0, 0);
-        link->setSpacing(4);
-        link->addStretch(1);
-        link->addWidget(TextLabel::unwrapped(QStringLiteral("No account?"), TessFont::caption(), TessColors::onSurfaceVar()));
-        link->addWidget(TextLabel::unwrapped(QStringLiteral("Register"), TessFont::caption(), TessColors::primary()));
-        link->addStretch(1);
-        column->addWidget(registerLink_);
+        registerLink_ = new LinkButton({{QStringLiteral("No account?"), TessColors::onSurfaceVar()},
+                                        {QStringLiteral("Register"), TessColors::primary()}},
+                                       TessFont::caption(), [this] { store_.send(Feature::NavigateToRegister{}); });
+        column->addWidget(registerLink_, 0, Qt::AlignHCenter);
         column->addStretch(1);
         return content;
     }));

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "ui/auth/PasswordRevealView.h"
-#include "ui/design/TapTarget.h"
+#include "ui/design/LinkButton.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessErrorBanner.h"
@@ -95,15 +95,10 @@ QWidget* RegisterView::buildForm() {
                                    [this] { store_.send(Feature::RegisterTapped{}); });
     column->addWidget(createButton_);
 
-    signInLink_ = new TapTarget([this] { store_.send(Feature::NavigateToLogin{}); });
-    auto* link = new QHBoxLayout(signInLink_);
-    link->setContentsMargins(0, 0, 0, 0);
-    link->setSpacing(4);
-    link->addStretch(1);
-    link->addWidget(TextLabel::unwrapped(QStringLiteral("Have an account?"), TessFont::caption(), TessColors::onSurfaceVar()));
-    link->addWidget(TextLabel::unwrapped(QStringLiteral("Sign In"), TessFont::caption(), TessColors::primary()));
-    link->addStretch(1);
-    column->addWidget(signInLink_);
+    signInLink_ = new LinkButton({{QStringLiteral("Have an account?"), TessColors::onSurfaceVar()},
+                                  {QStringLiteral("Sign In"), TessColors::primary()}},
+                                 TessFont::caption(), [this] { store_.send(Feature::NavigateToLogin{}); });
+    column->addWidget(signInLink_, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return form;
 }

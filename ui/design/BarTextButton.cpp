@@ -17,8 +17,8 @@ BarTextButton::BarTextButton(const QString& text, const QFont& font, TessColor c
 
 QSize BarTextButton::sizeHint() const {
     const QFontMetricsF metrics(font_);
-    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))) + 4,
-            static_cast<int>(std::ceil(metrics.height())) + 8};
+    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))) + 2 * kHorizontalPadding,
+            static_cast<int>(std::ceil(metrics.height())) + 2 * kVerticalPadding};
 }
 
 void BarTextButton::paintEvent(QPaintEvent*) {

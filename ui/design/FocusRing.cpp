@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/design/ChamferedShape.h"
+#include "ui/design/KeyboardIntent.h"
 #include "ui/design/TessColors.h"
 
 namespace tess {
@@ -28,18 +29,11 @@ QPainterPath FocusRing::Shape::path(qreal inset) const {
     return result;
 }
 
-void FocusRing::focusIn(Qt::FocusReason reason) {
-    switch (reason) {
-        case Qt::TabFocusReason:
-        case Qt::BacktabFocusReason:
-        case Qt::ShortcutFocusReason: fromKeyboard_ = true; break;
-        case Qt::ActiveWindowFocusReason:
-        case Qt::PopupFocusReason: break;
-        default: fromKeyboard_ = false;
-    }
-}
+FocusRing::FocusRing() { KeyboardIntent::watch(); }
 
-bool FocusRing::shownOn(const QWidget& control) const { return fromKeyboard_ && control.hasFocus(); }
+void FocusRing::keyboardUsed(QWidget& control) { KeyboardIntent::mark(control); }
+
+bool FocusRing::shownOn(const QWidget& control) const { return KeyboardIntent::holdsKeyboardFocus(control); }
 
 void FocusRing::paint(QPainter& painter, const Shape& shape, const QWidget* look) {
     painter.save();

@@ -9,10 +9,14 @@ class QWidget;
 namespace tess {
 
 // The keyboard-focus mark of a control: a ring in the accent colour along the inside of the
-// control's outline, drawn over its face. It shows only while the control holds focus that came
-// from the keyboard, so a click leaves no ring behind.
+// control's outline, drawn over its face. It shows only while the control holds focus that a key
+// the user pressed brought there (Tab, Backtab, an arrow, a shortcut): never after a click, nor
+// where Qt moved the focus on its own because the focused control was hidden or disabled.
+// Made by each control that draws it, which starts the watch of the keys (KeyboardIntent).
 class FocusRing {
 public:
+    FocusRing();
+
     static constexpr qreal kWidth = 2;
     // Between the ring and a face in the accent colour, a line of the ground keeps the ring readable.
     static constexpr qreal kGap = 2;
@@ -29,16 +33,11 @@ public:
         QPainterPath path(qreal inset) const;
     };
 
-    // Feed from the control's focusInEvent. A window or a popup handing focus back keeps the way it came.
-    void focusIn(Qt::FocusReason reason);
     // The keyboard moved something inside a control that already had focus.
-    void keyboardUsed() { fromKeyboard_ = true; }
+    void keyboardUsed(QWidget& control);
     bool shownOn(const QWidget& control) const;
 
     static void paint(QPainter& painter, const Shape& shape, const QWidget* look);
-
-private:
-    bool fromKeyboard_ = false;
 };
 
 }  // namespace tess

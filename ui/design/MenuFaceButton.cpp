@@ -74,7 +74,7 @@ void MenuFaceButton::paintEvent(QPaintEvent*) {
 // Down opens the menu, as it does on a desktop's own pull-down buttons.
 void MenuFaceButton::keyPressEvent(QKeyEvent* event) {
     const QScopedValueRollback<bool> fromKeyboard(keyPressed_, true);
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && showsFocusRing()) {
         event->accept();
         if (!event->isAutoRepeat()) tap();
         return;

@@ -169,6 +169,7 @@ void RowListView::scrollContentsBy(int, int) { viewport()->update(); }
 void RowListView::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton ? rowAt(event->position().toPoint()) : -1;
     if (pressed_ >= 0) setCurrentRow(pressed_);
+    clicked_ = true;
     event->accept();
 }
 
@@ -190,6 +191,9 @@ void RowListView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
+            // A row opens by key only in a list the user chose, by a click or by keys (the ring):
+            // not in one Qt handed the focus to on its own.
+            if (!clicked_ && !focusRing_.shownOn(*this)) break;
             event->accept();
             // The action may take the list away: nothing of it is touched after.
             if (activate_ && current_ >= 0) activate_(current_);
@@ -202,7 +206,7 @@ void RowListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // A list clicked into and then walked by key shows where the keys are.
-    focusRing_.keyboardUsed();
+    focusRing_.keyboardUsed(*this);
     setCurrentRow(target);
     viewport()->update();
     event->accept();
@@ -233,13 +237,13 @@ void RowListView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void RowListView::focusInEvent(QFocusEvent* event) {
-    focusRing_.focusIn(event->reason());
     QAbstractScrollArea::focusInEvent(event);
     if (current_ < 0 && rowCount() > 0) current_ = 0;
     viewport()->update();
 }
 
 void RowListView::focusOutEvent(QFocusEvent* event) {
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) clicked_ = false;
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update();
 }

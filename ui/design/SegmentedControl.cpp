@@ -32,7 +32,8 @@ SegmentedControl::SegmentedControl(const QString& title, QStringList segments, i
     : QWidget(parent), segments_(std::move(segments)), selected_(selected), onSelect_(std::move(onSelect)),
       style_(style) {
     setAccessibleName(title);  // not drawn in this style
-    setFocusPolicy(Qt::StrongFocus);
+    // A click chooses and leaves the focus where typing goes on.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(style_ == Style::track ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
 }
@@ -126,19 +127,13 @@ void SegmentedControl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SegmentedControl::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right) {
+    // Arrows choose only where the user brought the keyboard, as the ring shows.
+    if ((event->key() != Qt::Key_Left && event->key() != Qt::Key_Right) || !focusRing_.shownOn(*this)) {
         QWidget::keyPressEvent(event);
         return;
     }
-    focusRing_.keyboardUsed();
-    update();
     // The owner may rebuild the screen on a choice: nothing of this control is touched after.
     choose(event->key() == Qt::Key_Left ? selected_ - 1 : selected_ + 1);
-}
-
-void SegmentedControl::focusInEvent(QFocusEvent* event) {
-    focusRing_.focusIn(event->reason());
-    QWidget::focusInEvent(event);   // repaints
 }
 
 }  // namespace tess

@@ -8,7 +8,7 @@
 namespace tess {
 
 TapTarget::TapTarget(std::function<void()> action, QWidget* parent) : QWidget(parent), action_(std::move(action)) {
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -37,11 +37,6 @@ bool TapTarget::event(QEvent* event) {
     return handled;
 }
 
-void TapTarget::focusInEvent(QFocusEvent* event) {
-    focusRing_.focusIn(event->reason());
-    QWidget::focusInEvent(event);   // repaints
-}
-
 void TapTarget::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
     event->accept();
@@ -59,12 +54,13 @@ void TapTarget::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Space:
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            if (!showsFocusRing()) break;
             if (!event->isAutoRepeat()) tap();
             event->accept();
             return;
-        default:
-            QWidget::keyPressEvent(event);
+        default: break;
     }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace tess

@@ -9,8 +9,10 @@
 namespace tess {
 
 // A custom-painted control that runs its caller's action on a click (press and release inside)
-// or on Space/Return while focused, unless disabled or `acceptsTap()` says no. Focused from the
-// keyboard, it draws the focus ring over its face along `focusShape()`.
+// or on Space/Return while it holds the keyboard's focus, unless disabled or `acceptsTap()` says no.
+// A click leaves the focus where it was (in a field, typing goes on); Tab brings it here, and the
+// focus ring shows it over the face along `focusShape()`. Focus that arrived otherwise (Qt moving it
+// on from a hidden control) shows no ring, and Space/Return pass on: the user did not choose it.
 class TapTarget : public QWidget {
     Q_OBJECT
 
@@ -36,7 +38,6 @@ protected:
     virtual FocusRing::Shape focusShape() const;
 
     bool event(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

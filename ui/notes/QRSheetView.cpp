@@ -3,9 +3,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/design/BarTextButton.h"
 #include "ui/design/NoteQRCard.h"
 #include "ui/design/SystemColors.h"
 #include "ui/design/SystemTextStyle.h"
@@ -40,20 +40,15 @@ const TessColor& accent() {
     return color;
 }
 
-QWidget* navigationBar(QPushButton*& done, QWidget* parent) {
+QWidget* navigationBar(BarTextButton*& done, std::function<void()> onDone, QWidget* parent) {
     auto* bar = new QWidget(parent);
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(16, 10, 16, 10);
     QFont titleFont = systemFont(SystemTextStyle::headline);
     auto* title = new TextLabel(QStringLiteral("QR Code"), titleFont, primaryLabel(), Qt::AlignHCenter, 1,
                                 PlainTextBlock::Wrap::words, bar);
-    done = new QPushButton(QStringLiteral("Done"), bar);
+    done = new BarTextButton(QStringLiteral("Done"), systemFont(SystemTextStyle::body), accent(), std::move(onDone), bar);
     done->setObjectName(QStringLiteral("qrSheetDone"));
-    done->setFlat(true);
-    done->setCursor(Qt::PointingHandCursor);
-    done->setFont(systemFont(SystemTextStyle::body));
-    done->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px; }")
-                            .arg(accent().resolve(parent).name()));
     grid->addWidget(title, 0, 0, 1, 3);
     grid->addWidget(done, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     return bar;
@@ -68,10 +63,12 @@ QRSheetView::QRSheetView(PendingNote note, std::function<void()> onDismiss, std:
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    page->addWidget(navigationBar(doneButton_, this));
-    connect(doneButton_, &QPushButton::clicked, this, [this] {
-        if (onDismiss_) onDismiss_();
-    });
+    page->addWidget(navigationBar(
+        doneButton_,
+        [this] {
+            if (onDismiss_) onDismiss_();
+        },
+        this));
 
     auto* column = new QVBoxLayout();
     column->setContentsMargins(0, 32, 0, 32);

@@ -7,10 +7,9 @@
 #include "core/models/PendingNote.h"
 #include "core/platform/ShareService.h"
 
-class QPushButton;
-
 namespace tess {
 
+class BarTextButton;
 class NoteQRCard;
 class SymbolTextButton;
 class TextLabel;
@@ -24,7 +23,7 @@ public:
                 QWidget* parent = nullptr);
 
     NoteQRCard* card() const { return card_; }
-    QPushButton* doneButton() const { return doneButton_; }
+    BarTextButton* doneButton() const { return doneButton_; }
     SymbolTextButton* shareButton() const { return shareButton_; }
 
 protected:
@@ -37,7 +36,7 @@ private:
     std::function<void()> onDismiss_;
     std::shared_ptr<ShareService> share_;
     NoteQRCard* card_ = nullptr;
-    QPushButton* doneButton_ = nullptr;
+    BarTextButton* doneButton_ = nullptr;
     SymbolTextButton* shareButton_ = nullptr;
 };
 

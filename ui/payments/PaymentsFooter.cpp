@@ -1,24 +1,17 @@
 #include "ui/payments/PaymentsFooter.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "ui/design/TapTarget.h"
+#include "ui/design/LinkButton.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
-#include "ui/design/TextLabel.h"
 
 namespace tess {
 
 namespace {
 
 TapTarget* textButton(const QString& title, const TessColor& colour, std::function<void()> action) {
-    auto* button = new TapTarget(std::move(action));
-    button->setCursor(Qt::PointingHandCursor);
-    auto* layout = new QHBoxLayout(button);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(TextLabel::unwrapped(title, TessFont::codeSmall(), colour));
-    return button;
+    return new LinkButton({{title, colour}}, TessFont::codeSmall(), std::move(action));
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ void StreamComposeBar::submit() {
 
 void StreamComposeBar::refresh() {
     const bool blank = isBlank(field_->text());
+    // Send reached by Tab goes away while sending: typing goes on in the field, not in the next control.
+    if (send_->hasFocus() && (isSending_ || blank)) field_->setFocus(Qt::OtherFocusReason);
     send_->setVisible(!isSending_);
     send_->setEnabled(!blank);
     send_->setTint(blank ? TessColors::onSurfaceDim() : TessColors::primary());

@@ -26,6 +26,8 @@ RolePicker::RolePicker(std::function<void(InviteRole)> onChoose, QWidget* parent
     : QComboBox(parent), onChoose_(std::move(onChoose)) {
     setFont(TessFont::body());
     setFrame(false);
+    // A click opens the list and leaves the focus where typing goes on.
+    setFocusPolicy(Qt::TabFocus);
     for (InviteRole role : kRoles) addItem(QString::fromStdString(std::string(displayName(role))));
     setCurrentIndex(indexOf(InviteRole::member));
     // Only the user's choice writes the state; setRole does not report back.

@@ -1,0 +1,271 @@
+// The real screens and sheets used with the mouse alone, through Qt's own mouse clicks: afterwards
+// no control holds the keyboard's focus (none draws a ring), and Space or Return pressed then run
+// nothing the user did not ask for.
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/notes/NoteHistoryClient.h"
+#include "core/platform/Calendar.h"
+#include "core/store/Store.h"
+#include "core/streams/StreamHistoryClient.h"
+#include "tests/shell/GateFixture.h"
+#include "tests/ui_notes/ScreenPump.h"
+#include "tests/ui_root/ShellFakes.h"
+#include "ui/app/ActionCard.h"
+#include "ui/app/AuthFlowView.h"
+#include "ui/app/DashboardView.h"
+#include "ui/app/MainTabView.h"
+#include "ui/app/RootView.h"
+#include "ui/app/SheetDialog.h"
+#include "ui/app/TabBar.h"
+#include "ui/app/TabBarItem.h"
+#include "ui/auth/LoginView.h"
+#include "ui/design/BarTextButton.h"
+#include "ui/design/KeyboardIntent.h"
+#include "ui/design/TapTarget.h"
+#include "ui/design/TessButton.h"
+#include "ui/design/TessTextField.h"
+#include "ui/design/ToggleSwitch.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/streams/StreamsTabView.h"
+#include "ui/design/SymbolButton.h"
+#include "ui/teams/CreateTeamView.h"
+#include "ui/teams/ListActionButton.h"
+#include "ui/teams/ListTextField.h"
+
+namespace tess {
+namespace {
+
+// The window over a real root store on fakes, shown and active, on the sign-in screen.
+struct MouseWindow {
+    MouseWindow() {
+        APIClient api = fakes.context.dependencies.get<APIClient>();
+        api.createTeam = [](const std::string& name, const std::string& slug, std::stop_token) {
+            return Team{7, name, slug};
+        };
+        api.vaultItems = [](std::stop_token) { return std::vector<VaultItem>{}; };
+        api.teamMembers = [](std::int64_t, std::stop_token) { return TeamMembersResponse{}; };
+        fakes.context.dependencies.set(api);
+        // What the tabs read as they are visited: empty histories, this month.
+        NoteHistoryClient notes = NoteHistoryClient::testValue();
+        notes.load = [] { return std::vector<LocalNote>{}; };
+        notes.takeKeptAside = [] { return std::vector<std::string>{}; };
+        fakes.context.dependencies.set(notes);
+        StreamHistoryClient streams = StreamHistoryClient::testValue();
+        streams.load = [] { return std::vector<LocalStream>{}; };
+        fakes.context.dependencies.set(streams);
+        fakes.context.dependencies.set(Calendar::fixedOffset(std::chrono::seconds(0)));
+        store = std::make_unique<Store<AppFeature::State, AppFeature::Action>>(
+            AppFeature::State{AppFeature::SplashLoading{}}, log.reducer(), fakes.context.dependencies,
+            fakes.context.executor);
+        view = std::make_unique<RootView>(RootView::FeatureStore(*store), fakes.context);
+        view->resize(390, 844);
+        testing::showScreen(*view);
+        activate(*view);
+        EXPECT_TRUE(testing::spinUntil([&] { return signIn() != nullptr; }));
+        QApplication::processEvents();
+    }
+    ~MouseWindow() {
+        view.reset();
+        QApplication::processEvents();
+    }
+
+    static void activate(QWidget& window) {
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        QApplication::processEvents();
+    }
+
+    AuthFlowView* signIn() const { return qobject_cast<AuthFlowView*>(view->screen()); }
+    MainTabView* tabs() const { return qobject_cast<MainTabView*>(view->screen()); }
+
+    testing::ShellFakes fakes;
+    testing::ActionLog log;
+    std::unique_ptr<Store<AppFeature::State, AppFeature::Action>> store;
+    std::unique_ptr<RootView> view;
+};
+
+// A left click at the centre of `target`, as the window system delivers one.
+void clickOn(QWidget* target) {
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->isVisible());
+    // A fade that runs over the window takes the clicks until it ends.
+    ASSERT_TRUE(testing::waitForFadesToEnd(*target->window()));
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+    QApplication::processEvents();
+}
+
+void typeText(const QString& text) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QApplication::processEvents();
+}
+
+void signInByMouse(MouseWindow& w) {
+    LoginView* login = w.signIn()->loginView();
+    clickOn(login->usernameField()->editor());
+    typeText(QStringLiteral("ada"));
+    clickOn(login->passwordField()->editor());
+    typeText(QStringLiteral("pw"));
+    clickOn(login->signInButton());
+    ASSERT_TRUE(testing::spinUntil([&] { return w.tabs() != nullptr; }));
+    QApplication::processEvents();
+}
+
+void visitEveryTab(MouseWindow& w) {
+    TabBar* bar = w.tabs()->tabBar();
+    for (int i = 1; i < bar->count(); ++i) clickOn(bar->item(i));
+    clickOn(bar->item(0));
+}
+
+QDialog* shownDialog(const std::vector<QDialog*>& besides) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible() && std::find(besides.begin(), besides.end(), dialog) == besides.end()) return dialog;
+    }
+    return nullptr;
+}
+
+// The sheet's own "Cancel" or "Done", as a user finds it.
+BarTextButton* closerOf(QDialog& sheet) {
+    for (BarTextButton* button : sheet.findChildren<BarTextButton*>()) {
+        if (button->isVisible() && (button->text() == QStringLiteral("Cancel") || button->text() == QStringLiteral("Done"))) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// Opens a sheet by a click on `opener`, and closes it by a click on its Cancel or Done.
+void sheetByMouse(MouseWindow& w, QWidget* opener) {
+    const std::vector<QDialog*> before{shownDialog({})};
+    clickOn(opener);
+    QPointer<QDialog> sheet;
+    ASSERT_TRUE(testing::spinUntil([&] { return (sheet = shownDialog(before)) != nullptr; })) << "no sheet opened";
+    MouseWindow::activate(*sheet);
+    clickOn(closerOf(*sheet));
+    ASSERT_TRUE(testing::spinUntil([&] { return sheet.isNull() || !sheet->isVisible(); }));
+    MouseWindow::activate(*w.view);
+}
+
+SettingsView& settingsTab(MouseWindow& w) {
+    clickOn(w.tabs()->tabBar()->item(w.tabs()->tabBar()->count() - 1));
+    return *w.tabs()->settings();
+}
+
+// Every widget of every window shown that holds focus a key brought.
+std::vector<std::string> ringed() {
+    std::vector<std::string> found;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        QList<QWidget*> widgets = window->findChildren<QWidget*>();
+        widgets.prepend(window);
+        for (QWidget* widget : widgets) {
+            const auto* target = qobject_cast<TapTarget*>(widget);
+            if (KeyboardIntent::holdsKeyboardFocus(*widget) || (target && target->showsFocusRing())) {
+                found.emplace_back(widget->metaObject()->className());
+            }
+        }
+    }
+    return found;
+}
+
+bool typingField(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+TEST(MouseOnlyFocus, AfterMouseOnlyJourneysNoControlIsRingedAndSpaceOrReturnRunNothing) {
+    struct Journey {
+        const char* name;
+        std::function<void(MouseWindow&)> run;
+    };
+    const std::vector<Journey> table{
+        {"sign in", [](MouseWindow& w) { signInByMouse(w); }},
+        {"sign in, every tab",
+         [](MouseWindow& w) {
+             signInByMouse(w);
+             visitEveryTab(w);
+         }},
+        {"the new note sheet",
+         [](MouseWindow& w) {
+             signInByMouse(w);
+             sheetByMouse(w, w.tabs()->dashboard()->newNoteCard());
+         }},
+        {"the new stream sheet",
+         [](MouseWindow& w) {
+             signInByMouse(w);
+             clickOn(w.tabs()->tabBar()->item(2));
+             sheetByMouse(w, w.tabs()->streamsTab()->plusButton());
+         }},
+        {"the history and help sheets",
+         [](MouseWindow& w) {
+             signInByMouse(w);
+             sheetByMouse(w, settingsTab(w).rows().history);
+             sheetByMouse(w, settingsTab(w).rows().help);
+         }},
+        {"Create Team",
+         [](MouseWindow& w) {
+             signInByMouse(w);
+             clickOn(settingsTab(w).rows().createTeam);
+             ASSERT_TRUE(testing::spinUntil([&] { return w.tabs()->sheet(MainTabView::Sheet::createTeam) != nullptr; }));
+             QPointer<SheetDialog> sheet = w.tabs()->sheet(MainTabView::Sheet::createTeam);
+             MouseWindow::activate(*sheet);
+             auto* create = sheet->findChild<CreateTeamView*>();
+             ASSERT_NE(create, nullptr);
+             clickOn(create->nameField()->editor());
+             typeText(QStringLiteral("Ops"));
+             clickOn(create->createButton());
+             ASSERT_TRUE(testing::spinUntil([&] { return sheet.isNull() || !sheet->isVisible(); }));
+             MouseWindow::activate(*w.view);
+         }},
+    };
+    for (const Journey& journey : table) {
+        SCOPED_TRACE(journey.name);
+        MouseWindow window;
+        journey.run(window);
+        if (::testing::Test::HasFatalFailure()) return;
+        QApplication::processEvents();
+        const auto marks = ringed();
+        EXPECT_TRUE(marks.empty()) << "ringed: " << (marks.empty() ? "" : marks.front());
+
+        QWidget* target = QApplication::focusWidget();
+        if (!target || typingField(target)) continue;   // Return there is the form's own
+        // Whatever holds the focus unasked: Space and Return run nothing.
+        int taps = 0;
+        if (auto* control = qobject_cast<TapTarget*>(target)) control->setAction([&taps] { ++taps; });
+        const AppFeature::State before = window.store->state();
+        const auto lockOn = [&window] {
+            MainTabView* tabs = window.tabs();
+            return tabs && tabs->settings() ? tabs->settings()->rows().appLock->isOn() : false;
+        };
+        const bool lockedBefore = lockOn();
+        const std::size_t windows = QApplication::topLevelWidgets().size();
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(taps, 0) << target->metaObject()->className();
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), windows) << "no sheet opened or closed";
+        const auto* tabsBefore = std::get_if<MainTabFeature::State>(&before);
+        const auto* tabsAfter = std::get_if<MainTabFeature::State>(&window.store->state());
+        if (tabsBefore && tabsAfter) {
+            EXPECT_EQ(tabsBefore->selectedTab, tabsAfter->selectedTab);
+        }
+        EXPECT_EQ(lockOn(), lockedBefore) << "the app lock keeps its setting";
+    }
+}
+
+}  // namespace
+}  // namespace tess

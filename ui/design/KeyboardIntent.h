@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace tess {
+
+// Which control holds focus that a key the user pressed brought there: Tab, Backtab, an arrow or a
+// shortcut. Qt gives a Tab reason also to focus it moves on its own, when the focused control is
+// hidden or disabled, and a window handing focus back names no key at all; so one filter on the
+// application watches the keys as they are delivered and the focus as it moves. The focus rings of
+// our controls and of Qt's own read it; it is installed by the first that asks, and from then on
+// dresses Qt's push buttons and combo boxes in our ring as they are polished (FocusRingStyle).
+class KeyboardIntent : public QObject {
+    Q_OBJECT
+public:
+    // Starts watching, if nothing did yet: called before the first key that may move the focus.
+    static void watch();
+    // Whether `widget` has the focus, and a key brought it (or the keys used inside it, `mark`).
+    static bool holdsKeyboardFocus(const QWidget& widget);
+    // Keys moved something inside `widget`, which had the focus already (a list's rows, a choice).
+    static void mark(QWidget& widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    KeyboardIntent();
+    static KeyboardIntent* installed();
+
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers);
+    void focusIn(QWidget& widget, Qt::FocusReason reason);
+    void focusOut(const QWidget& widget, Qt::FocusReason reason);
+
+    int focusKey_ = 0;
+    unsigned generation_ = 0;
+    QPointer<QWidget> keyboardFocus_;
+};
+
+}  // namespace tess
