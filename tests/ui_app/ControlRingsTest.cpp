@@ -40,7 +40,7 @@ namespace {
 using testing::FocusPage;
 using testing::near;
 
-const char* lookName(InterfaceStyle style) { return style == InterfaceStyle::dark ? "dark" : "light"; }
+const char* ringLookName(InterfaceStyle style) { return style == InterfaceStyle::dark ? "dark" : "light"; }
 
 int distance(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
@@ -51,7 +51,7 @@ QColor ringPixel(QWidget& control) { return control.grab().toImage().pixelColor(
 
 TEST(ControlRings, TheQRSheetsDoneIsTheSharedControlAndItsRingStandsOutInBothLooks) {
     for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
-        SCOPED_TRACE(lookName(style));
+        SCOPED_TRACE(ringLookName(style));
         auto* sheet = new QRSheetView(PendingNote{std::string(32, 'a'), std::string(32, 'b')}, [] {}, nullptr);
         sheet->setFixedSize(360, 560);
         FocusPage page(sheet, style);
@@ -61,7 +61,7 @@ TEST(ControlRings, TheQRSheetsDoneIsTheSharedControlAndItsRingStandsOutInBothLoo
         ASSERT_TRUE(done->hasFocus()) << "Done is the sheet's first stop";
         ASSERT_TRUE(done->showsFocusRing());
         const QColor ring = ringPixel(*done);
-        page.grab().save(QDir(testing::artifactFolder()).filePath(QStringLiteral("ring-qr-done-%1.png").arg(lookName(style))));
+        page.grab().save(QDir(testing::artifactFolder()).filePath(QStringLiteral("ring-qr-done-%1.png").arg(ringLookName(style))));
         EXPECT_TRUE(near(ring, TessColors::primary().resolve(done))) << ring.name().toStdString();
         // Against the sheet's own ground (black in the dark look), not a box of its own.
         EXPECT_GT(distance(ring, before), 200) << ring.name().toStdString() << " on " << before.name().toStdString();
@@ -70,7 +70,7 @@ TEST(ControlRings, TheQRSheetsDoneIsTheSharedControlAndItsRingStandsOutInBothLoo
 
 TEST(ControlRings, TheRolePickerRingsLikeOurControlsForTheKeyboardOnly) {
     for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
-        SCOPED_TRACE(lookName(style));
+        SCOPED_TRACE(ringLookName(style));
         KeyboardIntent::watch();   // as the program does at its start
         auto* picker = new RolePicker([](InviteRole) {});
         FocusPage page(picker, style);
@@ -78,7 +78,7 @@ TEST(ControlRings, TheRolePickerRingsLikeOurControlsForTheKeyboardOnly) {
         EXPECT_FALSE(near(ringPixel(*picker), accent, 24));
         page.tabIntoControl();
         ASSERT_TRUE(picker->hasFocus());
-        page.grab().save(QDir(testing::artifactFolder()).filePath(QStringLiteral("ring-role-picker-%1.png").arg(lookName(style))));
+        page.grab().save(QDir(testing::artifactFolder()).filePath(QStringLiteral("ring-role-picker-%1.png").arg(ringLookName(style))));
         EXPECT_TRUE(near(ringPixel(*picker), accent)) << ringPixel(*picker).name().toStdString();
         // Focus put there otherwise (no key) draws nothing.
         page.restFocus();
@@ -118,7 +118,7 @@ TEST(ControlRings, TheButtonsOfTheShareDialogAndOfMessageBoxesRingLikeOurControl
     };
     for (const DialogCase& test : table) {
         for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
-            SCOPED_TRACE(std::string(test.name) + " " + lookName(style));
+            SCOPED_TRACE(std::string(test.name) + " " + ringLookName(style));
             KeyboardIntent::watch();
             QWidget owner;
             owner.resize(390, 600);
@@ -137,7 +137,7 @@ TEST(ControlRings, TheButtonsOfTheShareDialogAndOfMessageBoxesRingLikeOurControl
             QPushButton* button = tabToAButton(*dialog);
             ASSERT_NE(button, nullptr);
             dialog->grab().save(QDir(testing::artifactFolder())
-                                    .filePath(QStringLiteral("ring-%1-%2.png").arg(test.name, lookName(style))));
+                                    .filePath(QStringLiteral("ring-%1-%2.png").arg(test.name, ringLookName(style))));
             EXPECT_TRUE(near(ringPixel(*button), TessColors::primary().resolve(button)))
                 << button->text().toStdString() << " " << ringPixel(*button).name().toStdString();
             delete dialog.data();
