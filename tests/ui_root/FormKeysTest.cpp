@@ -263,6 +263,15 @@ ChoiceMenu streamExpiry() {
     return {form, view->ttlButton(), view->ttlMenu(), [view] { return view->ttlButton()->text(); }};
 }
 
+// Reaches `target` as a user does, by Tab, so its focus counts as the keyboard's.
+void tabTo(QWidget& target) {
+    for (int i = 0; i < 30 && QApplication::focusWidget() != &target; ++i) {
+        QWidget* from = QApplication::focusWidget();
+        QTest::keyClick(from ? from : target.window(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), &target) << "Tab reaches the menu's face";
+}
+
 QString activeText(const QMenu& menu) { return menu.activeAction() ? menu.activeAction()->text() : QStringLiteral("<none>"); }
 
 TEST(FormKeys, AChoiceMenuOpenedFromTheKeyboardStartsAtTheCurrentChoice) {
@@ -280,7 +289,7 @@ TEST(FormKeys, AChoiceMenuOpenedFromTheKeyboardStartsAtTheCurrentChoice) {
             SCOPED_TRACE(std::string(row.menu) + (key == Qt::Key_Space ? " by Space" : " by Down"));
             const ChoiceMenu choice = row.open();
             ASSERT_EQ(choice.chosen(), row.current);
-            choice.face->setFocus(Qt::TabFocusReason);
+            ASSERT_NO_FATAL_FAILURE(tabTo(*choice.face));
             QTest::keyClick(choice.face, key);
             ASSERT_TRUE(choice.menu->isVisible());
             EXPECT_EQ(activeText(*choice.menu), row.current);
