@@ -18,6 +18,7 @@
 #include "core/store/Store.h"
 #include "tests/shell/GateFixture.h"
 #include "tests/ui_notes/ScreenPump.h"
+#include "tests/ui_root/RootWindow.h"
 #include "tests/ui_root/ShellFakes.h"
 #include "tests/ui_root/SignedIn.h"
 #include "ui/app/AuthFlowView.h"
@@ -43,31 +44,8 @@ using State = AppFeature::State;
 using Action = AppFeature::Action;
 using Tab = MainTabFeature::State::Tab;
 
-// The window over a real root store on fakes, shown, launched and active.
-struct Window {
-    Window() {
-        store = std::make_unique<Store<State, Action>>(State{AppFeature::SplashLoading{}}, log.reducer(),
-                                                       fakes.context.dependencies, fakes.context.executor);
-        view = std::make_unique<RootView>(RootView::FeatureStore(*store), fakes.context);
-        view->resize(390, 844);
-        testing::showScreen(*view);
-        activate(*view);
-        EXPECT_TRUE(testing::spinUntil([&] { return signIn() != nullptr; }));
-        QApplication::processEvents();
-    }
-    ~Window() {
-        view.reset();
-        QApplication::processEvents();
-    }
-
-    static void activate(QWidget& window) {
-        QApplication::setActiveWindow(&window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        QApplication::processEvents();
-    }
-
-    AuthFlowView* signIn() const { return qobject_cast<AuthFlowView*>(view->screen()); }
-    MainTabView* tabs() const { return qobject_cast<MainTabView*>(view->screen()); }
+// The root window, with ways to the tabs and their sheets.
+struct Window : testing::RootWindow {
     void toTabs(MainTabFeature::Action action) {
         store->send(AppFeature::Authenticated{std::move(action)});
         QApplication::processEvents();
@@ -99,10 +77,6 @@ struct Window {
         return n;
     }
 
-    testing::ShellFakes fakes;
-    testing::ActionLog log;
-    std::unique_ptr<Store<State, Action>> store;
-    std::unique_ptr<RootView> view;
 };
 
 QWidget* focused() { return QApplication::focusWidget(); }

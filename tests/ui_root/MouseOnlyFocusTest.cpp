@@ -22,6 +22,7 @@
 #include "core/streams/StreamHistoryClient.h"
 #include "tests/shell/GateFixture.h"
 #include "tests/ui_notes/ScreenPump.h"
+#include "tests/ui_root/RootWindow.h"
 #include "tests/ui_root/ShellFakes.h"
 #include "ui/app/ActionCard.h"
 #include "ui/app/AuthFlowView.h"
@@ -48,53 +49,28 @@
 namespace tess {
 namespace {
 
-// The window over a real root store on fakes, shown and active, on the sign-in screen.
-struct MouseWindow {
-    MouseWindow() {
-        APIClient api = fakes.context.dependencies.get<APIClient>();
-        api.createTeam = [](const std::string& name, const std::string& slug, std::stop_token) {
-            return Team{7, name, slug};
-        };
-        api.vaultItems = [](std::stop_token) { return std::vector<VaultItem>{}; };
-        api.teamMembers = [](std::int64_t, std::stop_token) { return TeamMembersResponse{}; };
-        fakes.context.dependencies.set(api);
-        // What the tabs read as they are visited: empty histories, this month.
-        NoteHistoryClient notes = NoteHistoryClient::testValue();
-        notes.load = [] { return std::vector<LocalNote>{}; };
-        notes.takeKeptAside = [] { return std::vector<std::string>{}; };
-        fakes.context.dependencies.set(notes);
-        StreamHistoryClient streams = StreamHistoryClient::testValue();
-        streams.load = [] { return std::vector<LocalStream>{}; };
-        fakes.context.dependencies.set(streams);
-        fakes.context.dependencies.set(Calendar::fixedOffset(std::chrono::seconds(0)));
-        store = std::make_unique<Store<AppFeature::State, AppFeature::Action>>(
-            AppFeature::State{AppFeature::SplashLoading{}}, log.reducer(), fakes.context.dependencies,
-            fakes.context.executor);
-        view = std::make_unique<RootView>(RootView::FeatureStore(*store), fakes.context);
-        view->resize(390, 844);
-        testing::showScreen(*view);
-        activate(*view);
-        EXPECT_TRUE(testing::spinUntil([&] { return signIn() != nullptr; }));
-        QApplication::processEvents();
-    }
-    ~MouseWindow() {
-        view.reset();
-        QApplication::processEvents();
-    }
+// What the tabs and sheets ask for as they are visited: a team made, empty lists, this month.
+void answerVisits(testing::ShellFakes& fakes) {
+    APIClient api = fakes.context.dependencies.get<APIClient>();
+    api.createTeam = [](const std::string& name, const std::string& slug, std::stop_token) {
+        return Team{7, name, slug};
+    };
+    api.vaultItems = [](std::stop_token) { return std::vector<VaultItem>{}; };
+    api.teamMembers = [](std::int64_t, std::stop_token) { return TeamMembersResponse{}; };
+    fakes.context.dependencies.set(api);
+    NoteHistoryClient notes = NoteHistoryClient::testValue();
+    notes.load = [] { return std::vector<LocalNote>{}; };
+    notes.takeKeptAside = [] { return std::vector<std::string>{}; };
+    fakes.context.dependencies.set(notes);
+    StreamHistoryClient streams = StreamHistoryClient::testValue();
+    streams.load = [] { return std::vector<LocalStream>{}; };
+    fakes.context.dependencies.set(streams);
+    fakes.context.dependencies.set(Calendar::fixedOffset(std::chrono::seconds(0)));
+}
 
-    static void activate(QWidget& window) {
-        QApplication::setActiveWindow(&window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        QApplication::processEvents();
-    }
-
-    AuthFlowView* signIn() const { return qobject_cast<AuthFlowView*>(view->screen()); }
-    MainTabView* tabs() const { return qobject_cast<MainTabView*>(view->screen()); }
-
-    testing::ShellFakes fakes;
-    testing::ActionLog log;
-    std::unique_ptr<Store<AppFeature::State, AppFeature::Action>> store;
-    std::unique_ptr<RootView> view;
+// The root window on fakes that answer every visit.
+struct MouseWindow : testing::RootWindow {
+    MouseWindow() : RootWindow(answerVisits) {}
 };
 
 // A left click at the centre of `target`, as the window system delivers one.
