@@ -26,6 +26,7 @@ set(TESS_UNITY_ALONE
   tests/notes/NoteRevealFeatureTest.cpp
   tests/platform/InstanceMessageReaderTest.cpp
   tests/shell/ProgramTest.cpp
+  tests/store/ScopedStoreTest.cpp
   tests/streams/SseReaderLiveTest.cpp
   tests/streams/StreamWatchFeatureTest.cpp
   tests/streams/StreamsTabFeatureTest.cpp
