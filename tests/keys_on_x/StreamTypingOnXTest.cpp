@@ -24,6 +24,7 @@
 #include "core/foundation/Sleep.h"
 #include "core/streams/StreamHistoryClient.h"
 #include "tests/notes/TempFolder.h"
+#include "tests/keys_on_x/OnX.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
@@ -46,11 +47,6 @@ using namespace std::chrono_literals;
 // Far above starting the app, joining and a write on a busy machine.
 constexpr auto kStreamPatience = 60s;
 
-bool spinUntilOnX(std::chrono::milliseconds limit, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < deadline) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 const std::string kStreamTokenId = "0123456789abcdef0123456789abcdef";
 const std::string kStreamSecret = "fedcba9876543210fedcba9876543210";
@@ -87,7 +83,7 @@ std::string clickAt(const QWidget& target) {
 }
 
 TEST(KeyboardOnX, TypeClickSendTypeReturnSendsBothLinesAndTheStreamStaysOpen) {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
+    if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     const std::string streamPath = "/api/stream/" + kStreamTokenId + kStreamSecret;
     test::TestService service;
     service.reply("POST", "/api/login", test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
@@ -115,25 +111,22 @@ TEST(KeyboardOnX, TypeClickSendTypeReturnSendsBothLinesAndTheStreamStaysOpen) {
     auto app = std::make_unique<TessarinApp>(fakes.context, owner, notifications);
     app->show();
     // Signed in from the keyboard, once the sign-in screen is up.
-    ASSERT_TRUE(spinUntilOnX(kStreamPatience, [&] {
-        auto* login = app->window().findChild<LoginView*>();
-        return login && login->isVisible();
-    }));
-    spinUntilOnX(500ms, [] { return false; });   // lets the window be mapped and painted
+    ASSERT_TRUE(testing::spinOnX(kStreamPatience, [&] { return testing::loginViewOf(*app) != nullptr; }));
+    testing::spinOnX(500ms, [] { return false; });   // lets the window be mapped and painted
     {
         test::ChildProcess typist({TESS_X_TYPIST, "--focus", std::to_string(app->window().winId()), "ada", "Tab", "pw", "Return"});
         EXPECT_EQ(typist.exitStatus(), 0);
     }
-    ASSERT_TRUE(spinUntilOnX(kStreamPatience, [&] { return app->window().findChild<MainTabView*>() != nullptr; }));
+    ASSERT_TRUE(testing::spinOnX(kStreamPatience, [&] { return app->window().findChild<MainTabView*>() != nullptr; }));
 
     // The stream's link opens its sheet, which joins and listens.
     app->handleURL(std::string(build::kWebOrigin) + "/stream/" + kStreamTokenId + kStreamSecret);
     StreamWatchView* watch = nullptr;
-    ASSERT_TRUE(spinUntilOnX(kStreamPatience, [&] {
+    ASSERT_TRUE(testing::spinOnX(kStreamPatience, [&] {
         watch = shownWatchView();
         return watch && watch->composeBar()->isVisible() && askedFor(service, "GET", streamPath + "/events");
     })) << "no joined chat shows";
-    spinUntilOnX(500ms, [] { return false; });   // lets the sheet be mapped and painted
+    testing::spinOnX(500ms, [] { return false; });   // lets the sheet be mapped and painted
     StreamComposeBar& bar = *watch->composeBar();
     QWidget& sheet = *watch->window();
 
@@ -142,7 +135,7 @@ TEST(KeyboardOnX, TypeClickSendTypeReturnSendsBothLinesAndTheStreamStaysOpen) {
         test::ChildProcess typist({TESS_X_TYPIST, "--focus", std::to_string(sheet.winId()), "first", clickAt(*bar.sendButton())});
         EXPECT_EQ(typist.exitStatus(), 0);
     }
-    ASSERT_TRUE(spinUntilOnX(kStreamPatience, [&] {
+    ASSERT_TRUE(testing::spinOnX(kStreamPatience, [&] {
         return writtenLines(service, streamPath + "/write").size() == 1 && !bar.isSending();
     })) << "the clicked line reached no service; the field holds \"" << bar.field()->text().toStdString() << "\"";
     EXPECT_EQ(QApplication::focusWidget(), bar.field()) << "typing goes on in the message field";
@@ -152,7 +145,7 @@ TEST(KeyboardOnX, TypeClickSendTypeReturnSendsBothLinesAndTheStreamStaysOpen) {
         test::ChildProcess typist({TESS_X_TYPIST, "second", "Return"});
         EXPECT_EQ(typist.exitStatus(), 0);
     }
-    ASSERT_TRUE(spinUntilOnX(kStreamPatience, [&] { return writtenLines(service, streamPath + "/write").size() == 2; }))
+    ASSERT_TRUE(testing::spinOnX(kStreamPatience, [&] { return writtenLines(service, streamPath + "/write").size() == 2; }))
         << "the field holds \"" << bar.field()->text().toStdString() << "\"";
     EXPECT_EQ(writtenLines(service, streamPath + "/write"), (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(shownWatchView(), watch) << "the stream sheet stays open";

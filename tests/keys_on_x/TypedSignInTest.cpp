@@ -15,6 +15,7 @@
 #include "app/TessarinApp.h"
 #include "core/api/APIClient.h"
 #include "core/api/PinnedSession.h"
+#include "tests/keys_on_x/OnX.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
@@ -32,20 +33,8 @@ using namespace std::chrono_literals;
 // Far above starting the app and signing in on a busy machine.
 constexpr auto kPatience = 60s;
 
-bool spinFor(std::chrono::milliseconds limit, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < deadline) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
-bool onX() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
 
-LoginView* loginViewOf(TessarinApp& app) {
-    for (QWidget* widget : app.window().findChildren<QWidget*>()) {
-        if (auto* login = dynamic_cast<LoginView*>(widget); login && login->isVisible()) return login;
-    }
-    return nullptr;
-}
 
 std::vector<std::string> loginBodies(const test::TestService& service) {
     std::vector<std::string> bodies;
@@ -56,7 +45,7 @@ std::vector<std::string> loginBodies(const test::TestService& service) {
 }
 
 TEST(KeyboardOnX, KeysTypedAtTheFirstStartSignIn) {
-    if (!onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
+    if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     test::TestService service;
     service.reply("POST", "/api/login", test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
     testing::ShellFakes fakes;
@@ -71,13 +60,13 @@ TEST(KeyboardOnX, KeysTypedAtTheFirstStartSignIn) {
 
     // The sign-in screen is up; nothing has been clicked and no focus was set from here.
     LoginView* login = nullptr;
-    ASSERT_TRUE(spinFor(kPatience, [&] { return (login = loginViewOf(*app)) != nullptr; }));
-    spinFor(500ms, [] { return false; });   // lets the window be mapped and painted
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return (login = testing::loginViewOf(*app)) != nullptr; }));
+    testing::spinOnX(500ms, [] { return false; });   // lets the window be mapped and painted
 
     // The desktop gives the new window the keyboard, as a window manager does; then the user types.
     const std::string window = std::to_string(app->window().winId());
     test::ChildProcess typist({TESS_X_TYPIST, "--focus", window, "ada", "Tab", "s3cret", "Return"});
-    ASSERT_TRUE(spinFor(kPatience, [&] { return !loginBodies(service).empty(); })) << "no sign-in reached the service";
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !loginBodies(service).empty(); })) << "no sign-in reached the service";
     EXPECT_EQ(typist.exitStatus(), 0);
     EXPECT_EQ(login->usernameField()->text(), QStringLiteral("ada"));
     const auto bodies = loginBodies(service);

@@ -60,8 +60,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Far below the 25 s a silent peer holds a blocking call, far above any honest pause.
+// Far below the 25 s a silent peer holds a blocking call, far above any honest pause (under the
+// sanitizers, on a busy machine, an honest pause has been seen past 2 s).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr auto kLongestGap = 6s;
+#else
 constexpr auto kLongestGap = 2s;
+#endif
 // Far below the 25 s (or 50 s) a silent peer holds the first window, far above making and painting it.
 constexpr auto kFirstPaint = 2s;
 // The event loop's longest pause once the window is painted, while the app settles.
