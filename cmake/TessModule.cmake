@@ -29,15 +29,9 @@ function(tess_module target folder)
   endif()
 endfunction()
 
-# One test program per folder of tests/, registered with ctest. A test takes two of ctest's slots
-# (scripts/ctest.sh gives it two per processor), one whose program WAITS mostly on a peer, a child
-# or a time-out takes one, so such tests run beside the others instead of in their place.
+# One test program per folder of tests/, registered with ctest.
 function(tess_test target folder)
-  cmake_parse_arguments(T "WAITS" "" "DEPS;LABELS" ${ARGN})
-  set(_slots 2)
-  if(T_WAITS)
-    set(_slots 1)
-  endif()
+  cmake_parse_arguments(T "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   if(NOT _sources)
     return()
@@ -48,7 +42,7 @@ function(tess_test target folder)
   tess_unity_alone(${target})
   include(GoogleTest)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" PROCESSORS ${_slots} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     # A second variable goes through its own property: list values do not survive test discovery.
     ENVIRONMENT_MODIFICATION "TESS_ARTIFACTS=set:${PROJECT_BINARY_DIR}/artifacts")
 endfunction()
