@@ -3,14 +3,17 @@
 # seed corpus (fuzz/corpus/<name>/) and with its dictionary (fuzz/<name>.dict) when it has them, so
 # the repository is never written. Usage: fuzz/run.sh [seconds per target, default 20] [targets at
 # once, default one per processor].
-# A target that fails leaves its input under build-fuzz/fuzz-artifacts/ and its log is printed.
+# TESSARIN_FUZZ_BUILD names the build folder (default build-fuzz; CI's sanitizer build, build-asan,
+# has them too). A target that fails leaves its input under <build folder>/fuzz-artifacts/ and its
+# log is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 jobs="${2:-$(nproc)}"
 source_dir="$PWD"
-bin_dir="$source_dir/build-fuzz/fuzz"
-artifacts="$source_dir/build-fuzz/fuzz-artifacts"
+build_dir="$source_dir/${TESSARIN_FUZZ_BUILD:-build-fuzz}"
+bin_dir="$build_dir/fuzz"
+artifacts="$build_dir/fuzz-artifacts"
 mapfile -t targets < <(find "$bin_dir" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x -printf '%f\n' | sort)
 if [ "${#targets[@]}" -eq 0 ]; then
   echo "no fuzz targets in $bin_dir (cmake --preset fuzz && cmake --build --preset fuzz)" >&2

@@ -29,8 +29,9 @@ packages=(
   libxtst-dev
   # CI links with mold (preset ci-speed)
   mold
-  # libFuzzer targets (preset fuzz)
-  clang libclang-rt-14-dev
+  # the sanitizer build and the libFuzzer targets (presets ci-asan, fuzz): clang 16 has
+  # std::source_location with GCC 12's library, clang 14 does not
+  clang-16 libclang-rt-16-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -99,6 +99,7 @@ private:
             } else {
                 // A child action without a default (its first case is a binding): the case is built
                 // around it, as its first member.
+                (void)actionCase;
                 return Action(Case{std::move(a)});
             }
         };

@@ -8,7 +8,9 @@
 // beside ASan's), but it ends the child with status 1, which the test checks.
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "tests/support/Sanitizers.h"
+
+#if defined(TESS_ADDRESS_SANITIZER)
 
 #include <sanitizer/common_interface_defs.h>
 

@@ -26,6 +26,7 @@
 #include "tests/shell/GateFixture.h"
 #include "tests/shell/ProgramRun.h"
 #include "tests/shell/RunningTessarin.h"
+#include "tests/support/Sanitizers.h"
 
 namespace tess {
 namespace {
@@ -44,7 +45,7 @@ const std::string kNotAnswered = "tessarin is already running but does not answe
 // A start that gives up after the gate's limit (2 s), with room for a slow start and exit. An
 // instrumented build on a busy machine spends seconds in exec and start-up alone; a start that
 // never gives up is still caught there.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(TESS_SANITIZED)
 constexpr auto kGivenUpWithin = 15 * InstanceGate::kPeerLimit;
 #else
 constexpr auto kGivenUpWithin = 4 * InstanceGate::kPeerLimit;

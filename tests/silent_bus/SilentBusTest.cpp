@@ -41,6 +41,7 @@
 #include "tests/silent_bus/SilentService.h"
 #include "tests/support/HalfAliveBus.h"
 #include "tests/support/MuteSocket.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
 #include "tests/ui_notes/QtTestApp.h"
@@ -62,7 +63,7 @@ using namespace std::chrono_literals;
 
 // Far below the 25 s a silent peer holds a blocking call, far above any honest pause (under the
 // sanitizers, on a busy machine, an honest pause has been seen past 2 s).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(TESS_SANITIZED)
 constexpr auto kLongestGap = 6s;
 #else
 constexpr auto kLongestGap = 2s;

@@ -20,6 +20,7 @@
 #include "core/streams/SseReader.h"
 #include "tests/streams/StreamFakes.h"
 #include "tests/support/ProcessMemory.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
 
@@ -101,7 +102,7 @@ protected:
     void expectFewMiB() {
         const std::uint64_t growth = test::peakResidentBytes() - residentBefore;
         RecordProperty("peakResidentGrowthKiB", std::to_string(growth / 1024));
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(TESS_SANITIZED)
         // The sanitizers keep freed blocks resident (a quarantine, shadow memory): only a plain build measures.
         EXPECT_LT(growth, 4 * SseLineSplitter::kMaxLineLength) << growth / 1024 << " KiB";
 #else

@@ -26,6 +26,7 @@
 #include "core/store/Store.h"
 #include "core/streams/CliSnippets.h"
 #include "core/models/ExpiryRules.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/ui_notes/BarReach.h"
 #include "tests/ui_notes/PlatformFakes.h"
 #include "tests/ui_notes/QtTestApp.h"
@@ -444,14 +445,8 @@ TEST(StreamWatchView, RowsCopyMarksScrollingAndSelection) {
 // A freeze of the loop is seconds long. The sanitizers slow every step several times over, and on a
 // busy machine their ordinary gaps pass a tight bound; there 2 s still fails a freeze and load
 // cannot reach it. A plain build keeps the tight bound.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(TESS_SANITIZED)
 constexpr std::chrono::milliseconds kLongestGap{2000};
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr std::chrono::milliseconds kLongestGap{2000};
-#else
-constexpr std::chrono::milliseconds kLongestGap{250};
-#endif
 #else
 constexpr std::chrono::milliseconds kLongestGap{250};
 #endif
