@@ -14,39 +14,6 @@ set(TESS_UNITY_ALONE
   core/streams/StreamsTabFeature.cpp
   core/teams/CreateTeamFeature.cpp
   core/teams/TeamFeature.cpp
-  tests/api/PinnedSessionTest.cpp
-  tests/api/TransportTest.cpp
-  tests/api/VaultUploadTest.cpp
-  tests/app/ChatJoinTest.cpp
-  tests/app/DashboardFeatureTest.cpp
-  tests/app/MainTabFeatureTest.cpp
-  tests/auth/RegisterFeatureTest.cpp
-  tests/models/StreamRecordsTest.cpp
-  tests/notes/NoteHistoryFeatureTest.cpp
-  tests/notes/NoteRevealFeatureTest.cpp
-  tests/platform/InstanceMessageReaderTest.cpp
-  tests/shell/ProgramTest.cpp
-  tests/store/ScopedStoreTest.cpp
-  tests/streams/SseReaderLiveTest.cpp
-  tests/streams/StreamWatchFeatureTest.cpp
-  tests/streams/StreamsTabFeatureTest.cpp
-  tests/teams/CreateTeamFeatureTest.cpp
-  tests/teams/TeamFeatureTest.cpp
-  tests/vault/VaultUploadTest.cpp
-  tests/ui_account/LoginViewAnimationTest.cpp
-  tests/ui_account/RegisterViewTest.cpp
-  tests/ui_account/SettingsViewTest.cpp
-  tests/ui_app/DashboardSheetsTest.cpp
-  tests/ui_app/DashboardViewTest.cpp
-  tests/ui_app/MainTabSuiteTest.cpp
-  tests/ui_app/MainTabViewTest.cpp
-  tests/ui_app/RevealSheetKeysTest.cpp
-  tests/ui_notes/NoteHistoryViewTest.cpp
-  tests/ui_notes/NoteRevealViewTest.cpp
-  tests/ui_platform/QtMainThreadExecutorTest.cpp
-  tests/ui_platform/QtWidgetCenterTest.cpp
-  tests/ui_teams/CreateTeamViewTest.cpp
-  tests/ui_teams/TeamManageViewTest.cpp
   ui/app/MainTabView.cpp
   ui/auth/RegisterView.cpp
   ui/notes/NoteHistoryView.cpp

@@ -19,6 +19,7 @@
 
 namespace tess {
 namespace {
+namespace pinned_session_test {
 
 using test::ScriptedReply;
 using test::TestChain;
@@ -487,5 +488,6 @@ TEST(PinnedSession, StreamedRequestStopsWhenItsTokenFires) {
     feed->close();
 }
 
+}  // namespace pinned_session_test
 }  // namespace
 }  // namespace tess

@@ -11,6 +11,7 @@
 
 namespace tess {
 namespace {
+namespace transport_test {
 
 using test::Failure;
 using test::failureOf;
@@ -219,5 +220,6 @@ TEST(TransportRules, ApiErrorTable) {
     EXPECT_EQ(Transport::apiError(599, ""), TessAPIError::serverError(""));
 }
 
+}  // namespace transport_test
 }  // namespace
 }  // namespace tess

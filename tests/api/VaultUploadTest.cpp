@@ -17,6 +17,7 @@
 
 namespace tess {
 namespace {
+namespace vault_upload_test {
 
 using test::Failure;
 using test::failureOf;
@@ -237,5 +238,6 @@ TEST_F(VaultUploadTest, StopTokenAndSourceFailuresEndTheUpload) {
     for (const auto& request : service.requests()) EXPECT_TRUE(request.aborted);
 }
 
+}  // namespace vault_upload_test
 }  // namespace
 }  // namespace tess

@@ -11,6 +11,7 @@
 
 namespace tess {
 namespace {
+namespace chat_join_test {
 
 const std::string kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 const std::string kMixed = "0123456789ABCDEF0123456789abcdef0123456789AbCdEf0123456789abcdef";
@@ -107,5 +108,6 @@ TEST(ChatJoin, MatchesTheLinkExpression) {
     }
 }
 
+}  // namespace chat_join_test
 }  // namespace
 }  // namespace tess

@@ -20,6 +20,7 @@
 
 namespace tess {
 namespace {
+namespace dashboard_feature_test {
 
 using Feature = DashboardFeature;
 using State = Feature::State;
@@ -297,5 +298,6 @@ TEST(DashboardFeature, ALoadEndedBeforeItsReplySendsNothing) {
     }
 }
 
+}  // namespace dashboard_feature_test
 }  // namespace
 }  // namespace tess

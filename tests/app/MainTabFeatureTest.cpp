@@ -30,6 +30,7 @@
 
 namespace tess {
 namespace {
+namespace main_tab_feature_test {
 
 using Feature = MainTabFeature;
 using State = Feature::State;
@@ -466,5 +467,6 @@ TEST(MainTab, AStreamLinkWhileAStreamIsOpenEndsTheOldFeedAndJoinsTheNewStream) {
     EXPECT_NE(joins->second[1].find(second), std::string::npos);
 }
 
+}  // namespace main_tab_feature_test
 }  // namespace
 }  // namespace tess

@@ -13,6 +13,7 @@
 
 namespace tess {
 namespace {
+namespace register_feature_test {
 
 using Feature = RegisterFeature;
 using State = Feature::State;
@@ -132,5 +133,6 @@ TEST_F(RegisterTest, PrintingTheStateHidesTheGeneratedPassword) {
     EXPECT_EQ(text.str().find("Gen3rated!"), std::string::npos);
 }
 
+}  // namespace register_feature_test
 }  // namespace
 }  // namespace tess

@@ -19,6 +19,7 @@
 
 namespace tess {
 namespace {
+namespace stream_records_test {
 
 using testing::runDecodeTable;
 
@@ -139,5 +140,6 @@ TEST(StreamMessage, EqualityCoversEveryField) {
     EXPECT_NE(message, (StreamMessage{7, 4, "hello", "alice"}));
 }
 
+}  // namespace stream_records_test
 }  // namespace
 }  // namespace tess

@@ -15,6 +15,7 @@
 
 namespace tess {
 namespace {
+namespace note_history_feature_test {
 
 using Feature = NoteHistoryFeature;
 using State = Feature::State;
@@ -208,5 +209,6 @@ TEST(NoteHistoryFeature, OpenAndRevealAreLeftToTheParent) {
     store.send(Feature::RevealNote{note("a", "Title")});
 }
 
+}  // namespace note_history_feature_test
 }  // namespace
 }  // namespace tess

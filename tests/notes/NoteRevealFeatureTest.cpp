@@ -17,6 +17,7 @@
 
 namespace tess {
 namespace {
+namespace note_reveal_feature_test {
 
 using Feature = NoteRevealFeature;
 using State = Feature::State;
@@ -548,5 +549,6 @@ TEST(NoteRevealFeature, StatesDifferingOnlyInPasswordDiffer) {
     EXPECT_NE(stateWith(std::nullopt, "a"), stateWith(std::nullopt, "b"));
 }
 
+}  // namespace note_reveal_feature_test
 }  // namespace
 }  // namespace tess

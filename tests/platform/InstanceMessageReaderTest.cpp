@@ -7,6 +7,7 @@
 
 namespace tess {
 namespace {
+namespace instance_message_reader_test {
 
 using State = InstanceMessageReader::State;
 
@@ -61,5 +62,6 @@ TEST(InstanceMessageReader, KnowsAFaultBeforeThePeerCloses) {
     EXPECT_EQ(InstanceMessageReader::frame("activate"), std::string("\0\0\0\x08", 4) + "activate");
 }
 
+}  // namespace instance_message_reader_test
 }  // namespace
 }  // namespace tess

@@ -30,6 +30,7 @@
 
 namespace tess {
 namespace {
+namespace program_test {
 
 using testing::isolated;
 using testing::ListeningGate;
@@ -297,5 +298,6 @@ TEST(DesktopEntry, ValidatesAndOffersTheShortcutsAndTheScheme) {
     EXPECT_EQ(value("Desktop Entry", "Actions"), expected);
 }
 
+}  // namespace program_test
 }  // namespace
 }  // namespace tess

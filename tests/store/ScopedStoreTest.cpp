@@ -13,6 +13,7 @@
 
 namespace tess::storetest {
 namespace {
+namespace scoped_store_test {
 
 using ParentStore = Store<Parent::State, Parent::Action>;
 using RootStore = Store<Root::State, Root::Action>;
@@ -119,5 +120,6 @@ TEST(ScopedStoreTest, ADroppedSubscriptionStopsTheCalls) {
     EXPECT_EQ(calls, 1);
 }
 
+}  // namespace scoped_store_test
 } // namespace
 } // namespace tess::storetest

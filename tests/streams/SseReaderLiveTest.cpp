@@ -26,6 +26,7 @@
 
 namespace tess {
 namespace {
+namespace sse_reader_live_test {
 
 using test::kFullToken;
 using test::ScriptedReply;
@@ -253,5 +254,6 @@ TEST(LiveReaderPauses, ARefusedFeedWaitsWhatTheServiceAsksUpToFiveMinutes) {
     }
 }
 
+}  // namespace sse_reader_live_test
 }  // namespace
 }  // namespace tess

@@ -22,6 +22,7 @@
 
 namespace tess {
 namespace {
+namespace stream_watch_feature_test {
 
 using Feature = StreamWatchFeature;
 using State = Feature::State;
@@ -294,5 +295,6 @@ TEST_F(WatchTest, AFailedFeedConnectionShowsConnectingUntilOneIsAcceptedAgain) {
     EXPECT_EQ(sleep.waits(), (std::vector<double>{2.0, 2.0}));
 }
 
+}  // namespace stream_watch_feature_test
 }  // namespace
 }  // namespace tess

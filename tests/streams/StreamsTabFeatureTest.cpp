@@ -26,6 +26,7 @@
 
 namespace tess {
 namespace {
+namespace streams_tab_feature_test {
 
 using Feature = StreamsTabFeature;
 using State = Feature::State;
@@ -356,5 +357,6 @@ TEST_F(TabTest, LoadsTheHistoryOnceAndWritesEveryChange) {
     EXPECT_EQ(calls, std::vector<std::string>{"delete " + test::kTokenId});
 }
 
+}  // namespace streams_tab_feature_test
 }  // namespace
 }  // namespace tess

@@ -11,6 +11,7 @@
 
 namespace tess {
 namespace {
+namespace create_team_feature_test {
 
 using Feature = CreateTeamFeature;
 using State = Feature::State;
@@ -104,5 +105,6 @@ TEST(CreateTeamFeature, AFailureKeepsTheFormAndShowsTheMessage) {
                [](State& s) { s.errorMessage.reset(); });
 }
 
+}  // namespace create_team_feature_test
 }  // namespace
 }  // namespace tess

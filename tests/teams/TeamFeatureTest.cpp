@@ -15,6 +15,7 @@
 
 namespace tess {
 namespace {
+namespace team_feature_test {
 
 using Feature = TeamFeature;
 using State = Feature::State;
@@ -257,5 +258,6 @@ TEST(TeamFeature, DismissAndBindingsStartNothing) {
     EXPECT_TRUE(t.service.calls().empty());
 }
 
+}  // namespace team_feature_test
 }  // namespace
 }  // namespace tess

@@ -30,6 +30,7 @@
 
 namespace tess {
 namespace {
+namespace login_view_animation_test {
 
 using namespace std::chrono_literals;
 using Feature = LoginFeature;
@@ -289,5 +290,6 @@ TEST(LoginViewAnimation, StopsWhileTheWindowIsMinimisedOrHiddenAndGoesOnWhenShow
     }
 }
 
+}  // namespace login_view_animation_test
 }  // namespace
 }  // namespace tess

@@ -37,6 +37,7 @@
 
 namespace tess {
 namespace {
+namespace register_view_test {
 
 using Feature = RegisterFeature;
 using State = Feature::State;
@@ -216,5 +217,6 @@ TEST(RegisterView, TheSignInLinkReportsUpward) {
     EXPECT_EQ(*calls, 0);
 }
 
+}  // namespace register_view_test
 }  // namespace
 }  // namespace tess

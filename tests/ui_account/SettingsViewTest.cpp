@@ -24,6 +24,7 @@
 
 namespace tess {
 namespace {
+namespace settings_view_test {
 
 using Feature = SettingsFeature;
 using State = Feature::State;
@@ -290,5 +291,6 @@ TEST(SettingsView, ControlsSendTheirActionsAndTheKeyIsCopiedWholeAndSecret) {
     EXPECT_TRUE(again.rows().appLock->isOn());   // kept across screens
 }
 
+}  // namespace settings_view_test
 }  // namespace
 }  // namespace tess

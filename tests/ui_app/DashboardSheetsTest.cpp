@@ -29,6 +29,7 @@
 
 namespace tess {
 namespace {
+namespace dashboard_sheets_test {
 
 using testing::DashboardScreen;
 using testing::waitUntil;
@@ -173,5 +174,6 @@ TEST(DashboardSheets, SheetsEndWithTheScreen) {
     EXPECT_TRUE(sheet.isNull());
 }
 
+}  // namespace dashboard_sheets_test
 }  // namespace
 }  // namespace tess

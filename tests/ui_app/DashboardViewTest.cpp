@@ -21,6 +21,7 @@
 
 namespace tess {
 namespace {
+namespace dashboard_view_test {
 
 using testing::DashboardScreen;
 using Feature = DashboardFeature;
@@ -240,5 +241,6 @@ TEST(DashboardView, NewStreamHidesTheFieldAndAsksTheHost) {
     EXPECT_EQ(view.newNoteCard()->subtitle(), "AES-256-GCM");
 }
 
+}  // namespace dashboard_view_test
 }  // namespace
 }  // namespace tess

@@ -20,6 +20,7 @@
 
 namespace tess {
 namespace {
+namespace main_tab_suite_test {
 
 using Feature = MainTabFeature;
 using State = Feature::State;
@@ -86,5 +87,6 @@ TEST(MainTabSuite, AccountRepliesAndCreditRefreshesReachTheSuiteFile) {
     store.finish();
 }
 
+}  // namespace main_tab_suite_test
 }  // namespace
 }  // namespace tess

@@ -32,6 +32,7 @@
 
 namespace tess {
 namespace {
+namespace main_tab_view_test {
 
 using testing::MainTabScreen;
 using testing::waitUntil;
@@ -431,5 +432,6 @@ TEST(MainTabView, LeavingTheScreenTakesItsSheetsAlongWithoutAWord) {
     EXPECT_FALSE(contains(sent, Feature::DismissTeamManage{}));
 }
 
+}  // namespace main_tab_view_test
 }  // namespace
 }  // namespace tess

@@ -17,6 +17,7 @@
 
 namespace tess {
 namespace {
+namespace reveal_sheet_keys_test {
 
 using testing::MainTabScreen;
 using testing::waitUntil;
@@ -61,5 +62,6 @@ TEST(RevealSheetKeys, ReturnAsTheSheetOpensNeitherClosesItNorRunsDone) {
     EXPECT_EQ(QApplication::focusWidget()->window(), sheet.data());
 }
 
+}  // namespace reveal_sheet_keys_test
 }  // namespace
 }  // namespace tess

@@ -37,6 +37,7 @@
 
 namespace tess {
 namespace {
+namespace note_history_view_test {
 
 using Feature = NoteHistoryFeature;
 using State = Feature::State;
@@ -411,5 +412,6 @@ TEST(NoteHistoryView, DatesThatAreNoMomentShowNothing) {
     EXPECT_TRUE(HistoryRowView::formattedDate(1e300).isEmpty());
 }
 
+}  // namespace note_history_view_test
 }  // namespace
 }  // namespace tess

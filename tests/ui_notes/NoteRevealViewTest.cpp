@@ -30,6 +30,7 @@
 
 namespace tess {
 namespace {
+namespace note_reveal_view_test {
 
 using Feature = NoteRevealFeature;
 using State = Feature::State;
@@ -344,5 +345,6 @@ TEST(NoteRevealView, AnInvalidLinkIsRefusedOnTheErrorFace) {
     screen.png("invalid-link");
 }
 
+}  // namespace note_reveal_view_test
 }  // namespace
 }  // namespace tess

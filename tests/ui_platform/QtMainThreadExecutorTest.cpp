@@ -14,6 +14,7 @@
 
 namespace tess {
 namespace {
+namespace qt_main_thread_executor_test {
 
 // Runs the event loop until `done` or a generous bound.
 bool spinUntil(const std::function<bool()>& done) {
@@ -69,5 +70,6 @@ TEST(QtMainThreadExecutor, DeliversEffectResultsToAStoreAndMayBeReleasedOffTheGu
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+}  // namespace qt_main_thread_executor_test
 } // namespace
 } // namespace tess

@@ -14,6 +14,7 @@
 
 namespace tess {
 namespace {
+namespace qt_widget_center_test {
 
 using testing::PrivateBus;
 using testing::spinUntil;
@@ -52,6 +53,7 @@ TEST(QtWidgetCenter, WithoutABusNothingIsSent) {
     QDBusConnection::disconnectFromBus(QStringLiteral("tess-no-bus"));
 }
 
+}  // namespace qt_widget_center_test
 }  // namespace
 }  // namespace tess
 

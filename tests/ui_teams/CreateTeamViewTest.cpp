@@ -18,6 +18,7 @@
 
 namespace tess {
 namespace {
+namespace create_team_view_test {
 
 using Feature = CreateTeamFeature;
 using State = Feature::State;
@@ -88,5 +89,6 @@ TEST(CreateTeamView, AServiceErrorShowsLiterallyInTheAlert) {
     EXPECT_EQ(screen.view->nameField()->text(), QStringLiteral("Ops"));
 }
 
+}  // namespace create_team_view_test
 }  // namespace
 }  // namespace tess

@@ -27,6 +27,7 @@
 
 namespace tess {
 namespace {
+namespace team_manage_view_test {
 
 using Feature = TeamFeature;
 using State = Feature::State;
@@ -191,5 +192,6 @@ TEST(TeamManageView, EachShowingAsksForALoad) {
     EXPECT_EQ(screen.count<Feature::OnAppear>(), 2);
 }
 
+}  // namespace team_manage_view_test
 }  // namespace
 }  // namespace tess

@@ -32,6 +32,7 @@
 
 namespace tess {
 namespace {
+namespace vault_upload_test {
 
 using Feature = VaultFeature;
 using State = Feature::State;
@@ -315,7 +316,7 @@ TEST_F(VaultUploadTest, DestroyingTheStoreStopsTheUploadAndClosesTheFile) {
         throw TransportError(TransportError::Kind::cancelled);
     };
     auto executor = std::make_shared<ManualExecutor>();
-    auto store = std::make_unique<Store<State, Action>>(State{}, &Feature::reduce, deps(api), executor);
+    auto store = std::make_unique<tess::Store<State, Action>>(State{}, &Feature::reduce, deps(api), executor);
     store->send(Feature::FileSelected{path.string()});
     ASSERT_TRUE(reading.waitUntilOpen());
     EXPECT_TRUE(isOpenHere(path));
@@ -332,5 +333,6 @@ TEST_F(VaultUploadTest, DestroyingTheStoreStopsTheUploadAndClosesTheFile) {
     EXPECT_TRUE(requests.front().aborted);
 }
 
+}  // namespace vault_upload_test
 }  // namespace
 }  // namespace tess
