@@ -37,6 +37,8 @@ function(tess_test target folder)
     return()
   endif()
   add_executable(${target} ${_sources})
+  # Each test source keeps its names in a namespace of its own, so a unity source can hold many.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main tess_sanitizer_reports)
   tess_warnings(${target})
   tess_unity_alone(${target})

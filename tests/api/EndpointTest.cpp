@@ -5,6 +5,7 @@
 
 namespace tess {
 namespace {
+namespace endpoint_test {
 
 using test::Failure;
 using test::failureOf;
@@ -218,5 +219,6 @@ TEST_F(EndpointTest, FailedStatusesReachEveryKindOfOperation) {
               Failure{TessAPIError::serverError("Top up")});
 }
 
+}  // namespace endpoint_test
 }  // namespace
 }  // namespace tess

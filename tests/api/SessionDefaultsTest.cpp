@@ -19,6 +19,7 @@
 
 namespace tess {
 namespace {
+namespace session_defaults_test {
 
 using test::ScriptedReply;
 using test::TestPki;
@@ -175,5 +176,6 @@ TEST(SessionDefaults, NoTlsKeyIsLoggedWhateverTheEnvironmentSays) {
     EXPECT_FALSE(std::filesystem::exists(keyLog));
 }
 
+}  // namespace session_defaults_test
 }  // namespace
 }  // namespace tess

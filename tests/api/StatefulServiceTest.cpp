@@ -15,6 +15,7 @@
 
 namespace tess {
 namespace {
+namespace stateful_service_test {
 
 using test::StatefulService;
 
@@ -163,5 +164,6 @@ TEST(StatefulService, SelfSendFillsTheSendersInboxOnly) {
     EXPECT_TRUE(max.api.selfInbox({}).empty());
 }
 
+}  // namespace stateful_service_test
 }  // namespace
 }  // namespace tess

@@ -20,6 +20,7 @@
 
 namespace tess {
 namespace {
+namespace app_feature_test {
 
 using nlohmann::json;
 using Feature = AppFeature;
@@ -304,5 +305,6 @@ TEST(App, PushRoutingTable) {
     }
 }
 
+}  // namespace app_feature_test
 }  // namespace
 }  // namespace tess

@@ -13,6 +13,7 @@
 
 namespace tess {
 namespace {
+namespace intents_test {
 
 TEST(CheckCreditsIntent, TheSentenceAndTheValue) {
     struct Case {
@@ -66,5 +67,6 @@ TEST(TessarinShortcuts, CreateThenCheckCreditsWithTheirPhrases) {
     EXPECT_EQ(shortcuts[1].systemImageName, "bolt.circle.fill");
 }
 
+}  // namespace intents_test
 }  // namespace
 }  // namespace tess

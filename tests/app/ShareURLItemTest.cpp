@@ -8,6 +8,7 @@
 
 namespace tess {
 namespace {
+namespace share_u_r_l_item_test {
 
 TEST(ShareURLItem, KeepsALinkAndFallsBackToTheWebOrigin) {
     const std::string origin = build::kWebOrigin;
@@ -37,5 +38,6 @@ TEST(ShareURLItem, IdentityFollowsTheLinkText) {
     EXPECT_EQ(ShareURLItem("").id(), ShareURLItem(" ").id());
 }
 
+}  // namespace share_u_r_l_item_test
 }  // namespace
 }  // namespace tess

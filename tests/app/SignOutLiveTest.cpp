@@ -27,6 +27,7 @@
 
 namespace tess {
 namespace {
+namespace sign_out_live_test {
 
 using Feature = AppFeature;
 using State = Feature::State;
@@ -167,5 +168,6 @@ TEST_F(SignOutLive, ASignInMadeWhileTheLogoutIsHeldKeepsItsOwnCookieAndTheLogout
     EXPECT_EQ(seen, (std::vector<std::string>{"/api/login -", "/api/logout sid=A", "/api/login -", "/api/account sid=B"}));
 }
 
+}  // namespace sign_out_live_test
 }  // namespace
 }  // namespace tess

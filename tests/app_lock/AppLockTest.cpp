@@ -39,6 +39,7 @@
 
 namespace tess {
 namespace {
+namespace app_lock_test {
 
 namespace fs = std::filesystem;
 using testing::contrast;
@@ -325,5 +326,6 @@ TEST(AppLock, PamPermitUnlocksWithoutADialog) {
     EXPECT_TRUE(spinUntil([&] { return app.content.launches == 2; }));
 }
 
+}  // namespace app_lock_test
 }  // namespace
 }  // namespace tess

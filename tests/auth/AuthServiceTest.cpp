@@ -21,6 +21,7 @@
 
 namespace tess {
 namespace {
+namespace auth_service_test {
 
 using test::ScriptedReply;
 
@@ -140,5 +141,6 @@ TEST_F(AuthServiceTest, SignOutWithoutASessionSendsNothing) {
     EXPECT_TRUE(service.requests().empty());
 }
 
+}  // namespace auth_service_test
 }  // namespace
 }  // namespace tess

@@ -10,6 +10,7 @@
 
 namespace tess {
 namespace {
+namespace keychain_write_queue_test {
 
 using test::CallLog;
 
@@ -61,5 +62,6 @@ TEST(KeychainWriteQueue, RunsOnePieceAtATimeAndOnlyTheLatestWaitingOne) {
     }
 }
 
+}  // namespace keychain_write_queue_test
 }  // namespace
 }  // namespace tess

@@ -23,6 +23,7 @@
 
 namespace tess {
 namespace {
+namespace login_feature_test {
 
 using Feature = LoginFeature;
 using State = Feature::State;
@@ -854,5 +855,6 @@ TEST_F(LoginTest, PrintingTheStateHidesThePassword) {
     EXPECT_NE(text.str().find("frank"), std::string::npos);
 }
 
+}  // namespace login_feature_test
 }  // namespace
 }  // namespace tess

@@ -17,6 +17,7 @@
 
 namespace tess {
 namespace {
+namespace crypto_engine_test {
 
 // Fixed inputs of the known-answer vectors, computed once with an independent AES-GCM
 // implementation (Python's `cryptography` package) and pinned here.
@@ -273,5 +274,6 @@ TEST(CryptoError, UserMessagesAndEquality) {
     EXPECT_NE(std::string(CryptoError::invalidNonce().what()), "Invalid nonce.");
 }
 
+}  // namespace crypto_engine_test
 }  // namespace
 }  // namespace tess

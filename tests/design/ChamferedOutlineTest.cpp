@@ -4,6 +4,7 @@
 
 namespace tess {
 namespace {
+namespace chamfered_outline_test {
 
 using Outline = std::array<PlanePoint, 6>;
 
@@ -28,5 +29,6 @@ TEST(ChamferedOutline, CutsTopLeftAndBottomRightCorners) {
     }
 }
 
+}  // namespace chamfered_outline_test
 }  // namespace
 }  // namespace tess

@@ -4,6 +4,7 @@
 
 namespace tess {
 namespace {
+namespace dynamic_color_test {
 
 TEST(DynamicColor, DarkStyleTakesTheDarkMemberEveryOtherStyleTheLight) {
     const SrgbColor light{1, 0, 0, 1};
@@ -22,5 +23,6 @@ TEST(DynamicColor, SingleValueIsTheSameInEveryStyle) {
     }
 }
 
+}  // namespace dynamic_color_test
 }  // namespace
 }  // namespace tess

@@ -7,6 +7,7 @@
 
 namespace tess {
 namespace {
+namespace hex_color_test {
 
 struct HexCase {
     std::string text;
@@ -57,5 +58,6 @@ TEST(HexColor, InvalidBytesAreNotAlphanumeric) {
     EXPECT_EQ(colorFromHex("\xFF" "A0A0A0" "\xFE"), rgb(0xA0, 0xA0, 0xA0));
 }
 
+}  // namespace hex_color_test
 }  // namespace
 }  // namespace tess

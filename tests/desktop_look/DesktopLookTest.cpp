@@ -32,6 +32,7 @@
 
 namespace tess {
 namespace {
+namespace desktop_look_test {
 
 constexpr uint kDark = 1;
 constexpr uint kLight = 2;
@@ -153,5 +154,6 @@ TEST(DesktopLook, AChangeWhileRunningRedrawsEveryWindowAsAFreshStartDrawsIt) {
     }
 }
 
+}  // namespace desktop_look_test
 }  // namespace
 }  // namespace tess

@@ -52,6 +52,7 @@
 
 namespace tess {
 namespace {
+namespace app_journey_test {
 
 using test::StatefulService;
 using testing::TempFolder;
@@ -260,5 +261,6 @@ TEST_F(AppJourney, RegisterSignOutSignInCreateANoteAndRevealItFromASecondStart) 
     picture(*reveal->window(), "11-revealed");
 }
 
+}  // namespace app_journey_test
 }  // namespace
 }  // namespace tess

@@ -20,6 +20,7 @@
 
 namespace tess {
 namespace {
+namespace clients_test {
 
 // Unix seconds read from the kernel's own realtime clock. Not time(): it reads the clock as of the
 // last tick and so lags the precise clock by a few milliseconds.
@@ -127,5 +128,6 @@ TEST(ResultTest, SameTypedValueAndErrorStayApart) {
     EXPECT_TRUE((Result<std::monostate, int>::success({}).ok()));
 }
 
+}  // namespace clients_test
 } // namespace
 } // namespace tess

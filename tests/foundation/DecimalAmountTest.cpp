@@ -7,6 +7,7 @@
 
 namespace tess {
 namespace {
+namespace decimal_amount_test {
 
 TEST(DecimalAmountTest, ParsesExactAmounts) {
     struct Case {
@@ -40,5 +41,6 @@ TEST(DecimalAmountTest, ComparesAndPrintsExactly) {
     EXPECT_EQ(DecimalAmount::fromMillionths(INT64_MIN).text(), "-9223372036854.775808");
 }
 
+}  // namespace decimal_amount_test
 }  // namespace
 }  // namespace tess

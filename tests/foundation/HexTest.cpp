@@ -6,6 +6,7 @@
 
 namespace tess {
 namespace {
+namespace hex_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -52,5 +53,6 @@ TEST(HexTest, EveryByteRoundTrips) {
     EXPECT_EQ(hexDecode(text), all);
 }
 
+}  // namespace hex_test
 } // namespace
 } // namespace tess

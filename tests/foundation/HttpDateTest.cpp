@@ -10,6 +10,7 @@
 
 namespace tess {
 namespace {
+namespace http_date_test {
 
 // 2026-12-13 00:00:00 UTC: places the two-digit years below.
 constexpr double kNow = 1797120000;
@@ -74,5 +75,6 @@ TEST(HttpDate, ATwoDigitYearNeedsAClockItCanRead) {
     EXPECT_EQ(parseHttpDate("Sun, 06 Nov 1994 08:49:37 GMT", std::nan("")), 784111777) << "the other forms need none";
 }
 
+}  // namespace http_date_test
 }  // namespace
 }  // namespace tess

@@ -10,6 +10,7 @@
 
 namespace tess {
 namespace {
+namespace local_date_test {
 
 // 2023-11-14 22:13:20 UTC.
 constexpr double kMoment = 1700000000;
@@ -64,5 +65,6 @@ TEST(LocalDateTest, TimesThatAreNoMomentGiveNothing) {
     EXPECT_EQ(abbreviatedDate(0, "en_US", "UTC"), "Jan 1, 1970");
 }
 
+}  // namespace local_date_test
 }  // namespace
 }  // namespace tess

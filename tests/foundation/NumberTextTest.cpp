@@ -10,6 +10,7 @@
 
 namespace tess {
 namespace {
+namespace number_text_test {
 
 struct CommaDecimals : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
@@ -77,5 +78,6 @@ TEST_F(NumberTextTest, FixedPointUsesAPointAndRoundsLikePrintf) {
     }
 }
 
+}  // namespace number_text_test
 } // namespace
 } // namespace tess

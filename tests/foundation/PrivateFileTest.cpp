@@ -18,6 +18,7 @@
 namespace tess {
 namespace fs = std::filesystem;
 namespace {
+namespace private_file_test {
 
 class PrivateFileTest : public testing::Test {
 protected:
@@ -267,5 +268,6 @@ TEST_F(PrivateFileTest, WithLockPassesResultsAndExceptionsThrough) {
     EXPECT_EQ(file.withLock([] { return 7; }), 7); // the lock was released by the throw
 }
 
+}  // namespace private_file_test
 } // namespace
 } // namespace tess

@@ -7,6 +7,7 @@
 
 namespace tess {
 namespace {
+namespace recently_used_test {
 
 TEST(RecentlyUsedTest, KeepsTheLastUsedUpToItsCapacity) {
     RecentlyUsed<int, std::string> kept(3);
@@ -45,5 +46,6 @@ TEST(RecentlyUsedTest, HoldsValuesThatOnlyMove) {
     EXPECT_EQ(**kept.find("b"), 2);
 }
 
+}  // namespace recently_used_test
 }  // namespace
 }  // namespace tess

@@ -6,6 +6,7 @@
 
 namespace tess {
 namespace {
+namespace safe_math_test {
 
 struct MathCase {
     std::int64_t a, b;
@@ -49,5 +50,6 @@ TEST(SafeMathTest, SubtractionAtTheBounds) {
     }
 }
 
+}  // namespace safe_math_test
 } // namespace
 } // namespace tess

@@ -7,6 +7,7 @@
 
 namespace tess {
 namespace {
+namespace shared_text_test {
 
 TEST(SharedTextTest, CopiesShareOneTextAndCompareByIt) {
     const SharedText text(std::string(1 << 20, 'k'));
@@ -24,5 +25,6 @@ TEST(SharedTextTest, CopiesShareOneTextAndCompareByIt) {
     EXPECT_EQ(printed.str(), R"("say \"hi\"")");
 }
 
+}  // namespace shared_text_test
 }  // namespace
 }  // namespace tess

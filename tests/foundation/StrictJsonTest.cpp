@@ -9,6 +9,7 @@
 
 namespace tess {
 namespace {
+namespace strict_json_test {
 
 enum class Role { owner, admin, member };
 
@@ -220,5 +221,6 @@ TEST(StrictJsonTest, WriterLeavesAbsentOptionalsOut) {
     EXPECT_EQ(JsonWriter().json().dump(), "{}");
 }
 
+}  // namespace strict_json_test
 } // namespace
 } // namespace tess

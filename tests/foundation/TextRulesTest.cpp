@@ -7,6 +7,7 @@
 
 namespace tess {
 namespace {
+namespace text_rules_test {
 
 TEST(TextRulesTest, ValidatesUtf8Strictly) {
     const std::vector<std::pair<std::string, bool>> cases = {
@@ -157,5 +158,6 @@ TEST(TextRulesTest, PrefixAndSuffixNeverSplitACharacter) {
     }
 }
 
+}  // namespace text_rules_test
 } // namespace
 } // namespace tess

@@ -10,6 +10,7 @@
 
 namespace tess {
 namespace {
+namespace utc_time_test {
 
 // Parsing must not depend on the machine's zone: run everything far from UTC.
 class UtcTimeTest : public testing::Test {
@@ -115,5 +116,6 @@ TEST_F(UtcTimeTest, DeviceInstantsCountFrom2001) {
     EXPECT_EQ(fromSeconds2001(toSeconds2001(1748766600.125)), 1748766600.125);
 }
 
+}  // namespace utc_time_test
 } // namespace
 } // namespace tess

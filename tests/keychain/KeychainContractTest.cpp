@@ -20,6 +20,7 @@ extern char** environ;
 
 namespace tess {
 namespace {
+namespace keychain_contract_test {
 
 const std::string kService = "com.marrowfield.tessarin.login.contract";
 
@@ -240,5 +241,6 @@ TEST(SecretServiceKeychain, WithoutABusALoadIsAbsentAndNothingIsWrittenUnderHome
     fs::remove_all(home);
 }
 
+}  // namespace keychain_contract_test
 }  // namespace
 }  // namespace tess

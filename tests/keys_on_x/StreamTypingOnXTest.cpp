@@ -41,6 +41,7 @@
 
 namespace tess {
 namespace {
+namespace stream_typing_on_x_test {
 
 using namespace std::chrono_literals;
 
@@ -156,5 +157,6 @@ TEST(KeyboardOnX, TypeClickSendTypeReturnSendsBothLinesAndTheStreamStaysOpen) {
     QApplication::processEvents();
 }
 
+}  // namespace stream_typing_on_x_test
 }  // namespace
 }  // namespace tess

@@ -27,6 +27,7 @@
 
 namespace tess {
 namespace {
+namespace typed_sign_in_test {
 
 using namespace std::chrono_literals;
 
@@ -78,5 +79,6 @@ TEST(KeyboardOnX, KeysTypedAtTheFirstStartSignIn) {
     QApplication::processEvents();
 }
 
+}  // namespace typed_sign_in_test
 }  // namespace
 }  // namespace tess

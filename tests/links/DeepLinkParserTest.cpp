@@ -8,6 +8,7 @@
 
 namespace tess {
 namespace {
+namespace deep_link_parser_test {
 
 using Link = std::optional<TessarinDeepLink>;
 
@@ -169,5 +170,6 @@ TEST(UrlParts, SplitsWithoutNormalising) {
     EXPECT_EQ(emptyAuthority->pathComponents, std::vector<std::string>{"etc"});
 }
 
+}  // namespace deep_link_parser_test
 }  // namespace
 }  // namespace tess

@@ -21,6 +21,7 @@
 
 namespace tess {
 namespace {
+namespace account_records_test {
 
 using testing::runDecodeTable;
 
@@ -144,5 +145,6 @@ TEST(RegisterRequest, TimestampLiesTheFixedOffsetBeforeBuilding) {
     EXPECT_EQ(withEmail.toJson().at("email"), "bob@example.org");
 }
 
+}  // namespace account_records_test
 }  // namespace
 }  // namespace tess

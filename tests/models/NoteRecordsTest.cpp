@@ -21,6 +21,7 @@
 
 namespace tess {
 namespace {
+namespace note_records_test {
 
 using testing::DecodeRow;
 using testing::runDecodeTable;
@@ -205,5 +206,6 @@ TEST(NoteType, RawValuesLabelsAndJson) {
     EXPECT_THROW(noteTypeFromJson(nlohmann::json(1)), JsonError);
 }
 
+}  // namespace note_records_test
 }  // namespace
 }  // namespace tess

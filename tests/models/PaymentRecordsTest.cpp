@@ -23,6 +23,7 @@
 
 namespace tess {
 namespace {
+namespace payment_records_test {
 
 using testing::runDecodeTable;
 
@@ -171,5 +172,6 @@ TEST(PaymentRequests, Encoding) {
               parseJson(R"({"bundleId":"starter","crypto":"USDC"})"));
 }
 
+}  // namespace payment_records_test
 }  // namespace
 }  // namespace tess

@@ -10,6 +10,7 @@
 
 namespace tess {
 namespace {
+namespace record_text_test {
 
 template <class T>
 std::string printed(const T& value) {
@@ -33,5 +34,6 @@ TEST(RecordText, PrintsFieldsButNeverCredentials) {
     EXPECT_NE(texts[2].find("\"tok\""), std::string::npos);
 }
 
+}  // namespace record_text_test
 }  // namespace
 }  // namespace tess

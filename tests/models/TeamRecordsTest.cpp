@@ -11,6 +11,7 @@
 
 namespace tess {
 namespace {
+namespace team_records_test {
 
 using testing::runDecodeTable;
 
@@ -79,5 +80,6 @@ TEST(TeamRoles, Tables) {
     EXPECT_EQ(inviteRoleFromJson(nlohmann::json("admin")), InviteRole::admin);
 }
 
+}  // namespace team_records_test
 }  // namespace
 }  // namespace tess

@@ -7,6 +7,7 @@
 
 namespace tess {
 namespace {
+namespace tess_a_p_i_error_test {
 
 struct MessageCase {
     TessAPIError error;
@@ -55,5 +56,6 @@ TEST(TessAPIError, PrintsCaseAndPayload) {
     EXPECT_EQ(os.str(), "gone(\"expired\") rateLimited");
 }
 
+}  // namespace tess_a_p_i_error_test
 }  // namespace
 }  // namespace tess

@@ -13,6 +13,7 @@
 
 namespace tess {
 namespace {
+namespace vault_records_test {
 
 using testing::runDecodeTable;
 
@@ -111,5 +112,6 @@ TEST(VaultItem, EncodesWithoutAbsentOptionals) {
     EXPECT_EQ(VaultItem::fromJson(full.toJson()), full);
 }
 
+}  // namespace vault_records_test
 }  // namespace
 }  // namespace tess

@@ -22,6 +22,7 @@
 
 namespace tess {
 namespace {
+namespace note_compose_feature_test {
 
 using Feature = NoteComposeFeature;
 using State = Feature::State;
@@ -391,5 +392,6 @@ TEST_F(ComposeTest, SheetFlagAndUpwardActions) {
     store.send(Feature::Dismiss{});
 }
 
+}  // namespace note_compose_feature_test
 }  // namespace
 }  // namespace tess

@@ -20,6 +20,7 @@
 
 namespace tess {
 namespace {
+namespace note_history_client_test {
 
 using testing::readAll;
 using testing::TempFolder;
@@ -282,5 +283,6 @@ TEST(NoteHistoryMock, KeepsNothingAndNeverFails) {
     EXPECT_TRUE(mock.takeKeptAside().empty());
 }
 
+}  // namespace note_history_client_test
 }  // namespace
 }  // namespace tess

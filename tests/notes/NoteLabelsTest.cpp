@@ -8,6 +8,7 @@
 
 namespace tess {
 namespace {
+namespace note_labels_test {
 
 constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
 constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
@@ -49,5 +50,6 @@ TEST(NoteLabels, MaxViewsAndTitle) {
     EXPECT_EQ(historyTitle(note), "<b>Groceries</b>");
 }
 
+}  // namespace note_labels_test
 }  // namespace
 }  // namespace tess

@@ -12,6 +12,7 @@
 
 namespace tess {
 namespace {
+namespace quit_during_creation_test {
 
 TEST(QuitDuringCreation, TheAcceptedNoteIsInTheHistoryWhenTheProcessHasEnded) {
     testing::TempFolder data;
@@ -41,5 +42,6 @@ TEST(QuitDuringCreation, TheAcceptedNoteIsInTheHistoryWhenTheProcessHasEnded) {
     EXPECT_EQ(notes[0].secret.size(), 32u);
 }
 
+}  // namespace quit_during_creation_test
 }  // namespace
 }  // namespace tess

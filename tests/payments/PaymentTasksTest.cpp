@@ -15,6 +15,7 @@
 
 namespace tess::test {
 namespace {
+namespace payment_tasks_test {
 
 using F = PaymentsFeature;
 using State = F::State;
@@ -268,5 +269,6 @@ TEST(PaymentTasksTest, ASecondResumeReplacesTheRunningOne) {
     EXPECT_EQ(*calls, 2);
 }
 
+}  // namespace payment_tasks_test
 }  // namespace
 }  // namespace tess::test

@@ -14,6 +14,7 @@
 
 namespace tess::test {
 namespace {
+namespace payments_end_to_end_test {
 
 using F = PaymentsFeature;
 using State = F::State;
@@ -168,5 +169,6 @@ TEST(JwsCheckTest, OnlyAnUntouchedTransactionFromTheTestRootPasses) {
     EXPECT_FALSE(verifiedJwsPayload("a.b", root).has_value());
 }
 
+}  // namespace payments_end_to_end_test
 }  // namespace
 }  // namespace tess::test

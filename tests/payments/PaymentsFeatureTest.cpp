@@ -10,6 +10,7 @@
 
 namespace tess::test {
 namespace {
+namespace payments_feature_test {
 
 using F = PaymentsFeature;
 using State = F::State;
@@ -154,5 +155,6 @@ TEST(PaymentsFeatureTest, OpeningFromEveryStep) {
     EXPECT_EQ(huge.currentCredits, INT64_MAX);
 }
 
+}  // namespace payments_feature_test
 }  // namespace
 }  // namespace tess::test

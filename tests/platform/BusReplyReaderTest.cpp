@@ -12,6 +12,7 @@
 
 namespace tess {
 namespace {
+namespace bus_reply_reader_test {
 
 using State = BusReplyReader::State;
 using Type = BusMessage::Type;
@@ -202,5 +203,6 @@ TEST(BusMessage, EncodesTheFieldsItHolds) {
     EXPECT_THROW(hello.encode(), std::invalid_argument);
 }
 
+}  // namespace bus_reply_reader_test
 }  // namespace
 }  // namespace tess

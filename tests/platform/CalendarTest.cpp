@@ -10,6 +10,7 @@
 
 namespace tess {
 namespace {
+namespace calendar_test {
 
 using namespace std::chrono_literals;
 
@@ -51,5 +52,6 @@ TEST(Calendar, TheLiveCalendarFollowsTheLocalZoneWithItsDaylightSaving) {
     EXPECT_EQ(calendar.startOfMonth(utc("2026-03-01 04:59:59")), utc("2026-02-01 05:00:00"));
 }
 
+}  // namespace calendar_test
 }  // namespace
 }  // namespace tess

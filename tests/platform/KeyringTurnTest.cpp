@@ -9,6 +9,7 @@
 
 namespace tess {
 namespace {
+namespace keyring_turn_test {
 
 // A caller waiting for the turn, on a thread of its own: whether it got the turn, once it ended.
 struct Waiter {
@@ -51,5 +52,6 @@ TEST(KeyringTurn, OneHolderAtATimeAndAStopEndsTheWait) {
     }
 }
 
+}  // namespace keyring_turn_test
 }  // namespace
 }  // namespace tess

@@ -23,6 +23,7 @@
 
 namespace tess {
 namespace {
+namespace session_bus_probe_test {
 
 using Answer = SessionBusProbe::Answer;
 using namespace std::chrono_literals;
@@ -247,5 +248,6 @@ TEST(SessionBusProbe, NothingListeningOrNothingConfigured) {
     }
 }
 
+}  // namespace session_bus_probe_test
 }  // namespace
 }  // namespace tess

@@ -76,6 +76,7 @@ private:
 };
 
 namespace {
+namespace portal_chooser_test {
 
 // What the app's side reported, and how it ended.
 struct PickerRun {
@@ -159,6 +160,7 @@ TEST(PortalFileChooser, ThePortalsChooserWhereThereIsOneElseQtsOwn) {
     QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
 }
 
+}  // namespace portal_chooser_test
 }  // namespace
 }  // namespace tess
 

@@ -9,6 +9,7 @@
 
 namespace tess {
 namespace {
+namespace notification_route_test {
 
 using nlohmann::json;
 using Kind = NotificationRoute::Kind;
@@ -63,5 +64,6 @@ TEST(NotificationRoute, Tapped) {
     }
 }
 
+}  // namespace notification_route_test
 }  // namespace
 }  // namespace tess

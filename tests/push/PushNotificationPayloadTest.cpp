@@ -8,6 +8,7 @@
 
 namespace tess {
 namespace {
+namespace push_notification_payload_test {
 
 using nlohmann::json;
 using Type = TessarinNotificationType;
@@ -69,5 +70,6 @@ TEST(PushNotificationPayload, ReadsTheDocumentedPlaces) {
     }
 }
 
+}  // namespace push_notification_payload_test
 }  // namespace
 }  // namespace tess

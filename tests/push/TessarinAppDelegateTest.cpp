@@ -9,6 +9,7 @@
 
 namespace tess {
 namespace {
+namespace tessarin_app_delegate_test {
 
 using nlohmann::json;
 
@@ -72,5 +73,6 @@ TEST(TessarinAppDelegate, PresentsEveryNotificationAndPassesOnWhatArrives) {
     EXPECT_EQ(tapped, std::vector<json>{credits});
 }
 
+}  // namespace tessarin_app_delegate_test
 }  // namespace
 }  // namespace tess

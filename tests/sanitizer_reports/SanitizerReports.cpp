@@ -30,6 +30,7 @@
 #include <string>
 
 namespace {
+namespace sanitizer_reports {
 
 namespace fs = std::filesystem;
 
@@ -133,6 +134,7 @@ const bool kRegistered = [] {
     return true;
 }();
 
+}  // namespace sanitizer_reports
 }  // namespace
 
 #endif

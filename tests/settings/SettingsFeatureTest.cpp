@@ -10,6 +10,7 @@
 
 namespace tess {
 namespace {
+namespace settings_feature_test {
 
 using Feature = SettingsFeature;
 using State = Feature::State;
@@ -56,5 +57,6 @@ TEST(SettingsFeature, PrintingTheStateHidesTheAPIKey) {
     EXPECT_NE(text.str().find("Ops"), std::string::npos);
 }
 
+}  // namespace settings_feature_test
 }  // namespace
 }  // namespace tess

@@ -13,6 +13,7 @@
 
 namespace tess {
 namespace {
+namespace bus_quit_test {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -62,5 +63,6 @@ TEST(BusQuit, AQuitInFrontOfABusThatWentSilentAfterItsChecksEndsPromptly) {
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
 }
 
+}  // namespace bus_quit_test
 }  // namespace
 }  // namespace tess

@@ -9,6 +9,7 @@
 
 namespace tess {
 namespace {
+namespace command_line_test {
 
 const std::string kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
@@ -64,5 +65,6 @@ TEST(CommandLine, BadOptionsAndUnknownLinksAreOneLineThatRepeatsNothing) {
     }
 }
 
+}  // namespace command_line_test
 }  // namespace
 }  // namespace tess

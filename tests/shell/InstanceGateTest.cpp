@@ -26,6 +26,7 @@
 
 namespace tess {
 namespace {
+namespace instance_gate_test {
 
 using testing::ListeningGate;
 using testing::spinUntil;
@@ -258,5 +259,6 @@ TEST(InstanceGate, TwoStartsAtOnceGiveOneInstance) {
     EXPECT_EQ(outputs, (QStringList{QStringLiteral("first\ngot activate\n"), QStringLiteral("forwarded\n")}));
 }
 
+}  // namespace instance_gate_test
 }  // namespace
 }  // namespace tess

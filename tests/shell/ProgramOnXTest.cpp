@@ -18,6 +18,7 @@
 
 namespace tess {
 namespace {
+namespace program_on_x_test {
 
 using testing::RunningTessarin;
 using testing::TempFolder;
@@ -76,5 +77,6 @@ TEST(ProgramOnX, AFloodingBusThatResetsHoldsNoStartForGood) {
     EXPECT_EQ(up, kStarts);
 }
 
+}  // namespace program_on_x_test
 }  // namespace
 }  // namespace tess

@@ -16,6 +16,7 @@
 
 namespace tess {
 namespace {
+namespace program_signals_test {
 
 using testing::isolated;
 using testing::RunningTessarin;
@@ -74,5 +75,6 @@ TEST(ProgramSignals, ATerminationEarlyInAStartEndsItInOrder) {
     }
 }
 
+}  // namespace program_signals_test
 }  // namespace
 }  // namespace tess

@@ -26,6 +26,7 @@
 
 namespace tess {
 namespace {
+namespace quit_signals_test {
 
 using testing::spinUntil;
 
@@ -210,5 +211,6 @@ TEST(QuitSignals, ACreationHeldAtTheServiceIsInTheHistoryWhenTheAppEnds) {
     }
 }
 
+}  // namespace quit_signals_test
 }  // namespace
 }  // namespace tess

@@ -25,6 +25,7 @@
 
 namespace tess {
 namespace {
+namespace bus_addresses_test {
 
 using namespace std::chrono_literals;
 
@@ -178,5 +179,6 @@ TEST(SessionBusCheck, AnAddressWithNoBusThereSaysSo) {
     }
 }
 
+}  // namespace bus_addresses_test
 }  // namespace
 }  // namespace tess

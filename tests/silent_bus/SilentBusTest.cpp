@@ -58,6 +58,7 @@
 
 namespace tess {
 namespace {
+namespace silent_bus_test {
 
 using namespace std::chrono_literals;
 
@@ -674,6 +675,7 @@ TEST(SilentBus, ARealKeyringNeverFillsAForgottenPasswordAfterAKill) {
     }
 }
 
+}  // namespace silent_bus_test
 }  // namespace
 }  // namespace tess
 

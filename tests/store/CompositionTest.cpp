@@ -6,6 +6,7 @@
 
 namespace tess::storetest {
 namespace {
+namespace composition_test {
 
 using ParentStore = TestStore<Parent::State, Parent::Action>;
 using test::gtestFailure;
@@ -107,5 +108,6 @@ TEST(Composition, EffectsOfEveryStageAreMergedChildFirst) {
     store.receive(Echo::Heard{"parent"}, [](Echo::State& s) { s.heard = {"parent"}; });
 }
 
+}  // namespace composition_test
 } // namespace
 } // namespace tess::storetest

@@ -15,6 +15,7 @@
 
 namespace tess::storetest {
 namespace {
+namespace dependencies_test {
 
 using ::testing::HasSubstr;
 
@@ -112,5 +113,6 @@ TEST(DependenciesRegistry, AnUnsetTestValueFailsTheTestWhereverItIsCalled) {
     }
 }
 
+}  // namespace dependencies_test
 } // namespace
 } // namespace tess::storetest

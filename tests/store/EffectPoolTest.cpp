@@ -10,6 +10,7 @@
 
 namespace tess::storetest {
 namespace {
+namespace effect_pool_test {
 
 TEST(EffectPoolThreads, GrowWhileAllAreBusyAndRetireWhenIdle) {
     EffectPool pool(std::chrono::milliseconds(20));
@@ -66,5 +67,6 @@ TEST(EffectPoolThreads, DestroyingThePoolWaitsForItsIdleThreadsToEnd) {
     EXPECT_TRUE(ended->load());
 }
 
+}  // namespace effect_pool_test
 } // namespace
 } // namespace tess::storetest

@@ -19,6 +19,7 @@
 
 namespace tess::storetest {
 namespace {
+namespace effect_test {
 
 using test::gtestFailure;
 
@@ -304,5 +305,6 @@ TEST(Store, RefusesUseOffItsMainThread) {
     EXPECT_EQ(store.state().got, std::vector<int>{1});
 }
 
+}  // namespace effect_test
 } // namespace
 } // namespace tess::storetest

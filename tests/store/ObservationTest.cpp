@@ -11,6 +11,7 @@
 
 namespace tess::storetest {
 namespace {
+namespace observation_test {
 
 struct Board {
     struct State {
@@ -152,5 +153,6 @@ TEST(Tracked, EqualityIsByValueAndEveryWriteChangesTheStamp) {
     EXPECT_FALSE(a == b);
 }
 
+}  // namespace observation_test
 } // namespace
 } // namespace tess::storetest

@@ -15,6 +15,7 @@
 
 namespace tess::storetest {
 namespace {
+namespace orderly_quit_test {
 
 constexpr auto kGenerous = std::chrono::seconds(30);
 
@@ -200,5 +201,6 @@ TEST(OrderlyQuit, WorkThatMustFinishIsKnownUntilItEnds) {
     EXPECT_TRUE(pool.shutdown(kGenerous));
 }
 
+}  // namespace orderly_quit_test
 } // namespace
 } // namespace tess::storetest

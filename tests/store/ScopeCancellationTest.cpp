@@ -9,6 +9,7 @@
 
 namespace tess::storetest {
 namespace {
+namespace scope_cancellation_test {
 
 using test::gtestFailure;
 
@@ -167,5 +168,6 @@ TEST(ScopeCancellation, AnAlwaysPresentChildKeepsItsWorkUnlessReset) {
     }
 }
 
+}  // namespace scope_cancellation_test
 } // namespace
 } // namespace tess::storetest

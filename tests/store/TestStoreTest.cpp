@@ -12,6 +12,7 @@
 
 namespace tess::storetest {
 namespace {
+namespace test_store_test {
 
 using ::testing::HasSubstr;
 
@@ -139,5 +140,6 @@ TEST(TestStoreChecks, AnEffectThatThrowsIsReported) {
     EXPECT_THAT(messages[0], HasSubstr("an effect threw: boom"));
 }
 
+}  // namespace test_store_test
 } // namespace
 } // namespace tess::storetest

@@ -10,6 +10,7 @@
 
 namespace tess::storetest {
 namespace {
+namespace text_diff_test {
 
 TEST(TextDiff, LaysOutOneFieldPerLineAndKeepsQuotedTextWhole) {
     EXPECT_EQ(layOutValue(R"(S{a: 1, b: "x, {y}", c: [1, 2], d: []})"),
@@ -32,5 +33,6 @@ TEST(ValuePrinting, RendersCommonShapes) {
     EXPECT_NE(describe(Opaque{}).find("Opaque"), std::string::npos);
 }
 
+}  // namespace text_diff_test
 } // namespace
 } // namespace tess::storetest

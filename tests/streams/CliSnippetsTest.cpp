@@ -4,6 +4,7 @@
 
 namespace tess {
 namespace {
+namespace cli_snippets_test {
 
 TEST(CliSnippets, FiveLinesWithTheFullToken) {
     const PendingStream pending{std::string(32, 'a'), std::string(32, 'b')};
@@ -21,5 +22,6 @@ TEST(CliSnippets, FiveLinesWithTheFullToken) {
     EXPECT_EQ(link.substr(link.size() - 64), token);
 }
 
+}  // namespace cli_snippets_test
 }  // namespace
 }  // namespace tess

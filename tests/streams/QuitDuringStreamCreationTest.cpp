@@ -14,6 +14,7 @@
 
 namespace tess {
 namespace {
+namespace quit_during_stream_creation_test {
 
 // The service holds a stream whose secret only the history entry keeps: a quit at any point after
 // the request went out still leaves the entry on disk.
@@ -54,5 +55,6 @@ TEST(QuitDuringStreamCreation, TheCreatedStreamIsInTheHistoryWhenTheProcessHasEn
     }
 }
 
+}  // namespace quit_during_stream_creation_test
 }  // namespace
 }  // namespace tess

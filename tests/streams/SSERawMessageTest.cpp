@@ -10,6 +10,7 @@
 
 namespace tess {
 namespace {
+namespace s_s_e_raw_message_test {
 
 TEST(SSERawMessage, BothFormsReadTheSameStrictly) {
     const struct {
@@ -38,5 +39,6 @@ TEST(SSERawMessage, BothFormsReadTheSameStrictly) {
     }
 }
 
+}  // namespace s_s_e_raw_message_test
 }  // namespace
 }  // namespace tess

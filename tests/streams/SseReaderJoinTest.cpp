@@ -19,6 +19,7 @@
 
 namespace tess {
 namespace {
+namespace sse_reader_join_test {
 
 using test::kFullToken;
 using test::ScriptedReply;
@@ -198,5 +199,6 @@ TEST(SseReaderJoin, AStopDuringThePauseEndsTheRunWithNothingMore) {
     EXPECT_EQ(run.waits, std::vector<double>{2});
 }
 
+}  // namespace sse_reader_join_test
 }  // namespace
 }  // namespace tess

@@ -20,6 +20,7 @@
 
 namespace tess {
 namespace {
+namespace sse_reader_test {
 
 using test::kFullToken;
 using test::messageEvent;
@@ -376,5 +377,6 @@ TEST(SseReader, AStopInTheMiddleOfAnEventSendsNothing) {
     EXPECT_TRUE(sleep.waits().empty());
 }
 
+}  // namespace sse_reader_test
 }  // namespace
 }  // namespace tess

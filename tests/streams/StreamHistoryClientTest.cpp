@@ -20,6 +20,7 @@
 
 namespace tess {
 namespace {
+namespace stream_history_client_test {
 
 using testing::TempFolder;
 
@@ -197,5 +198,6 @@ TEST_F(StreamHistory, AStreamWithoutTitleIsWrittenWithoutTheKey) {
     EXPECT_EQ(client.load(), std::vector<LocalStream>{entry(1)});
 }
 
+}  // namespace stream_history_client_test
 }  // namespace
 }  // namespace tess

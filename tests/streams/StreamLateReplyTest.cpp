@@ -20,6 +20,7 @@
 
 namespace tess {
 namespace {
+namespace stream_late_reply_test {
 
 using Feature = StreamsTabFeature;
 using State = Feature::State;
@@ -162,5 +163,6 @@ TEST_F(LateReplyTest, ALateFailedSendOfTheOtherStreamLeavesTheOpenOneAsItIs) {
     expectBDelivers(*s);
 }
 
+}  // namespace stream_late_reply_test
 }  // namespace
 }  // namespace tess

@@ -15,6 +15,7 @@
 
 namespace tess {
 namespace {
+namespace accept_invite_feature_test {
 
 using Feature = AcceptInviteFeature;
 using State = Feature::State;
@@ -75,5 +76,6 @@ TEST(AcceptInviteFeature, TheTokenIsNeverWrittenOut) {
     EXPECT_NE(text.str().find("isAccepting"), std::string::npos);
 }
 
+}  // namespace accept_invite_feature_test
 }  // namespace
 }  // namespace tess

@@ -7,6 +7,7 @@
 
 namespace tess {
 namespace {
+namespace team_slug_test {
 
 TEST(TeamSlug, DerivesTheSlugFromTheName) {
     struct Row {
@@ -42,5 +43,6 @@ TEST(TeamSlug, DerivesTheSlugFromTheName) {
     }
 }
 
+}  // namespace team_slug_test
 }  // namespace
 }  // namespace tess

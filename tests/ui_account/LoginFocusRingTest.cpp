@@ -22,6 +22,7 @@
 
 namespace tess {
 namespace {
+namespace login_focus_ring_test {
 
 using Feature = LoginFeature;
 using State = Feature::State;
@@ -102,5 +103,6 @@ TEST(LoginFocusRing, TabWalksTheSignInScreenTopToBottomMarkingEachControl) {
     }
 }
 
+}  // namespace login_focus_ring_test
 }  // namespace
 }  // namespace tess

@@ -21,6 +21,7 @@
 
 namespace tess {
 namespace {
+namespace login_view_test {
 
 using Feature = LoginFeature;
 using State = Feature::State;
@@ -125,5 +126,6 @@ TEST(LoginView, ShowingThePageFillsRememberedCredentialsAndTheRegisterLinkReport
     EXPECT_EQ(screen.state().username, "someone else");
 }
 
+}  // namespace login_view_test
 }  // namespace
 }  // namespace tess

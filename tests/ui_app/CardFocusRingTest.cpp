@@ -16,6 +16,7 @@
 
 namespace tess {
 namespace {
+namespace card_focus_ring_test {
 
 using testing::FocusPage;
 using testing::near;
@@ -76,5 +77,6 @@ TEST(CardFocusRing, TabMarksTheCardInBothLooksAClickDoesNotAndSpaceActivates) {
     }
 }
 
+}  // namespace card_focus_ring_test
 }  // namespace
 }  // namespace tess

@@ -18,6 +18,7 @@
 
 namespace tess {
 namespace {
+namespace chat_tab_view_test {
 
 const std::string kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 const std::string kUpper = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF";
@@ -115,5 +116,6 @@ TEST(ChatTabView, CreateCallsOnlyItsCallback) {
     testing::saveLightAndDarkPngs(screen.view, "chat-error", "chat-error-dark");
 }
 
+}  // namespace chat_tab_view_test
 }  // namespace
 }  // namespace tess

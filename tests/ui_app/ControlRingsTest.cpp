@@ -36,6 +36,7 @@
 
 namespace tess {
 namespace {
+namespace control_rings_test {
 
 using testing::FocusPage;
 using testing::near;
@@ -163,5 +164,6 @@ TEST(ControlRings, TheCreditPillDoesNothingAndTakesNoTabStop) {
     EXPECT_EQ(std::count(reached.begin(), reached.end(), view.newNoteCard()), 1) << "Tab goes round the others";
 }
 
+}  // namespace control_rings_test
 }  // namespace
 }  // namespace tess

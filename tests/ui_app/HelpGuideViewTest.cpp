@@ -9,6 +9,7 @@
 
 namespace tess {
 namespace {
+namespace help_guide_view_test {
 
 TEST(HelpGuideView, FiveCardsInOrderWithTheirItems) {
     HelpGuideView view;
@@ -40,5 +41,6 @@ TEST(HelpGuideView, FiveCardsInOrderWithTheirItems) {
     testing::saveLightAndDarkPngs(view, "help-guide", "help-guide-dark");
 }
 
+}  // namespace help_guide_view_test
 }  // namespace
 }  // namespace tess

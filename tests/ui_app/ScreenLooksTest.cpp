@@ -65,6 +65,7 @@
 
 namespace tess {
 namespace {
+namespace screen_looks_test {
 
 using testing::MainTabScreen;
 using testing::waitUntil;
@@ -565,5 +566,6 @@ TEST(ScreenLooks, IconOnlyButtonsShowTheirNameAsATooltip) {
     QToolTip::hideText();
 }
 
+}  // namespace screen_looks_test
 }  // namespace
 }  // namespace tess

@@ -8,6 +8,7 @@
 
 namespace tess {
 namespace {
+namespace splash_view_test {
 
 TEST(SplashView, AnimatesOnlyWhileShown) {
     testing::qtApp();
@@ -42,5 +43,6 @@ TEST(SplashView, Faces) {
     }
 }
 
+}  // namespace splash_view_test
 }  // namespace
 }  // namespace tess

@@ -35,6 +35,7 @@
 
 namespace tess {
 namespace {
+namespace controls_test {
 
 using testing::click;
 using testing::renderOnPage;
@@ -355,5 +356,6 @@ TEST(SystemSymbol, EveryScreenSymbolExistsAndTakesItsTint) {
     sheet.save(QDir(testing::artifactFolder()).filePath(QStringLiteral("SystemSymbols.png")));
 }
 
+}  // namespace controls_test
 }  // namespace
 }  // namespace tess

@@ -23,6 +23,7 @@
 
 namespace tess {
 namespace {
+namespace flat_scroll_bar_test {
 
 constexpr int kTrack = 300;
 
@@ -220,5 +221,6 @@ TEST(FlatScrollBar, InstallGivesAnAreaFlatBarsOverItsGround) {
     EXPECT_EQ(horizontal->background(), vertical->background());
 }
 
+}  // namespace flat_scroll_bar_test
 }  // namespace
 }  // namespace tess

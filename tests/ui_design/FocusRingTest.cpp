@@ -32,6 +32,7 @@
 
 namespace tess {
 namespace {
+namespace focus_ring_test {
 
 using testing::artifactFolder;
 using testing::FocusPage;
@@ -347,5 +348,6 @@ TEST(FocusRing, DownOpensAFocusedMenu) {
     EXPECT_EQ(opened, 1);
 }
 
+}  // namespace focus_ring_test
 }  // namespace
 }  // namespace tess

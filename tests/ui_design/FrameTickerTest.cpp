@@ -13,6 +13,7 @@
 
 namespace tess {
 namespace {
+namespace frame_ticker_test {
 
 using namespace std::chrono_literals;
 
@@ -117,5 +118,6 @@ TEST(FrameTicker, TicksOnlyWhileWanted) {
     EXPECT_TRUE(w.spinner->isTicking());
 }
 
+}  // namespace frame_ticker_test
 }  // namespace
 }  // namespace tess

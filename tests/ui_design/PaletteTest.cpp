@@ -21,6 +21,7 @@
 
 namespace tess {
 namespace {
+namespace palette_test {
 
 struct PaletteRow {
     std::string name;
@@ -226,5 +227,6 @@ TEST(TessFont, TypeScale) {
     EXPECT_EQ(TessFont::mono(16, QFont::Bold).pixelSize(), 16);
 }
 
+}  // namespace palette_test
 }  // namespace
 }  // namespace tess

@@ -12,6 +12,7 @@
 
 namespace tess {
 namespace {
+namespace q_r_views_test {
 
 using testing::renderOnPage;
 using testing::writeFaces;
@@ -153,5 +154,6 @@ TEST(NoteQRCard, CardWithAndWithoutTitle) {
     EXPECT_GT(titled.codeView()->y(), NoteQRCard::kPadding);
 }
 
+}  // namespace q_r_views_test
 }  // namespace
 }  // namespace tess

@@ -21,6 +21,7 @@
 
 namespace tess {
 namespace {
+namespace ring_room_test {
 
 using testing::artifactFolder;
 using testing::FocusPage;
@@ -98,5 +99,6 @@ TEST(RingRoom, TheRingOfATextButtonTouchesNoLetterInEitherLook) {
     }
 }
 
+}  // namespace ring_room_test
 }  // namespace
 }  // namespace tess

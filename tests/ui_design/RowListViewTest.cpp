@@ -16,6 +16,7 @@
 
 namespace tess {
 namespace {
+namespace row_list_view_test {
 
 constexpr int kRowHeight = 40;
 
@@ -94,5 +95,6 @@ TEST(RowListView, AfterRemovalsTheScreenMatchesAFreshList) {
     }
 }
 
+}  // namespace row_list_view_test
 }  // namespace
 }  // namespace tess

@@ -22,6 +22,7 @@
 
 namespace tess {
 namespace {
+namespace scanner_test {
 
 using testing::cameraFrame;
 using testing::click;
@@ -164,5 +165,6 @@ TEST(QRScannerSheet, WithoutTheModuleSaysSoAndStillCloses) {
     EXPECT_EQ(cancels, 1);
 }
 
+}  // namespace scanner_test
 }  // namespace
 }  // namespace tess

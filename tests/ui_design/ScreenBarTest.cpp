@@ -22,6 +22,7 @@
 
 namespace tess {
 namespace {
+namespace screen_bar_test {
 
 using testing::barReach;
 using testing::clickInBar;
@@ -166,5 +167,6 @@ TEST(ScreenBar, ALongTitleEndsWithAnEllipsisBetweenTheControls) {
     EXPECT_EQ(picture.pixelColor(2, 2), TessColors::surface().resolve(InterfaceStyle::dark));
 }
 
+}  // namespace screen_bar_test
 }  // namespace
 }  // namespace tess

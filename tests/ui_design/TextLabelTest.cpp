@@ -17,6 +17,7 @@
 
 namespace tess {
 namespace {
+namespace text_label_test {
 
 TEST(TextLabel, KeepsItsLayoutsPerTextAndWidth) {
     const QString text = QStringLiteral("Store it somewhere safe — it is shown only once. ").repeated(20);
@@ -175,5 +176,6 @@ TEST(TextLabel, ALongTextIsLaidOutBetweenEvents) {
     EXPECT_EQ(label.layoutCount(), 1) << "the estimate and the drawing share one layout";
 }
 
+}  // namespace text_label_test
 }  // namespace
 }  // namespace tess

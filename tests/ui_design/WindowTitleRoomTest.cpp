@@ -22,6 +22,7 @@
 
 namespace tess {
 namespace {
+namespace window_title_room_test {
 
 // Three buttons of at least 24 px on one side of a title bar.
 constexpr int kLeastButtonSide = 3 * 24;
@@ -101,5 +102,6 @@ TEST(WindowTitleRoom, SmallDialogsAreWideEnoughForTheirWholeTitle) {
     }
 }
 
+}  // namespace window_title_room_test
 }  // namespace
 }  // namespace tess

@@ -24,6 +24,7 @@
 
 namespace tess {
 namespace {
+namespace compose_end_to_end_test {
 
 // The whole road of one note: typed into the screen, encrypted on the device, created on a real
 // TLS service, recorded in the history file; what the service received opens only with the
@@ -77,5 +78,6 @@ TEST(ComposeEndToEnd, TheRecordedRequestDecryptsWithTheSecretOfTheShownLink) {
     EXPECT_EQ(history[0].expiresAt, "2026-03-01 00:00:00");
 }
 
+}  // namespace compose_end_to_end_test
 }  // namespace
 }  // namespace tess

@@ -33,6 +33,7 @@
 
 namespace tess {
 namespace {
+namespace note_compose_view_test {
 
 using testing::ComposeScreen;
 using Feature = NoteComposeFeature;
@@ -346,5 +347,6 @@ TEST(NoteComposeView, QRSheetSharesTheLinkAlone) {
     screen.store.send(Feature::HideQR{});
 }
 
+}  // namespace note_compose_view_test
 }  // namespace
 }  // namespace tess

@@ -35,6 +35,7 @@
 
 namespace tess {
 namespace {
+namespace note_reveal_end_to_end_test {
 
 constexpr const char* kGoneText = "Note not found or already destroyed";
 
@@ -205,5 +206,6 @@ TEST_F(NoteRevealEndToEnd, AWrongPasswordAndAClosedSheetDoNotLoseTheNote) {
     EXPECT_EQ(service.service().requests().size(), sent) << "nothing reached the service";
 }
 
+}  // namespace note_reveal_end_to_end_test
 }  // namespace
 }  // namespace tess

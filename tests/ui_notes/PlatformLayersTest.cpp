@@ -17,6 +17,7 @@
 
 namespace tess {
 namespace {
+namespace platform_layers_test {
 
 using namespace std::chrono_literals;
 using testing::RecordingPasteboard;
@@ -230,5 +231,6 @@ TEST_F(ShareDialogTest, ServiceReportsEveryWayOfClosingExactlyOnce) {
     }
 }
 
+}  // namespace platform_layers_test
 }  // namespace
 }  // namespace tess

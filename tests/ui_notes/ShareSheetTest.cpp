@@ -5,6 +5,7 @@
 
 namespace tess {
 namespace {
+namespace share_sheet_test {
 
 TEST(ShareSheet, RunsTheCurrentDismissalEachTimeTheDialogFinishes) {
     testing::RecordingShareService service;
@@ -26,5 +27,6 @@ TEST(ShareSheet, RunsTheCurrentDismissalEachTimeTheDialogFinishes) {
     service.requests[2].onFinished();  // nothing to run, nothing breaks
 }
 
+}  // namespace share_sheet_test
 }  // namespace
 }  // namespace tess

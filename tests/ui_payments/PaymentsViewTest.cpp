@@ -36,6 +36,7 @@
 
 namespace tess {
 namespace {
+namespace payments_view_test {
 
 using F = PaymentsFeature;
 using State = F::State;
@@ -345,5 +346,6 @@ TEST(PaymentsViewTest, TheUnavailableStoreIsNamedInTheListsAndByRestore) {
     EXPECT_FALSE(shows(face, blame));
 }
 
+}  // namespace payments_view_test
 }  // namespace
 }  // namespace tess

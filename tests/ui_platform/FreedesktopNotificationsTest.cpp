@@ -15,6 +15,7 @@
 
 namespace tess {
 namespace {
+namespace freedesktop_notifications_test {
 
 
 // Plays the desktop's notification service on a bus: records Notify calls and sends the signals a
@@ -166,6 +167,7 @@ TEST(FreedesktopNotifications, EscapesMarkupCharactersOnly) {
     EXPECT_EQ(FreedesktopNotifications::escapeBody(QStringLiteral("a&b<c>d\"e'f")), "a&amp;b&lt;c&gt;d\"e'f");
 }
 
+}  // namespace freedesktop_notifications_test
 }  // namespace
 }  // namespace tess
 

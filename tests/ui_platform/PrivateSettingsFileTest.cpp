@@ -14,6 +14,7 @@
 
 namespace tess {
 namespace {
+namespace private_settings_file_test {
 
 namespace fs = std::filesystem;
 using testing::SuiteFolder;
@@ -85,5 +86,6 @@ TEST(PrivateSettingsFile, AFileAnOlderVersionLeftOpenIsClosedByTheNextWrite) {
         << "the switches already there are kept";
 }
 
+}  // namespace private_settings_file_test
 }  // namespace
 }  // namespace tess

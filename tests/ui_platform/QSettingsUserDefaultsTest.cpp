@@ -9,6 +9,7 @@
 
 namespace tess {
 namespace {
+namespace q_settings_user_defaults_test {
 
 TEST(QSettingsUserDefaults, SwitchesPersistInTheirOwnFileAndMissingReadsFalse) {
     QTemporaryDir folder;
@@ -27,5 +28,6 @@ TEST(QSettingsUserDefaults, SwitchesPersistInTheirOwnFileAndMissingReadsFalse) {
     EXPECT_TRUE(QFileInfo::exists(file));
 }
 
+}  // namespace q_settings_user_defaults_test
 }  // namespace
 }  // namespace tess

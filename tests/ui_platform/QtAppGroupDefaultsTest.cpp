@@ -15,6 +15,7 @@
 
 namespace tess {
 namespace {
+namespace qt_app_group_defaults_test {
 
 namespace fs = std::filesystem;
 using testing::SuiteFolder;
@@ -84,5 +85,6 @@ TEST(QtAppGroupDefaults, AnUnreadableFileIsKeptAsideAndTheNewValuesWritten) {
     EXPECT_EQ(read.username, "alice");
 }
 
+}  // namespace qt_app_group_defaults_test
 }  // namespace
 }  // namespace tess

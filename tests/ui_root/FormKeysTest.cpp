@@ -39,6 +39,7 @@
 
 namespace tess {
 namespace {
+namespace form_keys_test {
 
 // A form's screen over a store that keeps every action and drops every effect: what a key runs is
 // the action it sends, and nothing reaches a service.
@@ -310,5 +311,6 @@ TEST(FormKeys, AChoiceMenuOpenedFromTheKeyboardStartsAtTheCurrentChoice) {
     }
 }
 
+}  // namespace form_keys_test
 }  // namespace
 }  // namespace tess

@@ -39,6 +39,7 @@
 
 namespace tess {
 namespace {
+namespace keyboard_test {
 
 using State = AppFeature::State;
 using Action = AppFeature::Action;
@@ -260,5 +261,6 @@ TEST(Keyboard, TypedCredentialsSignInAndTabGoesDownTheNewNoteSheet) {
     expectTopToBottom(std::vector<QWidget*>(reached.begin(), cancel), *sheet);
 }
 
+}  // namespace keyboard_test
 }  // namespace
 }  // namespace tess

@@ -48,6 +48,7 @@
 
 namespace tess {
 namespace {
+namespace mouse_only_focus_test {
 
 // What the tabs and sheets ask for as they are visited: a team made, empty lists, this month.
 void answerVisits(testing::ShellFakes& fakes) {
@@ -243,5 +244,6 @@ TEST(MouseOnlyFocus, AfterMouseOnlyJourneysNoControlIsRingedAndSpaceOrReturnRunN
     }
 }
 
+}  // namespace mouse_only_focus_test
 }  // namespace
 }  // namespace tess

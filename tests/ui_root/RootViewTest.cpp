@@ -20,6 +20,7 @@
 
 namespace tess {
 namespace {
+namespace root_view_test {
 
 using testing::ActionLog;
 using State = AppFeature::State;
@@ -175,5 +176,6 @@ TEST(AuthFlowView, ClosingTheSheetByHandClearsTheFlagAndTheFeatureClosesItSilent
     EXPECT_EQ(root.signIn()->registerSheet(), nullptr);
 }
 
+}  // namespace root_view_test
 }  // namespace
 }  // namespace tess

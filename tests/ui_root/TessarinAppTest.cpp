@@ -26,6 +26,7 @@
 
 namespace tess {
 namespace {
+namespace tessarin_app_test {
 
 using testing::ActionLog;
 using testing::expectEveryControlReachable;
@@ -262,5 +263,6 @@ TEST(TessarinApp, AtItsSmallestEveryScreensControlsCanBeReached) {
     testing::savePng(window, "app-window-smallest-lock");
 }
 
+}  // namespace tessarin_app_test
 }  // namespace
 }  // namespace tess

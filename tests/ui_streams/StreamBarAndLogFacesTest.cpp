@@ -19,6 +19,7 @@
 
 namespace tess {
 namespace {
+namespace stream_bar_and_log_faces_test {
 
 const char* lookName(InterfaceStyle style) { return style == InterfaceStyle::dark ? "dark" : "light"; }
 
@@ -93,5 +94,6 @@ TEST(StreamLogView, AFocusedLogDrawsNoTextCursor) {
     }
 }
 
+}  // namespace stream_bar_and_log_faces_test
 }  // namespace
 }  // namespace tess

@@ -32,6 +32,7 @@
 
 namespace tess {
 namespace {
+namespace stream_join_retry_test {
 
 using Watch = StreamWatchFeature;
 using test::ScriptedReply;
@@ -211,5 +212,6 @@ TEST(StreamJoinRetry, AStreamTheServiceDoesNotKnowEndsAsClosed) {
     EXPECT_EQ(service.requests().size(), 1u);  // never asked again
 }
 
+}  // namespace stream_join_retry_test
 }  // namespace
 }  // namespace tess

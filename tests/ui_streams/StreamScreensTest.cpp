@@ -69,6 +69,7 @@
 
 namespace tess {
 namespace {
+namespace stream_screens_test {
 
 using Watch = StreamWatchFeature;
 using WatchState = Watch::State;
@@ -1041,5 +1042,6 @@ TEST(StreamsTabView, ARowThatExpiresWhileListedShowsExpiredAtTheNextPaint) {
                                         "streams-tab-expired-while-listed-dark");
 }
 
+}  // namespace stream_screens_test
 }  // namespace
 }  // namespace tess

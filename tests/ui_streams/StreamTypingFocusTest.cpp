@@ -28,6 +28,7 @@
 
 namespace tess {
 namespace {
+namespace stream_typing_focus_test {
 
 using TypingTab = StreamsTabFeature;
 using TypingWatch = StreamWatchFeature;
@@ -137,5 +138,6 @@ TEST(StreamTypingFocus, AfterSendTheNextLineAndReturnSendAgainAndTheSheetStaysOp
     }
 }
 
+}  // namespace stream_typing_focus_test
 }  // namespace
 }  // namespace tess

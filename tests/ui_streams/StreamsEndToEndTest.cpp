@@ -39,6 +39,7 @@
 
 namespace tess {
 namespace {
+namespace streams_end_to_end_test {
 
 using Tab = StreamsTabFeature;
 using test::ScriptedReply;
@@ -202,5 +203,6 @@ TEST(StreamsEndToEnd, CreateWatchWriteAndCloseFromTheTab) {
     testing::savePng(*tab.view->watchSheet(), "streams-end-to-end-closed");
 }
 
+}  // namespace streams_end_to_end_test
 }  // namespace
 }  // namespace tess

@@ -14,6 +14,7 @@
 
 namespace tess {
 namespace {
+namespace accept_invite_view_test {
 
 using Feature = AcceptInviteFeature;
 using State = Feature::State;
@@ -85,5 +86,6 @@ TEST(AcceptInviteView, DeclineWorksWhileAccepting) {
     screen.deliver();
 }
 
+}  // namespace accept_invite_view_test
 }  // namespace
 }  // namespace tess

@@ -23,6 +23,7 @@
 
 namespace tess {
 namespace {
+namespace team_screens_end_to_end_test {
 
 // The screens over the live service client, talking TLS to the test service.
 struct LiveService {
@@ -97,5 +98,6 @@ TEST(TeamScreensEndToEnd, AcceptSendsTheTokenOnlyInTheBody) {
     EXPECT_EQ(screen.count<AcceptInviteFeature::Accepted>(), 1);
 }
 
+}  // namespace team_screens_end_to_end_test
 }  // namespace
 }  // namespace tess

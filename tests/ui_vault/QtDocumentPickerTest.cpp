@@ -27,6 +27,7 @@
 
 namespace tess {
 namespace {
+namespace qt_document_picker_test {
 
 using testing::waitUntil;
 
@@ -165,5 +166,6 @@ TEST(QtDocumentPicker, AnswersOnceWhenItGoesWithItsWindow) {
     EXPECT_EQ(answers.cancelled, 1);
 }
 
+}  // namespace qt_document_picker_test
 }  // namespace
 }  // namespace tess

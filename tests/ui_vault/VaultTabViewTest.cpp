@@ -38,6 +38,7 @@
 
 namespace tess {
 namespace {
+namespace vault_tab_view_test {
 
 using Feature = VaultFeature;
 using State = Feature::State;
@@ -334,5 +335,6 @@ TEST_F(VaultEndToEnd, APickedFileIsUploadedAndTheListGivesRowsAndQuota) {
     EXPECT_EQ(store.runningEffectCount(), 0u);
 }
 
+}  // namespace vault_tab_view_test
 }  // namespace
 }  // namespace tess

@@ -22,6 +22,7 @@
 
 namespace tess {
 namespace {
+namespace vault_feature_test {
 
 using Feature = VaultFeature;
 using State = Feature::State;
@@ -183,5 +184,6 @@ TEST(VaultFeature, TheCostTableIsFixed) {
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].isDim(), i == 4) << rows[i].sizeLabel;
 }
 
+}  // namespace vault_feature_test
 }  // namespace
 }  // namespace tess

@@ -15,6 +15,7 @@
 
 namespace tess::widget {
 namespace {
+namespace credit_provider_test {
 
 using testing::ConfigHome;
 
@@ -97,5 +98,6 @@ TEST(CreditProviderTest, ThePlaceholderReadsNothingWhileSnapshotAndTimelineReadT
     EXPECT_EQ(provider.snapshot().credits, 42);
 }
 
+}  // namespace credit_provider_test
 }  // namespace
 }  // namespace tess::widget

@@ -13,6 +13,7 @@
 // The app writes the suite and the widget reads it: both sides agree on the file and its format.
 namespace tess::widget {
 namespace {
+namespace suite_contract_test {
 
 TEST(SuiteContractTest, WhatTheAppWritesTheWidgetReads) {
     struct Case {
@@ -36,5 +37,6 @@ TEST(SuiteContractTest, WhatTheAppWritesTheWidgetReads) {
     }
 }
 
+}  // namespace suite_contract_test
 }  // namespace
 }  // namespace tess::widget

@@ -6,6 +6,7 @@
 
 namespace tess::widget {
 namespace {
+namespace widget_options_test {
 
 TEST(WidgetOptionsTest, EachKindComesOnlyInItsFamilies) {
     struct Case {
@@ -56,5 +57,6 @@ TEST(WidgetOptionsTest, MediumIsTwiceAsWideAsSmall) {
     EXPECT_EQ(medium.height(), small.height());
 }
 
+}  // namespace widget_options_test
 }  // namespace
 }  // namespace tess::widget

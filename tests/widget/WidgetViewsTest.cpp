@@ -22,6 +22,7 @@
 
 namespace tess::widget {
 namespace {
+namespace widget_views_test {
 
 const CreditEntry kAlice{QDateTime::fromSecsSinceEpoch(0, Qt::UTC), 15, QStringLiteral("alice")};
 const CreditEntry kNameless{QDateTime::fromSecsSinceEpoch(0, Qt::UTC), 15, QString()};
@@ -216,5 +217,6 @@ TEST(WidgetViewsTest, TheHostShowsTheSuiteAndRereadsItOnReload) {
     EXPECT_EQ(quick->creditsLine()->text(), QStringLiteral("42 credits"));
 }
 
+}  // namespace widget_views_test
 }  // namespace
 }  // namespace tess::widget

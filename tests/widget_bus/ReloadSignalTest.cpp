@@ -16,6 +16,7 @@
 // Runs under a private session bus (dbus-run-session), as the app and the widget would.
 namespace tess::widget {
 namespace {
+namespace reload_signal_test {
 
 // Waits for the host's next reload; the time limit only ends a broken run.
 bool waitForReload(WidgetHost& host) {
@@ -50,5 +51,6 @@ TEST(ReloadSignalTest, TheAppsSignalShowsNewValuesWithoutWaitingForTheTimer) {
     testing::savePng(host, "quick_create_after_reload");
 }
 
+}  // namespace reload_signal_test
 }  // namespace
 }  // namespace tess::widget
