@@ -1,7 +1,8 @@
-# Sources that CI's unity builds (CMAKE_UNITY_BUILD) compile on their own: each declares file-local
-# names (the reducer's State/Action aliases, a test's fixtures) that another source of its folder
-# declares too. Anything else joins its folder's unity sources; a new clash shows as a redefinition
-# error in the ci preset's build and is mended by a rename or a line here.
+# Library sources that CI's unity builds (CMAKE_UNITY_BUILD) compile on their own: each declares
+# file-local names (a reducer's State/Action aliases) that another source of its folder declares
+# too. Anything else joins its folder's unity sources; a new clash shows as a redefinition error in
+# the ci preset's build and is mended by a rename or a line here. A test source needs no line: it
+# keeps its names in a namespace of its own inside its anonymous one.
 set(TESS_UNITY_ALONE
   core/app/AuthFlowFeature.cpp
   core/app/DashboardFeature.cpp

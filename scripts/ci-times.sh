@@ -10,7 +10,7 @@ if [ -f "$log" ]; then
   echo "CI steps (wall time):"
   awk -F'\t' '{ printf "  %6d s  %s\n", $2, $1; total += $2 } END { printf "  %6d s  in all (%.1f min)\n", total, total / 60 }' "$log"
 fi
-for dir in build build-fuzz build-asan; do
+for dir in build build-asan build-fuzz; do
   ninja_log="$dir/.ninja_log"
   [ -f "$ninja_log" ] || continue
   # A step built twice keeps its last line; the times are milliseconds of wall time per step.
