@@ -217,6 +217,10 @@ struct LiveApp {
     }
     bool signedIn() const { return std::holds_alternative<MainTabFeature::State>(app->store().state()); }
     bool signedOut() const { return std::holds_alternative<AuthFlowFeature::State>(app->store().state()); }
+    // The note of keyring items a forget or a remember has yet to remove.
+    bool itemsLeftNoted() const {
+        return fakes.defaults.boolForKey(std::string(UserDefaults::kLoginKeychainItemsLeft));
+    }
 
     test::TestService service;
     std::shared_ptr<PinnedSession> session = std::make_shared<PinnedSession>(
@@ -443,13 +447,14 @@ TEST(SilentBus, ALockedKeyringEndsWithTheLastSignInsChoice) {
     ASSERT_TRUE(keyring.locked()) << "the second sign-in came while the prompt was up";
     keyring.unlockShown();
 
+    // The note is cleared just after the last delete returns, on the keyring's thread.
     ASSERT_TRUE(spinFor(kPatience, [&] {
-        return live.calls->hasEnded("save password") && live.calls->hasEnded("delete password");
-    })) << "both sign-ins' keyring work ended";
+        return live.calls->hasEnded("save password") && live.calls->hasEnded("delete password") &&
+               !live.itemsLeftNoted();
+    })) << "both sign-ins' keyring work ended and nothing is left to remove";
     EXPECT_EQ(keyring.value(itemOf("username")), std::nullopt);
     EXPECT_EQ(keyring.value(itemOf("password")), std::nullopt);
     EXPECT_FALSE(live.fakes.defaults.boolForKey(std::string(UserDefaults::kLoginRememberMe)));
-    EXPECT_FALSE(live.fakes.defaults.boolForKey(std::string(UserDefaults::kLoginKeychainItemsLeft)));
     EXPECT_EQ(keyring.prompts(), 1);
     EXPECT_LT(gaps.longest(), kLongestGap);
 }
@@ -475,11 +480,10 @@ TEST(SilentBus, ForgettingASignInUnlocksTheKeyringToRemoveItsItems) {
     ASSERT_TRUE(spinFor(kPatience, [&] { return live.signedIn() && keyring.prompts() == 1; }))
         << "signed in while the keyring asks for its unlock";
     keyring.unlockShown();
-    ASSERT_TRUE(spinFor(kPatience, [&] { return live.calls->hasEnded("delete password"); }));
+    ASSERT_TRUE(spinFor(kPatience, [&] { return live.calls->hasEnded("delete password") && !live.itemsLeftNoted(); }))
+        << "the items were deleted and nothing is left to remove";
     EXPECT_EQ(keyring.value(itemOf("username")), std::nullopt);
     EXPECT_EQ(keyring.value(itemOf("password")), std::nullopt);
-    EXPECT_FALSE(live.fakes.defaults.boolForKey(std::string(UserDefaults::kLoginKeychainItemsLeft)))
-        << "nothing is left to remove";
     EXPECT_EQ(keyring.prompts(), 1);
     EXPECT_LT(gaps.longest(), kLongestGap);
 }
