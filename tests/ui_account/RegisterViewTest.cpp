@@ -187,6 +187,7 @@ TEST(RegisterView, AHugeGeneratedPasswordNeverHoldsTheWindow) {
 
     const testing::EventLoopGaps gaps;
     testing::spinFor(std::chrono::milliseconds(100));
+    const auto began = std::chrono::steady_clock::now();
     screen.deliver();
     ASSERT_TRUE(view->showsPassword());
     PasswordRevealView* display = view->passwordDisplay();
@@ -194,6 +195,8 @@ TEST(RegisterView, AHugeGeneratedPasswordNeverHoldsTheWindow) {
     // Shown and painted; the whole password is laid out in the end, line after line.
     testing::spinUntil([&] { return laidOut(*shown) >= static_cast<qsizetype>(password.size()); },
                        std::chrono::minutes(2));
+    const auto laidOutIn =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
     // Scrolled to its middle, where a line of it shows.
     QScrollArea* scroll = screen.view->scrollArea();
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
@@ -205,7 +208,10 @@ TEST(RegisterView, AHugeGeneratedPasswordNeverHoldsTheWindow) {
     EXPECT_TRUE(shown->rect().intersects(visible)) << "the middle of the password is in view";
     EXPECT_EQ(shown->height(), shown->heightForWidth(shown->width()));
     EXPECT_GT(shown->height(), 100000);
-    EXPECT_LT(longest, std::chrono::seconds(2)) << longest.count() << " ms";
+    // Laid out in one go, the text would hold the window for as long as its whole layout takes; in
+    // slices no gap comes near that. Measured against the layout's own time, so that a loaded or
+    // sanitized run, which slows both alike, keeps the bound as far from the fault.
+    EXPECT_LT(longest * 4, laidOutIn) << longest.count() << " ms of " << laidOutIn.count() << " ms";
 }
 
 TEST(RegisterView, TheSignInLinkReportsUpward) {
