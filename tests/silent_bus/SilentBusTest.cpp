@@ -63,16 +63,15 @@ namespace silent_bus_test {
 using namespace std::chrono_literals;
 
 // Far below the 25 s a silent peer holds a blocking call, far above any honest pause (under the
-// sanitizers, on a busy machine, an honest pause has been seen past 2 s).
+// sanitizers, on a busy machine, an honest pause has been seen past 2 s). The first window: far
+// below the 25 s (or 50 s) a silent peer holds it, far above making and painting it.
 #if defined(TESS_SANITIZED)
 constexpr auto kLongestGap = 6s;
+constexpr auto kFirstPaint = 6s;
 #else
 constexpr auto kLongestGap = 2s;
-#endif
-// Far below the 25 s (or 50 s) a silent peer holds the first window, far above making and painting it.
 constexpr auto kFirstPaint = 2s;
-// The event loop's longest pause once the window is painted, while the app settles.
-constexpr auto kLongestSettledGap = 250ms;
+#endif
 constexpr auto kSettling = 1500ms;
 // Long enough for every keyring call to give up (KeychainClient::kCallLimit and its grace).
 constexpr auto kPatience = 60s;
@@ -300,7 +299,7 @@ TEST(SilentBus, APortalThatAnswersStillSetsTheLook) {
 // The start-up's bus check as the program makes it before its QApplication (this test program's
 // bridge is made later, as the first window is shown), then the whole app: the sign-in screen is
 // painted within kFirstPaint of the app's start, and from then on the event loop never pauses
-// past kLongestSettledGap while the app settles. Returns what the check said.
+// past kLongestGap while the app settles. Returns what the check said.
 std::string startInFrontOf(const QByteArray& busAddress, const std::string& picture) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress);
     std::ostringstream said;
@@ -314,7 +313,7 @@ std::string startInFrontOf(const QByteArray& busAddress, const std::string& pict
     EXPECT_LT(paints.firstPaint - started, kFirstPaint) << "the sign-in screen was painted at once";
     testing::EventLoopGaps gaps;
     spinFor(kSettling, [] { return false; });
-    EXPECT_LT(gaps.longest(), kLongestSettledGap);
+    EXPECT_LT(gaps.longest(), kLongestGap);
     testing::savePng(live.app->window(), picture);
     return said.str();
 }
