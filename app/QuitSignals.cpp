@@ -13,6 +13,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "app/StderrLine.h"
+
 namespace tess {
 namespace {
 
@@ -32,11 +34,6 @@ void onQuitSignal(int) {
     }
     if (sem_t* semaphore = quitSemaphore.load(std::memory_order_relaxed)) ::sem_post(semaphore);
     errno = saved;
-}
-
-void sayAside(const char* line) {
-    // Not through stdio: the stuck main thread may hold its lock.
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, std::strlen(line));
 }
 
 std::array<int, 2> nonblockingPipe() {
@@ -127,7 +124,9 @@ void QuitSignals::watchFromAside() {
     const std::function<void()> lastResort = lastResort_;
     lock.unlock();
     static_assert(kGrace == std::chrono::seconds(5), "the line names the grace");
-    sayAside("tessarin: the quit did not begin within 5 s; ending here\n");
+    // Not through stdio, whose lock the stuck main thread may hold while it waits in a write
+    // itself; a stderr that takes nothing now loses the line, not the quit.
+    StderrLine::sayWithoutWaiting("tessarin: the quit did not begin within 5 s; ending here\n");
     if (lastResort) lastResort();
     std::_Exit(0);
 }

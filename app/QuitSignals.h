@@ -24,9 +24,10 @@ namespace tess {
 // came in ignored (`nohup`, a shell's background job) stay ignored; SIGTERM is always taken. Kept
 // until the orderly quit is over, so a signal meanwhile changes nothing. One at a time, on the
 // main thread.
-// Whatever the main thread is stuck in (a library's call without a deadline), a signal still ends
-// the process: a thread aside waits kGrace for the main thread to begin the quit, and otherwise
-// runs the last resort (work that must finish gets its time there) and ends the process with 0.
+// Whatever the main thread is stuck in (a library's call without a deadline, a write to a stderr
+// nobody reads), a signal still ends the process: a thread aside waits kGrace for the main thread
+// to begin the quit, and otherwise says so in a line that never waits (StderrLine), runs the last
+// resort (work that must finish gets its time there) and ends the process with 0.
 class QuitSignals {
 public:
     static constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};

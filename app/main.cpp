@@ -91,9 +91,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    // An end from aside takes the socket this start may make with it (the gate stays until then).
+    // An end from aside lets go of work that waits for a person, as the orderly quit does, gives
+    // work that must finish its time, and takes the socket this start may make with it (the gate
+    // stays until then).
     quitSignals.setLastResort([&gate = *gate] {
-        tess::EffectPool::shared()->waitForFinishing(kQuitLimit);
+        const auto pool = tess::EffectPool::shared();
+        pool->announceQuit();
+        pool->waitForFinishing(kQuitLimit);
         gate.removeSocket();
     });
     if (quitSignals.quitNow()) return 0;   // nothing begun yet that needs an orderly end

@@ -193,6 +193,8 @@ bool EffectPool::shutdown(std::chrono::milliseconds limit) {
 
 std::stop_token EffectPool::quitToken() { return threadQuit; }
 
+void EffectPool::announceQuit() { internals_->quit.request_stop(); }
+
 std::shared_ptr<void> EffectPool::holdFinishing() {
     const std::shared_ptr<Internals> in = threadPool.lock();
     if (!in) return nullptr;

@@ -42,9 +42,14 @@ public:
     // Call it once, from a thread that is not a pool thread.
     bool shutdown(std::chrono::milliseconds limit);
 
-    // The quit of the pool whose thread calls this: fires when its shutdown() begins. Off a pool
-    // thread, a token that never fires.
+    // The quit of the pool whose thread calls this: fires when its shutdown() begins, or at
+    // announceQuit(). Off a pool thread, a token that never fires.
     static std::stop_token quitToken();
+    // Fires the quit as shutdown() begins with, and nothing more: no job is cancelled and new
+    // ones are still taken. For a quit that ends the process from aside while the thread that
+    // would shut the pool down is held elsewhere: work that waits for a person stops waiting,
+    // work that must finish runs on. Any thread.
+    void announceQuit();
 
     // Marks work of the calling thread's pool that must run to its end (MustFinish) for as long as
     // the returned hold lives. Off a pool thread, a hold that marks nothing.

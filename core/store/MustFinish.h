@@ -38,8 +38,8 @@ public:
     std::stop_token token() const { return {}; }
 
     // For a step of the work that waits on the user rather than on a peer (a keyring's unlock
-    // prompt): it fires when the app quits, which waits for work but not for a person; a
-    // cancelled effect does not fire it.
+    // prompt): it fires when the app quits, in order or from aside, which waits for work but not
+    // for a person; a cancelled effect does not fire it.
     std::stop_token quitToken() const { return quit_; }
 
 private:

@@ -1,17 +1,30 @@
 // The built tessarin under quit signals: left ignored by its parent, and in the first moments of
-// a start, before there is a window.
+// a start, before there is a window, and with its main thread held.
+#include <QDBusConnection>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
+#include "app/QuitSignals.h"
+#include "core/BuildConfig.h"
+#include "core/platform/UserDefaults.h"
 #include "tests/shell/GateFixture.h"
+#include "tests/shell/JammedStderr.h"
 #include "tests/shell/ProgramRun.h"
 #include "tests/shell/RunningTessarin.h"
+#include "tests/silent_bus/LockedSecretService.h"
 #include "tests/support/MuteSocket.h"
 
 namespace tess {
@@ -19,10 +32,69 @@ namespace {
 namespace program_signals_test {
 
 using testing::isolated;
+using testing::JammedStderr;
 using testing::RunningTessarin;
 using testing::spinUntil;
 using testing::TempFolder;
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Every quit signal ends the program within about this long: the main thread's grace and a moment.
+constexpr auto kQuitDeadline = QuitSignals::kGrace + std::chrono::seconds(1);
+
+// How long the program takes now, on this machine, to quit in order on SIGTERM: a measure of the
+// load, which stretches the end of a quit from aside as much.
+milliseconds plainQuitTime() {
+    TempFolder runtime;
+    TempFolder config;
+    RunningTessarin plain(isolated(runtime.path(), config.path()));
+    EXPECT_TRUE(plain.started() && plain.awaitTakingHandOvers(runtime.path())) << plain.errors();
+    const auto asked = Clock::now();
+    EXPECT_TRUE(plain.signal(SIGTERM));
+    EXPECT_EQ(plain.awaitExit(), 0) << plain.errors();
+    return std::chrono::duration_cast<milliseconds>(Clock::now() - asked);
+}
+
+// The program's stderr becomes `fd`.
+std::function<void()> stderrTo(int fd) {
+    return [fd] { ::dup2(fd, STDERR_FILENO); };
+}
+
+// Holds the running program's main thread in a stderr line: a peer that sends half a message
+// makes it say that it dropped one. Returns once the program answers no hand-over.
+bool holdMainThreadInALine(const fs::path& runtime) {
+    return spinUntil([&] {
+        {
+            const FileDescriptor peer(testing::connectToGate(runtime));
+            const char half = 'x';
+            if (peer.get() < 0 || ::write(peer.get(), &half, 1) != 1) return false;
+        }   // closed: the message was cut off
+        return testing::forwardFromAnotherStart(runtime, InstanceGate::activateMessage()) == InstanceGate::Forwarded::noAnswer;
+    });
+}
+
+// SIGTERM to a program whose main thread is held: when it ended (exit status, or -1), how long it
+// took, and whether that was within `limit`.
+struct QuitFromAside {
+    int status = -1;
+    Clock::duration took{};
+    bool inTime = false;
+};
+
+QuitFromAside quitFromAside(RunningTessarin& program, Clock::duration limit) {
+    QuitFromAside quit;
+    const auto asked = Clock::now();
+    if (!program.signal(SIGTERM)) return quit;
+    quit.inTime = program.endsWithin(std::chrono::duration_cast<milliseconds>(limit));
+    quit.took = Clock::now() - asked;
+    quit.status = program.awaitExit();
+    return quit;
+}
+
+std::string inMs(Clock::duration duration) {
+    return std::to_string(std::chrono::duration_cast<milliseconds>(duration).count()) + " ms";
+}
 
 // `nohup tessarin &`, or a shell's background job: a hang-up or an interrupt the parent left
 // ignored does not end it, and one it did not ignore quits it in order.
@@ -73,6 +145,112 @@ TEST(ProgramSignals, ATerminationEarlyInAStartEndsItInOrder) {
         EXPECT_EQ(starting.awaitExit(), 0) << starting.errors();
         EXPECT_FALSE(fs::exists(runtime.path() / "tessarin.socket"));
     }
+}
+
+// A stderr that takes nothing (a pipe nobody reads, full; a terminal stopped with Ctrl+S) holds
+// the main thread in its next line. A SIGTERM still ends the program from aside, with 0, within
+// the quit's deadline, and takes the socket with it: the next start comes up.
+TEST(ProgramSignals, AStderrThatTakesNothingHoldsNeitherTheQuitNorTheNextStart) {
+    const milliseconds plain = plainQuitTime();
+    for (const auto kind : {JammedStderr::Kind::pipe, JammedStderr::Kind::terminal}) {
+        SCOPED_TRACE(kind == JammedStderr::Kind::pipe ? "a full pipe" : "a stopped terminal");
+        TempFolder runtime;
+        TempFolder config;
+        JammedStderr jammed(kind);
+        ASSERT_TRUE(jammed.ready());
+        RunningTessarin first(isolated(runtime.path(), config.path()), stderrTo(jammed.writeEnd()));
+        ASSERT_TRUE(first.started());
+        ASSERT_TRUE(first.awaitTakingHandOvers(runtime.path()));
+        ASSERT_TRUE(jammed.jam());
+        ASSERT_TRUE(holdMainThreadInALine(runtime.path()));
+
+        const QuitFromAside quit = quitFromAside(first, kQuitDeadline + 3 * plain);
+        EXPECT_TRUE(quit.inTime) << "not ended " << inMs(quit.took) << " after the signal; a plain quit took " << inMs(plain);
+        EXPECT_GE(quit.took, QuitSignals::kGrace) << "it ended in order: the main thread was not held";
+        EXPECT_EQ(quit.status, 0);
+        EXPECT_FALSE(fs::exists(runtime.path() / "tessarin.socket"));
+
+        RunningTessarin next(isolated(runtime.path(), config.path()));
+        ASSERT_TRUE(next.started());
+        EXPECT_TRUE(next.awaitTakingHandOvers(runtime.path())) << next.errors();
+        ASSERT_TRUE(next.signal(SIGTERM));
+        EXPECT_EQ(next.awaitExit(), 0) << next.errors();
+    }
+}
+
+// A private session bus for one test, like a desktop session's.
+class TestBus {
+public:
+    TestBus() {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty()) return;
+        process_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!process_.waitForStarted()) return;
+        spinUntil([this] {
+            process_.waitForReadyRead(10);
+            return process_.canReadLine();
+        });
+        address_ = QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    ~TestBus() {
+        QDBusConnection::disconnectFromBus(name());
+        process_.terminate();
+        process_.waitForFinished();
+    }
+    TestBus(const TestBus&) = delete;
+    TestBus& operator=(const TestBus&) = delete;
+
+    const QString& address() const { return address_; }
+    QDBusConnection connect() const { return QDBusConnection::connectToBus(address_, name()); }
+
+private:
+    static QString name() { return QStringLiteral("tess-program-keyring"); }
+    QProcess process_;
+    QString address_;
+};
+
+testing::LockedSecretService::Attributes itemOf(const char* account) {
+    return {{QStringLiteral("service"), QString::fromLatin1(build::kKeychainService)}, {QStringLiteral("account"), QString::fromLatin1(account)}};
+}
+
+// A forget left its keyring items behind, so the start removes them first, and the keyring is
+// locked: the removal waits at its unlock prompt, which nobody answers, and the main thread is
+// held in a line. A SIGTERM lets go of the prompt from aside, as the orderly quit would: the
+// program ends with 0 within the quit's deadline (not the prompt's minutes), the items and the
+// note of them left for the next start.
+TEST(ProgramSignals, AQuitFromAsideLetsGoOfAWaitAtTheKeyringsPrompt) {
+    const milliseconds plain = plainQuitTime();
+    TestBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    testing::LockedSecretService keyring(bus.connect(), std::nullopt);
+    ASSERT_TRUE(keyring.owned());
+    keyring.hold(itemOf("username"), "ada");
+    keyring.hold(itemOf("password"), "pw");
+    TempFolder runtime;
+    TempFolder config;
+    const QString settingsFile = QString::fromStdString((config.path() / "tessarin" / "tessarin.conf").string());
+    const QString itemsLeft = QString::fromLatin1(UserDefaults::kLoginKeychainItemsLeft.data(), UserDefaults::kLoginKeychainItemsLeft.size());
+    QSettings(settingsFile, QSettings::IniFormat).setValue(itemsLeft, true);
+    QProcessEnvironment environment = isolated(runtime.path(), config.path());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+
+    JammedStderr jammed(JammedStderr::Kind::pipe);
+    ASSERT_TRUE(jammed.ready());
+    RunningTessarin first(environment, stderrTo(jammed.writeEnd()));
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(spinUntil([&] { return keyring.prompts() == 1 || !first.running(); })) << "the removal asks for the unlock";
+    ASSERT_TRUE(first.awaitTakingHandOvers(runtime.path()));
+    ASSERT_TRUE(jammed.jam());
+    ASSERT_TRUE(holdMainThreadInALine(runtime.path()));
+
+    const QuitFromAside quit = quitFromAside(first, kQuitDeadline + 3 * plain);
+    EXPECT_TRUE(quit.inTime) << "not ended " << inMs(quit.took) << " after the signal; a plain quit took " << inMs(plain);
+    EXPECT_GE(quit.took, QuitSignals::kGrace) << "it ended in order: the main thread was not held";
+    EXPECT_EQ(quit.status, 0);
+    EXPECT_FALSE(fs::exists(runtime.path() / "tessarin.socket"));
+    EXPECT_TRUE(spinUntil([&] { return keyring.dismissals() == 1; })) << "the prompt was dismissed";
+    EXPECT_EQ(keyring.value(itemOf("password")), QByteArray("pw"));
+    EXPECT_TRUE(QSettings(settingsFile, QSettings::IniFormat).value(itemsLeft).toBool()) << "the next start removes them";
 }
 
 }  // namespace program_signals_test

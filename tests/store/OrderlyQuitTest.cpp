@@ -100,6 +100,38 @@ TEST(OrderlyQuit, AWaitOnTheUserInFinishingWorkEndsAtTheQuitNotAtTheCancel) {
     EXPECT_FALSE(answered.load()) << "the quit ended the wait";
 }
 
+// A quit from aside (the thread that would shut the pool down is held) lets go of a wait on the
+// user, and of nothing else: the effect is not cancelled and new work is still taken.
+TEST(OrderlyQuit, AnAnnouncedQuitEndsAWaitOnTheUserAndCancelsNothing) {
+    EffectPool pool(std::chrono::seconds(30));
+    Gate begun;
+    Gate user;
+    Gate release;
+    std::atomic<bool> answered{true};
+    std::atomic<bool> cancelled{true};
+    std::stop_source stop;
+    pool.submit([=, &answered, &cancelled, token = stop.get_token()] {
+        auto finishing = MustFinish::begin(token);
+        if (!finishing) return;
+        begun.open();
+        answered = user.wait(finishing->quitToken());
+        cancelled = token.stop_requested();
+        release.wait();
+    }, stop);
+    ASSERT_TRUE(begun.waitUntilOpen());
+    ASSERT_TRUE(user.waitForArrivals());
+    pool.announceQuit();
+    EXPECT_FALSE(pool.waitForFinishing(std::chrono::milliseconds(0))) << "the work runs on to its end";
+    Gate later;
+    pool.submit([later] { later.open(); });
+    EXPECT_TRUE(later.waitUntilOpen()) << "new work is still taken";
+    release.open();
+    EXPECT_TRUE(pool.waitForFinishing(kGenerous));
+    EXPECT_FALSE(answered.load()) << "the quit ended the wait";
+    EXPECT_FALSE(cancelled.load()) << "the effect itself was not cancelled";
+    EXPECT_TRUE(pool.shutdown(kGenerous));
+}
+
 TEST(OrderlyQuit, OffAPoolThreadTheQuitTokenNeverFires) {
     EXPECT_FALSE(EffectPool::quitToken().stop_possible());
 }

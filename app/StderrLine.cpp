@@ -1,0 +1,86 @@
+#include "app/StderrLine.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include "core/foundation/FileDescriptor.h"
+
+namespace tess {
+namespace {
+
+enum class Kind { plain, socket };
+
+// For as long as it lives, a write of this thread never stops the process (a background job's
+// terminal with `tostop`) nor ends it (a pipe whose reader went): it fails instead. A SIGPIPE it
+// raised is taken back before the thread's signals are as they were.
+class QuietWrites {
+public:
+    QuietWrites() {
+        sigemptyset(&quiet_);
+        sigaddset(&quiet_, SIGTTOU);
+        sigaddset(&quiet_, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &quiet_, &before_);
+        sigset_t pending;
+        pipeWasPending_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~QuietWrites() {
+        sigset_t pending;
+        if (!pipeWasPending_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            const timespec now{};
+            ::sigtimedwait(&pipe, nullptr, &now);
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    QuietWrites(const QuietWrites&) = delete;
+    QuietWrites& operator=(const QuietWrites&) = delete;
+
+private:
+    sigset_t quiet_{};
+    sigset_t before_{};
+    bool pipeWasPending_ = false;
+};
+
+bool writeAll(int fd, std::string_view bytes, Kind kind) {
+    while (!bytes.empty()) {
+        const ssize_t sent = kind == Kind::socket ? ::send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
+                                                  : ::write(fd, bytes.data(), bytes.size());
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool StderrLine::sayWithoutWaiting(std::string_view line, int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return false;
+    // A file takes what it is given without waiting for a reader.
+    if (S_ISREG(info.st_mode)) return writeAll(fd, line, Kind::plain);
+    if (S_ISSOCK(info.st_mode)) return writeAll(fd, line, Kind::socket);
+    // A pipe or a terminal: opened once more, as a description of our own that does not wait.
+    // Setting O_NONBLOCK on `fd` itself would change it for every process sharing it (the
+    // shell's terminal among them).
+    constexpr std::string_view kFolder = "/proc/self/fd/";
+    std::array<char, kFolder.size() + 16> again{};   // no allocation: the stuck thread may hold the heap's lock
+    std::memcpy(again.data(), kFolder.data(), kFolder.size());
+    std::to_chars(again.data() + kFolder.size(), again.data() + again.size() - 1, fd);
+    const FileDescriptor own(::open(again.data(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (own.get() < 0) return false;
+    const QuietWrites quiet;
+    return writeAll(own.get(), line, Kind::plain);
+}
+
+}  // namespace tess
