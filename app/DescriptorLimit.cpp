@@ -26,12 +26,9 @@ int DescriptorLimit::raiseAndCountFree(int wanted) {
     return static_cast<int>(taken.size());
 }
 
-bool DescriptorLimit::enoughToStart(std::ostream& log) {
-    const int free = raiseAndCountFree(kStartFloor);
-    if (free >= kStartFloor) return true;
+void DescriptorLimit::sayTooFew(std::ostream& log, int free) {
     log << "tessarin: too few file descriptors are free to start (" << free << " of the " << kStartFloor
         << " it needs); raise the limit (ulimit -n)" << std::endl;
-    return false;
 }
 
 }  // namespace tess

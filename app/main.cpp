@@ -50,12 +50,22 @@ tess::ShellContext liveContext() {
                               std::make_shared<tess::QtDocumentPicker>()};
 }
 
-// A running instance that did not take the message: the link goes back to the user, who gave it
-// here and would otherwise lose it.
-int notTaken(const tess::CommandLine& command) {
-    std::cerr << "tessarin is already running but does not answer" << std::endl;
+// A start that goes no further: the link goes back to the user, who gave it here and would
+// otherwise lose it.
+int giveBack(const tess::CommandLine& command) {
     if (command.url) std::cerr << "tessarin: the link it was not given: " << *command.url << std::endl;
     return 1;
+}
+
+// A running instance that did not take the message.
+int notTaken(const tess::CommandLine& command) {
+    std::cerr << "tessarin is already running but does not answer" << std::endl;
+    return giveBack(command);
+}
+
+int tooFewDescriptors(const tess::CommandLine& command, int free) {
+    tess::DescriptorLimit::sayTooFew(std::cerr, free);
+    return giveBack(command);
 }
 
 }  // namespace
@@ -66,9 +76,15 @@ int main(int argc, char* argv[]) {
         std::cerr << command.error() << std::endl;
         return 2;
     }
-    // Too few descriptors would end the start inside Qt or GLib: say so while nothing is made.
-    if (!tess::DescriptorLimit::enoughToStart(std::cerr)) return 1;
-    if (command.value().intent == tess::CommandLine::Intent::checkCredits) return tess::runCheckCredits(argc, argv);
+    // Counted while nothing is made. Too few would end a start inside Qt or GLib; a later start
+    // hands its link over with a few, so that floor comes once no instance took it.
+    using tess::DescriptorLimit;
+    const int free = DescriptorLimit::raiseAndCountFree(DescriptorLimit::kStartFloor);
+    if (command.value().intent == tess::CommandLine::Intent::checkCredits) {
+        if (free < DescriptorLimit::kStartFloor) return tooFewDescriptors(command.value(), free);
+        return tess::runCheckCredits(argc, argv);
+    }
+    if (free < DescriptorLimit::kHandOverFloor) return tooFewDescriptors(command.value(), free);
 
     // A logout, a shutdown or `kill` quits as closing the window does, from here to the end: a
     // signal before there is an event loop waits for the next point where the start can end, and
@@ -88,8 +104,9 @@ int main(int argc, char* argv[]) {
         }
     } catch (const std::exception& error) {
         std::cerr << "tessarin: cannot check for a running tessarin: " << error.what() << std::endl;
-        return 1;
+        return giveBack(command.value());
     }
+    if (free < DescriptorLimit::kStartFloor) return tooFewDescriptors(command.value(), free);
 
     // An end from aside lets go of work that waits for a person, as the orderly quit does, gives
     // work that must finish its time, and takes the socket this start may make with it (the gate
@@ -116,7 +133,7 @@ int main(int argc, char* argv[]) {
             tessarin.listen(*gate);
         } catch (const std::exception& error) {
             std::cerr << "tessarin: " << error.what() << std::endl;
-            return 1;
+            return giveBack(command.value());
         }
         // A signal that came meanwhile quits on the loop's first pass, through the orderly quit.
         quitSignals.watch();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -214,6 +215,49 @@ TEST(Program, AnyDescriptorLimitLetsAStartRunOrEndsItWithALine) {
     }
     EXPECT_GT(ran, 0);
     EXPECT_GT(refused, 0);
+}
+
+// A second start under a low descriptor limit (soft and hard alike) with a note link: it needs
+// few to hand the link to the running instance, and does so; with too few even for that, or
+// with none running to take it, it says so and gives the link back. A link is never lost.
+TEST(Program, ASecondStartWithFewDescriptorsHandsItsLinkOverOrGivesItBack) {
+    const std::string note = "https://tessarin.net/note/" + kToken;
+    const std::string givenBack = "tessarin: the link it was not given: " + note + "\n";
+    const struct {
+        rlim_t limit;
+        bool running;       // an instance runs to take the link
+        bool handedOver;    // it must take it; otherwise it may, or the link comes back
+    } table[] = {{4, true, false},  {5, true, false},   {6, true, false},   {7, true, false},
+                 {12, true, true},  {20, true, true},   {34, true, true},   {20, false, false}};
+    for (const auto& c : table) {
+        SCOPED_TRACE("limit " + std::to_string(c.limit) + (c.running ? "" : ", none running"));
+        std::optional<ListeningGate> running;
+        TempFolder alone;
+        if (c.running) running.emplace();
+        const fs::path runtime = c.running ? running->folder.path() : alone.path();
+        TempFolder config;
+        const ProgramRun run = runTessarin({QString::fromStdString(note)}, isolated(runtime, config.path()), [limit = c.limit] {
+            const rlimit descriptors{limit, limit};
+            ::setrlimit(RLIMIT_NOFILE, &descriptors);
+        });
+        // The instance answers before it acts on the link: what it took has arrived by the end.
+        const bool taken = running && (run.exitCode != 0 ? !running->received.empty()
+                                                         : spinUntil([&] { return !running->received.empty(); }));
+        // With a descriptor or two beyond the standard three, the dynamic loader may refuse
+        // before main (exit 127, the error's number): nothing of the program ran.
+        const bool loader = run.exitCode == 127 && run.err.find("Error 24") != std::string::npos;
+        if (taken) {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(running->received, std::vector<std::string>{"open " + note});
+        } else if (!loader) {
+            EXPECT_FALSE(c.handedOver) << "not handed over: " << run.err;
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.starts_with("tessarin: too few file descriptors are free to start (")) << run.err;
+            EXPECT_TRUE(run.err.ends_with(givenBack)) << run.err;
+            EXPECT_EQ(lines(run.err), 2) << run.err;
+        }
+        EXPECT_TRUE(c.running || !fs::exists(runtime / "tessarin.socket")) << "it became an instance";
+    }
 }
 
 fs::path suiteIn(const fs::path& config) { return config / "tessarin" / (std::string(build::kAppGroup) + ".ini"); }
