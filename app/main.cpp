@@ -14,6 +14,7 @@
 #include "app/InstanceGate.h"
 #include "app/PamOwnerAuthenticator.h"
 #include "app/QuitSignals.h"
+#include "app/StandardDescriptors.h"
 #include "app/TessarinApp.h"
 #include "core/api/PinnedSession.h"
 #include "core/crypto/CryptoEngine.h"
@@ -71,6 +72,8 @@ int tooFewDescriptors(const tess::CommandLine& command, int free) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before anything is opened: a standard descriptor left closed would be taken by the next file.
+    if (!tess::StandardDescriptors::openClosedOnNull()) return 1;
     const auto command = tess::CommandLine::parse(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     if (!command.ok()) {
         std::cerr << command.error() << std::endl;

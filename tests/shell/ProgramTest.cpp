@@ -260,6 +260,36 @@ TEST(Program, ASecondStartWithFewDescriptorsHandsItsLinkOverOrGivesItBack) {
     }
 }
 
+// Started with standard input, output or error closed (each alone, and all three): from its
+// first line on, each closed one is /dev/null, and no line of the program (the start's note that
+// there is no session bus among them) lands in a file of its own, such as the start lock.
+TEST(Program, StandardDescriptorsLeftClosedAreOpenedOnDevNull) {
+    const std::vector<int> table[] = {{STDIN_FILENO}, {STDOUT_FILENO}, {STDERR_FILENO}, {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}};
+    for (const auto& closed : table) {
+        SCOPED_TRACE("closed: " + ::testing::PrintToString(closed));
+        TempFolder runtime;
+        TempFolder config;
+        testing::RunningTessarin first(isolated(runtime.path(), config.path()), [closed] {
+            for (const int fd : closed) ::close(fd);
+        });
+        ASSERT_TRUE(first.started());
+        ASSERT_TRUE(first.awaitTakingHandOvers(runtime.path()));
+        const fs::path descriptors = "/proc/" + std::to_string(first.processId()) + "/fd";
+        for (const int fd : closed) {
+            std::error_code error;
+            EXPECT_EQ(fs::read_symlink(descriptors / std::to_string(fd), error), fs::path("/dev/null")) << fd << " " << error.message();
+        }
+        ASSERT_TRUE(first.signal(SIGTERM));
+        EXPECT_EQ(first.awaitExit(), 0);
+        for (const fs::path& folder : {runtime.path(), config.path()}) {
+            for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+                if (!entry.is_regular_file()) continue;
+                EXPECT_EQ(testing::readAll(entry.path()).find("tessarin"), std::string::npos) << entry.path();
+            }
+        }
+    }
+}
+
 fs::path suiteIn(const fs::path& config) { return config / "tessarin" / (std::string(build::kAppGroup) + ".ini"); }
 
 TEST(Program, CheckCreditsSaysTheCountFromTheSuite) {

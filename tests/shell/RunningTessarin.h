@@ -37,6 +37,7 @@ public:
     RunningTessarin& operator=(const RunningTessarin&) = delete;
 
     bool started() const { return started_; }
+    qint64 processId() const { return process_.processId(); }
     bool running() const { return process_.state() != QProcess::NotRunning; }
     bool signal(int number) const { return running() && ::kill(static_cast<pid_t>(process_.processId()), number) == 0; }
 
