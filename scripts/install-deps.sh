@@ -8,6 +8,8 @@ packages=(
   libqrencode-dev libzxing-dev libsecret-1-dev libpam0g-dev
   # the keychain contract test: a private D-Bus session with its own keyring daemon
   dbus-daemon gnome-keyring
+  # the keyring's unlock prompt tests answer the daemon's prompts through gcr's secret exchange
+  libgcr-3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   openssl ca-certificates xauth fonts-dejavu-core
   # a "Mono" face that is not fixed-pitch behind the desktop's monospace alias: the font tests see it

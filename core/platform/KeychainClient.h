@@ -14,8 +14,9 @@ namespace tess {
 // Nothing is ever written anywhere else. A keyring may be slow to answer, never answer, or hold a
 // call for its unlock prompt, so callers keep every operation off the main thread.
 //
-// `stop` ends at once a call that waits for the user to unlock the keyring (its prompt is
-// dismissed); the keyring's own answers are bounded by kCallLimit whatever `stop` says.
+// `stop` ends at once a call that waits for the user to unlock the keyring; its prompt is left to
+// the user, never dismissed. The keyring's own answers are bounded by kCallLimit whatever `stop`
+// says.
 struct KeychainClient {
     std::function<std::optional<std::string>(const std::string& account, std::stop_token stop)> load;
     // Replaces the account's item with `value` (its bytes, unchanged). True when stored.
@@ -42,7 +43,9 @@ struct KeychainClient {
     // Once the effect pool running it quits, within a second and a moment.
     // The operations of one such client (and its copies) run one at a time, so the keyring is
     // never asked for two unlock prompts at once: an operation first waits out the one before it,
-    // or leaves at once on `stop` or the quit, then counting as not answered.
+    // and an unlock prompt that one left up until the keyring has finished with it (the user
+    // answered), at most kUnlockLimit; it leaves at once on `stop` or the quit, then counting as
+    // not answered.
     static KeychainClient secretService(std::string service);
     // Items held in this value (and its copies) only.
     static KeychainClient inMemory();

@@ -71,6 +71,9 @@ constexpr std::chrono::milliseconds kCancelGrace{500};
 // Once the app quits, how long a step still has to answer: a keyring answers in milliseconds,
 // and a quit waits for neither a silent one nor a person at its prompt.
 constexpr std::chrono::milliseconds kQuitAnswerLimit{750};
+// How long an unlock prompt left up may still hold the keyring's turn: the person has as long
+// again as the wait that gave up on them.
+constexpr auto kPromptLeftLimit = KeychainClient::kUnlockLimit;
 
 // Where one step's answer lands. The callback owns a reference of its own, so a step given up at
 // its deadline never reaches freed state.
@@ -125,14 +128,19 @@ using Start = std::function<void(GCancellable*, GAsyncReadyCallback, gpointer)>;
 
 // One keychain operation (a load, a save, a delete) on a main context of this thread's own, so
 // that it needs no other loop and holds up no other thread. The keyring's answers must come
-// within kCallLimit; once it shows its unlock prompt, the user has kUnlockLimit and `stop` ends
-// that wait at once. A step not answered in time is cancelled; one that still has not answered
-// a moment later (a keyring or bus that ignores the cancel) is given up with the whole operation:
-// the context is never run again, so its callbacks never run and the little they own stays
-// allocated.
+// within kCallLimit; once it shows its unlock prompt, the user has kUnlockLimit and `stop` or the
+// quit ends that wait at once. A step not answered in time is cancelled; one that still has not
+// answered a moment later (a keyring or bus that ignores the cancel) is given up with the whole
+// operation: the context is never run again, so its callbacks never run and the little they own
+// stays allocated.
+//
+// An unlock prompt is never dismissed: one keyring daemon aborts when asked to dismiss its unlock
+// while its prompt is up, and the person may be answering it. A wait for the person that ends
+// leaves the prompt to them, cancels what would follow their answer, and hands the prompt with
+// the keyring's turn to the next operation, which waits for the answer before asking anew.
 class Operation {
 public:
-    Operation(std::shared_ptr<const SecretLibrary> secret, std::stop_token stop);
+    Operation(std::shared_ptr<const SecretLibrary> secret, std::stop_token stop, KeyringTurn::Held& turn);
     ~Operation();
     Operation(const Operation&) = delete;
     Operation& operator=(const Operation&) = delete;
@@ -150,6 +158,7 @@ public:
 private:
     std::shared_ptr<const SecretLibrary> secret_;
     std::stop_token stop_;
+    KeyringTurn::Held& turn_;
     Context context_;
     ThreadDefault threadDefault_;
     Cancellable cancellable_;
@@ -169,9 +178,43 @@ private:
 struct WatchedService {
     SecretService parent;
     Operation* operation;   // while the operation runs
+    int promptsUp;          // shown and not yet completed by the keyring
 };
 
-Operation* operationOf(gpointer service) { return static_cast<WatchedService*>(service)->operation; }
+WatchedService* watched(gpointer service) { return static_cast<WatchedService*>(service); }
+Operation* operationOf(gpointer service) { return watched(service)->operation; }
+
+// An unlock prompt an operation left up, with the context its answer lands on: it holds the
+// keyring's turn until the keyring completes it, at most until `until`.
+class PromptLeft final : public KeyringTurn::Leftover {
+public:
+    PromptLeft(std::shared_ptr<const SecretLibrary> secret, Context context, Service service, Clock::time_point until)
+        : secret_(std::move(secret)), context_(std::move(context)), service_(std::move(service)), until_(until) {}
+
+    bool settle(const std::stop_token& stop, const std::stop_token& quit) override {
+        const SecretLibrary& lib = *secret_;
+        const ThreadDefault here(lib, context_.get());
+        const std::stop_callback<Wake> onStop(stop, Wake{&lib, context_.get()});
+        const std::stop_callback<Wake> onQuit(quit, Wake{&lib, context_.get()});
+        while (watched(service_.get())->promptsUp > 0) {
+            if (stop.stop_requested() || quit.stop_requested()) return false;
+            const auto now = Clock::now();
+            if (now >= until_) return true;   // never run again, as a given-up operation
+            iterateOnce(lib, context_.get(), until_ - now);
+        }
+        // Answered: what followed it was cancelled, and its clean-up runs now.
+        service_.reset();
+        while (lib.main_context_iteration(context_.get(), FALSE) != FALSE) {
+        }
+        return true;
+    }
+
+private:
+    std::shared_ptr<const SecretLibrary> secret_;
+    Context context_;
+    Service service_;
+    Clock::time_point until_;
+};
 
 // The caller's callback, run once the prompt is over.
 struct PromptDone {
@@ -181,17 +224,21 @@ struct PromptDone {
 
 void watchedPromptEnded(GObject* source, GAsyncResult* result, gpointer data) {
     const std::unique_ptr<PromptDone> done(static_cast<PromptDone*>(data));
+    --watched(source)->promptsUp;
     if (Operation* operation = operationOf(source)) operation->promptEnded();
     done->callback(source, result, done->data);
 }
 
-void watchedPromptAsync(SecretService* self, SecretPrompt* prompt, const GVariantType* returnType,
-                        GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+// The prompt gets no cancellable: libsecret would dismiss it on a cancel. It ends when the keyring
+// completes it (or leaves the bus); what the operation cancels is what follows it.
+void watchedPromptAsync(SecretService* self, SecretPrompt* prompt, const GVariantType* returnType, GCancellable*,
+                        GAsyncReadyCallback callback, gpointer data) {
     const auto secret = SecretLibrary::shared();
     const auto* parent = static_cast<const SecretServiceClass*>(
         secret->type_class_peek_parent(reinterpret_cast<GTypeInstance*>(self)->g_class));
+    ++watched(self)->promptsUp;
     if (Operation* operation = operationOf(self)) operation->promptStarted();
-    parent->prompt_async(self, prompt, returnType, cancellable, &watchedPromptEnded,
+    parent->prompt_async(self, prompt, returnType, nullptr, &watchedPromptEnded,
                          std::make_unique<PromptDone>(PromptDone{callback, data}).release());
 }
 
@@ -207,8 +254,8 @@ GType watchedServiceType(const SecretLibrary& secret) {
     return type;
 }
 
-Operation::Operation(std::shared_ptr<const SecretLibrary> secret, std::stop_token stop)
-    : secret_(std::move(secret)), stop_(std::move(stop)),
+Operation::Operation(std::shared_ptr<const SecretLibrary> secret, std::stop_token stop, KeyringTurn::Held& turn)
+    : secret_(std::move(secret)), stop_(std::move(stop)), turn_(turn),
       context_(secret_->main_context_new(), ContextUnref{secret_.get()}),
       threadDefault_(*secret_, context_.get()),
       cancellable_(secret_->cancellable_new(), ObjectUnref{secret_.get()}),
@@ -219,7 +266,15 @@ Operation::Operation(std::shared_ptr<const SecretLibrary> secret, std::stop_toke
       deadline_(Clock::now() + KeychainClient::kCallLimit) {}
 
 Operation::~Operation() {
-    if (service_) static_cast<WatchedService*>(static_cast<gpointer>(service_.get()))->operation = nullptr;
+    if (service_) {
+        WatchedService* mine = watched(service_.get());
+        mine->operation = nullptr;
+        if (mine->promptsUp > 0) {
+            turn_.leave(std::make_unique<PromptLeft>(secret_, std::move(context_), std::move(service_),
+                                                     Clock::now() + kPromptLeftLimit));
+            return;
+        }
+    }
     service_.reset();
     // What the finished calls left queued (their clean-up) runs now; a given-up context is never
     // run again.
@@ -247,12 +302,18 @@ AsyncResult Operation::step(const Start& start) {
     Clock::time_point giveUpAt{};
     while (!landing->result) {
         const auto now = Clock::now();
+        if (waitingForUser_ && (now >= deadline_ || stop_.stop_requested() || quit_.stop_requested())) {
+            // The prompt stays up for the person; nothing that would follow their answer runs.
+            lib.cancellable_cancel(cancellable_.get());
+            cancelled_ = true;
+            break;
+        }
         if (quit_.stop_requested()) {
             if (!quitSeen_) quitSeen_ = now;
             deadline_ = std::min(deadline_, *quitSeen_ + kQuitAnswerLimit);
         }
-        if (!cancelled_ && (now >= deadline_ || (waitingForUser_ && stop_.stop_requested()))) {
-            lib.cancellable_cancel(cancellable_.get());   // a prompt is dismissed
+        if (!cancelled_ && now >= deadline_) {
+            lib.cancellable_cancel(cancellable_.get());
             cancelled_ = true;
             giveUpAt = now + kCancelGrace;
             continue;
@@ -286,10 +347,11 @@ Attributes attributesFor(const SecretLibrary& secret, const std::string& service
                       TableUnref{&secret});
 }
 
-std::optional<std::string> loadItem(const std::string& service, const std::string& account, std::stop_token stop) {
+std::optional<std::string> loadItem(const std::string& service, const std::string& account, std::stop_token stop,
+                                    KeyringTurn::Held& turn) {
     const auto secret = reachableKeyring();
     if (!secret) return std::nullopt;
-    Operation operation(secret, std::move(stop));
+    Operation operation(secret, std::move(stop), turn);
     SecretService* keyring = operation.service();
     if (keyring == nullptr) return std::nullopt;
     const Attributes attributes = attributesFor(*secret, service, account);
@@ -369,10 +431,11 @@ bool unlockItems(Operation& operation, SecretService* keyring, gchar** paths) {
 // A locked item is unlocked first, as a save or a load would: a forget that left it in place
 // would not be one. Without a keyring to ask now, an item of a keyring reachable later may
 // remain: not done.
-bool deleteItem(const std::string& service, const std::string& account, std::stop_token stop) {
+bool deleteItem(const std::string& service, const std::string& account, std::stop_token stop,
+                KeyringTurn::Held& turn) {
     const auto secret = reachableKeyring();
     if (!secret) return false;
-    Operation operation(secret, std::move(stop));
+    Operation operation(secret, std::move(stop), turn);
     SecretService* keyring = operation.service();
     if (keyring == nullptr) return false;
     const Attributes attributes = attributesFor(*secret, service, account);
@@ -382,10 +445,11 @@ bool deleteItem(const std::string& service, const std::string& account, std::sto
     return clearItems(operation, keyring, attributes.get()) == Cleared::done;
 }
 
-bool saveItem(const std::string& service, const std::string& value, const std::string& account, std::stop_token stop) {
+bool saveItem(const std::string& service, const std::string& value, const std::string& account, std::stop_token stop,
+              KeyringTurn::Held& turn) {
     const auto secret = reachableKeyring();
     if (!secret) return false;
-    Operation operation(secret, std::move(stop));
+    Operation operation(secret, std::move(stop), turn);
     SecretService* keyring = operation.service();
     if (keyring == nullptr) return false;
     const Attributes attributes = attributesFor(*secret, service, account);
@@ -408,22 +472,23 @@ bool saveItem(const std::string& service, const std::string& value, const std::s
 }  // namespace
 
 // Every operation of a client (and its copies) takes its turn: loads, saves and deletes alike may
-// each ask for the unlock. Without the turn an operation counts as not answered.
+// each ask for the unlock, and an unlock prompt one of them left up holds the turn until the
+// keyring has finished with it. Without the turn an operation counts as not answered.
 KeychainClient KeychainClient::secretService(std::string service) {
     auto turn = std::make_shared<KeyringTurn>();
     KeychainClient client;
     client.load = [service, turn](const std::string& account, std::stop_token stop) -> std::optional<std::string> {
-        const KeyringTurn::Held mine(*turn, stop, EffectPool::quitToken());
+        KeyringTurn::Held mine(*turn, stop, EffectPool::quitToken());
         if (!mine.held()) return std::nullopt;
-        return loadItem(service, account, std::move(stop));
+        return loadItem(service, account, std::move(stop), mine);
     };
     client.save = [service, turn](const std::string& value, const std::string& account, std::stop_token stop) {
-        const KeyringTurn::Held mine(*turn, stop, EffectPool::quitToken());
-        return mine.held() && saveItem(service, value, account, std::move(stop));
+        KeyringTurn::Held mine(*turn, stop, EffectPool::quitToken());
+        return mine.held() && saveItem(service, value, account, std::move(stop), mine);
     };
     client.delete_ = [service, turn](const std::string& account, std::stop_token stop) {
-        const KeyringTurn::Held mine(*turn, stop, EffectPool::quitToken());
-        return mine.held() && deleteItem(service, account, std::move(stop));
+        KeyringTurn::Held mine(*turn, stop, EffectPool::quitToken());
+        return mine.held() && deleteItem(service, account, std::move(stop), mine);
     };
     return client;
 }

@@ -3,8 +3,9 @@
 // libsecret to look items up, store and delete them over a plain session. A call that needs the
 // collection open is answered as a desktop keyring does: Unlock returns a prompt, and the prompt
 // completes (the collection opens) a set time after the client asked for it, when the test says,
-// or never; a client may dismiss it. Method calls may arrive on Qt's bus thread: the state is guarded, and timers
-// run on the thread this object lives on.
+// or never; the user may cancel it, and a client may dismiss it (which one desktop keyring does
+// not survive: tests count the dismissals). Method calls may arrive on Qt's bus thread: the state
+// is guarded, and timers run on the thread this object lives on.
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -103,6 +104,19 @@ public:
             shown = pending_.keys();
         }
         for (const QString& prompt : shown) unlockBy(prompt);
+    }
+    // The user cancels every prompt now shown: the collection stays locked.
+    void cancelShown() {
+        std::vector<QDBusMessage> cancelled;
+        {
+            std::lock_guard lock(mutex_);
+            for (const QString& prompt : pending_.keys()) {
+                up_.remove(prompt);
+                pending_.remove(prompt);
+                cancelled.push_back(completed(prompt, true, {}));
+            }
+        }
+        for (const QDBusMessage& signal : cancelled) bus_.send(signal);
     }
 
     QString introspect(const QString&) const override { return {}; }

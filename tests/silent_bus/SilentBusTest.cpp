@@ -24,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -586,7 +587,8 @@ TEST(SilentBus, AForgetKilledAtAnyStepNeverBringsThePasswordBack) {
     }
 }
 
-// The user never answers the unlock prompt and quits: the quit does not wait for them.
+// The user never answers the unlock prompt and quits: the quit does not wait for them, and leaves
+// the prompt to the keyring (a dismissal would abort one desktop keyring's daemon).
 TEST(SilentBus, TheQuitEndsAWaitAtTheKeyringsUnlockPrompt) {
     testing::PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
@@ -611,8 +613,73 @@ TEST(SilentBus, TheQuitEndsAWaitAtTheKeyringsUnlockPrompt) {
     quit.join();
     EXPECT_TRUE(drained) << "the keyring call still waited when the quit gave up";
     EXPECT_TRUE(live.calls->hasEnded("load username"));
-    EXPECT_EQ(keyring.dismissals(), 1) << "the prompt was dismissed";
+    EXPECT_EQ(keyring.dismissals(), 0) << "the prompt was left to the keyring";
     EXPECT_TRUE(keyring.locked());
+}
+
+// The sign-in screen's restore waits at the locked keyring's prompt, and its wait ends: the
+// request is stopped, the user cancels the prompt, or the app's quit comes. At once a forget asks
+// the keyring again. No prompt is ever dismissed, two are never up at once, and a prompt left up
+// serves the forget: once the user unlocks, the forget ends done.
+TEST(SilentBus, AnEndedWaitAtTheUnlockPromptLeavesThePromptToTheUserAndTheNextRequest) {
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    enum class Ends { stopped, cancelledByTheUser, quit };
+    for (const Ends ends : {Ends::stopped, Ends::cancelledByTheUser, Ends::quit}) {
+        SCOPED_TRACE(static_cast<int>(ends));
+        testing::LockedSecretService keyring(bus.connect(QStringLiteral("tess-locked-keyring-%1").arg(static_cast<int>(ends))),
+                                             std::nullopt);
+        ASSERT_TRUE(keyring.owned());
+        keyring.hold(itemOf("username"), "ada");
+        keyring.hold(itemOf("password"), "pw");
+        const KeychainClient client = KeychainClient::secretService(kService);
+
+        auto pool = std::make_shared<EffectPool>();
+        std::stop_source stop;
+        std::atomic<bool> restored{false};
+        std::optional<std::string> loaded = "not yet";
+        const auto asked = std::chrono::steady_clock::now();
+        pool->submit([&] {
+            loaded = client.load("username", stop.get_token());
+            restored = true;
+        });
+        ASSERT_TRUE(spinFor(kPatience, [&] { return keyring.prompts() == 1; })) << "the restore's prompt is up";
+        // What a request takes to reach its prompt, measured here: the forget below, asking at
+        // once, would have its own prompt up well within a few times as long.
+        const auto reachesAPrompt = std::chrono::steady_clock::now() - asked;
+        if (ends == Ends::stopped) stop.request_stop();
+        if (ends == Ends::cancelledByTheUser) keyring.cancelShown();
+        if (ends == Ends::quit) {
+            EXPECT_TRUE(pool->shutdown(kPatience)) << "the quit did not wait for the user";
+        }
+        ASSERT_TRUE(spinFor(kPatience, [&] { return restored.load(); })) << "the restore's wait ended";
+        EXPECT_EQ(loaded, std::nullopt);
+
+        std::atomic<bool> forgot{false};
+        bool deleted = false;
+        std::jthread forget([&] {
+            deleted = client.delete_("password", {});
+            forgot = true;
+        });
+        const int promptsForTheForget = ends == Ends::cancelledByTheUser ? 2 : 1;
+        if (promptsForTheForget == 2) {
+            ASSERT_TRUE(spinFor(kPatience, [&] { return keyring.prompts() == 2; })) << "the forget asks anew";
+        } else {
+            spinFor(std::chrono::duration_cast<std::chrono::milliseconds>(reachesAPrompt * 5 + 100ms), [] { return false; });
+        }
+        EXPECT_EQ(keyring.mostPromptsUpAtOnce(), 1);
+        keyring.unlockShown();
+        ASSERT_TRUE(spinFor(kPatience, [&] { return forgot.load(); })) << "the forget ended once the user unlocked";
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(keyring.value(itemOf("password")), std::nullopt);
+        EXPECT_EQ(keyring.value(itemOf("username")), QByteArray("ada"));
+        EXPECT_EQ(keyring.prompts(), promptsForTheForget);
+        EXPECT_EQ(keyring.mostPromptsUpAtOnce(), 1);
+        EXPECT_EQ(keyring.dismissals(), 0);
+        forget.join();
+        pool->shutdown(kPatience);
+    }
 }
 
 TEST(SilentBus, ARealKeyringStillFillsTheForm) {
