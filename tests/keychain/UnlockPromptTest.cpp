@@ -1,9 +1,6 @@
 // The Secret Service keychain in front of the real keyring daemon with its login collection
 // locked, and the test as the person at its unlock prompts (TestPrompter). Needs the private
 // keyring of tests/keychain/run-with-keyring.sh (ctest runs it there).
-#include <libsecret/secret.h>
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -19,6 +16,7 @@
 
 #include "core/platform/KeychainClient.h"
 #include "core/store/EffectPool.h"
+#include "tests/keychain/RealKeyring.h"
 #include "tests/keychain/TestPrompter.h"
 
 namespace tess {
@@ -28,64 +26,10 @@ namespace unlock_prompt_test {
 using namespace std::chrono_literals;
 
 const std::string kService = "com.marrowfield.tessarin.login.prompt";
-// The login collection's password, as tests/keychain/run-with-keyring.sh gives it.
-const std::string kPassword = "keyring-test-password";
-constexpr const char* kLogin = "/org/freedesktop/secrets/collection/login";
 // Far beyond any honest wait here: a prompt shows in milliseconds.
 constexpr auto kPatience = 30s;
 
 bool keyringAvailable() { return std::getenv("TESS_KEYRING") != nullptr; }
-
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct VariantUnref {
-    void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using Bus = std::unique_ptr<GDBusConnection, ObjectUnref>;
-using Variant = std::unique_ptr<GVariant, VariantUnref>;
-
-Bus sessionBus() { return Bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)); }
-
-// A call that never starts a service: a keyring daemon gone stays gone.
-Variant ask(const char* name, const char* path, const char* interface, const char* method, GVariant* arguments) {
-    const Bus bus = sessionBus();
-    if (!bus) return nullptr;
-    return Variant(g_dbus_connection_call_sync(bus.get(), name, path, interface, method, arguments, nullptr,
-                                               G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr));
-}
-
-// The process that owns the Secret Service's name; nothing when nobody does.
-std::optional<guint32> keyringProcess() {
-    const Variant reply = ask("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                              "GetConnectionUnixProcessID", g_variant_new("(s)", "org.freedesktop.secrets"));
-    if (!reply) return std::nullopt;
-    guint32 pid = 0;
-    g_variant_get(reply.get(), "(u)", &pid);
-    return pid;
-}
-
-bool keyringAnswers() {
-    return ask("org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.DBus.Peer", "Ping", nullptr) !=
-           nullptr;
-}
-
-std::optional<bool> loginLocked() {
-    const Variant reply = ask("org.freedesktop.secrets", kLogin, "org.freedesktop.DBus.Properties", "Get",
-                              g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"));
-    if (!reply) return std::nullopt;
-    GVariant* boxed = nullptr;
-    g_variant_get(reply.get(), "(v)", &boxed);
-    const Variant value(boxed);
-    return g_variant_get_boolean(value.get()) != FALSE;
-}
-
-// The user's session locks the login collection: no prompt is needed for that.
-bool lockLogin() {
-    const Variant reply = ask("org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
-                              "Lock", g_variant_new_parsed("(@ao [%o],)", kLogin));
-    return reply != nullptr && loginLocked() == true;
-}
 
 // Polls `done` until it holds, at most kPatience.
 bool waitFor(const std::function<bool()>& done) {
@@ -113,7 +57,7 @@ struct Ending {
 // daemon lives through it all, never shows two prompts at once, and ends with the forget done.
 TEST(UnlockPrompt, TheKeyringDaemonLivesThroughEveryEndOfAWaitAtItsPrompt) {
     if (!keyringAvailable()) GTEST_SKIP() << "needs tests/keychain/run-with-keyring.sh";
-    testing::TestPrompter person(kPassword);
+    testing::TestPrompter person(testing::real_keyring::kPassword);
     ASSERT_TRUE(person.owned()) << "the test took the system prompter's name";
     const std::vector<Ending> endings = {
         {"the request is stopped", [](std::stop_source& stop, EffectPool&, testing::TestPrompter&) { stop.request_stop(); },
@@ -131,9 +75,9 @@ TEST(UnlockPrompt, TheKeyringDaemonLivesThroughEveryEndOfAWaitAtItsPrompt) {
         const KeychainClient keychain = KeychainClient::secretService(kService);
         ASSERT_TRUE(keychain.save("ada", "username", {}));
         ASSERT_TRUE(keychain.save("pw", "password", {}));
-        const auto daemon = keyringProcess();
+        const auto daemon = testing::real_keyring::process();
         ASSERT_TRUE(daemon.has_value());
-        ASSERT_TRUE(lockLogin());
+        ASSERT_TRUE(testing::real_keyring::lockLogin());
         const int shownBefore = person.shown();
 
         auto pool = std::make_shared<EffectPool>();
@@ -153,9 +97,9 @@ TEST(UnlockPrompt, TheKeyringDaemonLivesThroughEveryEndOfAWaitAtItsPrompt) {
         EXPECT_TRUE(forget.get());
 
         EXPECT_EQ(person.shown() - shownBefore, ending.prompts);
-        EXPECT_EQ(keyringProcess(), daemon) << "the keyring daemon is the one that showed the prompt";
-        EXPECT_TRUE(keyringAnswers());
-        EXPECT_EQ(loginLocked(), false);
+        EXPECT_EQ(testing::real_keyring::process(), daemon) << "the keyring daemon is the one that showed the prompt";
+        EXPECT_TRUE(testing::real_keyring::answers());
+        EXPECT_EQ(testing::real_keyring::loginLocked(), false);
         EXPECT_EQ(keychain.load("password", {}), std::nullopt) << "the forget was the person's last choice";
         EXPECT_EQ(keychain.load("username", {}), "ada");
         EXPECT_TRUE(keychain.delete_("username", {}));

@@ -36,6 +36,8 @@
 #include "core/platform/UserDefaults.h"
 #include "core/store/EffectPool.h"
 #include "tests/auth/AuthFakes.h"
+#include "tests/keychain/RealKeyring.h"
+#include "tests/keychain/TestPrompter.h"
 #include "tests/support/EventLoopGaps.h"
 #include "tests/silent_bus/AccessibilityBusOwner.h"
 #include "tests/silent_bus/LockedSecretService.h"
@@ -703,6 +705,45 @@ TEST(SilentBus, ARealKeyringStillFillsTheForm) {
     EXPECT_TRUE(live.calls->allOffThread(std::this_thread::get_id()));
     keyring.delete_("username", {});
     keyring.delete_("password", {});
+}
+
+// In front of a real keyring daemon whose login collection is locked, with the test as the person
+// at its prompts: the sign-in screen's restore waits at the unlock prompt, and the user signs in
+// with "Remember me" off, which ends the restore's wait as the screen goes; the forget asks the
+// keyring at once. The daemon lives, and once the person unlocks, the forget is done.
+TEST(SilentBus, ARealKeyringLivesThroughASignInThatEndsTheRestoresWaitAtItsPrompt) {
+    if (std::getenv("TESS_KEYRING") == nullptr) GTEST_SKIP() << "needs tests/keychain/run-with-keyring.sh";
+    testing::TestPrompter person(testing::real_keyring::kPassword);
+    ASSERT_TRUE(person.owned()) << "the test took the system prompter's name";
+    const KeychainClient keyring = KeychainClient::secretService(kService);
+    ASSERT_TRUE(keyring.save("ada", "username", {}));
+    ASSERT_TRUE(keyring.save("pw", "password", {}));
+    const auto daemon = testing::real_keyring::process();
+    ASSERT_TRUE(daemon.has_value());
+    ASSERT_TRUE(testing::real_keyring::lockLogin());
+
+    LiveApp live;
+    testing::EventLoopGaps gaps;
+    live.start();
+    ASSERT_TRUE(spinFor(kPatience, [&] { return person.shown() == 1; })) << "the restore's prompt is up";
+    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::username, std::string("ada")));
+    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::password, std::string("pw")));
+    live.sendLogin(LoginFeature::Binding::set(&LoginFeature::State::rememberMe, false));
+    live.sendLogin(LoginFeature::LoginTapped{});
+    ASSERT_TRUE(spinFor(kPatience, [&] { return live.signedIn() && live.calls->hasEnded("load username"); }))
+        << "signed in, and the restore's wait ended";
+    ASSERT_TRUE(spinFor(kPatience, [&] { return person.up() == 1; })) << "a prompt is up for the person";
+    person.answerShown(true);
+    ASSERT_TRUE(spinFor(kPatience, [&] { return live.calls->hasEnded("delete password") && !live.itemsLeftNoted(); }))
+        << "the forget removed the items once the person unlocked";
+
+    EXPECT_EQ(testing::real_keyring::process(), daemon) << "the keyring daemon is the one that showed the prompt";
+    EXPECT_TRUE(testing::real_keyring::answers());
+    EXPECT_EQ(keyring.load("username", {}), std::nullopt);
+    EXPECT_EQ(keyring.load("password", {}), std::nullopt);
+    EXPECT_FALSE(live.fakes.defaults.boolForKey(std::string(UserDefaults::kLoginRememberMe)));
+    EXPECT_EQ(person.mostUpAtOnce(), 1);
+    EXPECT_LT(gaps.longest(), kLongestGap);
 }
 
 // As above, in front of a real keyring (unlocked): a forget killed before or between its deletes.
