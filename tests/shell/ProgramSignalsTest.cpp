@@ -215,9 +215,9 @@ testing::LockedSecretService::Attributes itemOf(const char* account) {
 
 // A forget left its keyring items behind, so the start removes them first, and the keyring is
 // locked: the removal waits at its unlock prompt, which nobody answers, and the main thread is
-// held in a line. A SIGTERM lets go of the prompt from aside, as the orderly quit would: the
-// program ends with 0 within the quit's deadline (not the prompt's minutes), the items and the
-// note of them left for the next start.
+// held in a line. A SIGTERM ends the wait at the prompt from aside, as the orderly quit would: the
+// program ends with 0 within the quit's deadline (not the prompt's minutes), the prompt is left to
+// the user (a dismissal aborts one keyring), the items and the note of them left for the next start.
 TEST(ProgramSignals, AQuitFromAsideLetsGoOfAWaitAtTheKeyringsPrompt) {
     const milliseconds plain = plainQuitTime();
     TestBus bus;
@@ -248,7 +248,7 @@ TEST(ProgramSignals, AQuitFromAsideLetsGoOfAWaitAtTheKeyringsPrompt) {
     EXPECT_GE(quit.took, QuitSignals::kGrace) << "it ended in order: the main thread was not held";
     EXPECT_EQ(quit.status, 0);
     EXPECT_FALSE(fs::exists(runtime.path() / "tessarin.socket"));
-    EXPECT_TRUE(spinUntil([&] { return keyring.dismissals() == 1; })) << "the prompt was dismissed";
+    EXPECT_EQ(keyring.dismissals(), 0) << "the prompt is the user's to answer, never dismissed";
     EXPECT_EQ(keyring.value(itemOf("password")), QByteArray("pw"));
     EXPECT_TRUE(QSettings(settingsFile, QSettings::IniFormat).value(itemsLeft).toBool()) << "the next start removes them";
 }
