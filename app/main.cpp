@@ -21,6 +21,7 @@
 #include "core/store/EffectPool.h"
 #include "core/store/OrderlyQuit.h"
 #include "ui/app/AppLockView.h"
+#include "ui/app/QtUserAlert.h"
 #include "ui/platform/FreedesktopNotifications.h"
 #include "ui/platform/QSettingsUserDefaults.h"
 #include "ui/platform/QtAppGroupDefaults.h"
@@ -44,6 +45,7 @@ tess::ShellContext liveContext() {
     tess::Dependencies deps = tess::Dependencies::live();
     deps.set(tess::CryptoEngine::live());
     deps.set(tess::qSettingsUserDefaults());
+    deps.set(tess::QtUserAlert::client());
     deps.set(tess::QtAppGroupDefaults::client());
     deps.set(tess::QtWidgetCenter::client());
     deps.set(tess::QtUrlOpener::client());

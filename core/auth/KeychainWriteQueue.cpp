@@ -12,6 +12,7 @@ struct Queue {
     std::mutex mutex;
     bool running = false;
     std::optional<KeychainWriteQueue::Work> waiting;
+    bool intentWritten = false;  // by a sign-in whose work (or a later one) has not begun
 
     // Under the lock.
     bool place(KeychainWriteQueue::Work work) {
@@ -29,6 +30,7 @@ struct Queue {
         }
         auto work = std::move(waiting);
         waiting.reset();
+        intentWritten = false;
         return work;
     }
 };
@@ -46,6 +48,19 @@ KeychainWriteQueue KeychainWriteQueue::make() {
         std::lock_guard lock(queue->mutex);
         if (queue->waiting) return false;
         return queue->place(std::move(work));
+    };
+    client.enqueueWithIntent = [queue](Work work, const Work& intent) {
+        std::lock_guard lock(queue->mutex);
+        const bool mine = queue->place(std::move(work));
+        queue->intentWritten = true;
+        intent();
+        return mine;
+    };
+    client.recordUnlessOverruled = [queue](const Work& record) {
+        std::lock_guard lock(queue->mutex);
+        if (queue->intentWritten) return false;
+        record();
+        return true;
     };
     client.drain = [queue] {
         while (auto work = queue->next()) (*work)();

@@ -17,6 +17,14 @@ struct KeychainWriteQueue {
     std::function<bool(Work work)> enqueue;
     // As enqueue, but only when nothing waits: work already waiting is kept and `work` is dropped.
     std::function<bool(Work work)> enqueueUnlessWaiting;
+    // As enqueue, and then writes `intent` under the queue's lock: what a sign-in's choice must have
+    // on disk before its outcome is delivered, while earlier work may still run. That work's
+    // record, written through recordUnlessOverruled, thus never lands after the intent.
+    std::function<bool(Work work, Work intent)> enqueueWithIntent;
+    // Writes `record` (what work notes once the keyring holds its choice) under the queue's lock,
+    // unless a later sign-in's intent was written since this work began: the later work decides
+    // then. True when it was written.
+    std::function<bool(Work record)> recordUnlessOverruled;
     // Runs queued work until none waits. Only for a caller that enqueue answered true. The work
     // catches its own failures.
     std::function<void()> drain;

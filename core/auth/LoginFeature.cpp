@@ -10,6 +10,7 @@
 #include "core/auth/KeychainWriteQueue.h"
 #include "core/foundation/TextRules.h"
 #include "core/platform/KeychainClient.h"
+#include "core/platform/UserAlert.h"
 #include "core/platform/UserDefaults.h"
 #include "core/store/Compose.h"
 #include "core/store/FieldPrinter.h"
@@ -30,7 +31,8 @@ const std::string kPassword(Feature::kPasswordAccount);
 const std::string kRememberMe(UserDefaults::kLoginRememberMe);
 const std::string kItemsLeft(UserDefaults::kLoginKeychainItemsLeft);
 
-// The keyring and the switch never change what signing in does: their failures are dropped.
+// The keyring and the switches never change what signing in does: the keyring's failures are
+// dropped; a switch that could not be written is told to the user when a choice is lost by it.
 std::optional<std::string> keychainLoad(const KeychainClient& keychain, const std::string& account,
                                         const std::stop_token& stop) {
     try {
@@ -65,20 +67,29 @@ bool readFlag(const UserDefaults& defaults, const std::string& key) {
     }
 }
 
-void writeFlag(const UserDefaults& defaults, const std::string& key, bool value) {
+// True when the value is on disk.
+bool writeFlag(const UserDefaults& defaults, const std::string& key, bool value) {
     try {
-        defaults.setBool(value, key);
+        return defaults.setBool(value, key);
     } catch (const std::exception&) {
+        return false;
     }
 }
 
 bool rememberedFlag(const UserDefaults& defaults) { return readFlag(defaults, kRememberMe); }
-void writeRememberedFlag(const UserDefaults& defaults, bool value) { writeFlag(defaults, kRememberMe, value); }
+bool writeRememberedFlag(const UserDefaults& defaults, bool value) { return writeFlag(defaults, kRememberMe, value); }
 
 // Written only when it changes: most sign-ins leave it as it is. Each write is on disk when it
-// returns, so a process killed at any later point finds it.
-void noteItemsLeft(const UserDefaults& defaults, bool left) {
-    if (readFlag(defaults, kItemsLeft) != left) writeFlag(defaults, kItemsLeft, left);
+// returns, so a process killed at any later point finds it. True when the note says `left`.
+bool noteItemsLeft(const UserDefaults& defaults, bool left) {
+    return readFlag(defaults, kItemsLeft) == left || writeFlag(defaults, kItemsLeft, left);
+}
+
+void tell(const UserAlert& alert, std::string_view message) {
+    try {
+        alert.show(std::string(message));
+    } catch (const std::exception&) {
+    }
 }
 
 // Deletes both items, the password also when the name's delete failed. True when both are gone.
@@ -145,33 +156,63 @@ void fillRemembered(State& state, const Feature::RememberedLoaded& loaded) {
     if (state.rememberMe == loaded.shown.rememberMe) state.rememberMe = true;
 }
 
-// Remembers or forgets what was just used to sign in. The intent comes first, on disk before the
-// keyring is touched: the items are noted as left (a start that finds the note removes them and
-// fills nothing) and, for a forget, the switch goes off. The note is cleared only once the
-// keyring holds what was chosen: both items saved (then the switch goes on first) or both gone.
-// A process killed at any step thus never offers a forgotten password, nor a name with another
-// sign-in's password, and never leaves an item nothing will remove. A password is not kept for a
-// name the keyring refused. `quit` ends a wait for the keyring's unlock prompt; nothing else
-// stops this.
-void rememberOutcome(const KeychainClient& keychain, const UserDefaults& defaults, const LoginRequest& request,
-                     bool rememberMe, const std::stop_token& quit) {
-    noteItemsLeft(defaults, true);
-    if (rememberMe) {
-        const bool kept = keychainSave(keychain, request.username, kUsername, quit) &&
-                          keychainSave(keychain, request.password, kPassword, quit);
-        writeRememberedFlag(defaults, kept);
-        if (kept) noteItemsLeft(defaults, false);
-        return;
-    }
-    writeRememberedFlag(defaults, false);
-    if (deleteBoth(keychain, quit)) noteItemsLeft(defaults, false);
+// What keeping a sign-in's choice reaches.
+struct Keeper {
+    KeychainClient keychain;
+    UserDefaults defaults;
+    KeychainWriteQueue queue;
+    UserAlert alert;
+};
+
+// A sign-in's choice is kept in this order, so that a process killed at any step never offers a
+// forgotten password, nor a name with another sign-in's password, and never leaves an item
+// nothing will remove. The intent comes first, on disk before the keyring is touched: the items
+// are noted as left (a start that finds the note removes them and fills nothing) and, for a
+// forget, the switch goes off. The note is cleared only once the keyring holds what was chosen:
+// both items saved (then the switch goes on first) or both gone. A password is not kept for a
+// name the keyring refused. `quit` ends a wait for the keyring's unlock prompt; nothing else stops
+// this.
+
+// A forget's intent, written before its sign-in's outcome is delivered. True when on disk.
+bool writeForgetIntent(const UserDefaults& defaults) {
+    return noteItemsLeft(defaults, true) && writeRememberedFlag(defaults, false);
 }
 
-// The outcome is delivered first: signing in never waits for the keyring. Remembering then runs
-// to its end on this thread, even once the signed-out state (and so this effect) is gone, and
-// the quit waits for it, though not for a user who has not unlocked the keyring. The choices of
-// successive sign-ins go through one queue, queued before the delivery so that their order is
-// that of the sign-ins: the last one's choice is what stays, and one still waiting is replaced.
+// The rest of a forget. The items go whether or not its intent could be written.
+void forget(const Keeper& keeper, const std::stop_token& quit) {
+    if (!deleteBoth(keeper.keychain, quit)) return;
+    keeper.queue.recordUnlessOverruled([&] { noteItemsLeft(keeper.defaults, false); });
+}
+
+// A remember. Without the note on disk nothing is saved; a record that cannot be written takes the
+// items away again (the note stays: a start removes what the deletes miss). Either is told.
+void remember(const Keeper& keeper, const LoginRequest& request, const std::stop_token& quit) {
+    if (!noteItemsLeft(keeper.defaults, true)) {
+        tell(keeper.alert, Feature::kRememberNotSavedMessage);
+        return;
+    }
+    const bool kept = keychainSave(keeper.keychain, request.username, kUsername, quit) &&
+                      keychainSave(keeper.keychain, request.password, kPassword, quit);
+    if (!kept) {
+        writeRememberedFlag(keeper.defaults, false);
+        return;
+    }
+    bool recorded = true;
+    keeper.queue.recordUnlessOverruled([&] {
+        recorded = writeRememberedFlag(keeper.defaults, true) && noteItemsLeft(keeper.defaults, false);
+    });
+    if (recorded) return;
+    deleteBoth(keeper.keychain, quit);
+    tell(keeper.alert, Feature::kRememberNotSavedMessage);
+}
+
+// The outcome is delivered first: signing in never waits for the keyring; only a forget's intent
+// is written before it, so that a process killed once the user is signed in still forgets.
+// Keeping the choice then runs to its end on this thread, even once the signed-out state (and so
+// this effect) is gone, and the quit waits for it, though not for a user who has not unlocked the
+// keyring. The choices of successive sign-ins go through one queue, queued before the delivery so
+// that their order is that of the sign-ins: the last one's choice is what stays, and one still
+// waiting is replaced.
 Effect<Action> loginTapped(State& state, const Dependencies& deps) {
     if (state.username.empty() || state.password.empty()) {
         state.errorMessage = std::string(Feature::kRequiredMessage);
@@ -181,19 +222,26 @@ Effect<Action> loginTapped(State& state, const Dependencies& deps) {
     state.errorMessage.reset();
     // Taken now: later edits and a flipped switch do not reach this sign-in.
     LoginRequest request{trimWhitespace(state.username), state.password};
-    return Effect<Action>::run([api = deps.get<APIClient>(), keychain = deps.get<KeychainClient>(),
-                                defaults = deps.get<UserDefaults>(), queue = deps.get<KeychainWriteQueue>(),
-                                request = std::move(request),
+    Keeper keeper{deps.get<KeychainClient>(), deps.get<UserDefaults>(), deps.get<KeychainWriteQueue>(),
+                  deps.get<UserAlert>()};
+    return Effect<Action>::run([api = deps.get<APIClient>(), keeper = std::move(keeper), request = std::move(request),
                                 rememberMe = state.rememberMe](Send<Action> send, std::stop_token stop) {
         auto result = callService<LoginResponse>([&] { return api.login(request, stop); }, kUnknownError);
-        // Before the delivery, which ends this effect: from here remembering cannot be lost.
+        // Before the delivery, which ends this effect: from here keeping the choice cannot be lost.
         const auto finishing = result.ok() ? MustFinish::begin(stop) : std::nullopt;
-        const bool mine = finishing && queue.enqueue([keychain, defaults, request, rememberMe,
-                                                      quit = finishing->quitToken()] {
-            rememberOutcome(keychain, defaults, request, rememberMe, quit);
-        });
+        bool mine = false;
+        if (finishing && rememberMe) {
+            mine = keeper.queue.enqueue(
+                [keeper, request, quit = finishing->quitToken()] { remember(keeper, request, quit); });
+        } else if (finishing) {
+            bool intentWritten = false;
+            mine = keeper.queue.enqueueWithIntent(
+                [keeper, quit = finishing->quitToken()] { forget(keeper, quit); },
+                [&] { intentWritten = writeForgetIntent(keeper.defaults); });
+            if (!intentWritten) tell(keeper.alert, Feature::kForgetNotSavedMessage);
+        }
         send(Feature::LoginResponse{std::move(result)});
-        if (mine) queue.drain();
+        if (mine) keeper.queue.drain();
     });
 }
 

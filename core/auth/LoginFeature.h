@@ -18,7 +18,8 @@ namespace tess {
 // credentials (keychain items and the "loginRememberMe" switch) that fill the form when shown.
 // The reducer does not test isLoading: the screen's button does. The keyring is only ever asked
 // off the main thread: a silent or locked one must not hold up the window. Its writes go through
-// one KeychainWriteQueue, so the last sign-in's choice is the one that stays.
+// one KeychainWriteQueue, so the last sign-in's choice is the one that stays. A choice the
+// settings file cannot keep is told through the UserAlert: the sign-in screen is gone by then.
 struct LoginFeature {
     struct State {
         std::string username;  // as typed
@@ -70,6 +71,11 @@ struct LoginFeature {
     enum class CancelID { restore };
 
     static constexpr std::string_view kRequiredMessage = "Username and password are required.";
+    // Told through the UserAlert when the settings file refuses a choice's writes: a forget's items
+    // are deleted all the same; a remember's are not kept.
+    static constexpr std::string_view kForgetNotSavedMessage = "Turning off “Remember me” could not be saved.";
+    static constexpr std::string_view kRememberNotSavedMessage =
+        "“Remember me” could not be saved, so your password was not kept.";
     // Keychain account names of the remembered credentials.
     static constexpr std::string_view kUsernameAccount = "username";
     static constexpr std::string_view kPasswordAccount = "password";

@@ -58,20 +58,24 @@ void prepareFolder(const fs::path& folder) {
 std::string temporaryPrefix(const fs::path& file) { return "." + file.filename().string() + ".tmp-"; }
 constexpr std::size_t kTemporarySuffixLength = 6; // mkostemp's XXXXXX
 
-void writeAll(int fd, std::string_view content, const fs::path& path) {
+void writeAll(const FileSystemCalls& calls, int fd, std::string_view content, const fs::path& path) {
     while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
+        const ssize_t n = calls.write(fd, content.data(), content.size());
         if (n < 0) {
             if (errno == EINTR) continue;
+            throwErrno("cannot write", path);
+        }
+        if (n == 0) {   // nothing taken: the disk will take no more
+            errno = ENOSPC;
             throwErrno("cannot write", path);
         }
         content.remove_prefix(static_cast<std::size_t>(n));
     }
 }
 
-void syncFolder(const fs::path& folder) {
+void syncFolder(const FileSystemCalls& calls, const fs::path& folder) {
     FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0 || ::fsync(dir.get()) != 0) throwErrno("cannot sync folder", folder);
+    if (dir.get() < 0 || calls.sync(dir.get()) != 0) throwErrno("cannot sync folder", folder);
 }
 
 // One mutex per canonical path for the life of the process; the set of history files is small.
@@ -88,6 +92,8 @@ std::mutex& pathMutex(const fs::path& file) {
 } // namespace
 
 PrivateFile::PrivateFile(fs::path file) : path_(std::move(file)) {}
+
+PrivateFile::PrivateFile(fs::path file, FileSystemCalls calls) : path_(std::move(file)), calls_(std::move(calls)) {}
 
 std::optional<std::string> PrivateFile::read() const {
     FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
@@ -120,20 +126,21 @@ void PrivateFile::write(std::string_view content) const {
     prepareFolder(folder);
     std::string pattern = (folder / (temporaryPrefix(path_) + std::string(kTemporarySuffixLength, 'X'))).string();
     // mkostemp creates the file 0600.
-    FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    FileDescriptor fd(calls_.makeTemporary(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0) throwErrno("cannot create temporary file for", path_);
     const fs::path temp = pattern;
     try {
         if (::fchmod(fd.get(), 0600) != 0) throwErrno("cannot protect", temp);
-        writeAll(fd.get(), content, temp);
-        if (::fsync(fd.get()) != 0) throwErrno("cannot sync", temp);
-        if (::close(fd.release()) != 0) throwErrno("cannot close", temp);
-        if (::rename(temp.c_str(), path_.c_str()) != 0) throwErrno("cannot replace", path_);
+        writeAll(calls_, fd.get(), content, temp);
+        if (calls_.sync(fd.get()) != 0) throwErrno("cannot sync", temp);
+        // A close can report a write the disk refused late (NFS, quotas): checked too.
+        if (calls_.close(fd.release()) != 0) throwErrno("cannot close", temp);
+        if (calls_.rename(temp.c_str(), path_.c_str()) != 0) throwErrno("cannot replace", path_);
     } catch (...) {
         ::unlink(temp.c_str());
         throw;
     }
-    syncFolder(folder);
+    syncFolder(calls_, folder);
 }
 
 void PrivateFile::protect() const {
@@ -158,7 +165,7 @@ std::optional<fs::path> PrivateFile::keepAside() const {
     for (int attempt = 1;; ++attempt) {
         const fs::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-            syncFolder(path_.parent_path());
+            syncFolder(calls_, path_.parent_path());
             const PrivateFile list(keptAsideList());
             list.write(list.read().value_or("") + target.string() + "\n");
             return target;
@@ -202,7 +209,7 @@ void PrivateFile::removeStaleTemporaries() const {
         if (::unlink(entry.path().c_str()) != 0 && errno != ENOENT) throwErrno("cannot remove", entry.path());
         removed = true;
     }
-    if (removed) syncFolder(path_.parent_path());
+    if (removed) syncFolder(calls_, path_.parent_path());
 }
 
 PrivateFile::Lock::Lock(const PrivateFile& file) : inProcess_(pathMutex(file.path_)) {

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/foundation/FileSystemCalls.h"
+
 namespace tess {
 
 // A file holding secrets: missing folders are created 0700, the file's own folder is kept 0700
@@ -19,13 +21,17 @@ namespace tess {
 class PrivateFile {
 public:
     explicit PrivateFile(std::filesystem::path file);
+    // Writes through `calls` instead of the system's own.
+    PrivateFile(std::filesystem::path file, FileSystemCalls calls);
 
     const std::filesystem::path& path() const noexcept { return path_; }
 
     // The content, or nullopt when the file does not exist; throws on any other failure.
     std::optional<std::string> read() const;
 
-    // Replaces the content atomically; readers see the old or the new content, never a mix.
+    // Replaces the content atomically; readers see the old or the new content, never a mix. Every
+    // step is checked: when one fails (it throws) before the rename, the old file is left as it was
+    // and the copy removed; only the folder's sync comes after the rename.
     void write(std::string_view content) const;
 
     // Prepares the folder as write() does and makes the file 0600, created empty when missing, for
@@ -89,6 +95,7 @@ private:
     std::filesystem::path keptAsideList() const;
 
     std::filesystem::path path_;
+    FileSystemCalls calls_;
 };
 
 } // namespace tess

@@ -23,6 +23,7 @@ UserDefaults UserDefaults::inMemory() {
     defaults.setBool = [values](bool value, const std::string& key) {
         std::lock_guard lock(values->mutex);
         values->flags[key] = value;
+        return true;
     };
     return defaults;
 }
@@ -30,7 +31,7 @@ UserDefaults UserDefaults::inMemory() {
 UserDefaults UserDefaults::liveValue() {
     UserDefaults defaults;
     defaults.boolForKey = [](const std::string&) -> bool { unimplemented("standardDefaults.boolForKey"); };
-    defaults.setBool = [](bool, const std::string&) { unimplemented("standardDefaults.setBool"); };
+    defaults.setBool = [](bool, const std::string&) -> bool { unimplemented("standardDefaults.setBool"); };
     return defaults;
 }
 

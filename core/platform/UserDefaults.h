@@ -6,11 +6,13 @@
 namespace tess {
 
 // The app's own switches (never the suite the widget reads). A missing key reads as false.
-// Reads and writes are synchronous and safe from any thread; a failed write goes unnoticed. A
-// write is durable when it returns: a process killed, or a machine stopped, after it finds it.
+// Reads and writes are synchronous and safe from any thread. A write that answers true is
+// durable: a process killed, or a machine stopped, after it finds it. One that answers false
+// failed (a full disk, a folder that cannot be written) and changed nothing, unless it failed
+// only after the new value was in place: what is stored is then read back.
 struct UserDefaults {
     std::function<bool(const std::string& key)> boolForKey;
-    std::function<void(bool value, const std::string& key)> setBool;
+    std::function<bool(bool value, const std::string& key)> setBool;
 
     static constexpr std::string_view dependencyKey = "standardDefaults";
 

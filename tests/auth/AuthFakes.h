@@ -2,6 +2,7 @@
 // Fakes of the keyring and the switches that keep a log of what was done to them, in order.
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "core/foundation/Unimplemented.h"
 #include "core/platform/KeychainClient.h"
+#include "core/platform/UserAlert.h"
 #include "core/platform/UserDefaults.h"
 
 namespace tess::test {
@@ -45,10 +47,32 @@ inline UserDefaults loggingDefaults(std::shared_ptr<CallLog> log, UserDefaults i
     UserDefaults defaults = inner;
     defaults.setBool = [log, inner](bool value, const std::string& key) {
         log->add("set " + key + "=" + (value ? "true" : "false"));
-        inner.setBool(value, key);
+        return inner.setBool(value, key);
     };
     return defaults;
 }
+
+// Switches whose writes fail, as on a full disk, when `fails(key, value)` says so: they change
+// nothing and answer false. Other writes, and every read, go to `inner`.
+inline UserDefaults failingDefaults(UserDefaults inner, std::function<bool(const std::string& key, bool value)> fails) {
+    UserDefaults defaults = inner;
+    defaults.setBool = [inner, fails](bool value, const std::string& key) {
+        return !fails(key, value) && inner.setBool(value, key);
+    };
+    return defaults;
+}
+
+// The alerts the user was shown, in order.
+struct RecordingAlert {
+    std::shared_ptr<CallLog> shown = std::make_shared<CallLog>();
+
+    UserAlert client() const {
+        UserAlert alert;
+        alert.show = [shown = shown](const std::string& message) { shown->add(message); };
+        return alert;
+    }
+    std::vector<std::string> all() const { return shown->all(); }
+};
 
 // A process that is killed: from its `killedAt`-th write on (keyring or switches, counted from
 // 0), nothing more reaches the keyring or the settings file. Reads still answer: a dead process's
@@ -74,8 +98,9 @@ struct KilledAtWrite {
     }
     UserDefaults defaults(const UserDefaults& stored) const {
         UserDefaults d = stored;
+        // What a dead process goes on to do reaches nothing: it carries on as if its writes were made.
         d.setBool = [self = *this, stored](bool value, const std::string& key) {
-            if (self.alive()) stored.setBool(value, key);
+            return !self.alive() || stored.setBool(value, key);
         };
         return d;
     }
@@ -95,7 +120,7 @@ inline KeychainClient untouchableKeychain() {
 inline UserDefaults untouchableDefaults() {
     UserDefaults defaults;
     defaults.boolForKey = [](const std::string&) -> bool { unimplemented("standardDefaults.boolForKey"); };
-    defaults.setBool = [](bool, const std::string&) { unimplemented("standardDefaults.setBool"); };
+    defaults.setBool = [](bool, const std::string&) -> bool { unimplemented("standardDefaults.setBool"); };
     return defaults;
 }
 

@@ -458,7 +458,8 @@ KeychainClient slowSavingKeychain(const std::shared_ptr<CallLog>& log, const Key
 
 // Sign-ins follow each other while the first one's save waits for the keyring: whatever the
 // keyring's pace, it and the switch end with the last sign-in's choice, and a choice still
-// waiting behind the first is replaced by a later one.
+// waiting behind the first is replaced by a later one. A forget's intent is written at once, and
+// the first one's record, which would say the opposite, is then left to the later work.
 TEST_F(LoginTest, TheLastSignInsChoiceIsWhatTheKeyringAndTheSwitchKeep) {
     struct SignIn {
         std::string name;
@@ -469,17 +470,24 @@ TEST_F(LoginTest, TheLastSignInsChoiceIsWhatTheKeyringAndTheSwitchKeep) {
         std::vector<SignIn> signIns;
         std::optional<std::string> username;   // the items at the end
         std::optional<std::string> password;
+        std::vector<std::string> beforeTheKeyring;   // written while the first save waits
         std::vector<std::string> log;
     };
+    const std::vector<std::string> firstNote = {"set loginKeychainItemsLeft=true"};
+    const std::vector<std::string> forgetIntent = {"set loginKeychainItemsLeft=true", "set loginRememberMe=false"};
+    const std::vector<std::string> annSaved = {"save username=ann", "save password=pw-ann"};
+    const std::vector<std::string> forgotten = {"delete username", "delete password", "set loginKeychainItemsLeft=false"};
+    const std::vector<std::string> cyRemembered = {"save username=cy", "save password=pw-cy", "set loginRememberMe=true",
+                                                   "set loginKeychainItemsLeft=false"};
     const std::vector<Row> rows = {
-        {"remembered, then forgotten", {{"ann", true}, {"ann", false}}, std::nullopt, std::nullopt,
-         joined(rememberedLog("ann", "pw-ann"), kForgottenLog)},
-        {"one account, then another", {{"ann", true}, {"bob", true}}, "bob", "pw-bob",
+        {"remembered, then forgotten", {{"ann", true}, {"ann", false}}, std::nullopt, std::nullopt, forgetIntent,
+         joined(joined(forgetIntent, annSaved), forgotten)},
+        {"one account, then another", {{"ann", true}, {"bob", true}}, "bob", "pw-bob", firstNote,
          joined(rememberedLog("ann", "pw-ann"), rememberedLog("bob", "pw-bob"))},
         {"a waiting choice replaced", {{"ann", true}, {"bob", true}, {"cy", false}}, std::nullopt, std::nullopt,
-         joined(rememberedLog("ann", "pw-ann"), kForgottenLog)},
-        {"a waiting forget replaced", {{"ann", true}, {"bob", false}, {"cy", true}}, "cy", "pw-cy",
-         joined(rememberedLog("ann", "pw-ann"), rememberedLog("cy", "pw-cy"))},
+         forgetIntent, joined(joined(forgetIntent, annSaved), forgotten)},
+        {"a waiting forget replaced", {{"ann", true}, {"bob", false}, {"cy", true}}, "cy", "pw-cy", forgetIntent,
+         joined(joined(forgetIntent, annSaved), cyRemembered)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -503,8 +511,7 @@ TEST_F(LoginTest, TheLastSignInsChoiceIsWhatTheKeyringAndTheSwitchKeep) {
                            [](State& s) { s.isLoading = false; });
             ASSERT_TRUE(unlocked.waitForArrivals()) << "the first save waits for the keyring";
         }
-        EXPECT_EQ(log->all(), (std::vector<std::string>{"set loginKeychainItemsLeft=true"}))
-            << "the later choices wait behind the first";
+        EXPECT_EQ(log->all(), row.beforeTheKeyring) << "the later choices wait behind the first";
         unlocked.open();
         store->finish();
         EXPECT_EQ(log->all(), row.log);

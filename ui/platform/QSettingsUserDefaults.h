@@ -6,9 +6,9 @@
 namespace tess {
 
 // The app's own switches in an INI file (by default $XDG_CONFIG_HOME/tessarin/tessarin.conf;
-// never the suite file the widget reads). Each read and write opens the file afresh, so any thread
-// may call them; a write replaces the file whole (a new file renamed into place) and is on disk,
-// file and folder, before it returns.
+// never the suite file the widget reads), in the form QSettings reads and writes. Reads and writes
+// are those of settingsFileDefaults (core/platform/SettingsFileDefaults.h): a write replaces the
+// file only with a complete copy on disk, and says when it could not.
 UserDefaults qSettingsUserDefaults();
 UserDefaults qSettingsUserDefaults(QString filePath);
 

@@ -11,6 +11,7 @@
 #include "ui/design/ScrollPage.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TapTarget.h"
+#include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
 #include "ui/design/TessPill.h"
@@ -224,6 +225,10 @@ QWidget* SettingsView::buildList() {
     rowLayout(lockRow)->addWidget(rows_.appLock);
     security->add(lockRow);
     rows_.appLock->setOn(defaults_.boolForKey(std::string(UserDefaults::kBiometricLockEnabled)));
+    rows_.appLockNotSaved = new TessErrorBanner(
+        QString::fromUtf8(kAppLockNotSavedMessage.data(), static_cast<qsizetype>(kAppLockNotSavedMessage.size())));
+    rows_.appLockNotSaved->hide();
+    column->addWidget(rows_.appLockNotSaved);
 
     Group* about = section(QStringLiteral("About"));
     rows_.history = actionRow(QStringLiteral("Note History"), TessColors::onSurface(),
@@ -280,9 +285,12 @@ void SettingsView::copyAPIKey() {
     store_.send(Feature::CopyAPIKey{});
 }
 
+// The switch shows what the app lock will read: a write that failed leaves it as it is stored.
 void SettingsView::setAppLock(bool on) {
-    defaults_.setBool(on, std::string(UserDefaults::kBiometricLockEnabled));
-    rows_.appLock->setOn(on);
+    const std::string key(UserDefaults::kBiometricLockEnabled);
+    const bool saved = defaults_.setBool(on, key);
+    rows_.appLock->setOn(saved ? on : defaults_.boolForKey(key));
+    rows_.appLockNotSaved->setVisible(!saved);
 }
 
 }  // namespace tess

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "core/platform/Pasteboard.h"
@@ -15,6 +16,7 @@ namespace tess {
 
 class ScreenBar;
 class TapTarget;
+class TessErrorBanner;
 class TessPill;
 class TextLabel;
 class ToggleSwitch;
@@ -22,7 +24,8 @@ class ToggleSwitch;
 // The settings tab: account, credits, plan, team, the app-lock switch, history and help, and
 // "Sign Out". Every choice goes to the store as an action, except two things the screen does
 // itself: it copies the API key (marked secret, gone from the clipboard after two minutes unless
-// something else was copied) and keeps the app-lock switch in the app's own settings.
+// something else was copied) and keeps the app-lock switch in the app's own settings, saying so
+// when they could not be written.
 class SettingsView : public QWidget {
 public:
     using FeatureStore = ScopedStore<SettingsFeature::State, SettingsFeature::Action>;
@@ -30,6 +33,8 @@ public:
     static constexpr std::chrono::seconds kKeyCopyLifetime{120};
     static constexpr std::size_t kKeyPrefixLength = 12;
     static constexpr std::size_t kRenewalDateLength = 10;
+    // Under the security section while the last flip of the app-lock switch could not be saved.
+    static constexpr std::string_view kAppLockNotSavedMessage = "The app lock setting could not be saved.";
 
     SettingsView(FeatureStore store, UserDefaults defaults, std::shared_ptr<Pasteboard> pasteboard,
                  QWidget* parent = nullptr);
@@ -56,6 +61,7 @@ public:
         TapTarget* manageTeam = nullptr;
         TapTarget* createTeam = nullptr;
         ToggleSwitch* appLock = nullptr;
+        TessErrorBanner* appLockNotSaved = nullptr;
         TapTarget* history = nullptr;
         TapTarget* help = nullptr;
         TapTarget* signOut = nullptr;
