@@ -173,9 +173,11 @@ struct Keeper {
 // name the keyring refused. `quit` ends a wait for the keyring's unlock prompt; nothing else stops
 // this.
 
-// A forget's intent, written before its sign-in's outcome is delivered. True when on disk.
+// A forget's intent, written before its sign-in's outcome is delivered. Either write helps alone:
+// the switch is turned off even when the note could not be written. True when both are on disk.
 bool writeForgetIntent(const UserDefaults& defaults) {
-    return noteItemsLeft(defaults, true) && writeRememberedFlag(defaults, false);
+    const bool noted = noteItemsLeft(defaults, true);
+    return writeRememberedFlag(defaults, false) && noted;
 }
 
 // The rest of a forget. The items go whether or not its intent could be written.

@@ -13,12 +13,15 @@
 #include "core/api/APIClient.h"
 #include "core/api/TransportError.h"
 #include "core/auth/LoginFeature.h"
+#include "core/platform/SettingsFileDefaults.h"
 #include "core/store/EffectPool.h"
 #include "core/store/Gate.h"
 #include "core/store/ManualExecutor.h"
 #include "core/store/Store.h"
 #include "core/store/TestStore.h"
 #include "tests/auth/AuthFakes.h"
+#include "tests/notes/TempFolder.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/GTestFailure.h"
 
 namespace tess {
@@ -70,11 +73,13 @@ protected:
         };
     }
 
-    Dependencies deps(KeychainClient useKeychain, UserDefaults useDefaults) const {
+    Dependencies deps(KeychainClient useKeychain, UserDefaults useDefaults,
+                      std::optional<UserAlert> alert = std::nullopt) const {
         Dependencies d = Dependencies::test();
         d.set(api);
         d.set(std::move(useKeychain));
         d.set(std::move(useDefaults));
+        if (alert) d.set(std::move(*alert));
         return d;
     }
     Dependencies loggedDeps() const {
@@ -785,6 +790,144 @@ TEST_F(LoginTest, TheSwitchIsWrittenOnOnlyWhenBothItemsWereSaved) {
         store->finish();
         EXPECT_EQ(log->all(), row.log);
         EXPECT_EQ(defaults.boolForKey("loginRememberMe"), row.refused.empty());
+    }
+}
+
+// The settings file refuses some of a choice's writes (a full disk, a folder that cannot be
+// written): the user is told. A forget still deletes the items; a remember keeps no password, or
+// takes it away again. Either way the next start fills nothing.
+TEST_F(LoginTest, AChoiceTheSettingsFileRefusesIsToldAndNoPasswordStays) {
+    using Fails = std::function<bool(const std::string& key, bool value)>;
+    const auto writing = [](std::string key, std::optional<bool> value = std::nullopt) -> Fails {
+        return [key, value](const std::string& k, bool v) { return k == key && (!value || v == *value); };
+    };
+    const std::string note = "loginKeychainItemsLeft";
+    const std::string remembered = "loginRememberMe";
+    const std::string forgetMessage(Feature::kForgetNotSavedMessage);
+    const std::string rememberMessage(Feature::kRememberNotSavedMessage);
+    struct Row {
+        const char* name;
+        bool remember;
+        Fails fails;
+        std::vector<std::string> log;   // every write tried, and the keyring's
+    };
+    const std::vector<Row> rows = {
+        {"forget: the note cannot be written", false, writing(note, true),
+         {"set loginKeychainItemsLeft=true", "set loginRememberMe=false", "delete username", "delete password"}},
+        {"forget: the switch cannot be turned off", false, writing(remembered), kForgottenLog},
+        {"forget: nothing can be written", false, [](const std::string&, bool) { return true; },
+         {"set loginKeychainItemsLeft=true", "set loginRememberMe=false", "delete username", "delete password"}},
+        {"remember: the note cannot be written", true, writing(note, true), {"set loginKeychainItemsLeft=true"}},
+        {"remember: the switch cannot be turned on", true, writing(remembered, true),
+         {"set loginKeychainItemsLeft=true", "save username=new", "save password=new-pw", "set loginRememberMe=true",
+          "delete username", "delete password"}},
+        {"remember: the note cannot be cleared", true, writing(note, false),
+         joined(rememberedLog("new", "new-pw"), {"delete username", "delete password"})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        log = std::make_shared<CallLog>();
+        keychain = KeychainClient::inMemory();
+        defaults = UserDefaults::inMemory();
+        if (!row.remember) {
+            keychain.save("old", "username", {});
+            keychain.save("old-pw", "password", {});
+            defaults.setBool(true, remembered);
+        }
+        answer("new");
+        const test::RecordingAlert alerts;
+        {
+            const UserDefaults refusing = test::loggingDefaults(log, test::failingDefaults(defaults, row.fails));
+            auto store = makeStore(deps(test::loggingKeychain(log, keychain), refusing, alerts.client()));
+            fill(*store, "new", "new-pw", row.remember);
+            store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
+            store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "new"})},
+                           [](State& s) { s.isLoading = false; });
+            store->finish();
+        }
+        EXPECT_EQ(log->all(), row.log);
+        EXPECT_EQ(alerts.all(), std::vector<std::string>{row.remember ? rememberMessage : forgetMessage});
+        EXPECT_EQ(keychain.load("username", {}), std::nullopt);
+        EXPECT_EQ(keychain.load("password", {}), std::nullopt);
+
+        // The next start, on a disk that takes writes again, fills nothing.
+        auto store = makeStore(deps(keychain, defaults));
+        store->send(Feature::OnAppear{}, [](State&) {});
+        store->finish();   // fails for a RememberedLoaded
+        EXPECT_EQ(keychain.load("password", {}), std::nullopt);
+    }
+}
+
+// A forget is on disk before the user is signed in: a process killed once the main screen shows
+// still forgets. The settings file is held here; the outcome waits for it.
+TEST_F(LoginTest, AForgetsIntentIsWrittenBeforeTheSignInIsDelivered) {
+    keychain.save("ann", "username", {});
+    keychain.save("pw", "password", {});
+    defaults.setBool(true, "loginRememberMe");
+    Gate disk;
+    UserDefaults held = test::loggingDefaults(log, defaults);
+    held.setBool = [disk, inner = held.setBool](bool value, const std::string& key) {
+        disk.wait();
+        return inner(value, key);
+    };
+    answer("ann");
+    auto [executor, pool, store] = quittable(deps(test::loggingKeychain(log, keychain), held));
+    store->send(Binding::set(&State::username, std::string("ann")));
+    store->send(Binding::set(&State::password, std::string("pw")));
+    store->send(Feature::LoginTapped{});
+    ASSERT_TRUE(disk.waitForArrivals());
+    executor->runUntilIdle();
+    EXPECT_TRUE(store->state().isLoading) << "the outcome waits for the forget's intent";
+    EXPECT_EQ(keychain.load("password", {}), "pw");
+    disk.open();
+    ASSERT_TRUE(executor->waitAndRunOne(std::chrono::seconds(20)));
+    EXPECT_FALSE(store->state().isLoading);
+    EXPECT_TRUE(pool->shutdown(std::chrono::seconds(20)));
+    EXPECT_EQ(log->all(), kForgottenLog);
+    EXPECT_EQ(keychain.load("password", {}), std::nullopt);
+}
+
+// The same on a disk that truly takes no more: the settings file is left byte for byte, the user
+// is told, and neither choice leaves a password behind. The app lock, in the same file, still
+// reads on.
+TEST_F(LoginTest, OnAFullDiskTheSettingsFileStaysWholeAndTheUserIsTold) {
+    struct Row {
+        const char* name;
+        bool remember;
+        std::string file;
+        std::string_view told;
+    };
+    const std::vector<Row> rows = {
+        {"forget", false, "[General]\nbiometricLockEnabled=true\nloginRememberMe=true\n",
+         Feature::kForgetNotSavedMessage},
+        {"remember", true, "[General]\nbiometricLockEnabled=true\n", Feature::kRememberNotSavedMessage},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const testing::TempFolder folder;
+        const std::filesystem::path file = folder.path() / "tessarin" / "tessarin.conf";
+        testing::writeAll(file, row.file);
+        const UserDefaults settings = settingsFileDefaults(file);
+        keychain = KeychainClient::inMemory();
+        if (!row.remember) {
+            keychain.save("old", "username", {});
+            keychain.save("old-pw", "password", {});
+        }
+        answer("new");
+        const test::RecordingAlert alerts;
+        {
+            const testing::FileSizeLimit full(10);
+            auto store = makeStore(deps(keychain, settings, alerts.client()));
+            fill(*store, "new", "new-pw", row.remember);
+            store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
+            store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "new"})},
+                           [](State& s) { s.isLoading = false; });
+            store->finish();
+        }
+        EXPECT_EQ(testing::readAll(file), row.file);
+        EXPECT_EQ(alerts.all(), std::vector<std::string>{std::string(row.told)});
+        EXPECT_EQ(keychain.load("password", {}), std::nullopt);
+        EXPECT_TRUE(settings.boolForKey("biometricLockEnabled"));
     }
 }
 
