@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/SettingsFileDefaults.h"
+#include "tests/notes/TempFolder.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/ui_account/AccountScreen.h"
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TapTarget.h"
+#include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
 #include "ui/design/TessPill.h"
@@ -289,6 +293,98 @@ TEST(SettingsView, ControlsSendTheirActionsAndTheKeyIsCopiedWholeAndSecret) {
     EXPECT_TRUE(r.appLock->isOn());
     SettingsView again(ScopedStore<State, Feature::Action>(store), defaults, pasteboard);
     EXPECT_TRUE(again.rows().appLock->isOn());   // kept across screens
+}
+
+// What the user sees of the app-lock switch: its track's colour, sampled near the track's leading
+// end (the knob's place while off), and whether the notice shows, in the colour of an error, below
+// the security section and inside the list.
+struct AppLockLook {
+    bool on = false;
+    bool told = false;
+};
+
+AppLockLook appLockLook(SettingsView& view) {
+    const QImage picture = view.grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const auto colourAt = [&](const QWidget& widget, QPoint at) {
+        return picture.pixelColor((widget.mapTo(&view, at).toPointF() * ratio).toPoint());
+    };
+    const SettingsView::Rows& r = view.rows();
+    AppLockLook look;
+    look.on = colourAt(*r.appLock, QPoint(r.appLock->width() - ToggleSwitch::kTrackSize.width() + 6,
+                                          r.appLock->height() / 2)) == TessColors::primary().resolve(&view);
+    const TessErrorBanner* notice = r.appLockNotSaved;
+    look.told = notice->isVisible() &&
+                colourAt(*notice, QPoint(4, notice->height() / 2)) == TessColors::errorDim().resolve(&view);
+    if (look.told) {
+        const QRect box(notice->mapTo(&view, QPoint()), notice->size());
+        const QRect lockRow(r.appLock->mapTo(&view, QPoint()), r.appLock->size());
+        EXPECT_GT(box.top(), lockRow.bottom()) << "below the switch";
+        EXPECT_LE(box.right(), view.width()) << "inside the list";
+        EXPECT_EQ(notice->message().toStdString(), SettingsView::kAppLockNotSavedMessage);
+    }
+    return look;
+}
+
+// A flip the settings file refuses leaves the switch as the app lock will read it, and says so;
+// the next flip that is saved takes the notice away.
+TEST(SettingsView, AnAppLockFlipThatCannotBeSavedStaysAsStoredAndSaysSo) {
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "turning it off" : "turning it on");
+        UserDefaults defaults = UserDefaults::inMemory();
+        defaults.setBool(stored, "biometricLockEnabled");
+        auto refuse = std::make_shared<bool>(true);
+        UserDefaults refusing = defaults;
+        refusing.setBool = [refuse, inner = defaults.setBool](bool value, const std::string& key) {
+            return !*refuse && inner(value, key);
+        };
+        Screen screen(account({}, false, std::nullopt, 0), Dependencies::test(), refusing,
+                      std::make_shared<testing::RecordingPasteboard>());
+        screen.show();
+        const auto& r = screen.view->rows();
+        EXPECT_EQ(appLockLook(*screen.view).on, stored);
+        EXPECT_FALSE(appLockLook(*screen.view).told);
+        r.appLock->tap();
+        QApplication::processEvents();
+        const AppLockLook refused = appLockLook(*screen.view);
+        EXPECT_EQ(refused.on, stored) << "as the app lock reads it";
+        EXPECT_TRUE(refused.told);
+        EXPECT_EQ(defaults.boolForKey("biometricLockEnabled"), stored);
+        screen.png(std::string("settings-app-lock-not-saved-") + (stored ? "on" : "off"));
+
+        *refuse = false;
+        r.appLock->tap();
+        QApplication::processEvents();
+        const AppLockLook saved = appLockLook(*screen.view);
+        EXPECT_EQ(saved.on, !stored);
+        EXPECT_FALSE(saved.told);
+        EXPECT_EQ(defaults.boolForKey("biometricLockEnabled"), !stored);
+    }
+}
+
+// The same on a disk that truly takes no more: the lock stays on, in the switch and in the file,
+// which is left byte for byte.
+TEST(SettingsView, OnAFullDiskTheAppLockStaysOnAndTheFileWhole) {
+    const testing::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "tessarin" / "tessarin.conf";
+    const std::string before = "[General]\nbiometricLockEnabled=true\nloginRememberMe=true\n";
+    testing::writeAll(file, before);
+    const UserDefaults settings = settingsFileDefaults(file);
+    Screen screen(account({}, false, std::nullopt, 0), Dependencies::test(), settings,
+                  std::make_shared<testing::RecordingPasteboard>());
+    screen.show();
+    ASSERT_TRUE(appLockLook(*screen.view).on);
+    {
+        const testing::FileSizeLimit full(10);
+        screen.view->rows().appLock->tap();
+    }
+    QApplication::processEvents();
+    const AppLockLook look = appLockLook(*screen.view);
+    EXPECT_TRUE(look.on);
+    EXPECT_TRUE(look.told);
+    EXPECT_EQ(testing::readAll(file), before);
+    EXPECT_TRUE(settings.boolForKey("biometricLockEnabled")) << "the app lock reads on";
+    screen.png("settings-app-lock-full-disk");
 }
 
 }  // namespace settings_view_test
