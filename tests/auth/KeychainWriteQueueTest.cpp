@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +60,55 @@ TEST(KeychainWriteQueue, RunsOnePieceAtATimeAndOnlyTheLatestWaitingOne) {
         EXPECT_EQ(log->all(), row.ran);
         EXPECT_TRUE(queue.enqueue([] {})) << "idle again: the next caller runs the queue";
         queue.drain();
+    }
+}
+
+// A later sign-in's intent, written while earlier work runs, overrules that work's record until a
+// later piece begins: the record never lands after the intent, and the later piece records.
+TEST(KeychainWriteQueue, AnIntentWrittenMeanwhileOverrulesTheRunningWorksRecord) {
+    enum class Kind { plain, intent, unlessWaiting };
+    struct Row {
+        const char* name;
+        std::vector<Kind> later;
+        std::vector<std::string> log;
+    };
+    const std::vector<Row> rows = {
+        {"nothing more", {}, {"record first"}},
+        {"a plain piece", {Kind::plain}, {"record first", "record later"}},
+        {"an intent", {Kind::intent}, {"intent", "overruled first", "record later"}},
+        {"an intent whose work a plain piece replaces", {Kind::intent, Kind::plain},
+         {"intent", "overruled first", "record later"}},
+        {"an intent, then a piece unless waiting", {Kind::intent, Kind::unlessWaiting},
+         {"intent", "overruled first", "record later"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const KeychainWriteQueue queue = KeychainWriteQueue::make();
+        auto log = std::make_shared<CallLog>();
+        const auto piece = [log, queue](std::string name, std::optional<Gate> held = std::nullopt) {
+            return [log, queue, name, held] {
+                if (held) held->wait();
+                const bool recorded = queue.recordUnlessOverruled([&] { log->add("record " + name); });
+                if (!recorded) log->add("overruled " + name);
+            };
+        };
+        Gate held;
+        ASSERT_TRUE(queue.enqueue(piece("first", held)));
+        std::thread runner([&] { queue.drain(); });
+        ASSERT_TRUE(held.waitForArrivals());
+        for (const Kind kind : row.later) {
+            if (kind == Kind::intent) {
+                queue.enqueueWithIntent(piece("later"), [log] { log->add("intent"); });
+            } else if (kind == Kind::unlessWaiting) {
+                queue.enqueueUnlessWaiting(piece("later"));
+            } else {
+                queue.enqueue(piece("later"));
+            }
+        }
+        held.open();
+        runner.join();
+        EXPECT_EQ(log->all(), row.log);
+        EXPECT_TRUE(queue.recordUnlessOverruled([] {})) << "a later sign-in's own work ended it";
     }
 }
 
