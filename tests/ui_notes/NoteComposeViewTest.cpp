@@ -324,6 +324,48 @@ TEST(NoteComposeView, QRSheetIsShownExactlyWhileTheStateAsks) {
     EXPECT_TRUE(screen.view->showsCreatedFace());
 }
 
+// The rows and columns of `area` in which the picture differs from the ground at the area's corner.
+QRect inkIn(const QImage& picture, const QRect& area) {
+    const QColor ground = picture.pixelColor(area.topLeft());
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                    std::abs(c.blue() - ground.blue()) > 96) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return ink;
+}
+
+TEST(NoteComposeView, TheQRSheetsDoneStandsOnTheLineOfItsCentredTitle) {
+    ComposeScreen screen(createdState());
+    screen.view->show();
+    screen.store.send(Feature::ShowQR{});
+    QDialog* sheet = screen.view->qrSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* content = sheet->findChild<QRSheetView*>();
+    ASSERT_NE(content, nullptr);
+    for (const QSize size : {QSize(340, 480), QSize(390, 844), QSize(700, 600)}) {
+        SCOPED_TRACE(size.width());
+        sheet->resize(size);
+        QApplication::processEvents();
+        const QImage picture = sheet->grab().toImage();
+        const QRect title(content->titleLabel()->mapTo(sheet, QPoint(0, 0)), content->titleLabel()->size());
+        const QRect done(content->doneButton()->mapTo(sheet, QPoint(0, 0)), content->doneButton()->size());
+        EXPECT_FALSE(title.intersects(done));
+        const QRect titleInk = inkIn(picture, title);
+        const QRect doneInk = inkIn(picture, done);
+        ASSERT_FALSE(titleInk.isEmpty());
+        ASSERT_FALSE(doneInk.isEmpty());
+        // Capitals of one size on one line: their tops meet ("Q" rises a pixel over the line).
+        EXPECT_LE(std::abs(titleInk.top() - doneInk.top()), 1) << titleInk.top() << " " << doneInk.top();
+        EXPECT_LE(std::abs(titleInk.center().x() * 2 - sheet->width()), 3) << "centred on the bar";
+    }
+}
+
 TEST(NoteComposeView, QRSheetWithoutACreatedNoteIsEmpty) {
     ComposeScreen screen;
     screen.view->show();

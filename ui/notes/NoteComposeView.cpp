@@ -67,11 +67,10 @@ NoteComposeView::NoteComposeView(ComposeStore store, PlatformServices services, 
     formScroll_ = formScroll;
     faces_->addWidget(formScroll_);
 
-    createdHost_ = new QWidget(this);
-    createdHost_->setObjectName(QStringLiteral("createdFace"));
-    auto* hostLayout = new QVBoxLayout(createdHost_);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    faces_->addWidget(createdHost_);
+    // A page of its own that scrolls as the form does: a short window cuts nothing off.
+    createdScroll_ = new ScrollPage(this);
+    createdScroll_->setObjectName(QStringLiteral("createdFace"));
+    faces_->addWidget(createdScroll_);
 
     observe();
 }
@@ -80,7 +79,7 @@ NoteComposeView::~NoteComposeView() = default;
 
 QWidget* NoteComposeView::formFace() const { return formScroll_; }
 
-bool NoteComposeView::showsCreatedFace() const { return faces_->currentWidget() == createdHost_; }
+bool NoteComposeView::showsCreatedFace() const { return faces_->currentWidget() == createdScroll_; }
 
 void NoteComposeView::send(NoteComposeFeature::Action action) { store_.send(std::move(action)); }
 
@@ -274,7 +273,9 @@ void NoteComposeView::showFace(const std::optional<PendingNote>& created) {
     const bool animate = isVisible() && hasSeenCreatedNote_;
     const QPixmap before = animate ? grab() : QPixmap();
     if (createdView_) {
+        // Taken off the page rather than deleted with it: the face may be ending from one of its own taps.
         createdView_->hide();
+        createdScroll_->takeWidget();
         createdView_->deleteLater();
         createdView_ = nullptr;
     }
@@ -287,9 +288,9 @@ void NoteComposeView::showFace(const std::optional<PendingNote>& created) {
         callbacks.onDismiss = [this] { send(Feature::Dismiss{}); };
         const State& state = store_.state();
         createdView_ = new NoteCreatedView(*created, std::move(callbacks), state.isSendingToInbox, state.sentToInbox,
-                                           services_.pasteboard, createdHost_);
-        createdHost_->layout()->addWidget(createdView_);
-        faces_->setCurrentWidget(createdHost_);
+                                           services_.pasteboard);
+        createdScroll_->setPage(createdView_);
+        faces_->setCurrentWidget(createdScroll_);
     } else {
         faces_->setCurrentWidget(formScroll_);
     }

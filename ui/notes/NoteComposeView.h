@@ -20,6 +20,7 @@ class ContentEditor;
 class MenuFaceButton;
 class NoteCreatedView;
 class RoundSymbolButton;
+class ScrollPage;
 class SegmentedControl;
 class TessButton;
 class TessErrorBanner;
@@ -78,7 +79,7 @@ private:
 
     QStackedLayout* faces_ = nullptr;
     QScrollArea* formScroll_ = nullptr;
-    QWidget* createdHost_ = nullptr;
+    ScrollPage* createdScroll_ = nullptr;
     NoteCreatedView* createdView_ = nullptr;
     TessTextField* titleField_ = nullptr;
     ContentEditor* contentEditor_ = nullptr;

@@ -47,6 +47,13 @@ QWidget* padded(QWidget* inner, int side) {
     return row;
 }
 
+// A face that scrolls when the sheet is too short for it, centred in it otherwise.
+QWidget* scrolling(QWidget* page) {
+    auto* scroll = new ScrollPage;
+    scroll->setPage(page);
+    return scroll;
+}
+
 // The revealed text's block: a rounded fill that copies the text when clicked.
 class ContentBlock : public TapTarget {
 public:
@@ -81,7 +88,7 @@ NoteRevealView::NoteRevealView(FeatureStore store, std::shared_ptr<Pasteboard> p
     pages_ = new QStackedWidget;
     backgroundPage_ = transparentPage();
     loadingPage_ = buildLoading();
-    preRevealPage_ = buildPreReveal();
+    preRevealPage_ = scrolling(buildPreReveal());
     pages_->addWidget(backgroundPage_);
     pages_->addWidget(loadingPage_);
     pages_->addWidget(preRevealPage_);
@@ -228,8 +235,8 @@ QWidget* NoteRevealView::buildRevealed() {
 }
 
 QWidget* NoteRevealView::buildError() {
-    errorPage_ = transparentPage();
-    auto* layout = new QVBoxLayout(errorPage_);
+    auto* page = transparentPage();
+    auto* layout = new QVBoxLayout(page);
     layout->setSpacing(20);
     layout->addStretch(1);
     layout->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle"), kLargeSymbol, TessColors::error()), 0,
@@ -237,6 +244,7 @@ QWidget* NoteRevealView::buildError() {
     errorText_ = new TextLabel(QString(), TessFont::body(), TessColors::onSurface(), Qt::AlignHCenter);
     layout->addWidget(padded(errorText_, 32));
     layout->addStretch(1);
+    errorPage_ = scrolling(page);
     return errorPage_;
 }
 

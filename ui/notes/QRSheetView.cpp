@@ -7,6 +7,7 @@
 
 #include "ui/design/BarTextButton.h"
 #include "ui/design/NoteQRCard.h"
+#include "ui/design/ScrollPage.h"
 #include "ui/design/SystemColors.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessFont.h"
@@ -40,17 +41,23 @@ const TessColor& accent() {
     return color;
 }
 
-QWidget* navigationBar(BarTextButton*& done, std::function<void()> onDone, QWidget* parent) {
+QWidget* navigationBar(TextLabel*& title, BarTextButton*& done, std::function<void()> onDone, QWidget* parent) {
     auto* bar = new QWidget(parent);
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(16, 10, 16, 10);
     QFont titleFont = systemFont(SystemTextStyle::headline);
-    auto* title = new TextLabel(QStringLiteral("QR Code"), titleFont, primaryLabel(), Qt::AlignHCenter, 1,
-                                PlainTextBlock::Wrap::words, bar);
+    // Centred both ways, as the button's text is: the two lines share one middle.
+    title = new TextLabel(QStringLiteral("QR Code"), titleFont, primaryLabel(), Qt::AlignCenter, 1,
+                          PlainTextBlock::Wrap::words, bar);
     done = new BarTextButton(QStringLiteral("Done"), systemFont(SystemTextStyle::body), accent(), std::move(onDone), bar);
     done->setObjectName(QStringLiteral("qrSheetDone"));
-    grid->addWidget(title, 0, 0, 1, 3);
+    // The title keeps to the middle column, beside the button rather than under it; an empty
+    // trailing column as wide as the button, with no spacing, keeps it centred on the bar.
+    grid->setHorizontalSpacing(0);
     grid->addWidget(done, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(title, 0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnMinimumWidth(2, done->sizeHint().width());
     return bar;
 }
 
@@ -64,33 +71,37 @@ QRSheetView::QRSheetView(PendingNote note, std::function<void()> onDismiss, std:
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(navigationBar(
-        doneButton_,
+        titleLabel_, doneButton_,
         [this] {
             if (onDismiss_) onDismiss_();
         },
         this));
 
-    auto* column = new QVBoxLayout();
+    // The card, its caption and the share control scroll when the sheet is too short for them.
+    auto* scroll = new ScrollPage(this);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 32, 0, 32);
     column->setSpacing(24);
     column->addStretch(1);
     auto* cardRow = new QHBoxLayout();
     cardRow->setContentsMargins(24, 0, 24, 0);
-    card_ = new NoteQRCard(QString::fromStdString(note_.shareURL()), std::nullopt, this);
+    card_ = new NoteQRCard(QString::fromStdString(note_.shareURL()), std::nullopt, content);
     cardRow->addWidget(card_);
     column->addLayout(cardRow);
     column->addWidget(new TextLabel(QStringLiteral("Screenshot to save \u00B7 Tap QR to share"), TessFont::caption(),
-                                    secondaryLabel(), Qt::AlignHCenter, 0, PlainTextBlock::Wrap::words, this));
+                                    secondaryLabel(), Qt::AlignHCenter, 0, PlainTextBlock::Wrap::words, content));
     auto* shareRow = new QHBoxLayout();
     shareRow->setContentsMargins(32, 0, 32, 0);
     QFont shareFont = systemFont(SystemTextStyle::body);
     shareFont.setWeight(QFont::DemiBold);
     shareButton_ = new SymbolTextButton(QStringLiteral("square.and.arrow.up"), QStringLiteral("Share Link"), shareFont,
-                                        TessColor(SystemColors::white()), accent(), [this] { shareLink(); }, this);
+                                        TessColor(SystemColors::white()), accent(), [this] { shareLink(); }, content);
     shareRow->addWidget(shareButton_);
     column->addLayout(shareRow);
     column->addStretch(1);
-    page->addLayout(column, 1);
+    scroll->setPage(content);
+    page->addWidget(scroll, 1);
 }
 
 void QRSheetView::shareLink() {

@@ -24,6 +24,7 @@ public:
 
     NoteQRCard* card() const { return card_; }
     BarTextButton* doneButton() const { return doneButton_; }
+    TextLabel* titleLabel() const { return titleLabel_; }
     SymbolTextButton* shareButton() const { return shareButton_; }
 
 protected:
@@ -37,6 +38,7 @@ private:
     std::shared_ptr<ShareService> share_;
     NoteQRCard* card_ = nullptr;
     BarTextButton* doneButton_ = nullptr;
+    TextLabel* titleLabel_ = nullptr;
     SymbolTextButton* shareButton_ = nullptr;
 };
 
