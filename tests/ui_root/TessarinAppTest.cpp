@@ -30,6 +30,7 @@ namespace tessarin_app_test {
 
 using testing::ActionLog;
 using testing::expectEveryControlReachable;
+using testing::expectNothingOverlapsOrIsCut;
 using testing::unreachable;
 using Phase = ScenePhaseWatcher::Phase;
 
@@ -215,9 +216,11 @@ TEST(TessarinApp, AtItsSmallestEveryScreensControlsCanBeReached) {
     QApplication::processEvents();
     ASSERT_EQ(window.size(), TessarinWindow::kMinimumSize) << "no smaller than its least";
     expectEveryControlReachable(window, "sign-in");
+    expectNothingOverlapsOrIsCut(window, "sign-in");
     testing::savePng(window, "app-window-smallest-sign-in");
 
-    // Its sheets take the same least size (the main tab's sheets: MainTabView's test).
+    // Its sheets take the same least size (the main tab's sheets: MainTabView's test), at which
+    // each face of the registration keeps its controls in reach, apart and whole.
     auto* auth = qobject_cast<AuthFlowView*>(app.app->rootView()->screen());
     ASSERT_NE(auth, nullptr);
     auth->loginView()->registerLink()->tap();
@@ -228,8 +231,36 @@ TEST(TessarinApp, AtItsSmallestEveryScreensControlsCanBeReached) {
     registration->resize(QSize(1, 1));
     QApplication::processEvents();
     EXPECT_EQ(registration->size(), SheetWindow::kMinimumSize);
-    expectEveryControlReachable(*registration, "registration");
-    testing::savePng(*registration, "app-window-smallest-registration");
+    using Register = RegisterFeature;
+    const auto toRegistration = [&](Register::Action action) {
+        app.app->store().send(AppFeature::Unauthenticated{AuthFlowFeature::Register{std::move(action)}});
+    };
+    const struct {
+        const char* name;
+        std::function<void()> show;
+    } faces[] = {
+        {"form",
+         [&] {
+             toRegistration(Register::Binding::set(&Register::State::username, std::string("ada-of-the-night-shift")));
+             toRegistration(Register::Binding::set(
+                 &Register::State::errorMessage,
+                 std::optional<std::string>("This username is taken. Try another one, or sign in.")));
+         }},
+        {"password",
+         [&] {
+             toRegistration(Register::Binding::set(&Register::State::errorMessage, std::optional<std::string>()));
+             toRegistration(Register::Binding::set(&Register::State::registeredPassword,
+                                                   std::optional<SharedText>("c0rrect-h0rse-battery-staple-91x")));
+         }},
+    };
+    for (const auto& face : faces) {
+        face.show();
+        QApplication::processEvents();
+        const std::string name = std::string("registration-") + face.name;
+        expectEveryControlReachable(*registration, name);
+        expectNothingOverlapsOrIsCut(*registration, name);
+        testing::savePng(*registration, "app-window-smallest-" + name);
+    }
     registration->reject();
     ASSERT_TRUE(testing::spinUntil([&] { return registration.isNull(); }));
 
@@ -243,6 +274,7 @@ TEST(TessarinApp, AtItsSmallestEveryScreensControlsCanBeReached) {
         app.app->store().send(
             AppFeature::Authenticated{MainTabFeature::Binding::set(&MainTabFeature::State::selectedTab, tab.tab)});
         expectEveryControlReachable(window, tab.name);
+        expectNothingOverlapsOrIsCut(window, tab.name);
         testing::savePng(window, std::string("app-window-smallest-") + tab.name);
         if (tab.tab != Tab::notes) continue;
         // The ones that were out of reach before the window had a least size.
@@ -260,6 +292,7 @@ TEST(TessarinApp, AtItsSmallestEveryScreensControlsCanBeReached) {
     app.restore();
     ASSERT_NE(app.app->lock().lockView(), nullptr);
     expectEveryControlReachable(window, "lock");
+    expectNothingOverlapsOrIsCut(window, "lock");
     testing::savePng(window, "app-window-smallest-lock");
 }
 
