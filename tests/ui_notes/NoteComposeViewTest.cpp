@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,7 @@
 #include "ui/design/TessSecondaryButton.h"
 #include "ui/design/TessTextField.h"
 #include "ui/notes/ContentEditor.h"
+#include "ui/notes/FaceTransition.h"
 #include "ui/design/LinkCopyRow.h"
 #include "ui/design/MenuFaceButton.h"
 #include "ui/notes/NoteCreatedView.h"
@@ -206,6 +208,40 @@ TEST(NoteComposeView, CreationSwitchesToTheCreatedFaceWithOneHeavyHaptic) {
     screen.store.send(Feature::ShowQR{});
     screen.store.send(Feature::HideQR{});
     EXPECT_EQ(screen.haptics->impacts().size(), 1u);
+}
+
+// How many pixels of two pictures of one size differ by more than a rounding.
+int differingPixels(const QImage& one, const QImage& other) {
+    int count = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QColor a = one.pixelColor(x, y);
+            const QColor b = other.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+TEST(NoteComposeView, TheFadeToTheCreatedFaceEndsOnThePictureTheFaceKeeps) {
+    ComposeScreen screen;
+    screen.view->show();
+    NoteComposeView& view = *screen.view;
+    view.contentEditor()->editor()->setPlainText("the door code 4711");
+    view.createButton()->tap();
+    ASSERT_TRUE(screen.pumpUntil([&] { return screen.store.state().createdNote.has_value(); }));
+    auto* fade = view.findChild<FaceTransition*>();
+    ASSERT_NE(fade, nullptr);
+    fade->animation()->pause();
+    fade->animation()->setCurrentTime(fade->animation()->duration() - 1);
+    const QImage ending = view.grab().toImage();
+    fade->animation()->resume();
+    ASSERT_TRUE(testing::waitForFadesToEnd(view));
+    const QImage kept = view.grab().toImage();
+    ASSERT_EQ(ending.size(), kept.size());
+    EXPECT_EQ(differingPixels(ending, kept), 0);
 }
 
 TEST(NoteComposeView, AScreenBuiltOverACreatedNoteIsSilent) {

@@ -1,5 +1,9 @@
 #include "ui/design/ScrollPage.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLayout>
+
 #include "ui/design/FlatScrollBar.h"
 
 namespace tess {
@@ -19,6 +23,13 @@ ScrollPage::ScrollPage(QWidget* parent) : QScrollArea(parent), bar_(FlatScrollBa
 void ScrollPage::setPage(QWidget* page) {
     setWidget(page);
     if (page) page->setAutoFillBackground(false);
+}
+
+void ScrollPage::layOutNow() {
+    if (QWidget* page = widget(); page && page->layout()) page->layout()->activate();
+    // What the area waits for before it fits the page to its size again.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
 }
 
 }  // namespace tess

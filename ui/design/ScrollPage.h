@@ -17,6 +17,9 @@ public:
     // would paint it in Qt's window colour; here it stays off.
     void setPage(QWidget* page);
     QWidget* page() const { return widget(); }
+    // Lays the page out and sizes it and the bar for the area's size now, rather than at the next
+    // turn of the event loop, so that a picture taken at once shows the page as it will stay.
+    void layOutNow();
     FlatScrollBar* bar() const { return bar_; }
 
 private:

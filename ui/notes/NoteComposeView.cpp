@@ -60,11 +60,10 @@ NoteComposeView::NoteComposeView(ComposeStore store, PlatformServices services, 
 
     faces_ = new QStackedLayout(this);
     faces_->setContentsMargins(0, 0, 0, 0);
-    auto* formScroll = new ScrollPage(this);
-    formScroll->setObjectName(QStringLiteral("composeForm"));
+    formScroll_ = new ScrollPage(this);
+    formScroll_->setObjectName(QStringLiteral("composeForm"));
     // The screen paints the surface colour itself.
-    formScroll->setPage(buildForm());
-    formScroll_ = formScroll;
+    formScroll_->setPage(buildForm());
     faces_->addWidget(formScroll_);
 
     // A page of its own that scrolls as the form does: a short window cuts nothing off.
@@ -295,7 +294,9 @@ void NoteComposeView::showFace(const std::optional<PendingNote>& created) {
         faces_->setCurrentWidget(formScroll_);
     }
     if (animate) {
-        if (QLayout* layout = faces_->currentWidget()->layout()) layout->activate();
+        // Pictured at once, before the page would be fitted to the area: a bar not yet hidden
+        // would show in the fade.
+        (created ? createdScroll_ : formScroll_)->layOutNow();
         new FaceTransition(before, grab(), created.has_value(), TessColors::surface().resolve(this), this);
     }
 }

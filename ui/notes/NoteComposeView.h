@@ -11,7 +11,6 @@
 #include "core/store/Subscription.h"
 
 class QMenu;
-class QScrollArea;
 class QStackedLayout;
 
 namespace tess {
@@ -78,7 +77,7 @@ private:
     PlatformServices services_;
 
     QStackedLayout* faces_ = nullptr;
-    QScrollArea* formScroll_ = nullptr;
+    ScrollPage* formScroll_ = nullptr;
     ScrollPage* createdScroll_ = nullptr;
     NoteCreatedView* createdView_ = nullptr;
     TessTextField* titleField_ = nullptr;
