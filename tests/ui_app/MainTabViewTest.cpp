@@ -569,6 +569,7 @@ TEST(MainTabView, AtTheirSmallestEverySheetsControlsCanBeReached) {
                 const std::string name = sheet.name + "-" + face.name + (least ? " least" : " covering");
                 testing::expectEveryControlReachable(*dialog, name);
                 testing::expectNothingOverlapsOrIsCut(*dialog, name);
+                testing::expectTheWheelScrollsEachLongPage(*dialog, name);
                 png(*dialog, std::string(least ? "maintab-smallest-" : "maintab-covering-") + sheet.name + "-" + face.name);
             }
         }

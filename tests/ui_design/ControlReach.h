@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,23 @@ inline void expectEveryControlReachable(const QWidget& window, const std::string
                                                    << widget->width() << "x" << widget->height();
     }
     EXPECT_GT(controls, 0);
+}
+
+// Every scroll area the window shows with more than it holds moves down by a turn of the wheel
+// over it; it is put back at its top afterwards.
+inline void expectTheWheelScrollsEachLongPage(QWidget& window, const std::string& screen) {
+    SCOPED_TRACE(screen);
+    for (QScrollArea* area : window.findChildren<QScrollArea*>()) {
+        QScrollBar* bar = area->verticalScrollBar();
+        if (!area->isVisibleTo(&window) || bar->maximum() == 0) continue;
+        bar->setValue(0);
+        const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
+        QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+        EXPECT_GT(bar->value(), 0) << area->metaObject()->className() << " " << area->objectName().toStdString();
+        bar->setValue(0);
+    }
 }
 
 namespace reach_detail {
