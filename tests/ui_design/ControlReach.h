@@ -15,7 +15,8 @@
 
 #include "ui/design/TextLabel.h"
 
-// Whether a user can bring each control of a window into view at the window's size now.
+// Whether a user can bring each control of a window into view at the window's size now, and sees
+// it and every text whole and apart from the others.
 namespace tess::testing {
 
 // Where `control` can be brought into view in `window`: each widget above it holds it whole, but
@@ -145,10 +146,10 @@ inline bool isSetPicture(const QWidget& widget) {
 
 }  // namespace reach_detail
 
-// No two controls, texts or pictures the window shows lie over one another, whether in the same page (where
-// scrolling brings both into view) or as the window shows them now; every text is given the height
-// its lines need at its width, as is every widget that draws to its width, and every control at
-// least its least height.
+// No two controls, texts or pictures the window shows lie over one another, whether in the same
+// page (where scrolling brings both into view) or as the window shows them now; every text is given
+// the height its lines need at its width, as is every widget that draws to its width, and every
+// control at least its least height.
 inline void expectNothingOverlapsOrIsCut(const QWidget& window, const std::string& screen) {
     using namespace reach_detail;
     SCOPED_TRACE(screen);
