@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "app/TessarinApp.h"
 #include "ui/auth/LoginView.h"
@@ -17,6 +18,12 @@ inline bool spinOnX(std::chrono::milliseconds limit, const std::function<bool()>
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done() && std::chrono::steady_clock::now() < deadline) QApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
+}
+
+// The typist's word for a left click at the centre of `target` on the screen.
+inline std::string clickAt(const QWidget& target) {
+    const QPoint centre = target.mapToGlobal(target.rect().center());
+    return "click:" + std::to_string(centre.x()) + "," + std::to_string(centre.y());
 }
 
 inline bool onX() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }

@@ -78,11 +78,6 @@ bool askedFor(const test::TestService& service, const std::string& method, const
     return false;
 }
 
-std::string clickAt(const QWidget& target) {
-    const QPoint centre = target.mapToGlobal(target.rect().center());
-    return "click:" + std::to_string(centre.x()) + "," + std::to_string(centre.y());
-}
-
 TEST(KeyboardOnX, TypeClickSendTypeReturnSendsBothLinesAndTheStreamStaysOpen) {
     if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     const std::string streamPath = "/api/stream/" + kStreamTokenId + kStreamSecret;
@@ -133,7 +128,7 @@ TEST(KeyboardOnX, TypeClickSendTypeReturnSendsBothLinesAndTheStreamStaysOpen) {
 
     // The desktop gives the sheet the keyboard; the user types a line and clicks Send.
     {
-        test::ChildProcess typist({TESS_X_TYPIST, "--focus", std::to_string(sheet.winId()), "first", clickAt(*bar.sendButton())});
+        test::ChildProcess typist({TESS_X_TYPIST, "--focus", std::to_string(sheet.winId()), "first", testing::clickAt(*bar.sendButton())});
         EXPECT_EQ(typist.exitStatus(), 0);
     }
     ASSERT_TRUE(testing::spinOnX(kStreamPatience, [&] {

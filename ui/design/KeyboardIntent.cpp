@@ -1,9 +1,13 @@
 #include "ui/design/KeyboardIntent.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 #include "ui/design/FocusRingStyle.h"
@@ -79,17 +83,51 @@ void KeyboardIntent::focusOut(const QWidget& widget, Qt::FocusReason reason) {
     if (!windowOrPopup(reason) && keyboardFocus_ == &widget) keyboardFocus_ = nullptr;
 }
 
+void KeyboardIntent::release() {
+    QWidget* was = keyboardFocus_;
+    keyboardFocus_ = nullptr;
+    // Its ring goes now, not at its next repaint.
+    if (was) was->update();
+}
+
+bool KeyboardIntent::holdsBack(QWidget& widget, const QKeyEvent& key) const {
+    if (keyboardFocus_ == &widget || !widget.hasFocus()) return false;
+    switch (key.key()) {
+        // Qt's buttons run, and a combo box opens its list, on Space whatever brought the focus.
+        case Qt::Key_Space:
+        case Qt::Key_Select: return qobject_cast<QAbstractButton*>(&widget) || qobject_cast<QComboBox*>(&widget);
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            // A dialog's push button that takes Return runs itself on it: a message box's own
+            // default takes it instead, and elsewhere nothing does.
+            auto* button = qobject_cast<QPushButton*>(&widget);
+            if (!button || !(button->autoDefault() || button->isDefault())) return false;
+            if (auto* box = qobject_cast<QMessageBox*>(button->window())) {
+                QPushButton* fallback = box->defaultButton();
+                if (fallback && fallback->isVisible() && fallback->isEnabled() && !key.isAutoRepeat()) fallback->click();
+            }
+            return true;
+        }
+        default: return false;
+    }
+}
+
 bool KeyboardIntent::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* press = static_cast<QKeyEvent*>(event);
             keyPressed(press->key(), press->modifiers());
+            if (watched->isWidgetType() && holdsBack(*static_cast<QWidget*>(watched), *press)) return true;
             break;
         }
-        case QEvent::KeyRelease:
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick: focusKey_ = 0; break;
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+            focusKey_ = 0;
+            release();
+            break;
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonRelease: focusKey_ = 0; break;
         case QEvent::Polish:
             if (watched->isWidgetType()) FocusRingStyle::adopt(*static_cast<QWidget*>(watched));
             break;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QKeyEvent;
 class QWidget;
 
 namespace tess {
@@ -10,9 +11,13 @@ namespace tess {
 // Which control holds focus that a key the user pressed brought there: Tab, Backtab, an arrow or a
 // shortcut. Qt gives a Tab reason also to focus it moves on its own, when the focused control is
 // hidden or disabled, and a window handing focus back names no key at all; so one filter on the
-// application watches the keys as they are delivered and the focus as it moves. The focus rings of
-// our controls and of Qt's own read it; it is installed by the first that asks, and from then on
-// dresses Qt's push buttons and combo boxes in our ring as they are polished (FocusRingStyle).
+// application watches the keys as they are delivered and the focus as it moves. A mouse press
+// anywhere in the program ends that claim: the user has turned to the mouse, and the control keeps
+// the focus (a click leaves it where typing goes on) but no longer its ring, until a key moves the
+// focus again. The focus rings of our controls and of Qt's own read it; it is installed by the
+// first that asks, and from then on dresses Qt's push buttons and combo boxes in our ring as they
+// are polished (FocusRingStyle) and lets Space (or Return) run one of Qt's buttons or open a combo
+// box only while the keyboard's claim is on it.
 class KeyboardIntent : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +38,9 @@ private:
     void keyPressed(int key, Qt::KeyboardModifiers modifiers);
     void focusIn(QWidget& widget, Qt::FocusReason reason);
     void focusOut(const QWidget& widget, Qt::FocusReason reason);
+    void release();
+    // Whether a key must not reach one of Qt's own controls: handled here instead when so.
+    bool holdsBack(QWidget& widget, const QKeyEvent& key) const;
 
     int focusKey_ = 0;
     unsigned generation_ = 0;

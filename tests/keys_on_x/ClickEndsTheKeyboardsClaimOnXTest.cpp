@@ -1,0 +1,299 @@
+// The whole app on a private X server (tests/silent_bus/run-on-x.sh), keyboard and mouse mixed
+// through real X events from another client: a control reached by Tab loses the keyboard's claim
+// to the next click anywhere, so Space and Return then run nothing, while typing in a field goes
+// on; the share dialog, opened by a click, runs a button on Space only once Tab has ringed it.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/TessarinApp.h"
+#include "core/BuildConfig.h"
+#include "tests/keys_on_x/OnX.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/ui_notes/QtTestApp.h"
+#include "tests/ui_notes/ScreenPump.h"
+#include "tests/ui_root/ShellFakes.h"
+#include "ui/app/DashboardView.h"
+#include "ui/app/MainTabView.h"
+#include "ui/app/SheetDialog.h"
+#include "ui/app/TabBar.h"
+#include "ui/app/TabBarItem.h"
+#include "ui/auth/LoginView.h"
+#include "ui/app/ActionCard.h"
+#include "ui/auth/RegisterView.h"
+#include "ui/auth/ShimmerTitle.h"
+#include "ui/design/BarTextButton.h"
+#include "ui/design/KeyboardIntent.h"
+#include "ui/design/TessButton.h"
+#include "ui/design/TessTextField.h"
+#include "ui/notes/ContentEditor.h"
+#include "ui/notes/NoteComposeView.h"
+#include "ui/notes/NoteCreatedView.h"
+#include "ui/notes/NoteRevealView.h"
+#include "ui/platform/FreedesktopNotifications.h"
+#include "ui/platform/QtShareService.h"
+#include "ui/platform/ShareDialog.h"
+
+namespace tess {
+namespace {
+namespace click_ends_claim_on_x_test {
+
+using namespace std::chrono_literals;
+
+// Far above starting the app, signing in and opening a sheet on a busy machine.
+constexpr auto kPatience = 60s;
+
+const std::string kNoteToken(64, 'c');
+
+// The whole app over fakes: a sign-in that answers, a note's metadata and its reveal.
+struct AppOnX {
+    AppOnX() {
+        APIClient api = fakes.context.dependencies.get<APIClient>();
+        api.getNoteMeta = [](const std::string&, std::stop_token) { return NoteMetaResponse{std::string("Keys"), 5, 1, false}; };
+        api.revealNote = [](const std::string&, std::stop_token) {
+            return NoteRevealResponse{"Keys", "the door code", std::nullopt, std::nullopt, 1, 1, true};
+        };
+        fakes.context.dependencies.set(api);
+        // The program's own share dialog, over recording platform layers.
+        fakes.context.services.share = std::make_shared<QtShareService>(fakes.context.services.pasteboard, fakes.context.services.urlOpener);
+        app = std::make_unique<TessarinApp>(fakes.context, owner, notifications);
+        app->show();
+    }
+
+    ~AppOnX() {
+        app.reset();
+        QApplication::processEvents();
+    }
+
+    testing::RecordingPasteboard& pasteboard() const {
+        return static_cast<testing::RecordingPasteboard&>(*fakes.context.services.pasteboard);
+    }
+
+    testing::ShellFakes fakes;
+    testing::HeldOwnerAuthenticator owner;
+    FreedesktopNotifications notifications;
+    std::unique_ptr<TessarinApp> app;
+};
+
+// The keys or clicks typed by our X client, after the desktop gave `window` the keyboard.
+void typeOnX(const QWidget& window, std::vector<std::string> words) {
+    words.insert(words.begin(), {TESS_X_TYPIST, "--focus", std::to_string(window.winId())});
+    test::ChildProcess typist(words);
+    EXPECT_EQ(typist.exitStatus(), 0);
+}
+
+// Lets a window that just came be mapped and painted before X events are aimed at it.
+void settle(QWidget& window) {
+    ASSERT_TRUE(testing::waitForFadesToEnd(window));
+    testing::spinOnX(300ms, [] { return false; });
+}
+
+// The controls of every window shown that hold focus a key brought.
+std::vector<std::string> ringed() {
+    std::vector<std::string> found;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->isVisible() && KeyboardIntent::holdsKeyboardFocus(*widget)) found.emplace_back(widget->metaObject()->className());
+    }
+    return found;
+}
+
+// Counts the mouse buttons released by the window system, so a test knows a click was delivered.
+class Releases : public QObject {
+public:
+    Releases() { QApplication::instance()->installEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease && event->spontaneous() && watched->isWidgetType()) ++count_;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int count_ = 0;
+};
+
+// Tab, one key at a time, until `target` has the focus.
+bool tabTo(const QWidget& window, const QWidget& target) {
+    for (int i = 0; i < 40 && QApplication::focusWidget() != &target; ++i) {
+        const QWidget* before = QApplication::focusWidget();
+        typeOnX(window, {"Tab"});
+        testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() != before; });
+    }
+    return QApplication::focusWidget() == &target;
+}
+
+void signIn(AppOnX& on) {
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*on.app) != nullptr; }));
+    settle(on.app->window());
+    typeOnX(on.app->window(), {"ada", "Tab", "pw", "Return"});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return on.app->window().findChild<MainTabView*>() != nullptr; }));
+    settle(on.app->window());
+}
+
+// A view of that type shown inside `root`. Views without a meta-object of their own would take
+// any widget for themselves in Qt's findChild.
+template <class View>
+View* shownIn(const QWidget& root) {
+    for (QWidget* widget : root.findChildren<QWidget*>()) {
+        if (auto* view = dynamic_cast<View*>(widget); view && view->isVisible()) return view;
+    }
+    return nullptr;
+}
+
+// A control reached by Tab, the place a click then lands, and what Space or Return would do there.
+struct Scene {
+    QPointer<QWidget> window;
+    QPointer<QWidget> keyed;
+    QPointer<QWidget> clicked;
+    // What Space or Return did that the user did not ask for; empty when nothing.
+    std::function<std::string()> unasked;
+};
+
+Scene signInScene(AppOnX& on) {
+    LoginView* login = nullptr;
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return (login = testing::loginViewOf(*on.app)) != nullptr; }));
+    if (!login) return {};
+    settle(on.app->window());
+    // Typing goes on in the field after a click elsewhere.
+    typeOnX(on.app->window(), {"ad", testing::clickAt(*login->title()), "a"});
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return login->usernameField()->text() == QStringLiteral("ada"); }))
+        << "the field holds \"" << login->usernameField()->text().toStdString() << "\"";
+    TessarinApp* app = on.app.get();
+    return {&on.app->window(), login->registerLink(), login->title(), [app]() -> std::string {
+                if (shownIn<RegisterView>(app->window())) return "registration opened";
+                return testing::loginViewOf(*app) ? "" : "the sign-in screen went";
+            }};
+}
+
+Scene tabsScene(AppOnX& on) {
+    signIn(on);
+    auto* tabs = on.app->window().findChild<MainTabView*>();
+    if (!tabs) return {};
+    TabBar* bar = tabs->tabBar();
+    const int settings = bar->count() - 1;
+    return {&on.app->window(), bar->item(1), bar->item(settings), [bar, settings]() -> std::string {
+                return bar->selected() == settings ? "" : "switched to tab " + std::to_string(bar->selected());
+            }};
+}
+
+Scene revealScene(AppOnX& on) {
+    signIn(on);
+    auto* tabs = on.app->window().findChild<MainTabView*>();
+    if (!tabs) return {};
+    on.app->handleURL(std::string(build::kWebOrigin) + "/note/" + kNoteToken);
+    NoteRevealView* reveal = nullptr;
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] {
+        SheetDialog* sheet = tabs->sheet(MainTabView::Sheet::reveal);
+        reveal = sheet ? shownIn<NoteRevealView>(*sheet) : nullptr;
+        return reveal && reveal->isVisible() && reveal->revealButton()->isVisible() && reveal->revealButton()->isEnabled();
+    })) << "no reveal sheet shows";
+    if (!reveal) return {};
+    QPointer<SheetDialog> sheet = tabs->sheet(MainTabView::Sheet::reveal);
+    settle(*sheet);
+    return {sheet.data(), tabs->sheetButton(MainTabView::Sheet::reveal), reveal->revealButton(),
+            [sheet]() -> std::string { return sheet && sheet->isVisible() ? "" : "the sheet closed"; }};
+}
+
+TEST(KeyboardOnX, AClickEndsTheKeyboardsClaimSoSpaceAndReturnRunNothing) {
+    if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
+    struct Journey {
+        const char* name;
+        std::function<Scene(AppOnX&)> open;
+    };
+    const std::vector<Journey> table{
+        {"sign-in: Register, then a click on the title", signInScene},
+        {"tabs: Chat, then a click on Settings", tabsScene},
+        {"reveal: Done, then a click on Reveal Note", revealScene},
+    };
+    for (const Journey& journey : table) {
+        SCOPED_TRACE(journey.name);
+        AppOnX on;
+        const Scene scene = journey.open(on);
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(scene.window && scene.keyed && scene.clicked);
+        ASSERT_TRUE(tabTo(*scene.window, *scene.keyed)) << "Tab does not reach the control";
+        ASSERT_TRUE(KeyboardIntent::holdsKeyboardFocus(*scene.keyed)) << "Tab rings it";
+
+        Releases releases;
+        typeOnX(*scene.window, {testing::clickAt(*scene.clicked)});
+        ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return releases.count() > 0; })) << "no click arrived";
+        EXPECT_EQ(ringed(), std::vector<std::string>{}) << "the click leaves no ring";
+        testing::savePng(*scene.window, std::string("keys-on-x-after-click-") + journey.name);
+
+        // Space and Return, then a Tab: once the Tab has moved the focus, both keys were delivered.
+        QPointer<QWidget> focused = QApplication::focusWidget();
+        typeOnX(*scene.window, {"space", "Return", "Tab"});
+        ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !focused || QApplication::focusWidget() != focused; }));
+        EXPECT_EQ(scene.unasked(), "");
+    }
+}
+
+TEST(KeyboardOnX, AShareDialogOpenedByAClickRunsAButtonOnSpaceOnlyOnceTabRingsIt) {
+    if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
+    AppOnX on;
+    signIn(on);
+    if (::testing::Test::HasFatalFailure()) return;
+    auto* tabs = on.app->window().findChild<MainTabView*>();
+    ASSERT_NE(tabs, nullptr);
+
+    // A note written and created with the mouse, then shared by a click.
+    typeOnX(on.app->window(), {testing::clickAt(*tabs->dashboard()->newNoteCard())});
+    NoteComposeView* compose = nullptr;
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] {
+        SheetDialog* sheet = tabs->dashboard()->composeSheet();
+        compose = sheet ? shownIn<NoteComposeView>(*sheet) : nullptr;
+        return compose && compose->isVisible();
+    }));
+    QWidget& sheet = *compose->window();
+    settle(sheet);
+    typeOnX(sheet, {testing::clickAt(*compose->contentEditor()->editor()), "hello"});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return compose->createButton()->isEnabled(); }));
+    typeOnX(sheet, {testing::clickAt(*compose->createButton())});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return compose->showsCreatedFace(); }));
+    settle(sheet);
+    typeOnX(sheet, {testing::clickAt(*compose->createdView()->shareButton())});
+    QPointer<ShareDialog> dialog;
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* share = qobject_cast<ShareDialog*>(window); share && share->isVisible()) dialog = share;
+        }
+        return !dialog.isNull();
+    })) << "no share dialog opened";
+    settle(*dialog);
+    typeOnX(*dialog, {});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == dialog->copyButton(); }));
+    EXPECT_EQ(ringed(), std::vector<std::string>{}) << "opened by a click, it shows no ring";
+    testing::savePng(*dialog, "keys-on-x-share-opened-by-a-click");
+
+    // Space runs nothing; the Tab after it, once it moved the focus, says both were delivered.
+    typeOnX(*dialog, {"space", "Tab"});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !dialog || QApplication::focusWidget() == dialog->emailButton(); }));
+    EXPECT_TRUE(on.pasteboard().copies.empty()) << "Space copied the link";
+    ASSERT_TRUE(dialog && dialog->isVisible()) << "Space closed the dialog";
+
+    // Round to Copy Link by Tab: ringed, Space copies the secret link and closes the dialog.
+    typeOnX(*dialog, {"Tab", "Tab"});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == dialog->copyButton(); }));
+    EXPECT_TRUE(KeyboardIntent::holdsKeyboardFocus(*dialog->copyButton()));
+    testing::savePng(*dialog, "keys-on-x-share-copy-link-by-tab");
+    typeOnX(*dialog, {"space"});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !on.pasteboard().copies.empty(); })) << "Space after Tab copied nothing";
+    EXPECT_EQ(on.pasteboard().copies.size(), 1u);
+    EXPECT_TRUE(on.pasteboard().copies.front().options.isSecret);
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return !dialog || !dialog->isVisible(); })) << "the dialog closes";
+}
+
+}  // namespace click_ends_claim_on_x_test
+}  // namespace
+}  // namespace tess
