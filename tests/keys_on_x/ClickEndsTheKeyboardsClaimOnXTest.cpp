@@ -209,12 +209,13 @@ TEST(KeyboardOnX, AClickEndsTheKeyboardsClaimSoSpaceAndReturnRunNothing) {
     if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     struct Journey {
         const char* name;
+        const char* picture;
         std::function<Scene(AppOnX&)> open;
     };
     const std::vector<Journey> table{
-        {"sign-in: Register, then a click on the title", signInScene},
-        {"tabs: Chat, then a click on Settings", tabsScene},
-        {"reveal: Done, then a click on Reveal Note", revealScene},
+        {"sign-in: Register, then a click on the title", "sign-in", signInScene},
+        {"tabs: Chat, then a click on Settings", "tabs", tabsScene},
+        {"reveal: Done, then a click on Reveal Note", "reveal", revealScene},
     };
     for (const Journey& journey : table) {
         SCOPED_TRACE(journey.name);
@@ -229,7 +230,7 @@ TEST(KeyboardOnX, AClickEndsTheKeyboardsClaimSoSpaceAndReturnRunNothing) {
         typeOnX(*scene.window, {testing::clickAt(*scene.clicked)});
         ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return releases.count() > 0; })) << "no click arrived";
         EXPECT_EQ(ringed(), std::vector<std::string>{}) << "the click leaves no ring";
-        testing::savePng(*scene.window, std::string("keys-on-x-after-click-") + journey.name);
+        testing::savePng(*scene.window, std::string("keys-on-x-after-click-") + journey.picture);
 
         // Space and Return, then a Tab: once the Tab has moved the focus, both keys were delivered.
         QPointer<QWidget> focused = QApplication::focusWidget();

@@ -3,10 +3,13 @@
 // dashboard's credit pill, which does nothing and so takes no Tab stop.
 #include <QApplication>
 #include <QDialog>
+#include <QAbstractItemView>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,162 @@ TEST(ControlRings, TheButtonsOfTheShareDialogAndOfMessageBoxesRingLikeOurControl
             delete dialog.data();
         }
     }
+}
+
+// A dialog shown over a window in `style`, active, with the focus where it starts.
+struct ShownDialog {
+    ShownDialog(InterfaceStyle style, const std::function<QDialog*(QWidget& owner)>& open) {
+        KeyboardIntent::watch();
+        owner.resize(390, 600);
+        InterfaceStyleSource::forceStyle(&owner, style);
+        owner.show();
+        dialog = open(owner);
+        dialog->setPalette(TessPalette::of(style));
+        dialog->activateWindow();
+        EXPECT_TRUE(testing::waitUntil([&] { return dialog->isActiveWindow(); }));
+        QApplication::processEvents();
+    }
+    ~ShownDialog() { delete dialog.data(); }
+
+    QWidget owner;
+    QPointer<QDialog> dialog;
+};
+
+bool ringed(QPushButton& button) { return near(ringPixel(button), TessColors::primary().resolve(&button)); }
+
+void press(QWidget* target, int key) {
+    testing::pressKey(target, key);
+    QApplication::processEvents();
+}
+
+// Qt's push buttons run on Space whatever brought the focus: here only while the keyboard's ring
+// shows on them, that is after a key moved the focus there and no click came since.
+TEST(ControlRings, ADialogsButtonsRunOnSpaceOnlyWhileTheyShowTheRing) {
+    for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+        SCOPED_TRACE(ringLookName(style));
+        auto pasteboard = std::make_shared<testing::RecordingPasteboard>();
+        auto opener = std::make_shared<testing::RecordingUrlOpener>();
+        ShownDialog shown(style, [&](QWidget& owner) {
+            auto* share = new ShareDialog({"https://tessarin.example/n/abc#key"}, pasteboard, opener, &owner);
+            share->show();
+            return share;
+        });
+        auto* share = qobject_cast<ShareDialog*>(shown.dialog.data());
+        ASSERT_NE(share, nullptr);
+        QPushButton* copy = share->copyButton();
+        ASSERT_EQ(QApplication::focusWidget(), copy) << "the dialog starts on Copy Link";
+        EXPECT_FALSE(ringed(*copy));
+        press(copy, Qt::Key_Space);
+        EXPECT_TRUE(pasteboard->copies.empty()) << "Space without the ring copied";
+        ASSERT_TRUE(share->isVisible());
+
+        press(copy, Qt::Key_Tab);
+        QPushButton* email = share->emailButton();
+        ASSERT_EQ(QApplication::focusWidget(), email);
+        EXPECT_TRUE(ringed(*email));
+        // A click on the shared text: the ring goes, the focus stays, and no key runs the button.
+        testing::click(*share->sharedTextView());
+        QApplication::processEvents();
+        share->grab().save(QDir(testing::artifactFolder()).filePath(QStringLiteral("share-after-click-%1.png").arg(ringLookName(style))));
+        EXPECT_EQ(QApplication::focusWidget(), email);
+        EXPECT_FALSE(ringed(*email));
+        press(email, Qt::Key_Space);
+        press(email, Qt::Key_Return);
+        EXPECT_TRUE(opener->opened.empty()) << "a key without the ring opened the mail";
+        ASSERT_TRUE(share->isVisible());
+
+        // Back by a key: ringed, and Space copies the secret link and closes the dialog.
+        press(email, Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), copy);
+        EXPECT_TRUE(ringed(*copy));
+        press(copy, Qt::Key_Space);
+        ASSERT_EQ(pasteboard->copies.size(), 1u);
+        EXPECT_TRUE(pasteboard->copies[0].options.isSecret);
+        EXPECT_TRUE(!shown.dialog || !shown.dialog->isVisible());
+    }
+}
+
+// A message box's default button (Cancel) keeps Return; another button the keyboard reached and a
+// click then left runs neither on Return nor on Space.
+TEST(ControlRings, AMessageBoxsDefaultKeepsReturnAndSpaceNeedsTheRing) {
+    struct Answer {
+        int closings = 0;
+        bool confirmed = false;
+    };
+    const auto confirmation = [](Answer& answer) {
+        return [&answer](QWidget& owner) -> QDialog* {
+            return ConfirmationDialog::open(&owner, {"Delete All?", "Every note goes.", "Delete"}, [&answer](bool confirmed) {
+                ++answer.closings;
+                answer.confirmed = confirmed;
+            });
+        };
+    };
+    const auto deleteButton = [](QDialog& box) {
+        for (QPushButton* button : box.findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Delete")) return button;
+        }
+        return static_cast<QPushButton*>(nullptr);
+    };
+    for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+        SCOPED_TRACE(ringLookName(style));
+        Answer answer;
+        {
+            ShownDialog shown(style, confirmation(answer));
+            auto* box = qobject_cast<QMessageBox*>(shown.dialog.data());
+            ASSERT_NE(box, nullptr);
+            QPushButton* cancel = qobject_cast<QPushButton*>(box->defaultButton());
+            ASSERT_EQ(QApplication::focusWidget(), cancel);
+            press(cancel, Qt::Key_Space);
+            EXPECT_EQ(answer.closings, 0) << "Space on the unringed default";
+
+            QPushButton* destroy = deleteButton(*box);
+            ASSERT_NE(destroy, nullptr);
+            for (int i = 0; i < 4 && QApplication::focusWidget() != destroy; ++i) press(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), destroy);
+            EXPECT_TRUE(ringed(*destroy));
+            auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(text, nullptr);
+            testing::click(*text);
+            QApplication::processEvents();
+            box->grab().save(QDir(testing::artifactFolder()).filePath(QStringLiteral("message-box-after-click-%1.png").arg(ringLookName(style))));
+            EXPECT_FALSE(ringed(*destroy));
+            press(destroy, Qt::Key_Space);
+            EXPECT_EQ(answer.closings, 0) << "Space ran Delete";
+            press(destroy, Qt::Key_Return);
+            EXPECT_EQ(answer.closings, 1);
+            EXPECT_FALSE(answer.confirmed) << "Return ran Delete, not the box's default";
+        }
+        // Delete chosen by the keyboard runs on Return.
+        answer = {};
+        {
+            ShownDialog shown(style, confirmation(answer));
+            QPushButton* destroy = deleteButton(*shown.dialog);
+            ASSERT_NE(destroy, nullptr);
+            for (int i = 0; i < 4 && QApplication::focusWidget() != destroy; ++i) press(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), destroy);
+            press(destroy, Qt::Key_Return);
+            EXPECT_EQ(answer.closings, 1);
+            EXPECT_TRUE(answer.confirmed);
+        }
+    }
+}
+
+// The team role picker opens its list on Space only while it shows the keyboard's ring.
+TEST(ControlRings, TheRolePickerOpensOnSpaceOnlyWithTheRing) {
+    KeyboardIntent::watch();
+    auto* picker = new RolePicker([](InviteRole) {});
+    FocusPage page(picker, InterfaceStyle::dark);
+    page.tabIntoControl();
+    ASSERT_TRUE(picker->hasFocus());
+    testing::click(page, QPoint(page.width() - 4, page.height() - 4));
+    QApplication::processEvents();
+    EXPECT_FALSE(near(ringPixel(*picker), TessColors::primary().resolve(picker), 24));
+    press(picker, Qt::Key_Space);
+    EXPECT_FALSE(picker->view()->isVisible()) << "Space without the ring opened the list";
+    page.tabIntoControl();
+    press(picker, Qt::Key_Space);
+    EXPECT_TRUE(picker->view()->isVisible());
+    picker->hidePopup();
 }
 
 TEST(ControlRings, TheCreditPillDoesNothingAndTakesNoTabStop) {

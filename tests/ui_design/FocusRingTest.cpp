@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QStringListModel>
 #include <QStyleOptionViewItem>
+#include <QAbstractItemView>
+#include <QScreen>
 
 #include <functional>
 #include <memory>
@@ -337,6 +339,84 @@ TEST(FocusRing, SpaceActivatesTheFocusedControl) {
     page.tabIntoControl();
     pressKey(segments, Qt::Key_Right);
     EXPECT_EQ(chosen, 1);
+}
+
+// What the window shows of `control` now: its screen's picture, not the control painted anew.
+QImage shownFace(QWidget& control) {
+    QApplication::processEvents();
+    const QPoint at = control.mapTo(control.window(), QPoint(0, 0));
+    return control.screen()->grabWindow(control.window()->winId(), at.x(), at.y(), control.width(), control.height()).toImage();
+}
+
+// A press of the mouse anywhere ends the keyboard's claim on the focused control, ours or Qt's:
+// the ring goes at once, the focus stays, and Space or Return run nothing until a key moves the
+// focus there again.
+TEST(FocusRing, AClickAnywhereEndsTheKeyboardsClaimUntilAKeyMovesTheFocus) {
+    int runs = 0;
+    const auto count = [&runs] { ++runs; };
+    struct Claim {
+        const char* name;
+        std::function<QWidget*()> make;
+    };
+    const std::vector<Claim> table{
+        {"tess-button", [&] { return new TessButton("Sign In", false, false, count); }},
+        {"bar-text-button", [&] { return new BarTextButton("Done", TessFont::label(), TessColors::primary(), count); }},
+        {"symbol-button", [&] { return new SymbolButton("xmark.circle", TessColors::onSurface(), 20, count); }},
+        {"toggle-switch",
+         [&] {
+             return new ToggleSwitch("Remember me", TessFont::caption(), TessColors::onSurfaceVar(), TessColors::primary(),
+                                     [&](bool) { ++runs; });
+         }},
+        {"push-button",
+         [&] {
+             auto* button = new QPushButton("Copy Link");
+             QObject::connect(button, &QPushButton::clicked, count);
+             return button;
+         }},
+        // Space opens its list.
+        {"combo-box",
+         [&] {
+             auto* combo = new QComboBox;
+             combo->addItems({"Member", "Admin"});
+             return combo;
+         }},
+    };
+    for (const Claim& test : table) {
+        for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+            const char* look = style == InterfaceStyle::dark ? "dark" : "light";
+            SCOPED_TRACE(std::string(test.name) + " " + look);
+            runs = 0;
+            QWidget* control = test.make();
+            FocusPage page(control, style);
+            auto* combo = qobject_cast<QComboBox*>(control);
+            const auto ran = [&] { return runs + (combo && combo->view()->isVisible() ? 1 : 0); };
+            const QImage plain = shownFace(*control);
+            page.tabIntoControl();
+            ASSERT_TRUE(control->hasFocus());
+            ASSERT_TRUE(shownFace(*control) != plain) << "the ring shows";
+
+            // A press on the page's ground, away from every control.
+            testing::click(page, QPoint(page.width() - 4, page.height() - 4));
+            const QImage face = shownFace(*control);
+            face.save(QDir(artifactFolder()).filePath(QStringLiteral("focus-after-click-%1-%2.png").arg(test.name, look)));
+            EXPECT_TRUE(control->hasFocus()) << "the focus stays";
+            EXPECT_TRUE(face == plain) << "the ring goes";
+            for (const int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) pressKey(control, key);
+            QApplication::processEvents();
+            EXPECT_EQ(ran(), 0);
+
+            // Backtab and Tab bring it back, and Space runs the control.
+            pressKey(control, Qt::Key_Backtab);
+            ASSERT_TRUE(page.field()->hasFocus());
+            pressKey(page.field(), Qt::Key_Tab);
+            ASSERT_TRUE(control->hasFocus());
+            EXPECT_TRUE(shownFace(*control) != plain) << "the ring is back";
+            pressKey(control, Qt::Key_Space);
+            QApplication::processEvents();
+            EXPECT_EQ(ran(), 1);
+            if (combo) combo->hidePopup();
+        }
+    }
 }
 
 TEST(FocusRing, DownOpensAFocusedMenu) {

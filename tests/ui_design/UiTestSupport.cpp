@@ -104,6 +104,15 @@ void click(QWidget& widget) {
     QApplication::sendEvent(&widget, &release);
 }
 
+void click(QWidget& widget, QPoint point) {
+    const QPointF at(point);
+    const QPointF global = widget.mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+    QApplication::sendEvent(&widget, &release);
+}
+
 QImage qrScene(const QStringList& texts) {
     QImage scene(640, 480, QImage::Format_ARGB32);
     scene.fill(QColor(120, 120, 120));

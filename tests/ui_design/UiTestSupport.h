@@ -20,8 +20,9 @@ QImage renderOnPage(QWidget& widget, InterfaceStyle style, int width = 390);
 // <name>-dark.png. Returns the two pictures (light first).
 std::pair<QImage, QImage> writeFaces(QWidget& widget, const QString& name, int width = 390);
 
-// Sends a left click at the widget's centre.
+// Sends a left click at the widget's centre, or at `point` of it.
 void click(QWidget& widget);
+void click(QWidget& widget, QPoint point);
 
 // A camera-like picture: grey surroundings with a QR code of each text side by side.
 QImage qrScene(const QStringList& texts);
