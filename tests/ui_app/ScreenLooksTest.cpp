@@ -6,7 +6,9 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QAbstractItemView>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -59,6 +61,7 @@
 #include "ui/teams/AcceptInviteView.h"
 #include "ui/teams/CreateTeamView.h"
 #include "ui/teams/RemoveMemberButton.h"
+#include "ui/teams/RolePicker.h"
 #include "ui/teams/TeamManageView.h"
 #include "ui/vault/VaultTabView.h"
 #include "ui/vault/VaultUploadButton.h"
@@ -454,6 +457,49 @@ TEST(ScreenLooks, TheTeamsErrorBoxIsDarkInTheDarkScreen) {
     expectDarkWindow(*box, QStringLiteral("sheet-team-manage-error"), QStringLiteral("Team not found"));
 }
 
+// A list's selected entry in a dark window: a quiet box, not a glaring white one, whose text reads
+// clearly. `entry` is the entry's rectangle in `image`, `ground` the list's own colour.
+void expectQuietSelection(const QImage& image, QRect entry, const QColor& ground) {
+    const QColor box = mostCommon(image, entry);
+    EXPECT_NE(hex(box), hex(ground)) << "the selection shows";
+    EXPECT_LT(contrast(box, ground), 3.0) << "a glaring box: " << hex(box) << " on " << hex(ground);
+    EXPECT_LT(luminance(box), luminance(QColor(0x80, 0x80, 0x80))) << hex(box);
+    EXPECT_GE(contrast(ink(image, entry, box), box), kClearContrast) << "its text on " << hex(box);
+}
+
+// The invite form's role picker in the dark Manage Team sheet: its list is dark too, its roles
+// read clearly, and the current one is marked by a quiet box.
+TEST(ScreenLooks, TheRolePickersListIsDarkInTheDarkTeamSheet) {
+    MainTabScreen screen(MainTabScreen::withTeam());
+    screen.send(Feature::Settings{SettingsFeature::ViewTeamTapped{}});
+    settle(screen);
+    auto* team = qobject_cast<TeamManageView*>(screen.view->sheet(Sheet::teamManage)->content());
+    ASSERT_NE(team, nullptr);
+    RolePicker* picker = team->rolePicker();
+    ASSERT_NE(picker, nullptr);
+    picker->showPopup();
+    QAbstractItemView* list = picker->view();
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
+    QWidget& popup = *list->window();
+    const QImage image = picture(popup, QStringLiteral("sheet-team-manage-role-list"));
+    const QColor surface = TessColors::surface().resolve(InterfaceStyle::dark);
+    const QColor ground = mostCommon(image, image.rect());
+    EXPECT_LT(contrast(ground, surface), 1.5) << "a list of " << hex(ground) << " in a sheet of " << hex(surface);
+    for (int row = 0; row < picker->count(); ++row) {
+        SCOPED_TRACE(picker->itemText(row).toStdString());
+        const QRect entry = rectIn(*list->viewport(), popup).intersected(list->visualRect(list->model()->index(row, 0))
+                                                                            .translated(rectIn(*list->viewport(), popup).topLeft()));
+        ASSERT_FALSE(entry.isEmpty());
+        if (row == picker->currentIndex()) {
+            expectQuietSelection(image, entry, ground);
+        } else {
+            EXPECT_EQ(hex(mostCommon(image, entry)), hex(ground));
+            EXPECT_GE(contrast(ink(image, entry, ground), ground), kClearContrast);
+        }
+    }
+    picker->hidePopup();
+}
+
 TEST(ScreenLooks, TheVaultsFileChooserIsDarkInTheDarkScreenAndStartsAtHome) {
     MainTabScreen screen(MainTabScreen::withTeam());
     // This time with the desktop's chooser, over whichever window is in front, as the app has it.
@@ -478,6 +524,16 @@ TEST(ScreenLooks, TheVaultsFileChooserIsDarkInTheDarkScreenAndStartsAtHome) {
     EXPECT_EQ(dialog->directory().absolutePath(), QDir::homePath()) << "not the program's working folder";
     EXPECT_EQ(dialog->palette().color(QPalette::Window), TessColors::surface().resolve(InterfaceStyle::dark));
     expectDarkWindow(*dialog, QStringLiteral("sheet-vault-file-chooser"), QStringLiteral("Look in:"));
+    // The side bar's selected place (the home folder) is a quiet box in the dark list.
+    auto* sidebar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    const QModelIndexList selected = sidebar->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    const QImage image = picture(*dialog, QStringLiteral("sheet-vault-file-chooser-sidebar"));
+    const QRect viewport = rectIn(*sidebar->viewport(), *dialog);
+    const QRect entry = sidebar->visualRect(selected.front()).translated(viewport.topLeft()).intersected(viewport);
+    ASSERT_FALSE(entry.isEmpty());
+    expectQuietSelection(image, entry, mostCommon(image, viewport));
     dialog->reject();
     EXPECT_TRUE(waitUntil([&] { return !vault->showingDocPicker(); }));
 }

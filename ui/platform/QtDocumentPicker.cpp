@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QPalette>
 
+#include "ui/platform/QuietSelection.h"
+
 namespace tess {
 namespace {
 
@@ -37,6 +39,7 @@ void QtDocumentPicker::pickFile(std::function<void(const std::string& path)> onP
     // colour is marked as chosen: an inherited palette marks none, and would yield to the desktop's.
     if (const QWidget* from = asker(over)) {
         QPalette look = from->palette();
+        QuietSelection::apply(look);
         look.setResolveMask(~QPalette::ResolveMask(0));
         dialog->setPalette(look);
     }

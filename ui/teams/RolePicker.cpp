@@ -1,12 +1,16 @@
 #include "ui/teams/RolePicker.h"
 
+#include <QAbstractItemView>
 #include <QPalette>
 
 #include <string>
 
 #include "core/models/AllCases.h"
+#include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
+#include "ui/design/TessPalette.h"
+#include "ui/platform/QuietSelection.h"
 
 namespace tess {
 namespace {
@@ -42,6 +46,19 @@ void RolePicker::setRole(InviteRole role) {
 }
 
 InviteRole RolePicker::role() const { return kRoles[static_cast<std::size_t>(currentIndex())]; }
+
+void RolePicker::showPopup() {
+    // The list is a window of its own, which takes no palette from the picker: it wears the look
+    // of the place the picker is in, on the ground of the picker's box.
+    QPalette look = TessPalette::of(InterfaceStyleSource::styleFor(this));
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        look.setColor(group, QPalette::Window, look.color(group, QPalette::Base));
+    }
+    QuietSelection::apply(look);
+    view()->window()->setPalette(look);
+    view()->setPalette(look);
+    QComboBox::showPopup();
+}
 
 void RolePicker::paintEvent(QPaintEvent* event) {
     // The tint resolves when drawn, so it follows the style of the place the picker is in.

@@ -18,6 +18,8 @@ public:
     void setRole(InviteRole role);
     InviteRole role() const;
 
+    void showPopup() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
