@@ -29,6 +29,7 @@
 #include "ui/app/DashboardView.h"
 #include "ui/design/BarTextButton.h"
 #include "ui/design/ConfirmationDialog.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/KeyboardIntent.h"
 #include "ui/design/TessColors.h"
@@ -321,6 +322,43 @@ TEST(ControlRings, TheCreditPillDoesNothingAndTakesNoTabStop) {
     }
     EXPECT_EQ(std::count(reached.begin(), reached.end(), view.creditButton()), 0);
     EXPECT_EQ(std::count(reached.begin(), reached.end(), view.newNoteCard()), 1) << "Tab goes round the others";
+}
+
+// The dashboard's sync and scan symbols: Tab rings each with three pixels of ground or more
+// between the ring and the symbol, all round.
+TEST(ControlRings, TheDashboardsSymbolButtonsKeepTheirSymbolClearOfTheRing) {
+    testing::DashboardScreen screen;
+    DashboardView& view = *screen.view;
+    view.activateWindow();
+    ASSERT_TRUE(testing::waitUntil([&] { return view.isActiveWindow(); }));
+    for (CardButton* button : {view.syncButton(), view.qrButton()}) {
+        SCOPED_TRACE(button->accessibleName().toStdString());
+        const QImage plain = button->grab().toImage();
+        view.setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < 40 && QApplication::focusWidget() != button; ++i) {
+            testing::pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        const QImage ringed = button->grab().toImage();
+        ringed.save(QDir(testing::artifactFolder()).filePath(QStringLiteral("ring-room-%1.png").arg(button->accessibleName())));
+        const QColor accent = TessColors::primary().resolve(button);
+        EXPECT_TRUE(near(ringed.pixelColor(0, ringed.height() / 2), accent)) << "the ring runs along the edge";
+        // The symbol's pixels: those away from the ground the button stands on.
+        const QColor ground = plain.pixelColor(0, 0);
+        QRect symbol;
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) {
+                if (!near(plain.pixelColor(x, y), ground, 16)) symbol |= QRect(x, y, 1, 1);
+            }
+        }
+        ASSERT_FALSE(symbol.isEmpty());
+        const int clear = static_cast<int>(FocusRing::kWidth) + 3;
+        EXPECT_GE(symbol.left(), clear);
+        EXPECT_GE(symbol.top(), clear);
+        EXPECT_LE(symbol.right(), plain.width() - 1 - clear);
+        EXPECT_LE(symbol.bottom(), plain.height() - 1 - clear);
+    }
 }
 
 }  // namespace control_rings_test

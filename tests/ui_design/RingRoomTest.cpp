@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "ui/design/BarTextButton.h"
 #include "ui/design/FocusRing.h"
 #include "ui/design/LinkButton.h"
+#include "ui/design/SymbolButton.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
@@ -28,11 +30,11 @@ using testing::FocusPage;
 using testing::near;
 
 // The box of the pixels that are not the ground.
-QRect inkBox(const QImage& face, const QColor& ground) {
+QRect inkBox(const QImage& face, const QColor& ground, int tolerance = 40) {
     QRect box;
     for (int y = 0; y < face.height(); ++y) {
         for (int x = 0; x < face.width(); ++x) {
-            if (!near(face.pixelColor(x, y), ground, 40)) box |= QRect(x, y, 1, 1);
+            if (!near(face.pixelColor(x, y), ground, tolerance)) box |= QRect(x, y, 1, 1);
         }
     }
     return box;
@@ -95,6 +97,53 @@ TEST(RingRoom, TheRingOfATextButtonTouchesNoLetterInEitherLook) {
             EXPECT_LT(ink.right(), plain.width() - 1 - band) << "right";
             EXPECT_LT(ink.bottom(), plain.height() - 1 - band) << "bottom (descenders)";
             EXPECT_EQ(changedWithin(plain, ringed, ink), 0) << "the ring draws over none of the letters";
+        }
+    }
+}
+
+// Icon-only buttons (a sheet's close and log switch, a copy mark, a send arrow) keep at least
+// three pixels of ground between the ring's inner edge and the icon, all round, in both looks.
+TEST(RingRoom, TheRingOfAnIconOnlyButtonKeepsThreePixelsFromItsIcon) {
+    const auto none = [] {};
+    const std::vector<RoomCase> table{
+        {"close-stream", [=] { return new SymbolButton("xmark.circle", TessColors::error(), 20, none); }},
+        {"switch-log", [=] { return new SymbolButton("terminal", TessColors::onSurfaceVar(), 20, none); }},
+        {"copy-log", [=] { return new SymbolButton("doc.on.doc", TessColors::onSurfaceVar(), 20, none); }},
+        {"copy-command",
+         [=] {
+             return new SymbolButton("doc.on.doc", TessColors::onSurfaceVar(),
+                                     QFontMetricsF(systemFont(SystemTextStyle::caption)).height(), none);
+         }},
+        {"copied", [=] { return new SymbolButton("checkmark", TessColors::success(), 20, none); }},
+        {"send",
+         [=] {
+             return new SymbolButton("arrow.up.circle.fill", TessColors::primary(),
+                                     QFontMetricsF(systemFont(SystemTextStyle::title3)).height(), none);
+         }},
+        {"new-stream", [=] { return new SymbolButton("plus", TessColors::primary(), 20, none); }},
+    };
+    constexpr int kRoom = 3;
+    const int band = static_cast<int>(FocusRing::kWidth);
+    for (const RoomCase& test : table) {
+        for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+            const char* look = style == InterfaceStyle::dark ? "dark" : "light";
+            SCOPED_TRACE(std::string(test.name) + " " + look);
+            QWidget* control = test.make();
+            FocusPage page(control, style);
+            const QColor ground = TessColors::surface().resolve(control);
+            const QColor accent = TessColors::primary().resolve(control);
+            const QImage plain = page.controlFace();
+            page.tabIntoControl();
+            ASSERT_TRUE(control->hasFocus());
+            const QImage ringed = page.controlFace();
+            ringed.save(QDir(artifactFolder()).filePath(QStringLiteral("ring-room-icon-%1-%2.png").arg(test.name, look)));
+            EXPECT_TRUE(near(ringed.pixelColor(0, ringed.height() / 2), accent)) << "the ring runs along the edge";
+            const QRect ink = inkBox(plain, ground, 16);
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_GE(ink.left(), band + kRoom) << "left";
+            EXPECT_GE(ink.top(), band + kRoom) << "top";
+            EXPECT_LE(ink.right(), plain.width() - 1 - band - kRoom) << "right";
+            EXPECT_LE(ink.bottom(), plain.height() - 1 - band - kRoom) << "bottom";
         }
     }
 }

@@ -7,6 +7,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/foundation/SafeMath.h"
 #include "ui/app/ActionCard.h"
 #include "ui/app/CardButton.h"
@@ -17,6 +19,7 @@
 #include "ui/app/RevealInputView.h"
 #include "ui/app/SheetDialog.h"
 #include "ui/app/TrackedFont.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/FormLayout.h"
 #include "ui/design/ActivityIndicator.h"
 #include "ui/design/QRScannerSheet.h"
@@ -138,23 +141,26 @@ QWidget* DashboardView::buildHeader() {
     row->addLayout(brand);
     row->addStretch(1);
 
+    // Each symbol keeps a margin for the focus ring, which the 20 points between them include.
+    constexpr int margin = FocusRing::kIconMargin;
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(20);
+    buttons->setSpacing(std::max(0, 20 - 2 * margin));
     syncButton_ = new CardButton([this] { send(Feature::SyncTapped{}); });
     syncButton_->setIconName(QStringLiteral("Sync inbox"));
     syncFaces_ = new QStackedLayout(syncButton_);
+    syncFaces_->setContentsMargins(margin, margin, margin, margin);
     syncFaces_->addWidget(
         new SymbolView(QStringLiteral("arrow.triangle.2.circlepath"), qreal(kHeaderSymbolSize), TessColors::onSurfaceVar()));
     syncSpinner_ = new ActivityIndicator(TessColors::primary(), 0.8);
     syncSpinner_->setMinimumSize(0, 0);
     syncFaces_->addWidget(syncSpinner_);
-    syncButton_->setFixedSize(syncFaces_->widget(0)->sizeHint());
+    syncButton_->setFixedSize(syncFaces_->widget(0)->sizeHint() + QSize(2 * margin, 2 * margin));
     buttons->addWidget(syncButton_, 0, Qt::AlignVCenter);
 
     qrButton_ = new CardButton([this] { openScanner(); });
     qrButton_->setIconName(QStringLiteral("Scan QR code"));
     auto* qrFace = new QHBoxLayout(qrButton_);
-    qrFace->setContentsMargins(0, 0, 0, 0);
+    qrFace->setContentsMargins(margin, margin, margin, margin);
     qrFace->addWidget(
         new SymbolView(QStringLiteral("qrcode.viewfinder"), qreal(kHeaderSymbolSize), TessColors::onSurfaceVar()));
     buttons->addWidget(qrButton_, 0, Qt::AlignVCenter);

@@ -20,6 +20,10 @@ public:
     static constexpr qreal kWidth = 2;
     // Between the ring and a face in the accent colour, a line of the ground keeps the ring readable.
     static constexpr qreal kGap = 2;
+    // Around a control that is an icon alone, the ground the ring leaves clear of the icon on each side.
+    static constexpr int kIconRoom = 3;
+    // The margin such a control keeps around its icon: the ring and the room inside it.
+    static constexpr int kIconMargin = static_cast<int>(kWidth) + kIconRoom;
 
     // The outline the ring follows.
     struct Shape {

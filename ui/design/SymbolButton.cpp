@@ -39,7 +39,8 @@ void SymbolButton::setTint(TessColor tint) {
 }
 
 QSize SymbolButton::sizeHint() const {
-    const int side = static_cast<int>(std::ceil(symbolSize_)) + 4;
+    // The focus ring runs along the edge, clear of the symbol.
+    const int side = static_cast<int>(std::ceil(symbolSize_)) + 2 * FocusRing::kIconMargin;
     return {side, side};
 }
 

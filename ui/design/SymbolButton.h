@@ -10,7 +10,8 @@
 
 namespace tess {
 
-// A button that is just a system symbol in a tint (resolved when drawn), optionally with a soft shadow.
+// A button that is just a system symbol in a tint (resolved when drawn), optionally with a soft
+// shadow; a margin around the symbol keeps it clear of the focus ring.
 class SymbolButton : public TapTarget {
     Q_OBJECT
 

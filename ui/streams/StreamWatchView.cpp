@@ -6,6 +6,9 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
+#include "ui/design/FocusRing.h"
 #include "ui/design/ScreenBar.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/design/SystemColors.h"
@@ -24,7 +27,8 @@ using Feature = StreamWatchFeature;
 using State = Feature::State;
 
 constexpr qreal kToolbarSymbol = 20;
-constexpr int kToolbarSpacing = 14;
+// 18 points between the symbols, of which each button's margin (the ring's room) takes its share.
+constexpr int kToolbarSpacing = std::max(0, 18 - 2 * FocusRing::kIconMargin);
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
