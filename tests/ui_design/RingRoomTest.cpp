@@ -20,6 +20,7 @@
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
+#include "ui/design/ToggleSwitch.h"
 
 namespace tess {
 namespace {
@@ -144,6 +145,51 @@ TEST(RingRoom, TheRingOfAnIconOnlyButtonKeepsThreePixelsFromItsIcon) {
             EXPECT_GE(ink.top(), band + kRoom) << "top";
             EXPECT_LE(ink.right(), plain.width() - 1 - band - kRoom) << "right";
             EXPECT_LE(ink.bottom(), plain.height() - 1 - band - kRoom) << "bottom";
+        }
+    }
+}
+
+// The ring of an on/off switch runs round its track, which its knob nearly fills: just inside the
+// ring, where the knob meets it, a line that is clearly not the ring keeps the two apart, whether
+// the switch is off (a white knob, and in the dark look a white ring) or on.
+TEST(RingRoom, TheRingOfASwitchStandsApartFromItsKnob) {
+    for (const bool on : {false, true}) {
+        for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+            const char* look = style == InterfaceStyle::dark ? "dark" : "light";
+            const char* state = on ? "on" : "off";
+            SCOPED_TRACE(std::string(state) + " " + look);
+            auto* toggle = new ToggleSwitch("Remember me", TessFont::caption(), TessColors::onSurfaceVar(),
+                                            TessColors::primary(), [](bool) {});
+            toggle->setOn(on);
+            FocusPage page(toggle, style);
+            const QColor accent = TessColors::primary().resolve(toggle);
+            page.tabIntoControl();
+            ASSERT_TRUE(toggle->hasFocus());
+            const QImage face = page.controlFace();
+            face.save(QDir(artifactFolder()).filePath(QStringLiteral("ring-room-switch-%1-%2.png").arg(state, look)));
+            const QSize track = ToggleSwitch::kTrackSize;
+            const int left = face.width() - track.width();
+            const int top = (face.height() - track.height()) / 2;
+            const int knobMiddle = on ? face.width() - track.height() / 2 : left + track.height() / 2;
+            const int band = static_cast<int>(FocusRing::kWidth);
+            struct Edge {
+                const char* name;
+                QPoint ring;
+                QPoint inside;
+            };
+            // Where the knob comes nearest the ring: its leading or trailing edge, and its top.
+            const int middle = top + track.height() / 2;
+            const Edge edges[] = {
+                {"side", on ? QPoint(face.width() - 1, middle) : QPoint(left, middle),
+                 on ? QPoint(face.width() - 1 - band, middle) : QPoint(left + band, middle)},
+                {"top", QPoint(knobMiddle, top), QPoint(knobMiddle, top + band)},
+            };
+            for (const Edge& edge : edges) {
+                SCOPED_TRACE(edge.name);
+                EXPECT_TRUE(near(face.pixelColor(edge.ring), accent)) << "the ring: " << face.pixelColor(edge.ring).name().toStdString();
+                EXPECT_FALSE(near(face.pixelColor(edge.inside), accent, 60))
+                    << "just inside the ring: " << face.pixelColor(edge.inside).name().toStdString();
+            }
         }
     }
 }

@@ -42,7 +42,10 @@ QRectF ToggleSwitch::trackRect() const {
 FocusRing::Shape ToggleSwitch::focusShape() const {
     const QRectF track = trackRect();
     const bool accentTrack = on_ && tint_.resolve(this) == TessColors::primary().resolve(this);
-    return {.area = track, .kind = FocusRing::Shape::Kind::rounded, .corner = track.height() / 2, .accentFace = accentTrack};
+    // Off, the white knob meets the ring, which is white too in the dark look: the line of the
+    // ground inside the ring keeps them apart, as it does on a track in the accent colour.
+    return {.area = track, .kind = FocusRing::Shape::Kind::rounded, .corner = track.height() / 2,
+            .accentFace = accentTrack || !on_};
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent*) {
