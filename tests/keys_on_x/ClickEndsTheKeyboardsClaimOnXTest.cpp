@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,9 @@ void typeOnX(const QWidget& window, std::vector<std::string> words) {
     EXPECT_EQ(typist.exitStatus(), 0);
 }
 
-// Lets a window that just came be mapped and painted before X events are aimed at it.
+// Lets a window that just came be mapped and painted, and its fades end, before X events are aimed at it.
 void settle(QWidget& window) {
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
     ASSERT_TRUE(testing::waitForFadesToEnd(window));
     testing::spinOnX(300ms, [] { return false; });
 }
