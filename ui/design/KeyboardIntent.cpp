@@ -90,7 +90,7 @@ void KeyboardIntent::release() {
     if (was) was->update();
 }
 
-bool KeyboardIntent::holdsBack(QWidget& widget, const QKeyEvent& key) const {
+bool KeyboardIntent::holdsBack(QWidget& widget, const QKeyEvent& key) {
     if (keyboardFocus_ == &widget || !widget.hasFocus()) return false;
     switch (key.key()) {
         // Qt's buttons run, and a combo box opens its list, on Space whatever brought the focus.

@@ -39,8 +39,9 @@ private:
     void focusIn(QWidget& widget, Qt::FocusReason reason);
     void focusOut(const QWidget& widget, Qt::FocusReason reason);
     void release();
-    // Whether a key must not reach one of Qt's own controls: handled here instead when so.
-    bool holdsBack(QWidget& widget, const QKeyEvent& key) const;
+    // Keeps a key from one of Qt's own controls that holds no keyboard claim, where the key would
+    // run it: dropped, or Return given to a message box's default. Says whether it kept it.
+    bool holdsBack(QWidget& widget, const QKeyEvent& key);
 
     int focusKey_ = 0;
     unsigned generation_ = 0;
