@@ -55,6 +55,33 @@ struct RoomCase {
     std::function<QWidget*()> make;
 };
 
+struct RingedFace {
+    QColor ground;
+    QColor accent;
+    QImage plain;
+    QImage ringed;
+};
+
+// Each case in each look: the control's face alone, then with the ring a Tab gives it (saved as
+// "<picture>-<case>-<look>.png").
+void forEachRingedFace(const std::vector<RoomCase>& table, const char* picture,
+                       const std::function<void(const RingedFace&)>& check) {
+    for (const RoomCase& test : table) {
+        for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+            const char* look = style == InterfaceStyle::dark ? "dark" : "light";
+            SCOPED_TRACE(std::string(test.name) + " " + look);
+            QWidget* control = test.make();
+            FocusPage page(control, style);
+            RingedFace face{TessColors::surface().resolve(control), TessColors::primary().resolve(control), page.controlFace(), {}};
+            page.tabIntoControl();
+            ASSERT_TRUE(control->hasFocus());
+            face.ringed = page.controlFace();
+            face.ringed.save(QDir(artifactFolder()).filePath(QStringLiteral("%1-%2-%3.png").arg(picture, test.name, look)));
+            check(face);
+        }
+    }
+}
+
 TEST(RingRoom, TheRingOfATextButtonTouchesNoLetterInEitherLook) {
     const auto none = [] {};
     const std::vector<RoomCase> table{
@@ -75,31 +102,17 @@ TEST(RingRoom, TheRingOfATextButtonTouchesNoLetterInEitherLook) {
         {"link-restore", [=] { return new LinkButton({{"Restore Purchases", TessColors::onSurfaceVar()}}, TessFont::codeSmall(), none); }},
     };
     const int band = static_cast<int>(FocusRing::kWidth);
-    for (const RoomCase& test : table) {
-        for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
-            const char* look = style == InterfaceStyle::dark ? "dark" : "light";
-            SCOPED_TRACE(std::string(test.name) + " " + look);
-            QWidget* control = test.make();
-            FocusPage page(control, style);
-            const QColor ground = TessColors::surface().resolve(control);
-            const QColor accent = TessColors::primary().resolve(control);
-            const QImage plain = page.controlFace();
-            page.tabIntoControl();
-            ASSERT_TRUE(control->hasFocus());
-            const QImage ringed = page.controlFace();
-            ringed.save(QDir(artifactFolder()).filePath(QStringLiteral("ring-room-%1-%2.png").arg(test.name, look)));
-
-            EXPECT_TRUE(near(ringed.pixelColor(1, ringed.height() / 2), accent)) << "the ring shows";
-            // A clear line at least a pixel wide between the ring and the letters, all round.
-            const QRect ink = inkBox(plain, ground);
-            ASSERT_FALSE(ink.isEmpty());
-            EXPECT_GT(ink.left(), band) << "left";
-            EXPECT_GT(ink.top(), band) << "top";
-            EXPECT_LT(ink.right(), plain.width() - 1 - band) << "right";
-            EXPECT_LT(ink.bottom(), plain.height() - 1 - band) << "bottom (descenders)";
-            EXPECT_EQ(changedWithin(plain, ringed, ink), 0) << "the ring draws over none of the letters";
-        }
-    }
+    forEachRingedFace(table, "ring-room", [&](const RingedFace& face) {
+        EXPECT_TRUE(near(face.ringed.pixelColor(1, face.ringed.height() / 2), face.accent)) << "the ring shows";
+        // A clear line at least a pixel wide between the ring and the letters, all round.
+        const QRect ink = inkBox(face.plain, face.ground);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GT(ink.left(), band) << "left";
+        EXPECT_GT(ink.top(), band) << "top";
+        EXPECT_LT(ink.right(), face.plain.width() - 1 - band) << "right";
+        EXPECT_LT(ink.bottom(), face.plain.height() - 1 - band) << "bottom (descenders)";
+        EXPECT_EQ(changedWithin(face.plain, face.ringed, ink), 0) << "the ring draws over none of the letters";
+    });
 }
 
 // Icon-only buttons (a sheet's close and log switch, a copy mark, a send arrow) keep at least
@@ -125,28 +138,15 @@ TEST(RingRoom, TheRingOfAnIconOnlyButtonKeepsThreePixelsFromItsIcon) {
     };
     constexpr int kRoom = 3;
     const int band = static_cast<int>(FocusRing::kWidth);
-    for (const RoomCase& test : table) {
-        for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
-            const char* look = style == InterfaceStyle::dark ? "dark" : "light";
-            SCOPED_TRACE(std::string(test.name) + " " + look);
-            QWidget* control = test.make();
-            FocusPage page(control, style);
-            const QColor ground = TessColors::surface().resolve(control);
-            const QColor accent = TessColors::primary().resolve(control);
-            const QImage plain = page.controlFace();
-            page.tabIntoControl();
-            ASSERT_TRUE(control->hasFocus());
-            const QImage ringed = page.controlFace();
-            ringed.save(QDir(artifactFolder()).filePath(QStringLiteral("ring-room-icon-%1-%2.png").arg(test.name, look)));
-            EXPECT_TRUE(near(ringed.pixelColor(0, ringed.height() / 2), accent)) << "the ring runs along the edge";
-            const QRect ink = inkBox(plain, ground, 16);
-            ASSERT_FALSE(ink.isEmpty());
-            EXPECT_GE(ink.left(), band + kRoom) << "left";
-            EXPECT_GE(ink.top(), band + kRoom) << "top";
-            EXPECT_LE(ink.right(), plain.width() - 1 - band - kRoom) << "right";
-            EXPECT_LE(ink.bottom(), plain.height() - 1 - band - kRoom) << "bottom";
-        }
-    }
+    forEachRingedFace(table, "ring-room-icon", [&](const RingedFace& face) {
+        EXPECT_TRUE(near(face.ringed.pixelColor(0, face.ringed.height() / 2), face.accent)) << "the ring runs along the edge";
+        const QRect ink = inkBox(face.plain, face.ground, 16);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left(), band + kRoom) << "left";
+        EXPECT_GE(ink.top(), band + kRoom) << "top";
+        EXPECT_LE(ink.right(), face.plain.width() - 1 - band - kRoom) << "right";
+        EXPECT_LE(ink.bottom(), face.plain.height() - 1 - band - kRoom) << "bottom";
+    });
 }
 
 // The ring of an on/off switch runs round its track, which its knob nearly fills: just inside the
