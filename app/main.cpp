@@ -124,7 +124,7 @@ int main(int argc, char* argv[]) {
     });
     if (quitSignals.quitNow()) return 0;   // nothing begun yet that needs an orderly end
     // A bus or accessibility bus that never answers would hold the first window for its time-out.
-    tess::SessionBus::turnOffSilentBuses(std::cerr);
+    const auto accessibilityBus = tess::SessionBus::turnOffSilentBuses(std::cerr);
     if (quitSignals.quitNow()) return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessarin"));

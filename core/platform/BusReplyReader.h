@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/platform/BusHeader.h"
 #include "core/platform/BusMessage.h"
 
 namespace tess {
@@ -20,10 +21,9 @@ class BusReplyReader {
 public:
     // The longest authentication line ("OK" and the bus's 32-digit id is 37 bytes).
     static constexpr std::size_t kMaxLine = 512;
-    // The longest header a bus is believed (a reply's fields are a few hundred bytes).
-    static constexpr std::size_t kMaxFields = 16 * 1024;
-    // The protocol's own limit on one message.
-    static constexpr std::uint64_t kMaxMessage = 128u * 1024 * 1024;
+    // The longest header a bus is believed, and the protocol's own limit on one message.
+    static constexpr std::size_t kMaxFields = BusHeader::kMaxFields;
+    static constexpr std::uint64_t kMaxMessage = BusHeader::kMaxMessage;
 
     enum class State {
         authenticating,  // the bus has not answered the authentication yet
@@ -54,7 +54,7 @@ public:
     std::size_t held() const { return held_.size() + body_.size(); }
 
 private:
-    static constexpr std::size_t kFixedHeader = 16;
+    static constexpr std::size_t kFixedHeader = BusHeader::kFixedSize;
 
     std::string_view readLine(std::string_view bytes);
     std::string_view readMessage(std::string_view bytes);

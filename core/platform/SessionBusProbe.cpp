@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "core/foundation/SocketWait.h"
 #include "core/platform/BusMessage.h"
 #include "core/platform/BusReplyReader.h"
+#include "core/platform/BusSocket.h"
 
 namespace tess {
 namespace {
@@ -76,31 +75,6 @@ bool isSocket(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-std::string authRequest() {
-    // EXTERNAL authentication names our user id, as hex digits of its decimal text.
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string uid = std::to_string(::getuid());
-    std::string hex;
-    for (const char c : uid) {
-        hex += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
-        hex += kHex[static_cast<unsigned char>(c) & 0xf];
-    }
-    return std::string(1, '\0') + "AUTH EXTERNAL " + hex + "\r\n";
-}
-
-// 0 once connected, else why not. A bus whose queue is full for a moment is waited for.
-int connectWithin(int fd, const std::string& path, Clock::time_point deadline, const std::stop_token& stop) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path)) return ENAMETOOLONG;
-    std::memcpy(address.sun_path, path.data(), path.size());
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (path[0] == '\0' ? 0 : 1));
-    return connectLocalBefore(fd, address, length, deadline, stop);
-}
-
-// No bus is there at all: no such socket, or one nobody listens on.
-bool nobodyThere(int error) { return error == ENOENT || error == ENOTDIR || error == ECONNREFUSED; }
-
 constexpr std::uint32_t kHelloSerial = 1;
 constexpr std::uint32_t kAddressSerial = 2;
 
@@ -130,7 +104,7 @@ std::string calls(bool accessibility) {
 // Authenticates, makes the calls and reads until every reply is in, the bus stops making sense or
 // closes, or the deadline passes.
 void converse(int fd, BusReplyReader& reader, bool accessibility, Clock::time_point deadline, const std::stop_token& stop) {
-    if (!sendAllBefore(fd, authRequest(), deadline, stop)) return;
+    if (!sendAllBefore(fd, BusSocket::authentication(), deadline, stop)) return;
     const std::size_t awaited = accessibility ? 2 : 1;
     bool called = false;
     std::array<char, 4096> buffer{};
@@ -185,8 +159,8 @@ SessionBusProbe::Answers probe(const std::optional<std::string>& path, bool unkn
     const auto deadline = Clock::now() + limit;
     FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (socket.get() < 0) return {Answer::silent, Answer::silent, {}};
-    if (const int error = connectWithin(socket.get(), *path, deadline, stop); error != 0) {
-        const Answer answer = nobodyThere(error) ? Answer::missing : Answer::silent;
+    if (const int error = BusSocket::connect(socket.get(), *path, deadline, stop); error != 0) {
+        const Answer answer = BusSocket::nobodyThere(error) ? Answer::missing : Answer::silent;
         return {answer, answer, {}};
     }
     BusReplyReader reader(accessibility ? std::vector{kHelloSerial, kAddressSerial} : std::vector{kHelloSerial});
@@ -230,8 +204,15 @@ SessionBusProbe::Answers SessionBusProbe::askWithAccessibility(std::chrono::mill
 
 SessionBusProbe::Answer SessionBusProbe::askAt(std::string_view address, std::chrono::milliseconds limit, std::stop_token stop) {
     bool unknown = false;
-    const auto path = socketOfAddresses(address, unknown);
+    const auto path = socketOf(address, &unknown);
     return probe(path, unknown, limit, stop, false).bus;
+}
+
+std::optional<std::string> SessionBusProbe::socketOf(std::string_view addresses, bool* unknown) {
+    bool other = false;
+    auto socket = socketOfAddresses(addresses, other);
+    if (unknown) *unknown = other;
+    return socket;
 }
 
 }  // namespace tess

@@ -51,6 +51,11 @@ public:
     // exists. Absent when no bus is configured; `unknown` is set when one is, on another transport.
     static std::optional<std::string> socketPath(bool* unknown = nullptr);
 
+    // The first unix socket an address list names (an abstract name starts with '\0'). Absent when
+    // it names none; `unknown` is then set when it names a bus on another transport (tcp, ...)
+    // rather than none at all (empty, turned off, or one the bus library would start itself).
+    static std::optional<std::string> socketOf(std::string_view addresses, bool* unknown = nullptr);
+
     // The address a process gives its bus libraries to turn a bus off: every connection to it
     // fails at once.
     static constexpr const char* kDisabledAddress = "disabled:";

@@ -1,7 +1,7 @@
 #pragma once
 // An owner of the accessibility bus that answers: the address it is given, and its status
-// properties (off) as Qt's accessibility bridge would read them. It answers on a thread of its
-// own, so that it answers while the main thread waits for it.
+// properties (off) as Qt's accessibility bridge would read them, each after `answersAfter` (a slow
+// owner). It answers on a thread of its own, so that it answers while the main thread waits for it.
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -12,13 +12,15 @@
 #include <QVariant>
 
 #include <atomic>
+#include <chrono>
 #include <utility>
 
 namespace tess::testing {
 
 class AccessibilityBusOwner : public QDBusVirtualObject {
 public:
-    AccessibilityBusOwner(QDBusConnection bus, QString address) : bus_(std::move(bus)), address_(std::move(address)) {
+    AccessibilityBusOwner(QDBusConnection bus, QString address, std::chrono::milliseconds answersAfter = {})
+        : bus_(std::move(bus)), address_(std::move(address)), answersAfter_(answersAfter) {
         moveToThread(&thread_);
         thread_.start();
         owned_ = bus_.registerVirtualObject(QStringLiteral("/org/a11y/bus"), this) &&
@@ -39,6 +41,7 @@ public:
 
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        QThread::msleep(static_cast<unsigned long>(answersAfter_.count()));
         if (message.member() == QStringLiteral("GetAddress")) {
             ++addressCalls_;
             return connection.send(message.createReply(address_));
@@ -53,6 +56,7 @@ public:
 private:
     QDBusConnection bus_;
     QString address_;
+    std::chrono::milliseconds answersAfter_;
     QThread thread_;
     bool owned_ = false;
     std::atomic<int> addressCalls_ = 0;

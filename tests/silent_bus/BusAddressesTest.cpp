@@ -9,15 +9,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "core/platform/SessionBusProbe.h"
 #include "tests/notes/TempFolder.h"
 #include "tests/silent_bus/AccessibilityBusOwner.h"
 #include "tests/silent_bus/SilentService.h"
 #include "tests/support/MuteSocket.h"
+#include "tests/support/MuteTcpPort.h"
 #include "tests/support/HalfAliveBus.h"
 #include "tests/ui_platform/PrivateBus.h"
 #include "ui/platform/QtUrlOpener.h"
@@ -82,11 +85,21 @@ private:
     QByteArray savedBrowser_;
 };
 
-std::string checkTheBus() {
+// What the check said, and the relay it made for the accessibility bridge, if any.
+struct Checked {
+    std::string said;
+    std::unique_ptr<BusRelay> relay;
+    std::chrono::steady_clock::duration took{};
+};
+
+Checked check() {
     std::ostringstream said;
-    SessionBus::turnOffSilentBuses(said);
-    return said.str();
+    const auto started = std::chrono::steady_clock::now();
+    auto relay = SessionBus::turnOffSilentBuses(said);
+    return {said.str(), std::move(relay), std::chrono::steady_clock::now() - started};
 }
+
+std::string checkTheBus() { return check().said; }
 
 // The desktop's xdg-open, and without it the browser $BROWSER names, as Qt's opener would fall
 // back to it.
@@ -120,29 +133,37 @@ TEST(StartedPrograms, TheLinkOpenerGetsNoAccessibilityBusWhereTheAppWasGivenNone
     EXPECT_EQ(opener.record(), "session=" + bus.address().toStdString() + "\naccessibility=(unset)\nlink=" + kLink + "\n");
 }
 
-// Qt's accessibility bridge is given an accessibility bus only once that bus answered a call, and
-// otherwise an address that fails at once: left to find it itself, it would ask the session bus
-// on the main thread without a deadline.
-TEST(SessionBusCheck, TheAccessibilityBridgeGetsOnlyABusThatAnswered) {
+// Qt's accessibility bridge is given a relay to an accessibility bus only once that bus answered
+// a call on the relay's own connection, and otherwise an address that fails at once: left to find
+// it itself, it would ask the session bus on the main thread without a deadline, and given the
+// bus's own address it would connect to it again there, without one.
+TEST(SessionBusCheck, TheAccessibilityBridgeGetsOnlyARelayToABusThatAnswered) {
     testing::PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
     const test::MuteSocket mute;
+    const test::MuteTcpPort tcp;
+    const test::HalfAliveBus once(test::HalfAliveBus::Hello::answered, false, 1);
     const std::string off = "tessarin: the accessibility bus does not answer; going on with accessibility off\n";
+    const std::string unchecked = "tessarin: the accessibility bus cannot be checked; going on with accessibility off\n";
     const struct {
         const char* name;
         std::optional<QString> ownerGives;    // absent: nobody owns the accessibility bus
         std::optional<std::string> given;     // AT_SPI_BUS_ADDRESS as the app was started
         std::string said;
-        std::string bridgeGets;
+        bool relayed;                         // else the bridge gets "disabled:"
     } table[] = {
-        {"an owner's bus that answers", bus.address(), std::nullopt, "", bus.address().toStdString()},
-        {"an owner's bus that is not there", QStringLiteral("unix:path=/nonexistent-tess-a11y/bus"), std::nullopt, off,
-         SessionBusProbe::kDisabledAddress},
-        {"an owner's bus that never speaks", QString::fromStdString(mute.busAddress()), std::nullopt, off, SessionBusProbe::kDisabledAddress},
-        {"no owner", std::nullopt, std::nullopt, "", SessionBusProbe::kDisabledAddress},
-        {"a given bus that answers", std::nullopt, bus.address().toStdString(), "", bus.address().toStdString()},
-        {"a given bus that never speaks", std::nullopt, mute.busAddress(), off, SessionBusProbe::kDisabledAddress},
+        {"an owner's bus that answers", bus.address(), std::nullopt, "", true},
+        {"an owner's bus that answers one connection alone", QString::fromStdString(once.busAddress()), std::nullopt, "", true},
+        {"an owner's bus that is not there", QStringLiteral("unix:path=/nonexistent-tess-a11y/bus"), std::nullopt, off, false},
+        {"an owner's bus that never speaks", QString::fromStdString(mute.busAddress()), std::nullopt, off, false},
+        {"an owner's bus on tcp", QString::fromStdString(tcp.busAddress()), std::nullopt, unchecked, false},
+        {"no owner", std::nullopt, std::nullopt, "", false},
+        {"a given bus that answers", std::nullopt, bus.address().toStdString(), "", true},
+        {"a given bus that never speaks", std::nullopt, mute.busAddress(), off, false},
+        {"a given bus on tcp", std::nullopt, tcp.busAddress(), unchecked, false},
+        {"a given bus the library would start", std::nullopt, "autolaunch:", unchecked, false},
+        {"a given bus turned off", std::nullopt, SessionBusProbe::kDisabledAddress, "", false},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
@@ -156,10 +177,76 @@ TEST(SessionBusCheck, TheAccessibilityBridgeGetsOnlyABusThatAnswered) {
         } else {
             qunsetenv("AT_SPI_BUS_ADDRESS");
         }
-        EXPECT_EQ(checkTheBus(), row.said);
-        EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(), row.bridgeGets);
+        const int reachedBefore = once.begun();
+        const Checked checked = check();
+        EXPECT_EQ(checked.said, row.said);
+        EXPECT_EQ(checked.relay != nullptr, row.relayed);
+        EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(),
+                  checked.relay ? checked.relay->address() : std::string(SessionBusProbe::kDisabledAddress));
         EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), bus.address().toUtf8()) << "the session bus stays";
+        if (row.ownerGives && *row.ownerGives == QString::fromStdString(once.busAddress())) {
+            EXPECT_EQ(once.begun(), reachedBefore + 1) << "the relay is the connection the check saw answer";
+        }
     }
+}
+
+// A session bus on a transport the check does not speak: the bridge would ask it on the main
+// thread, so accessibility is off; the bus itself stays for the rest of the app, which reaches it
+// off the main thread.
+TEST(SessionBusCheck, ASessionBusThatCannotBeCheckedKeepsTheBridgeOff) {
+    const test::MuteTcpPort tcp;
+    const struct {
+        const char* name;
+        std::optional<std::string> address;
+        std::string said;
+    } table[] = {
+        {"tcp", tcp.busAddress(), "tessarin: the session bus cannot be checked; going on with accessibility off\n"},
+        {"none configured", std::nullopt, ""},
+        {"one the library would start", "autolaunch:", ""},
+    };
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", "/nonexistent-tess-runtime");   // no bus found there either
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        if (row.address) {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(*row.address));
+        } else {
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        }
+        qunsetenv("AT_SPI_BUS_ADDRESS");
+        const Checked checked = check();
+        EXPECT_EQ(checked.said, row.said);
+        EXPECT_EQ(checked.relay, nullptr);
+        EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(), SessionBusProbe::kDisabledAddress);
+        EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString(), row.address.value_or("")) << "the session bus stays";
+    }
+    qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
+// A slow session bus, a slow owner and an accessibility bus that never answers Hello: the checks
+// share one limit, and together take no longer than one check that waits out the limit alone.
+TEST(SessionBusCheck, TheChecksBeforeTheWindowShareOneLimit) {
+    const test::MuteSocket silent;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(silent.busAddress()));
+    qunsetenv("AT_SPI_BUS_ADDRESS");
+    const Checked alone = check();
+    ASSERT_EQ(alone.said, "tessarin: the session bus does not answer; going on without it\n");
+
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    const test::HalfAliveBus unanswered(test::HalfAliveBus::Hello::unanswered);
+    // Most of the limit goes to the owner; the accessibility bus would then take it all again.
+    const auto ownerTakes = SessionBus::kAnswerLimit * 3 / 5;
+    testing::AccessibilityBusOwner owner(bus.connect(QStringLiteral("tess-slow-owner")),
+                                         QString::fromStdString(unanswered.busAddress()), ownerTakes);
+    ASSERT_TRUE(owner.owned());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    qunsetenv("AT_SPI_BUS_ADDRESS");
+    const Checked both = check();
+    EXPECT_EQ(both.said, "tessarin: the accessibility bus does not answer; going on with accessibility off\n");
+    EXPECT_GE(both.took, ownerTakes);
+    EXPECT_LT(both.took, alone.took + (alone.took - SessionBus::kAnswerLimit) + ownerTakes / 2)
+        << "the accessibility bus's wait came out of the same limit";
 }
 
 TEST(SessionBusCheck, AnAddressWithNoBusThereSaysSo) {

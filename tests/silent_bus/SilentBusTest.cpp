@@ -299,14 +299,20 @@ TEST(SilentBus, APortalThatAnswersStillSetsTheLook) {
     EXPECT_LT(gaps.longest(), kLongestGap);
 }
 
+// What the start-up's bus check said, and the relay to the accessibility bus it gave Qt's bridge.
+struct Checked {
+    std::string said;
+    std::string relayAddress;   // empty when there was none
+};
+
 // The start-up's bus check as the program makes it before its QApplication (this test program's
-// bridge is made later, as the first window is shown), then the whole app: the sign-in screen is
-// painted within kFirstPaint of the app's start, and from then on the event loop never pauses
-// past kLongestGap while the app settles. Returns what the check said.
-std::string startInFrontOf(const QByteArray& busAddress, const std::string& picture) {
+// bridge is made later, as the app first asks for the session bus or shows its window), then the
+// whole app: the sign-in screen is painted within kFirstPaint of the app's start, and from then on
+// the event loop never pauses past kLongestGap while the app settles.
+Checked startInFrontOf(const QByteArray& busAddress, const std::string& picture) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress);
     std::ostringstream said;
-    SessionBus::turnOffSilentBuses(said);
+    const auto relay = SessionBus::turnOffSilentBuses(said);
 
     LiveApp live;
     SignInPaints paints;
@@ -318,7 +324,7 @@ std::string startInFrontOf(const QByteArray& busAddress, const std::string& pict
     spinFor(kSettling, [] { return false; });
     EXPECT_LT(gaps.longest(), kLongestGap);
     testing::savePng(live.app->window(), picture);
-    return said.str();
+    return {said.str(), relay ? relay->address() : std::string()};
 }
 
 bool onX() {
@@ -332,7 +338,7 @@ TEST(SilentBusOnX, AnAccessibilityBusOwnerThatNeverAnswersHoldsNeitherTheWindowN
     testing::SilentService owner(bus.connect(QStringLiteral("tess-silent-a11y")), QStringLiteral("org.a11y.Bus"));
     ASSERT_TRUE(owner.owned());
 
-    const std::string said = startInFrontOf(bus.address().toUtf8(), "silent-bus/silent-accessibility-bus");
+    const std::string said = startInFrontOf(bus.address().toUtf8(), "silent-bus/silent-accessibility-bus").said;
     EXPECT_EQ(said, "tessarin: the accessibility bus does not answer; going on with accessibility off\n");
     EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(), SessionBusProbe::kDisabledAddress);
     EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString(), bus.address().toStdString()) << "the session bus stays";
@@ -343,14 +349,15 @@ TEST(SilentBusOnX, AnAccessibilityBusOwnerThatNeverAnswersHoldsNeitherTheWindowN
 TEST(SilentBusOnX, ABusThatAnswersOnlyTheAuthenticationHoldsNeitherTheWindowNorTheLoop) {
     if (!onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     test::HalfAliveBus bus;
-    const std::string said = startInFrontOf(QByteArray::fromStdString(bus.busAddress()), "silent-bus/half-alive-bus");
+    const std::string said = startInFrontOf(QByteArray::fromStdString(bus.busAddress()), "silent-bus/half-alive-bus").said;
     EXPECT_EQ(said, "tessarin: the session bus does not answer; going on without it\n");
     EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString(), SessionBusProbe::kDisabledAddress);
     EXPECT_EQ(bus.begun(), 1) << "only the check reached it";
 }
 
 // An accessibility bus that answers (here the session bus itself, as a stand-in) is given to the
-// bridge, which connects to it without asking the session bus anything on the main thread.
+// bridge through the relay, which it connects to without asking the session bus anything on the
+// main thread.
 TEST(SilentBusOnX, AnAccessibilityBusThatAnswersKeepsTheBridge) {
     if (!onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     testing::PrivateBus bus;
@@ -358,8 +365,10 @@ TEST(SilentBusOnX, AnAccessibilityBusThatAnswersKeepsTheBridge) {
     testing::AccessibilityBusOwner owner(bus.connect(QStringLiteral("tess-a11y")), bus.address());
     ASSERT_TRUE(owner.owned());
 
-    EXPECT_EQ(startInFrontOf(bus.address().toUtf8(), "silent-bus/answering-accessibility-bus"), "");
-    EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS"), bus.address().toUtf8());
+    const Checked checked = startInFrontOf(bus.address().toUtf8(), "silent-bus/answering-accessibility-bus");
+    EXPECT_EQ(checked.said, "");
+    ASSERT_FALSE(checked.relayAddress.empty());
+    EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(), checked.relayAddress);
     EXPECT_EQ(owner.addressCalls(), 1) << "the check asked for the address";
     EXPECT_EQ(owner.statusCalls(), 0) << "the bridge asked the session bus on the main thread";
 }

@@ -1,9 +1,13 @@
 #include "ui/platform/SessionBus.h"
 
+#include <QAccessible>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QMetaObject>
 #include <QObject>
+#include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +15,7 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +25,8 @@
 
 namespace tess {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // Where Qt's accessibility bridge (and every other AT-SPI client) takes the accessibility bus's
 // address from, ahead of asking its owner on the session bus.
@@ -56,6 +63,10 @@ struct Reach {
     }
 };
 
+std::chrono::milliseconds leftUntil(Clock::time_point deadline) {
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()), std::chrono::milliseconds(0));
+}
+
 bool connect(const std::stop_token& stop) {
     switch (SessionBusProbe::ask(SessionBus::kAnswerLimit, stop)) {
         case SessionBusProbe::Answer::none:
@@ -69,8 +80,7 @@ bool connect(const std::stop_token& stop) {
     return QDBusConnection::sessionBus().isConnected();
 }
 
-std::shared_ptr<Reach> start() {
-    auto reach = std::make_shared<Reach>();
+void beginConnecting(const std::shared_ptr<Reach>& reach) {
     std::stop_source stop;
     try {
         // A bus that answered the probe may still go silent before QtDBus's own Hello, which then
@@ -78,6 +88,23 @@ std::shared_ptr<Reach> start() {
         EffectPool::shared()->submitAbandonable([reach, token = stop.get_token()] { reach->settle(connect(token)); }, stop);
     } catch (const std::logic_error&) {
         reach->settle(false);   // the process is quitting
+    }
+}
+
+// QtDBus connects every connection on one thread of its own, which a bus that goes silent in the
+// middle of a connect holds for 25 s, and Qt's accessibility bridge connects through it on the
+// main thread as the first window is made: the bridge is made first (asking whether accessibility
+// is on makes it), and connects to what it was given before the session bus's connect can begin.
+std::shared_ptr<Reach> start() {
+    auto reach = std::make_shared<Reach>();
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        QAccessible::isActive();
+        beginConnecting(reach);
+    } else {
+        reach->mainThread->post([reach] {
+            QAccessible::isActive();
+            beginConnecting(reach);
+        });
     }
     return reach;
 }
@@ -90,56 +117,65 @@ const std::shared_ptr<Reach>& reach() {
 
 }  // namespace
 
-void SessionBus::turnOffSilentBuses(std::ostream& log) {
+std::unique_ptr<BusRelay> SessionBus::turnOffSilentBuses(std::ostream& log) {
     OriginalBusAddresses::ofProcess();   // kept for the programs the process starts
+    // One limit for every question before the window: the session bus's, the accessibility bus
+    // owner's, and the accessibility bus's own.
+    const auto deadline = Clock::now() + kAnswerLimit;
     if (const char* given = std::getenv(kAccessibilityAddressVariable); given != nullptr && *given != '\0') {
-        // The bridge connects to this address alone, without the session bus; one the probe
-        // cannot reach (turned off already, a bus the library starts) is left as it is.
-        const auto answer = SessionBusProbe::askAt(given, kAnswerLimit);
-        if (answer != SessionBusProbe::Answer::none && !answers(answer)) turnOffAccessibility(log);
-        return;
+        // The bridge connects to this address alone, without the session bus.
+        if (std::string_view(given) == SessionBusProbe::kDisabledAddress) return nullptr;
+        return relayAccessibility(given, deadline, log);
     }
-    const auto heard = SessionBusProbe::askWithAccessibility(kAnswerLimit);
+    const auto heard = SessionBusProbe::askWithAccessibility(leftUntil(deadline));
     if (heard.bus == SessionBusProbe::Answer::silent || heard.bus == SessionBusProbe::Answer::missing) {
         ::setenv(OriginalBusAddresses::kSessionVariable, SessionBusProbe::kDisabledAddress, 1);
         log << (heard.bus == SessionBusProbe::Answer::missing
                     ? "tessarin: there is no session bus at the address DBUS_SESSION_BUS_ADDRESS names; going on without it"
                     : "tessarin: the session bus does not answer; going on without it")
             << std::endl;
-        return;
+        return nullptr;
     }
-    if (heard.bus != SessionBusProbe::Answer::answers) return;   // none there, or a transport only Qt speaks
     // Left to itself, Qt's bridge asks the session bus on the main thread, without a deadline,
-    // whether an accessibility bus is there, and then asks that bus's owner: a bus that answered
-    // just now may not answer those, and the first window would wait for good. So the bridge is
-    // given the accessibility bus's address itself once that bus answered a call, and otherwise
-    // an address that fails at once (accessibility off).
-    switch (heard.accessibilityBus) {
-        case SessionBusProbe::Answer::none:
-            ::setenv(kAccessibilityAddressVariable, SessionBusProbe::kDisabledAddress, 1);   // nothing to reach
-            return;
-        case SessionBusProbe::Answer::answers:
-            if (!heard.accessibilityAddress.empty() && answers(SessionBusProbe::askAt(heard.accessibilityAddress, kAnswerLimit))) {
-                ::setenv(kAccessibilityAddressVariable, heard.accessibilityAddress.c_str(), 1);
-                return;
-            }
-            break;
-        case SessionBusProbe::Answer::silent:
-        case SessionBusProbe::Answer::missing:
-        case SessionBusProbe::Answer::unknown:
-            break;
-    }
-    turnOffAccessibility(log);
-}
-
-bool SessionBus::answers(SessionBusProbe::Answer answer) {
-    // A transport the probe does not speak is left to the bus library, which bounds its connect.
-    return answer == SessionBusProbe::Answer::answers || answer == SessionBusProbe::Answer::unknown;
-}
-
-void SessionBus::turnOffAccessibility(std::ostream& log) {
+    // whether an accessibility bus is there, and then connects to that bus: either may not answer,
+    // and the first window would wait for good. So the bridge never asks the session bus: it is
+    // given a relay to the accessibility bus that the check itself connected to, or an address
+    // that fails at once (accessibility off).
     ::setenv(kAccessibilityAddressVariable, SessionBusProbe::kDisabledAddress, 1);
-    log << "tessarin: the accessibility bus does not answer; going on with accessibility off" << std::endl;
+    if (heard.bus == SessionBusProbe::Answer::unknown) {
+        log << "tessarin: the session bus cannot be checked; going on with accessibility off" << std::endl;
+        return nullptr;
+    }
+    if (heard.bus != SessionBusProbe::Answer::answers || heard.accessibilityBus == SessionBusProbe::Answer::none) {
+        return nullptr;   // no bus, or no accessibility bus on it: nothing to reach
+    }
+    if (heard.accessibilityBus == SessionBusProbe::Answer::answers && !heard.accessibilityAddress.empty()) {
+        return relayAccessibility(heard.accessibilityAddress, deadline, log);
+    }
+    turnOffAccessibility(log, "does not answer");
+    return nullptr;
+}
+
+std::unique_ptr<BusRelay> SessionBus::relayAccessibility(const std::string& address, Clock::time_point deadline,
+                                                         std::ostream& log) {
+    const auto socket = SessionBusProbe::socketOf(address);
+    if (!socket) {
+        // Another transport, or a bus the bus library would start itself: only connecting tells.
+        turnOffAccessibility(log, "cannot be checked");
+        return nullptr;
+    }
+    auto relay = BusRelay::open(*socket, deadline, kBridgeCallLimit);
+    if (!relay) {
+        turnOffAccessibility(log, "does not answer");
+        return nullptr;
+    }
+    ::setenv(kAccessibilityAddressVariable, relay->address().c_str(), 1);
+    return relay;
+}
+
+void SessionBus::turnOffAccessibility(std::ostream& log, const char* why) {
+    ::setenv(kAccessibilityAddressVariable, SessionBusProbe::kDisabledAddress, 1);
+    log << "tessarin: the accessibility bus " << why << "; going on with accessibility off" << std::endl;
 }
 
 void SessionBus::whenKnown(QObject* context, std::function<void(bool)> then) {

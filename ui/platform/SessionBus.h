@@ -5,7 +5,10 @@
 #include <chrono>
 #include <functional>
 #include <iosfwd>
+#include <memory>
+#include <string>
 
+#include "core/platform/BusRelay.h"
 #include "core/platform/SessionBusProbe.h"
 
 class QObject;
@@ -29,14 +32,21 @@ public:
     // and a service on it, answers within it; one that has not by then is not waited for.
     static constexpr int kCallLimitMs = static_cast<int>(kAnswerLimit.count());
 
-    // Before the QApplication is made: a session bus that does not answer within kAnswerLimit is
-    // turned off for this process (every connection to it then fails at once). Qt's accessibility
-    // bridge, which is made on the main thread before the first paint and waits there for its bus
-    // calls without a deadline, is given the accessibility bus's address only once that bus
-    // answered a call, and is otherwise turned off; it never asks the session bus itself. What is
-    // turned off for a bus that does not answer is said in one line on `log`, as is an address
-    // with no bus there. The addresses as they were are kept (OriginalBusAddresses).
-    static void turnOffSilentBuses(std::ostream& log);
+    // How long a call of Qt's accessibility bridge waits for the accessibility bus before that
+    // bus is cut off: with the checks before the window (kAnswerLimit in all), no bus adds more
+    // than about 1.5 s to the first window, whose bridge waits for its calls on the main thread.
+    static constexpr std::chrono::milliseconds kBridgeCallLimit{250};
+
+    // Before the QApplication is made, within kAnswerLimit in all: a session bus that does not
+    // answer is turned off for this process (every connection to it then fails at once). Qt's
+    // accessibility bridge, which is made on the main thread before the first paint and waits
+    // there for its bus calls without a deadline, never asks the session bus itself: it is given a
+    // relay (BusRelay) to the accessibility bus, on the connection the check made and saw answer,
+    // and is otherwise turned off. What is turned off is said in one line on `log`, as is an
+    // address with no bus there or one that cannot be checked. The addresses as they were are kept
+    // (OriginalBusAddresses). Returns the relay, to be kept while the application lives (null
+    // with accessibility off).
+    [[nodiscard]] static std::unique_ptr<BusRelay> turnOffSilentBuses(std::ostream& log);
 
     // Main thread: calls `then` through the event loop once it is known whether the bus is
     // connected (the first call starts connecting). Nothing once `context` is gone.
@@ -46,8 +56,9 @@ public:
     static bool connectedWithin(std::chrono::milliseconds limit);
 
 private:
-    static bool answers(SessionBusProbe::Answer answer);
-    static void turnOffAccessibility(std::ostream& log);
+    static std::unique_ptr<BusRelay> relayAccessibility(const std::string& address,
+                                                        std::chrono::steady_clock::time_point deadline, std::ostream& log);
+    static void turnOffAccessibility(std::ostream& log, const char* why);
 };
 
 }  // namespace tess

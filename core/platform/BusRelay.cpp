@@ -1,0 +1,382 @@
+#include "core/platform/BusRelay.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/foundation/FileDescriptor.h"
+#include "core/foundation/Hex.h"
+#include "core/foundation/SecureRandom.h"
+#include "core/foundation/SocketWait.h"
+#include "core/platform/BusHeader.h"
+#include "core/platform/BusMessage.h"
+#include "core/platform/BusMessageStream.h"
+#include "core/platform/BusSocket.h"
+
+namespace tess {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kHelloSerial = 1;
+constexpr const char* kBusName = "org.freedesktop.DBus";
+// The longest authentication line either side sends.
+constexpr std::size_t kMaxLine = 512;
+// The client is this process's own bus library: its messages are as long as the protocol allows.
+constexpr std::uint64_t kMaxFromClient = BusHeader::kMaxMessage;
+
+std::optional<std::string> randomHex(std::size_t bytes) {
+    std::vector<std::uint8_t> random(bytes);
+    if (!SecureRandom::liveValue().fill(random)) return std::nullopt;
+    return hexEncode(random);
+}
+
+// A body of one string, as a little-endian message carries it.
+std::string stringBody(std::string_view text) {
+    std::string body;
+    const auto size = static_cast<std::uint32_t>(text.size());
+    for (int i = 0; i < 4; ++i) body += static_cast<char>((size >> (8 * i)) & 0xff);
+    body += text;
+    body += '\0';
+    return body;
+}
+
+BusMessage helloCall() {
+    BusMessage call;
+    call.serial = kHelloSerial;
+    call.destination = kBusName;
+    call.path = "/org/freedesktop/DBus";
+    call.interface = kBusName;
+    call.member = "Hello";
+    return call;
+}
+
+bool isReply(const BusMessage& message) {
+    return message.type == BusMessage::Type::methodReturn || message.type == BusMessage::Type::error;
+}
+
+bool wantsReply(const BusMessage& message) {
+    constexpr std::uint8_t kNoReplyExpected = 0x1;
+    return message.type == BusMessage::Type::methodCall && (message.flags & kNoReplyExpected) == 0;
+}
+
+bool isHello(const BusMessage& message) {
+    return message.type == BusMessage::Type::methodCall && message.destination == kBusName && message.member == "Hello";
+}
+
+// Reads one line of the bus's answer to the authentication; false when none came whole before the
+// deadline, or more came than a line (a bus says nothing else before BEGIN).
+bool readLine(int fd, std::string& line, Clock::time_point deadline) {
+    std::array<char, kMaxLine> buffer{};
+    while (line.empty() || line.back() != '\n') {
+        if (!waitUntilReady(fd, POLLIN, deadline)) return false;
+        const ssize_t n = ::recv(fd, buffer.data(), kMaxLine - line.size(), 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) return false;
+        const std::string_view got(buffer.data(), static_cast<std::size_t>(n));
+        const std::size_t end = got.find('\n');
+        if (end != std::string_view::npos && end + 1 != got.size()) return false;
+        line += got;
+        if (line.size() >= kMaxLine && line.back() != '\n') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct BusRelay::Work {
+    std::chrono::milliseconds callLimit{};
+    std::string uniqueName;
+    std::string guid;
+    FileDescriptor wake{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+    std::optional<FileDescriptor> listener;
+    std::optional<FileDescriptor> client;
+    std::optional<FileDescriptor> bus;
+    // The client's side: its authentication, then its messages.
+    bool nulRead = false;
+    bool authenticated = false;
+    bool begun = false;
+    bool greeted = false;   // its Hello is answered: the bus's messages may follow
+    std::string line;
+    BusMessageStream fromClient{kMaxFromClient};
+    std::string toClient;
+    std::string early;      // what the bus sent before the client's Hello was answered
+    // The bus's side.
+    BusMessageStream fromBus{kMaxFromBus};
+    std::string toBus;
+    std::map<std::uint32_t, Clock::time_point> waiting;   // the client's calls, by serial: until when
+    std::uint32_t serial = 0;   // of the relay's own messages to the client
+    std::array<char, 64 * 1024> buffer{};
+
+    void run(const std::stop_token& stop);
+    bool acceptClient();
+    bool readClient();
+    bool writeClient();
+    bool takeLine(std::string_view text);
+    void fromClientMessage(BusMessageStream::Message message);
+    void readBus();
+    void writeBus();
+    void fromBusMessage(BusMessageStream::Message message);
+    void answerHello(std::uint32_t call);
+    void answerNoReply(std::uint32_t call);
+    void cutBus();
+    std::optional<Clock::time_point> nextDeadline() const;
+};
+
+std::unique_ptr<BusRelay> BusRelay::open(const std::string& socketPath, Clock::time_point deadline,
+                                         std::chrono::milliseconds callLimit) {
+    auto work = std::make_unique<Work>();
+    work->callLimit = callLimit;
+    FileDescriptor bus(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (bus.get() < 0 || work->wake.get() < 0) return nullptr;
+    if (BusSocket::connect(bus.get(), socketPath, deadline) != 0) return nullptr;
+    if (!sendAllBefore(bus.get(), BusSocket::authentication(), deadline)) return nullptr;
+    std::string answer;
+    if (!readLine(bus.get(), answer, deadline) || answer.substr(0, 3) != "OK " || !answer.ends_with("\r\n")) return nullptr;
+    if (!sendAllBefore(bus.get(), "BEGIN\r\n" + helloCall().encode(), deadline)) return nullptr;
+    // The bus's messages up to its answer to Hello, and whatever came with it, for the client.
+    std::optional<std::string> name;
+    while (!name) {
+        if (!waitUntilReady(bus.get(), POLLIN, deadline)) return nullptr;
+        const ssize_t n = ::recv(bus.get(), work->buffer.data(), work->buffer.size(), 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) return nullptr;
+        if (work->fromBus.take(std::string_view(work->buffer.data(), static_cast<std::size_t>(n))) != BusMessageStream::State::reading) {
+            return nullptr;
+        }
+        while (auto message = work->fromBus.next()) {
+            if (!isReply(message->header)) {
+                work->early += message->bytes;
+                continue;
+            }
+            if (name || message->header.replySerial != kHelloSerial) continue;   // to no call of the client's
+            if (message->header.type != BusMessage::Type::methodReturn || message->header.signature != "s") return nullptr;
+            name = BusHeader::stringBody(std::string_view(message->bytes).substr(message->bodyAt), message->bigEndian);
+            if (!name || name->empty()) return nullptr;
+        }
+    }
+    work->uniqueName = *name;
+    work->bus.emplace(bus.release());
+
+    // An abstract name no other process can guess; it takes one connection, and only of this user's.
+    const auto id = randomHex(16);
+    const auto guid = randomHex(16);
+    if (!id || !guid) return nullptr;
+    work->guid = *guid;
+    const std::string listenName = "tessarin-bus-relay-" + *id;
+    FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, listenName.data(), listenName.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + listenName.size());
+    if (listener.get() < 0 || ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+        ::listen(listener.get(), 1) != 0) {
+        return nullptr;
+    }
+    work->listener.emplace(listener.release());
+    auto relay = std::make_unique<BusRelay>(Key{}, std::move(work));
+    relay->address_ = "unix:abstract=" + listenName;
+    return relay;
+}
+
+BusRelay::BusRelay(Key, std::unique_ptr<Work> work) : uniqueName_(work->uniqueName), work_(std::move(work)) {
+    thread_ = std::jthread([work = work_.get()](const std::stop_token& stop) { work->run(stop); });
+}
+
+BusRelay::~BusRelay() {
+    thread_.request_stop();
+    const std::uint64_t one = 1;
+    (void)::write(work_->wake.get(), &one, sizeof one);
+}
+
+void BusRelay::Work::run(const std::stop_token& stop) {
+    enum Slot : std::size_t { kWake, kListener, kClient, kBus, kSlots };
+    while (!stop.stop_requested()) {
+        std::array<pollfd, kSlots> watched{};
+        watched[kWake] = {wake.get(), POLLIN, 0};
+        watched[kListener] = {listener ? listener->get() : -1, POLLIN, 0};
+        watched[kClient] = {client ? client->get() : -1, static_cast<short>(POLLIN | (toClient.empty() ? 0 : POLLOUT)), 0};
+        // The bus is read only once the client may have its messages, and while it takes them.
+        const bool readsBus = greeted && toClient.size() < kMostQueued;
+        watched[kBus] = {bus ? bus->get() : -1, static_cast<short>((readsBus ? POLLIN : 0) | (toBus.empty() ? 0 : POLLOUT)), 0};
+        int timeout = -1;
+        if (const auto until = nextDeadline()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now());
+            timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+        }
+        if (::poll(watched.data(), watched.size(), timeout) < 0 && errno != EINTR) return;
+        if (watched[kWake].revents != 0) return;
+        if (const auto until = nextDeadline(); until && *until <= Clock::now()) cutBus();   // the bus went silent
+        if (watched[kListener].revents != 0 && !acceptClient()) return;
+        if (bus && (watched[kBus].revents & (POLLIN | POLLHUP | POLLERR)) != 0) readBus();
+        if (bus && (watched[kBus].revents & POLLOUT) != 0) writeBus();
+        if (client && (watched[kClient].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !readClient()) return;
+        if (client && !toClient.empty() && !writeClient()) return;
+    }
+}
+
+// False when the relay cannot go on: the listener failed.
+bool BusRelay::Work::acceptClient() {
+    FileDescriptor taken(::accept4(listener->get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (taken.get() < 0) return errno == EAGAIN || errno == EINTR || errno == ECONNABORTED;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(taken.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) return true;
+    client.emplace(taken.release());
+    listener.reset();   // one client: no one else reaches the bus through the relay
+    return true;
+}
+
+// False once the client is gone, or sent what no bus library sends.
+bool BusRelay::Work::readClient() {
+    const ssize_t n = ::recv(client->get(), buffer.data(), buffer.size(), 0);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+    if (n <= 0) return false;
+    std::string_view bytes(buffer.data(), static_cast<std::size_t>(n));
+    if (!nulRead) {
+        // A client's first byte is a NUL (it may carry its credentials).
+        if (bytes.front() != '\0') return false;
+        nulRead = true;
+        bytes.remove_prefix(1);
+    }
+    while (!begun && !bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::size_t taken = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (line.size() + taken > kMaxLine) return false;
+        line.append(bytes.substr(0, taken));
+        bytes.remove_prefix(taken);
+        if (end != std::string_view::npos && !takeLine(std::exchange(line, {}))) return false;
+    }
+    if (bytes.empty()) return true;
+    if (fromClient.take(bytes) != BusMessageStream::State::reading) return false;
+    while (auto message = fromClient.next()) fromClientMessage(std::move(*message));
+    return true;
+}
+
+bool BusRelay::Work::writeClient() {
+    const ssize_t sent = ::send(client->get(), toClient.data(), toClient.size(), MSG_NOSIGNAL);
+    if (sent < 0) return errno == EAGAIN || errno == EINTR;
+    toClient.erase(0, static_cast<std::size_t>(sent));
+    return true;
+}
+
+// One line of the client's authentication, as a bus answers it; false for one no client sends.
+bool BusRelay::Work::takeLine(std::string_view text) {
+    if (!text.ends_with("\r\n")) return false;
+    text.remove_suffix(2);
+    if (text == "AUTH EXTERNAL" || text.starts_with("AUTH EXTERNAL ") || (authenticated && text.starts_with("DATA"))) {
+        // The peer's credentials were checked as it connected.
+        authenticated = true;
+        toClient += "OK " + guid + "\r\n";
+    } else if (text == "AUTH" || text.starts_with("AUTH ") || text == "CANCEL") {
+        authenticated = false;
+        toClient += "REJECTED EXTERNAL\r\n";
+    } else if (text == "BEGIN") {
+        if (!authenticated) return false;
+        begun = true;
+    } else {
+        // NEGOTIATE_UNIX_FD among them: descriptors are not passed on.
+        toClient += "ERROR\r\n";
+    }
+    return true;
+}
+
+void BusRelay::Work::fromClientMessage(BusMessageStream::Message message) {
+    const BusMessage& header = message.header;
+    if (!greeted && isHello(header)) {
+        answerHello(header.serial);
+        return;
+    }
+    if (!bus) {
+        if (wantsReply(header)) answerNoReply(header.serial);
+        return;
+    }
+    if (wantsReply(header)) waiting[header.serial] = Clock::now() + callLimit;
+    toBus += message.bytes;
+    if (toBus.size() > kMostQueued) cutBus();   // the bus stopped taking what is sent
+}
+
+void BusRelay::Work::readBus() {
+    const ssize_t n = ::recv(bus->get(), buffer.data(), buffer.size(), 0);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n <= 0 || fromBus.take(std::string_view(buffer.data(), static_cast<std::size_t>(n))) != BusMessageStream::State::reading) {
+        cutBus();
+        return;
+    }
+    while (auto message = fromBus.next()) fromBusMessage(std::move(*message));
+}
+
+void BusRelay::Work::writeBus() {
+    const ssize_t sent = ::send(bus->get(), toBus.data(), toBus.size(), MSG_NOSIGNAL);
+    if (sent < 0) {
+        if (errno != EAGAIN && errno != EINTR) cutBus();
+        return;
+    }
+    toBus.erase(0, static_cast<std::size_t>(sent));
+}
+
+void BusRelay::Work::fromBusMessage(BusMessageStream::Message message) {
+    const BusMessage& header = message.header;
+    if (isReply(header)) {
+        // Only to a call that waits: one answered already by the relay is not answered twice.
+        const auto call = header.replySerial ? waiting.find(*header.replySerial) : waiting.end();
+        if (call == waiting.end()) return;
+        waiting.erase(call);
+    }
+    toClient += message.bytes;
+}
+
+void BusRelay::Work::answerHello(std::uint32_t call) {
+    BusMessage reply;
+    reply.type = BusMessage::Type::methodReturn;
+    reply.serial = ++serial;
+    reply.replySerial = call;
+    reply.destination = uniqueName;
+    reply.sender = kBusName;
+    reply.signature = "s";
+    reply.body = stringBody(uniqueName);
+    toClient += reply.encode();
+    toClient += std::exchange(early, {});
+    greeted = true;
+}
+
+void BusRelay::Work::answerNoReply(std::uint32_t call) {
+    BusMessage error;
+    error.type = BusMessage::Type::error;
+    error.serial = ++serial;
+    error.replySerial = call;
+    error.errorName = kNoReply;
+    error.destination = uniqueName;
+    error.sender = kBusName;
+    error.signature = "s";
+    error.body = stringBody("the bus did not answer in time");
+    toClient += error.encode();
+}
+
+void BusRelay::Work::cutBus() {
+    bus.reset();
+    toBus.clear();
+    for (const auto& [call, until] : std::exchange(waiting, {})) answerNoReply(call);
+}
+
+std::optional<Clock::time_point> BusRelay::Work::nextDeadline() const {
+    if (waiting.empty()) return std::nullopt;
+    const auto first = std::min_element(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return first->second;
+}
+
+}  // namespace tess
