@@ -1,20 +1,32 @@
 // The built tessarin on a private X server (tests/silent_bus/run-on-x.sh), where Qt makes its
 // accessibility bridge, which waits for its bus calls on the main thread without a deadline.
+#include <QDBusConnection>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/shell/GateFixture.h"
 #include "tests/shell/ProgramRun.h"
 #include "tests/shell/RunningTessarin.h"
+#include "core/platform/SessionBusProbe.h"
+#include "tests/silent_bus/AccessibilityBusOwner.h"
 #include "tests/support/FloodingBus.h"
+#include "tests/support/HalfAliveBus.h"
+#include "tests/support/MuteTcpPort.h"
+#include "tests/support/SlowBus.h"
+#include "tests/support/ChildProcess.h"
 
 namespace tess {
 namespace {
@@ -75,6 +87,104 @@ TEST(ProgramOnX, AFloodingBusThatResetsHoldsNoStartForGood) {
     EXPECT_GT(bus.resets(), 0) << "the bus flooded and reset connections";
     // The start keeps Qt's calls that wait without a deadline off its way: every window comes up.
     EXPECT_EQ(up, kStarts);
+}
+
+// The program's own bound: whatever a bus does, it adds no more than this to the first window.
+constexpr auto kBusesMayAdd = 1500ms;
+
+// One start on X with the given bus addresses (unset when empty), timed from its start to its
+// window's first paint, as the X server shows it.
+struct TimedStart {
+    TimedStart(const std::string& session, const std::string& accessibility) : process(environment(session, accessibility)) {
+        if (!process.started()) return;
+        QProcess watcher;
+        watcher.start(QStringLiteral(TESS_X_PAINTED),
+                      {QString::number(process.processId()), QString::number(std::chrono::milliseconds(kWindowUp).count())});
+        if (testing::awaitEnd(watcher) && watcher.exitStatus() == QProcess::NormalExit && watcher.exitCode() == 0) {
+            painted = std::chrono::steady_clock::now() - started;
+        }
+    }
+
+    QProcessEnvironment environment(const std::string& session, const std::string& accessibility) const {
+        QProcessEnvironment env = testing::isolated(runtime.path(), config.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(session));
+        env.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        if (!accessibility.empty()) env.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"), QString::fromStdString(accessibility));
+        return env;
+    }
+
+    // Quits on SIGTERM as a window does: in order, its socket gone.
+    void quits() {
+        ASSERT_TRUE(process.signal(SIGTERM)) << "it ended by itself: " << process.errors();
+        EXPECT_EQ(process.awaitExit(), 0) << "it ended by a signal (an abort leaves a core) or failed: " << process.errors();
+        EXPECT_FALSE(fs::exists(runtime.path() / "tessarin.socket"));
+    }
+
+    TempFolder runtime;
+    TempFolder config;
+    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    RunningTessarin process;
+    std::optional<std::chrono::steady_clock::duration> painted;
+};
+
+// Each start in front of a bus that holds a bus library's connect or calls, or answers slowly,
+// paints its first window no later than kBusesMayAdd after a normal start of the same run does,
+// and quits in order. The margin is the normal start's own time: it grows with the load.
+TEST(ProgramOnX, NoBusHoldsTheFirstWindow) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
+    test::ChildProcess daemon({"/usr/bin/env", "dbus-run-session", "--", "sh", "-c", "echo \"$DBUS_SESSION_BUS_ADDRESS\"; cat >/dev/null"});
+    std::string session = daemon.hear();
+    ASSERT_FALSE(session.empty()) << "dbus-run-session did not start";
+    if (session.back() == '\n') session.pop_back();
+    const std::string busSocket = SessionBusProbe::socketOf(session).value_or("");
+    const QString ownerName = QStringLiteral("tess-a11y-owner");
+    const QDBusConnection ownerBus = QDBusConnection::connectToBus(QString::fromStdString(session), ownerName);
+    ASSERT_TRUE(ownerBus.isConnected());
+    // A normal desktop's accessibility bus: here the session bus itself answers as one.
+    std::optional<testing::AccessibilityBusOwner> owner;
+    const auto ownerGives = [&](const std::string& address, std::chrono::milliseconds after = {}) {
+        owner.reset();
+        owner.emplace(ownerBus, QString::fromStdString(address), after);
+        return owner->owned();
+    };
+    test::HalfAliveBus answersOnce(test::HalfAliveBus::Hello::answered, false, 1);
+    test::HalfAliveBus answersTwice(test::HalfAliveBus::Hello::answered, false, 2);
+    test::MuteTcpPort mute;
+    test::SlowBus slow(busSocket, 300ms);
+    const struct {
+        const char* name;
+        std::function<bool()> prepare;
+        std::string session;
+        std::string accessibility;   // as the environment gives it
+    } table[] = {
+        {"an accessibility bus that answers the check's connection alone",
+         [&] { return ownerGives(answersOnce.busAddress()); }, session, ""},
+        {"an accessibility bus on tcp that never answers", [&] { return ownerGives(session); }, session, mute.busAddress()},
+        {"a session bus on tcp that never answers", [] { return true; }, mute.busAddress(), ""},
+        {"a slow owner and a slow accessibility bus", [&] { return ownerGives(slow.busAddress(), 800ms); }, session, ""},
+        {"a session bus that answers the check and the probe, then no connect",
+         [] { return true; }, answersTwice.busAddress(), ""},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(ownerGives(session));
+        TimedStart normal(session, "");
+        ASSERT_TRUE(normal.painted) << "a normal start painted its window: " << normal.process.errors();
+        normal.quits();
+
+        ASSERT_TRUE(row.prepare());
+        TimedStart hostile(row.session, row.accessibility);
+        EXPECT_TRUE(hostile.painted) << "its window was painted within " << kWindowUp.count() << " s";
+        if (hostile.painted) {
+            EXPECT_LT(*hostile.painted, *normal.painted + kBusesMayAdd + *normal.painted)
+                << "normal: " << std::chrono::duration_cast<std::chrono::milliseconds>(*normal.painted).count()
+                << " ms, this: " << std::chrono::duration_cast<std::chrono::milliseconds>(*hostile.painted).count() << " ms";
+        }
+        hostile.quits();
+    }
+    owner.reset();
+    QDBusConnection::disconnectFromBus(ownerName);
 }
 
 }  // namespace program_on_x_test

@@ -355,6 +355,34 @@ TEST(SilentBusOnX, ABusThatAnswersOnlyTheAuthenticationHoldsNeitherTheWindowNorT
     EXPECT_EQ(bus.begun(), 1) << "only the check reached it";
 }
 
+// A session bus that answers the start's check and the connect's own probe, and then not QtDBus's
+// connect, which holds QtDBus's one connecting thread for its 25 s. The app asks for the bus before
+// its window, as a start that notifies would: the accessibility bridge, which connects through the
+// same thread on the main thread, connected before that, and the window is painted at once.
+TEST(SilentBusOnX, ASessionBusThatHoldsQtDBusConnectHoldsNotTheWindow) {
+    if (!onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
+    test::HalfAliveBus bus(test::HalfAliveBus::Hello::answered, false, 2);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(bus.busAddress()));
+    qunsetenv("AT_SPI_BUS_ADDRESS");
+    std::ostringstream said;
+    const auto relay = SessionBus::turnOffSilentBuses(said);
+    EXPECT_EQ(said.str(), "tessarin: the accessibility bus does not answer; going on with accessibility off\n");
+
+    QObject asker;
+    std::optional<bool> connected;
+    SessionBus::whenKnown(&asker, [&](bool known) { connected = known; });
+    ASSERT_TRUE(spinFor(kPatience, [&] { return bus.begun() == 3; })) << "QtDBus's own connect began";
+
+    LiveApp live;
+    SignInPaints paints;
+    const auto started = std::chrono::steady_clock::now();
+    live.start();
+    EXPECT_TRUE(spinFor(kPatience, [&] { return paints.painted; }));
+    EXPECT_LT(paints.firstPaint - started, kFirstPaint) << "the sign-in screen was painted at once";
+    EXPECT_FALSE(connected.has_value()) << "QtDBus's connect still waits";
+    testing::savePng(live.app->window(), "silent-bus/held-connect");
+}
+
 // An accessibility bus that answers (here the session bus itself, as a stand-in) is given to the
 // bridge through the relay, which it connects to without asking the session bus anything on the
 // main thread.
