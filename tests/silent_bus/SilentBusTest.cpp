@@ -302,7 +302,7 @@ TEST(SilentBus, APortalThatAnswersStillSetsTheLook) {
 // What the start-up's bus check said, and the relay to the accessibility bus it gave Qt's bridge.
 struct Checked {
     std::string said;
-    std::string relayAddress;   // empty when there was none
+    std::unique_ptr<BusRelay> relay;   // null when there was none
 };
 
 // The start-up's bus check as the program makes it before its QApplication (this test program's
@@ -312,7 +312,7 @@ struct Checked {
 Checked startInFrontOf(const QByteArray& busAddress, const std::string& picture) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress);
     std::ostringstream said;
-    const auto relay = SessionBus::turnOffSilentBuses(said);
+    auto relay = SessionBus::turnOffSilentBuses(said);
 
     LiveApp live;
     SignInPaints paints;
@@ -324,7 +324,7 @@ Checked startInFrontOf(const QByteArray& busAddress, const std::string& picture)
     spinFor(kSettling, [] { return false; });
     EXPECT_LT(gaps.longest(), kLongestGap);
     testing::savePng(live.app->window(), picture);
-    return {said.str(), relay ? relay->address() : std::string()};
+    return {said.str(), std::move(relay)};
 }
 
 bool onX() {
@@ -395,8 +395,19 @@ TEST(SilentBusOnX, AnAccessibilityBusThatAnswersKeepsTheBridge) {
 
     const Checked checked = startInFrontOf(bus.address().toUtf8(), "silent-bus/answering-accessibility-bus");
     EXPECT_EQ(checked.said, "");
-    ASSERT_FALSE(checked.relayAddress.empty());
-    EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(), checked.relayAddress);
+    ASSERT_NE(checked.relay, nullptr);
+    EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(), checked.relay->address());
+    // The bridge's own connection (Qt names it "a11y") reached the bus through the relay, under the
+    // name the bus gave the relay, and the bus answers on it.
+    const QDBusConnection bridge(QStringLiteral("a11y"));
+    ASSERT_TRUE(bridge.isConnected());
+    EXPECT_EQ(bridge.baseService().toStdString(), checked.relay->uniqueName());
+    QDBusMessage owned = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    owned << QStringLiteral("org.a11y.Bus");
+    const QDBusMessage reply = bridge.call(owned, QDBus::Block, 10000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments().value(0).toBool(), true);
     EXPECT_EQ(owner.addressCalls(), 1) << "the check asked for the address";
     EXPECT_EQ(owner.statusCalls(), 0) << "the bridge asked the session bus on the main thread";
 }
