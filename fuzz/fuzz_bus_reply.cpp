@@ -2,6 +2,8 @@
 // byte sets the size of the pieces the bytes arrive in, the rest is what the bus sent. Every piece
 // size must give the same state and replies, the reader never holds more than one line or one
 // header, and a reply written with the same bytes as its error name reads back as it was written.
+// The same bytes as the messages a relay passes on: every piece size gives the same messages, each
+// passed on unchanged and in order, and no more than one message up to the stream's limit is held.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,15 +11,20 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/BusHeader.h"
 #include "core/platform/BusMessage.h"
+#include "core/platform/BusMessageStream.h"
 #include "core/platform/BusReplyReader.h"
 
 namespace {
 
 using tess::BusMessage;
+using tess::BusMessageStream;
 using tess::BusReplyReader;
 
 constexpr std::size_t kMostHeld = BusReplyReader::kMaxFields + 16;
+// Small enough for the fuzzer's inputs to pass.
+constexpr std::uint64_t kStreamLimit = 1024;
 
 struct Read {
     BusReplyReader::State state;
@@ -31,6 +38,34 @@ Read read(std::string_view bytes, std::size_t pieceSize) {
         if (reader.held() > kMostHeld) std::abort();
     }
     return Read{reader.state(), reader.replies()};
+}
+
+struct Streamed {
+    BusMessageStream::State state;
+    std::vector<BusMessage> headers;
+    std::string passed;   // every message's bytes, in order
+};
+
+Streamed stream(std::string_view bytes, std::size_t pieceSize, std::uint64_t limit = kStreamLimit) {
+    BusMessageStream messages(limit);
+    Streamed out{BusMessageStream::State::reading, {}, {}};
+    for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
+        out.state = messages.take(bytes.substr(at, pieceSize));
+        if (messages.held() > limit) std::abort();
+        while (auto message = messages.next()) {
+            if (!message->header.body.empty() || message->bodyAt > message->bytes.size()) std::abort();
+            out.headers.push_back(message->header);
+            out.passed += message->bytes;
+        }
+    }
+    return out;
+}
+
+void checkStream(std::string_view bytes, std::size_t pieceSize) {
+    const Streamed inPieces = stream(bytes, pieceSize);
+    const Streamed atOnce = stream(bytes, bytes.size() + 1);
+    if (inPieces.state != atOnce.state || inPieces.headers != atOnce.headers || inPieces.passed != atOnce.passed) std::abort();
+    if (bytes.substr(0, atOnce.passed.size()) != atOnce.passed) std::abort();
 }
 
 void roundTrip(std::string_view bytes, std::size_t pieceSize) {
@@ -48,6 +83,12 @@ void roundTrip(std::string_view bytes, std::size_t pieceSize) {
         BusMessage expected = reply;
         expected.body.clear();
         if (back.state != BusReplyReader::State::talking || back.replies.size() != 1 || back.replies[0] != expected) std::abort();
+        const std::string encoded = reply.encode(bigEndian);
+        const Streamed passed = stream(encoded, pieceSize, tess::BusHeader::kMaxMessage);
+        if (passed.state != BusMessageStream::State::reading || passed.headers.size() != 1 || passed.headers[0] != expected ||
+            passed.passed != encoded) {
+            std::abort();
+        }
     }
 }
 
@@ -66,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (reply.replySerial != 1u && reply.replySerial != 2u) std::abort();
         if (!reply.body.empty()) std::abort();
     }
+    checkStream(bytes, pieceSize);
     roundTrip(bytes, pieceSize);
     return 0;
 }
