@@ -23,6 +23,8 @@ namespace tess {
 // on any thread; until then, and for good when it is not, callers go without it.
 // A bus that answered the probe and then went silent holds the connecting thread, and QtDBus's
 // own at the exit, for that time-out: the quit does not wait for it (EffectPool::submitAbandonable).
+// Qt's accessibility bridge connects through that same QtDBus thread on the main thread, so it is
+// made, and connects, before the connect begins.
 class SessionBus {
 public:
     SessionBus() = delete;
