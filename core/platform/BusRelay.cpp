@@ -32,7 +32,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint32_t kHelloSerial = 1;
+constexpr std::uint32_t kRelayHello = 1;
 constexpr const char* kBusName = "org.freedesktop.DBus";
 // The longest authentication line either side sends.
 constexpr std::size_t kMaxLine = 512;
@@ -57,7 +57,7 @@ std::string stringBody(std::string_view text) {
 
 BusMessage helloCall() {
     BusMessage call;
-    call.serial = kHelloSerial;
+    call.serial = kRelayHello;
     call.destination = kBusName;
     call.path = "/org/freedesktop/DBus";
     call.interface = kBusName;
@@ -123,6 +123,7 @@ struct BusRelay::Work {
     std::array<char, 64 * 1024> buffer{};
 
     void run(const std::stop_token& stop);
+    void relay(const std::stop_token& stop);
     bool acceptClient();
     bool readClient();
     bool writeClient();
@@ -163,7 +164,7 @@ std::unique_ptr<BusRelay> BusRelay::open(const std::string& socketPath, Clock::t
                 work->early += message->bytes;
                 continue;
             }
-            if (name || message->header.replySerial != kHelloSerial) continue;   // to no call of the client's
+            if (name || message->header.replySerial != kRelayHello) continue;   // to no call of the client's
             if (message->header.type != BusMessage::Type::methodReturn || message->header.signature != "s") return nullptr;
             name = BusHeader::stringBody(std::string_view(message->bytes).substr(message->bodyAt), message->bigEndian);
             if (!name || name->empty()) return nullptr;
@@ -204,15 +205,25 @@ BusRelay::~BusRelay() {
 }
 
 void BusRelay::Work::run(const std::stop_token& stop) {
+    relay(stop);
+    // Nothing answers from here on: the client's calls end at once rather than wait for the bus.
+    client.reset();
+    bus.reset();
+    listener.reset();
+}
+
+void BusRelay::Work::relay(const std::stop_token& stop) {
     enum Slot : std::size_t { kWake, kListener, kClient, kBus, kSlots };
     while (!stop.stop_requested()) {
         std::array<pollfd, kSlots> watched{};
         watched[kWake] = {wake.get(), POLLIN, 0};
         watched[kListener] = {listener ? listener->get() : -1, POLLIN, 0};
         watched[kClient] = {client ? client->get() : -1, static_cast<short>(POLLIN | (toClient.empty() ? 0 : POLLOUT)), 0};
-        // The bus is read only once the client may have its messages, and while it takes them.
-        const bool readsBus = greeted && toClient.size() < kMostQueued;
-        watched[kBus] = {bus ? bus->get() : -1, static_cast<short>((readsBus ? POLLIN : 0) | (toBus.empty() ? 0 : POLLOUT)), 0};
+        // The bus waits until the client may have its messages (its authentication and its Hello
+        // answered first), and is read while the client takes them.
+        const bool readsBus = toClient.size() < kMostQueued;
+        watched[kBus] = {bus && greeted ? bus->get() : -1,
+                         static_cast<short>((readsBus ? POLLIN : 0) | (toBus.empty() ? 0 : POLLOUT)), 0};
         int timeout = -1;
         if (const auto until = nextDeadline()) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now());
@@ -222,7 +233,11 @@ void BusRelay::Work::run(const std::stop_token& stop) {
         if (watched[kWake].revents != 0) return;
         if (const auto until = nextDeadline(); until && *until <= Clock::now()) cutBus();   // the bus went silent
         if (watched[kListener].revents != 0 && !acceptClient()) return;
-        if (bus && (watched[kBus].revents & (POLLIN | POLLHUP | POLLERR)) != 0) readBus();
+        if (bus && (watched[kBus].revents & POLLIN) != 0) {
+            readBus();
+        } else if (bus && (watched[kBus].revents & (POLLHUP | POLLERR)) != 0) {
+            cutBus();   // gone, and nothing more is read from it
+        }
         if (bus && (watched[kBus].revents & POLLOUT) != 0) writeBus();
         if (client && (watched[kClient].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !readClient()) return;
         if (client && !toClient.empty() && !writeClient()) return;

@@ -153,20 +153,26 @@ TEST(BusRelay, TheClientTalksToTheBusUnderTheNameTheBusGaveTheRelay) {
 }
 
 // The bus answers the relay's Hello and then nothing (it never answers a second message on a
-// connection), or it goes away: the client's Hello is answered by the relay, and its calls are
-// answered with an error: the first once the call limit passed, later ones at once.
+// connection), or it goes away, before the client came or after: the client's Hello is answered by
+// the relay all the same (a bus library whose connect fails half-way may end its process), and its
+// calls are answered with an error: the first once the call limit passed, later ones at once.
 TEST(BusRelay, ABusThatGoesSilentOrAwayAfterItsHelloIsCutOff) {
     constexpr auto kCallLimit = 1500ms;
-    for (const bool away : {false, true}) {
-        SCOPED_TRACE(away ? "away" : "silent");
+    enum class Bus { silent, awayBeforeTheClient, awayAfterItsHello };
+    for (const Bus what : {Bus::silent, Bus::awayBeforeTheClient, Bus::awayAfterItsHello}) {
+        SCOPED_TRACE(static_cast<int>(what));
         auto bus = std::make_unique<test::HalfAliveBus>(test::HalfAliveBus::Hello::answered);
         const auto relay = BusRelay::open(socketOf(bus->busAddress()), Clock::now() + kPatience, kCallLimit);
         ASSERT_NE(relay, nullptr);
+        EXPECT_EQ(bus->begun(), 1);
+        if (what == Bus::awayBeforeTheClient) bus.reset();
         RawClient client(relay->address());
         ASSERT_TRUE(client.connected());
         EXPECT_EQ(client.hello(), relay->uniqueName());
-        EXPECT_EQ(bus->begun(), 1) << "only the relay reached the bus";
-        if (away) bus.reset();
+        if (bus) {
+            EXPECT_EQ(bus->begun(), 1) << "only the relay reached the bus";
+        }
+        if (what == Bus::awayAfterItsHello) bus.reset();
 
         auto asked = Clock::now();
         ASSERT_TRUE(client.call(busCall(2, "GetId")));
@@ -175,7 +181,7 @@ TEST(BusRelay, ABusThatGoesSilentOrAwayAfterItsHelloIsCutOff) {
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->type, BusMessage::Type::error);
         EXPECT_EQ(first->errorName, BusRelay::kNoReply);
-        if (!away) {
+        if (what == Bus::silent) {
             EXPECT_GE(firstTook, kCallLimit) << "the bus had the whole limit";
         }
 

@@ -12,7 +12,7 @@ namespace tess::test {
 namespace {
 
 // Enough for every connection a test makes: none is ever taken off the queue.
-constexpr int kBacklog = 64;
+constexpr int kTcpBacklog = 64;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ MuteTcpPort::MuteTcpPort() {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
     if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd_, kBacklog) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        ::listen(fd_, kTcpBacklog) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
         if (fd_ >= 0) ::close(fd_);
         throw std::runtime_error("mute tcp port: cannot listen");
     }

@@ -20,7 +20,7 @@ namespace {
 
 using SlowClock = std::chrono::steady_clock;
 
-int connectTo(const std::string& path) {
+int slowConnectTo(const std::string& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -34,7 +34,7 @@ int connectTo(const std::string& path) {
     return fd;
 }
 
-bool sendAll(int fd, std::string_view bytes) {
+bool slowSendAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent <= 0) return false;
@@ -71,7 +71,7 @@ void SlowBus::serve() {
 
 void SlowBus::relay(int clientFd) {
     const FileDescriptor client(clientFd);
-    const FileDescriptor bus(connectTo(upstream_));
+    const FileDescriptor bus(slowConnectTo(upstream_));
     if (bus.get() < 0) return;
     std::deque<std::pair<SlowClock::time_point, std::string>> held;   // from the bus, until when
     std::array<char, 65536> buffer{};
@@ -85,12 +85,12 @@ void SlowBus::relay(int clientFd) {
         if (::poll(watched.data(), watched.size(), timeout) < 0) continue;
         if (watched[0].revents != 0) return;
         while (!held.empty() && held.front().first <= SlowClock::now()) {
-            if (!sendAll(client.get(), held.front().second)) return;
+            if (!slowSendAll(client.get(), held.front().second)) return;
             held.pop_front();
         }
         if (watched[1].revents != 0) {
             const ssize_t n = ::recv(client.get(), buffer.data(), buffer.size(), 0);
-            if (n <= 0 || !sendAll(bus.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return;
+            if (n <= 0 || !slowSendAll(bus.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return;
         }
         if (watched[2].revents != 0) {
             const ssize_t n = ::recv(bus.get(), buffer.data(), buffer.size(), 0);
