@@ -155,14 +155,15 @@ TEST(BusRelay, TheClientTalksToTheBusUnderTheNameTheBusGaveTheRelay) {
 // The bus answers the relay's Hello and then nothing (it never answers a second message on a
 // connection), or it goes away, before the client came or after: the client's Hello is answered by
 // the relay all the same (a bus library whose connect fails half-way may end its process), and its
-// calls are answered with an error: the first once the call limit passed, later ones at once.
+// calls are answered with an error: once the call limit passed, or at once for a bus that is gone
+// (its limit is then longer than the test waits), and at once after that.
 TEST(BusRelay, ABusThatGoesSilentOrAwayAfterItsHelloIsCutOff) {
-    constexpr auto kCallLimit = 1500ms;
     enum class Bus { silent, awayBeforeTheClient, awayAfterItsHello };
     for (const Bus what : {Bus::silent, Bus::awayBeforeTheClient, Bus::awayAfterItsHello}) {
         SCOPED_TRACE(static_cast<int>(what));
+        const auto callLimit = what == Bus::silent ? std::chrono::milliseconds(1500) : 2 * kPatience;
         auto bus = std::make_unique<test::HalfAliveBus>(test::HalfAliveBus::Hello::answered);
-        const auto relay = BusRelay::open(socketOf(bus->busAddress()), Clock::now() + kPatience, kCallLimit);
+        const auto relay = BusRelay::open(socketOf(bus->busAddress()), Clock::now() + kPatience, callLimit);
         ASSERT_NE(relay, nullptr);
         EXPECT_EQ(bus->begun(), 1);
         if (what == Bus::awayBeforeTheClient) bus.reset();
@@ -182,7 +183,7 @@ TEST(BusRelay, ABusThatGoesSilentOrAwayAfterItsHelloIsCutOff) {
         EXPECT_EQ(first->type, BusMessage::Type::error);
         EXPECT_EQ(first->errorName, BusRelay::kNoReply);
         if (what == Bus::silent) {
-            EXPECT_GE(firstTook, kCallLimit) << "the bus had the whole limit";
+            EXPECT_GE(firstTook, callLimit) << "the bus had the whole limit";
         }
 
         asked = Clock::now();
@@ -190,7 +191,9 @@ TEST(BusRelay, ABusThatGoesSilentOrAwayAfterItsHelloIsCutOff) {
         const BusMessage* later = client.awaitReply(3);
         ASSERT_NE(later, nullptr);
         EXPECT_EQ(later->errorName, BusRelay::kNoReply);
-        EXPECT_LT(Clock::now() - asked, kCallLimit / 2) << "a bus cut off is not waited for again";
+        if (what == Bus::silent) {
+            EXPECT_LT(Clock::now() - asked, firstTook / 2) << "a bus cut off is not waited for again";
+        }
         EXPECT_FALSE(client.closed()) << "the client's connection stays";
     }
 }

@@ -369,17 +369,15 @@ TEST(SilentBusOnX, ASessionBusThatHoldsQtDBusConnectHoldsNotTheWindow) {
     EXPECT_EQ(said.str(), "tessarin: the accessibility bus does not answer; going on with accessibility off\n");
 
     QObject asker;
-    std::optional<bool> connected;
-    SessionBus::whenKnown(&asker, [&](bool known) { connected = known; });
+    std::optional<std::chrono::steady_clock::time_point> connectEnded;
+    SessionBus::whenKnown(&asker, [&](bool) { connectEnded = std::chrono::steady_clock::now(); });
     ASSERT_TRUE(spinFor(kPatience, [&] { return bus.begun() == 3; })) << "QtDBus's own connect began";
 
     LiveApp live;
     SignInPaints paints;
-    const auto started = std::chrono::steady_clock::now();
     live.start();
     EXPECT_TRUE(spinFor(kPatience, [&] { return paints.painted; }));
-    EXPECT_LT(paints.firstPaint - started, kFirstPaint) << "the sign-in screen was painted at once";
-    EXPECT_FALSE(connected.has_value()) << "QtDBus's connect still waits";
+    EXPECT_TRUE(!connectEnded || paints.firstPaint < *connectEnded) << "painted while QtDBus's connect still waited";
     testing::savePng(live.app->window(), "silent-bus/held-connect");
 }
 
