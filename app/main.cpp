@@ -123,7 +123,8 @@ int main(int argc, char* argv[]) {
         gate.removeSocket();
     });
     if (quitSignals.quitNow()) return 0;   // nothing begun yet that needs an orderly end
-    // A bus or accessibility bus that never answers would hold the first window for its time-out.
+    // A bus or accessibility bus that never answers would hold the first window for its time-out;
+    // the accessibility bridge talks through the relay this keeps for as long as the app lives.
     const auto accessibilityBus = tess::SessionBus::turnOffSilentBuses(std::cerr);
     if (quitSignals.quitNow()) return 0;
     QApplication app(argc, argv);
