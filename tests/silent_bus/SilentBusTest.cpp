@@ -44,7 +44,6 @@
 #include "tests/silent_bus/SilentService.h"
 #include "tests/support/HalfAliveBus.h"
 #include "tests/support/MuteSocket.h"
-#include "tests/support/Sanitizers.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
 #include "tests/ui_notes/QtTestApp.h"
@@ -65,16 +64,12 @@ namespace silent_bus_test {
 
 using namespace std::chrono_literals;
 
-// Far below the 25 s a silent peer holds a blocking call, far above any honest pause (under the
-// sanitizers, on a busy machine, an honest pause has been seen past 2 s). The first window: far
-// below the 25 s (or 50 s) a silent peer holds it, far above making and painting it.
-#if defined(TESS_SANITIZED)
-constexpr auto kLongestGap = 6s;
-constexpr auto kFirstPaint = 6s;
-#else
-constexpr auto kLongestGap = 2s;
-constexpr auto kFirstPaint = 2s;
-#endif
+// A blocking call to a silent peer holds the main thread asleep for at least the keyring's own
+// answer limit (a bus call for 25 s); the event loop's gaps are watched for sleep (EventLoopGaps),
+// which a busy machine or the sanitizers do not lengthen: they stretch the thread's work and its
+// waits for a processor instead. Honest sleeps are the loop's idle moments and short waits for the
+// bus daemon or the X server, far below half the shortest hold, however loaded the machine.
+constexpr auto kLongestSleep = std::chrono::milliseconds(KeychainClient::kCallLimit) / 2;
 constexpr auto kSettling = 1500ms;
 // Long enough for every keyring call to give up (KeychainClient::kCallLimit and its grace).
 constexpr auto kPatience = 60s;
@@ -157,7 +152,7 @@ private:
     uint scheme_;
 };
 
-// Notes that, and when, the sign-in screen was first painted by the event loop.
+// Notes that the sign-in screen was painted by the event loop.
 class SignInPaints : public QObject {
 public:
     SignInPaints() { qApp->installEventFilter(this); }
@@ -263,7 +258,7 @@ void signInPastASilentPeer(const std::string& picture) {
     EXPECT_TRUE(live.calls->hasEnded("save username"));
     EXPECT_FALSE(live.calls->hasEnded("save password"));
 
-    EXPECT_LT(gaps.longest(), kLongestGap);
+    EXPECT_LT(gaps.longestSleep(), kLongestSleep) << gaps.describe();
     EXPECT_TRUE(live.calls->allOffThread(std::this_thread::get_id())) << "every keyring call ran off the main thread";
 }
 
@@ -296,7 +291,7 @@ TEST(SilentBus, APortalThatAnswersStillSetsTheLook) {
 
     testing::EventLoopGaps gaps;
     EXPECT_TRUE(spinFor(kPatience, [&] { return InterfaceStyleSource::shared().current() == other; }));
-    EXPECT_LT(gaps.longest(), kLongestGap);
+    EXPECT_LT(gaps.longestSleep(), kLongestSleep) << gaps.describe();
 }
 
 // What the start-up's bus check said, and the relay to the accessibility bus it gave Qt's bridge.
@@ -307,8 +302,8 @@ struct Checked {
 
 // The start-up's bus check as the program makes it before its QApplication (this test program's
 // bridge is made later, as the app first asks for the session bus or shows its window), then the
-// whole app: the sign-in screen is painted within kFirstPaint of the app's start, and from then on
-// the event loop never pauses past kLongestGap while the app settles.
+// whole app: the sign-in screen is painted without the main thread sleeping on a silent peer on the
+// way, and from then on the event loop never sleeps that long while the app settles.
 Checked startInFrontOf(const QByteArray& busAddress, const std::string& picture) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress);
     std::ostringstream said;
@@ -316,13 +311,16 @@ Checked startInFrontOf(const QByteArray& busAddress, const std::string& picture)
 
     LiveApp live;
     SignInPaints paints;
-    const auto started = std::chrono::steady_clock::now();
-    live.start();
-    EXPECT_TRUE(spinFor(kPatience, [&] { return paints.painted; }));
-    EXPECT_LT(paints.firstPaint - started, kFirstPaint) << "the sign-in screen was painted at once";
-    testing::EventLoopGaps gaps;
+    {
+        const testing::EventLoopGaps toFirstPaint;
+        live.start();
+        EXPECT_TRUE(spinFor(kPatience, [&] { return paints.painted; }));
+        EXPECT_LT(toFirstPaint.longestSleep(), kLongestSleep)
+            << "the sign-in screen was painted at once: " << toFirstPaint.describe();
+    }
+    const testing::EventLoopGaps gaps;
     spinFor(kSettling, [] { return false; });
-    EXPECT_LT(gaps.longest(), kLongestGap);
+    EXPECT_LT(gaps.longestSleep(), kLongestSleep) << gaps.describe();
     testing::savePng(live.app->window(), picture);
     return {said.str(), std::move(relay)};
 }
@@ -442,7 +440,7 @@ TEST(SilentBus, ALockedKeyringFillsTheFormOnceTheUserUnlocksIt) {
     EXPECT_FALSE(keyring.locked());
     EXPECT_EQ(keyring.prompts(), 1) << "one unlock served both items";
     EXPECT_EQ(keyring.dismissals(), 0);
-    EXPECT_LT(gaps.longest(), kLongestGap);
+    EXPECT_LT(gaps.longestSleep(), kLongestSleep) << gaps.describe();
 }
 
 // Remembering a sign-in waits for the unlock too, and records the sign-in as remembered.
@@ -466,7 +464,7 @@ TEST(SilentBus, ALockedKeyringKeepsASignInOnceTheUserUnlocksIt) {
     EXPECT_EQ(keyring.value(itemOf("username")), QByteArray("ada"));
     EXPECT_EQ(keyring.value(itemOf("password")), QByteArray("pw"));
     EXPECT_EQ(keyring.prompts(), 1);
-    EXPECT_LT(gaps.longest(), kLongestGap);
+    EXPECT_LT(gaps.longestSleep(), kLongestSleep) << gaps.describe();
 }
 
 // While the first sign-in's save waits at the unlock prompt, the user signs out and signs in again
@@ -504,7 +502,7 @@ TEST(SilentBus, ALockedKeyringEndsWithTheLastSignInsChoice) {
     EXPECT_EQ(keyring.value(itemOf("password")), std::nullopt);
     EXPECT_FALSE(live.fakes.defaults.boolForKey(std::string(UserDefaults::kLoginRememberMe)));
     EXPECT_EQ(keyring.prompts(), 1);
-    EXPECT_LT(gaps.longest(), kLongestGap);
+    EXPECT_LT(gaps.longestSleep(), kLongestSleep) << gaps.describe();
 }
 
 // Forgetting reaches items the keyring holds locked: it asks for the unlock, as remembering does.
@@ -533,7 +531,7 @@ TEST(SilentBus, ForgettingASignInUnlocksTheKeyringToRemoveItsItems) {
     EXPECT_EQ(keyring.value(itemOf("username")), std::nullopt);
     EXPECT_EQ(keyring.value(itemOf("password")), std::nullopt);
     EXPECT_EQ(keyring.prompts(), 1);
-    EXPECT_LT(gaps.longest(), kLongestGap);
+    EXPECT_LT(gaps.longestSleep(), kLongestSleep) << gaps.describe();
 }
 
 // The sign-in screen's restore and a forget ask the locked keyring at once: it shows one prompt at
@@ -747,7 +745,7 @@ TEST(SilentBus, ARealKeyringStillFillsTheForm) {
     EXPECT_EQ(login->passwordField()->text(), " pass word ");
     EXPECT_TRUE(login->rememberSwitch()->isOn());
     testing::savePng(live.app->window(), "silent-bus/real-keyring-filled");
-    EXPECT_LT(gaps.longest(), kLongestGap);
+    EXPECT_LT(gaps.longestSleep(), kLongestSleep) << gaps.describe();
     EXPECT_TRUE(live.calls->allOffThread(std::this_thread::get_id()));
     keyring.delete_("username", {});
     keyring.delete_("password", {});
@@ -789,7 +787,7 @@ TEST(SilentBus, ARealKeyringLivesThroughASignInThatEndsTheRestoresWaitAtItsPromp
     EXPECT_EQ(keyring.load("password", {}), std::nullopt);
     EXPECT_FALSE(live.fakes.defaults.boolForKey(std::string(UserDefaults::kLoginRememberMe)));
     EXPECT_EQ(person.mostUpAtOnce(), 1);
-    EXPECT_LT(gaps.longest(), kLongestGap);
+    EXPECT_LT(gaps.longestSleep(), kLongestSleep) << gaps.describe();
 }
 
 // As above, in front of a real keyring (unlocked): a forget killed before or between its deletes.
