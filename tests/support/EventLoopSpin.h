@@ -23,4 +23,16 @@ inline bool spinUntil(const std::function<bool()>& done, std::chrono::millisecon
     return done();
 }
 
+// Whether `done()` came to hold while `progress()` kept growing: work a loaded machine slows is
+// waited for as long as it goes on, work that made no progress for `stall` is given up on.
+inline bool spinWhileProgressing(const std::function<bool()>& done, const std::function<long long()>& progress,
+                                 std::chrono::milliseconds stall = std::chrono::seconds(60)) {
+    long long reached = progress();
+    while (!done()) {
+        if (!spinUntil([&] { return done() || progress() != reached; }, stall)) return false;
+        reached = progress();
+    }
+    return true;
+}
+
 }  // namespace tess::testing

@@ -19,6 +19,7 @@
 
 #include "tests/support/EventLoopGaps.h"
 #include "tests/support/EventLoopSpin.h"
+#include "tests/support/ThreadClock.h"
 #include "ui/design/ScrollPage.h"
 
 #include "core/api/APIClient.h"
@@ -187,21 +188,22 @@ TEST(RegisterView, AHugeGeneratedPasswordNeverHoldsTheWindow) {
 
     const testing::EventLoopGaps gaps;
     testing::spinFor(std::chrono::milliseconds(100));
-    const auto began = std::chrono::steady_clock::now();
+    const testing::ThreadClock clock;
+    const testing::ThreadClock::Reading began = clock.now();
     screen.deliver();
     ASSERT_TRUE(view->showsPassword());
     PasswordRevealView* display = view->passwordDisplay();
     TextLabel* shown = display->passwordText();
     // Shown and painted; the whole password is laid out in the end, line after line.
-    testing::spinUntil([&] { return laidOut(*shown) >= static_cast<qsizetype>(password.size()); },
-                       std::chrono::minutes(2));
-    const auto laidOutIn =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    ASSERT_TRUE(testing::spinWhileProgressing([&] { return laidOut(*shown) >= static_cast<qsizetype>(password.size()); },
+                                              [&] { return static_cast<long long>(laidOut(*shown)); }));
+    const auto laidOutIn = std::chrono::duration_cast<std::chrono::milliseconds>(
+        testing::ThreadClock::between(began, clock.now()).ran);
     // Scrolled to its middle, where a line of it shows.
     QScrollArea* scroll = screen.view->scrollArea();
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
     testing::spinFor(std::chrono::milliseconds(200));
-    const std::chrono::milliseconds longest = gaps.longest();
+    const std::chrono::milliseconds longest = gaps.longestWork();
     EXPECT_EQ(shown->lines().join(QString()), QString::fromStdString(password));
     screen.png("register-password-huge");
     const QRect visible(shown->mapFrom(scroll->viewport(), QPoint(0, 0)), scroll->viewport()->size());
@@ -209,9 +211,11 @@ TEST(RegisterView, AHugeGeneratedPasswordNeverHoldsTheWindow) {
     EXPECT_EQ(shown->height(), shown->heightForWidth(shown->width()));
     EXPECT_GT(shown->height(), 100000);
     // Laid out in one go, the text would hold the window for as long as its whole layout takes; in
-    // slices no gap comes near that. Measured against the layout's own time, so that a loaded or
-    // sanitized run, which slows both alike, keeps the bound as far from the fault.
-    EXPECT_LT(longest * 4, laidOutIn) << longest.count() << " ms of " << laidOutIn.count() << " ms";
+    // slices no gap comes near that. Both sides are the main thread's processor time in this run,
+    // which a loaded machine or the sanitizers stretch alike, while the time it waits for a
+    // processor counts on neither.
+    EXPECT_LT(longest * 4, laidOutIn) << longest.count() << " ms of " << laidOutIn.count() << " ms; "
+                                      << gaps.describe();
 }
 
 TEST(RegisterView, TheSignInLinkReportsUpward) {

@@ -26,7 +26,6 @@
 #include "core/store/Store.h"
 #include "core/streams/CliSnippets.h"
 #include "core/models/ExpiryRules.h"
-#include "tests/support/Sanitizers.h"
 #include "tests/ui_notes/BarReach.h"
 #include "tests/ui_notes/PlatformFakes.h"
 #include "tests/ui_notes/QtTestApp.h"
@@ -34,9 +33,11 @@
 #include "tests/ui_notes/ScreenPump.h"
 #include "tests/support/EventLoopGaps.h"
 #include "tests/support/EventLoopSpin.h"
+#include "tests/support/ThreadClock.h"
 #include "ui/design/BarTextButton.h"
 #include "ui/design/LinkCopyRow.h"
 #include "ui/design/MenuFaceButton.h"
+#include "ui/design/PlainTextBlock.h"
 #include "ui/design/RowListView.h"
 #include "ui/design/ScreenBar.h"
 #include "ui/design/SegmentedControl.h"
@@ -443,15 +444,6 @@ TEST(StreamWatchView, RowsCopyMarksScrollingAndSelection) {
     EXPECT_FALSE(screen.view->chatList()->messageModel()->isCopied(1));
 }
 
-// A freeze of the loop is seconds long. The sanitizers slow every step several times over, and on a
-// busy machine their ordinary gaps pass a tight bound; there 2 s still fails a freeze and load
-// cannot reach it. A plain build keeps the tight bound.
-#if defined(TESS_SANITIZED)
-constexpr std::chrono::milliseconds kLongestGap{2000};
-#else
-constexpr std::chrono::milliseconds kLongestGap{250};
-#endif
-
 // About as long as a message can be (the feed's line cap): prose with a line break now and then,
 // or one unbroken run, as a pasted key would be.
 std::string capLongProse() {
@@ -508,7 +500,8 @@ TEST(StreamWatchView, AMessageAsLongAsTheCapNeverHoldsTheChat) {
         StreamMessageBubble* bubble = delegate->bubble(longRow);
         ASSERT_NE(bubble, nullptr);
         EXPECT_TRUE(testing::spinUntil([&] { return bubble->isComplete(delegate->bubbleWidth()); }));
-        const std::chrono::milliseconds longest = gaps.longest();
+        const std::chrono::milliseconds longest = gaps.longestWork();
+        const std::string seen = gaps.describe();
         middleInView();
         QApplication::processEvents();
         const int width = delegate->bubbleWidth();
@@ -535,7 +528,17 @@ TEST(StreamWatchView, AMessageAsLongAsTheCapNeverHoldsTheChat) {
         EXPECT_GT(inked, picture.height() / 20) << "text drawn in the middle of the long message";
         EXPECT_EQ(iconColumn, 0);
         screen.png(std::string("chat-long-") + name);
-        EXPECT_LT(longest, kLongestGap) << longest.count() << " ms";
+        // Laid out in one piece, the message would hold the chat for as long as its whole layout
+        // takes, at each width; a slice at a time, no gap comes near that. The reference is that
+        // whole layout, made here in one piece: both sides are the main thread's processor time in
+        // this run, which a loaded machine or the sanitizers stretch alike.
+        const testing::ThreadClock clock;
+        const testing::ThreadClock::Reading before = clock.now();
+        const PlainTextBlock whole(QString::fromStdString(longText), TessFont::body(), bubble->contentRect(width).width());
+        const auto inOnePiece =
+            std::chrono::duration_cast<std::chrono::milliseconds>(testing::ThreadClock::between(before, clock.now()).ran);
+        EXPECT_EQ(whole.lines().size(), bubble->lines(width).size() - 2) << "the same layout: the bubble's text lines";
+        EXPECT_LT(longest * 2, inOnePiece) << longest.count() << " ms of " << inOnePiece.count() << " ms; " << seen;
     }
 }
 
