@@ -20,6 +20,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HalfAliveBus.h"
 #include "tests/support/MuteSocket.h"
+#include "tests/support/ReferenceStart.h"
 
 namespace tess {
 namespace {
@@ -91,14 +92,18 @@ TEST(SessionBusProbe, WithoutAnAddressTheRuntimeFoldersSocketIsTheBus) {
 }
 
 // Asked with a 300 ms limit, the bus at `address` is silent, and so is the accessibility bus behind
-// it; bounds far from the limit: the probe neither skipped the wait nor hung.
+// it: the probe neither skipped the wait nor went on past it. Past it means past ten starts of
+// this program timed just after, which a busy machine or the sanitizers stretch as they stretch the
+// probe's own end, and never past 10 s: a probe that waits out the limit at every step of the
+// conversation, on a quiet machine, or that hangs is caught.
 void expectSilentAtTheLimit(const std::string& address) {
+    constexpr auto kLimit = 300ms;
     BusEnvironment environment(address, std::nullopt);
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(SessionBusProbe::ask(300ms), Answer::silent);
+    EXPECT_EQ(SessionBusProbe::ask(kLimit), Answer::silent);
     const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(took, 250ms);
-    EXPECT_LT(took, 10s);
+    EXPECT_GE(took, kLimit - 50ms);
+    EXPECT_LT(took, kLimit + testing::ReferenceStart::margin(10, 10s - kLimit));
     const auto answers = SessionBusProbe::askWithAccessibility(300ms);
     EXPECT_EQ(answers.bus, Answer::silent);
     EXPECT_EQ(answers.accessibilityBus, Answer::silent);
@@ -183,13 +188,18 @@ TEST(SessionBusProbe, AStopEndsTheWait) {
     test::MuteSocket socket;
     BusEnvironment environment(socket.busAddress(), std::nullopt);
     std::stop_source stop;
+    constexpr auto kStopAfter = 100ms;
+    constexpr auto kLimit = 60s;
     std::thread stopper([&] {
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(kStopAfter);
         stop.request_stop();
     });
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(SessionBusProbe::ask(60s, stop.get_token()), Answer::silent);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+    EXPECT_EQ(SessionBusProbe::ask(kLimit, stop.get_token()), Answer::silent);
+    const auto took = std::chrono::steady_clock::now() - started;
+    // Ended at the stop: within ten starts of this program timed now (a busy machine stretches both
+    // alike), never half the limit a probe that misses the stop waits out.
+    EXPECT_LT(took, kStopAfter + testing::ReferenceStart::margin(10, kLimit / 2));
     stopper.join();
 }
 

@@ -10,6 +10,7 @@
 
 #include "tests/notes/TempFolder.h"
 #include "tests/support/HalfAliveBus.h"
+#include "tests/support/ReferenceStart.h"
 
 namespace tess {
 namespace {
@@ -18,9 +19,8 @@ namespace bus_quit_test {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Far above an orderly quit under the sanitizers on a busy machine, far below the 25 s a bus
-// library waits for a silent bus's reply.
-constexpr auto kQuitBound = 6s;
+// A bus library waits this long for a silent bus's reply.
+constexpr auto kSilentReply = 25s;
 // Only ends a broken run.
 constexpr auto kPatience = 60s;
 
@@ -58,7 +58,12 @@ TEST(BusQuit, AQuitInFrontOfABusThatWentSilentAfterItsChecksEndsPromptly) {
         process.waitForFinished();
     }
     ASSERT_TRUE(ended);
-    EXPECT_LT(took, kQuitBound) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    // An orderly quit takes about as long as a start and exit of this test program: the bound is
+    // ten of those timed just after it, which a busy machine or the sanitizers stretch alike, and
+    // never half the silent reply's wait, so that a quit that waits for it is caught.
+    const auto bound = testing::ReferenceStart::margin(10, kSilentReply / 2);
+    EXPECT_LT(took, bound) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms of "
+                           << bound.count() << " ms";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
 }

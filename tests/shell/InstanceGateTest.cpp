@@ -23,6 +23,7 @@
 #include "core/foundation/FileDescriptor.h"
 #include "core/platform/InstanceMessageReader.h"
 #include "tests/shell/GateFixture.h"
+#include "tests/support/ReferenceStart.h"
 
 namespace tess {
 namespace {
@@ -215,7 +216,9 @@ TEST(InstanceGate, SilentPeersPastTheDescriptorLimitNeitherSpinItNorShutItForGoo
 // A listener that queues the connection and never reads it (a stopped or hung instance), and a
 // start lock that stays held (a start stopped while holding it, another process): the later
 // start gives up after the limit, not before and not long after; without the lock it cannot
-// become the instance.
+// become the instance. "Long after" is past ten starts of this program timed just after it,
+// which a busy machine or the sanitizers stretch as they stretch the wait's own end, and never
+// past four limits.
 TEST(InstanceGate, ASilentInstanceOrAHeldStartLockIsGivenUpOnAfterTheLimit) {
     for (const bool lockHeld : {false, true}) {
         SCOPED_TRACE(lockHeld ? "start lock held" : "instance silent");
@@ -228,7 +231,7 @@ TEST(InstanceGate, ASilentInstanceOrAHeldStartLockIsGivenUpOnAfterTheLimit) {
         EXPECT_EQ(second.forward(InstanceGate::activateMessage()), InstanceGate::Forwarded::noAnswer);
         const auto took = std::chrono::steady_clock::now() - started;
         EXPECT_GE(took, InstanceGate::kPeerLimit);
-        EXPECT_LT(took, 4 * InstanceGate::kPeerLimit);
+        EXPECT_LT(took, InstanceGate::kPeerLimit + testing::ReferenceStart::margin(10, 3 * InstanceGate::kPeerLimit));
         if (lockHeld) {
             EXPECT_THROW(second.listen(), std::runtime_error) << "it would listen beside the lock's holder";
         }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/QuitSignals.h"
 #include "tests/shell/GateFixture.h"
 #include "tests/shell/ProgramRun.h"
 #include "tests/shell/RunningTessarin.h"
@@ -27,6 +28,7 @@
 #include "tests/support/MuteTcpPort.h"
 #include "tests/support/SlowBus.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ReferenceStart.h"
 
 namespace tess {
 namespace {
@@ -39,8 +41,6 @@ using namespace std::chrono_literals;
 
 // Far above a start with sanitizers on a busy machine, far below "for good".
 constexpr auto kWindowUp = 30s;
-// A quit signal ends a start whose main thread is stuck: 5 s for it to begin the quit, then aside.
-constexpr auto kSignalEnds = 6s;
 
 struct FloodedStart {
     explicit FloodedStart(const test::FloodingBus& bus)
@@ -60,8 +60,10 @@ struct FloodedStart {
 
 // A session bus that answers the start's check (and gives itself as the accessibility bus), then
 // floods every connection and resets it. 20 starts, a few at once: each has its window up and its
-// loop answering within the bound, or a SIGTERM ends it within 6 s; a window that is up quits in
-// order on SIGTERM. Neither leaves its socket behind.
+// loop answering within the bound, or a SIGTERM ends it at the quit's grace; a window that is up
+// quits in order on SIGTERM. Neither leaves its socket behind. A stuck start ends at the quit's grace and
+// its own exit: the margin is ten starts of this program timed then, which a busy machine or the
+// sanitizers stretch as they stretch that exit, and never half a grace.
 TEST(ProgramOnX, AFloodingBusThatResetsHoldsNoStartForGood) {
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     test::FloodingBus bus;
@@ -76,9 +78,11 @@ TEST(ProgramOnX, AFloodingBusThatResetsHoldsNoStartForGood) {
             ASSERT_TRUE(start->process.started());
             const bool windowUp = start->process.awaitTakingHandOvers(start->runtime.path(), kWindowUp);
             up += windowUp ? 1 : 0;
+            const auto stuckEnds =
+                windowUp ? 0ms : QuitSignals::kGrace + testing::ReferenceStart::margin(10, QuitSignals::kGrace / 2);
             ASSERT_TRUE(start->process.signal(SIGTERM)) << "it ended by itself: " << start->process.errors();
             if (!windowUp) {
-                EXPECT_TRUE(start->process.endsWithin(kSignalEnds)) << "a SIGTERM did not end a stuck start";
+                EXPECT_TRUE(start->process.endsWithin(stuckEnds)) << "a SIGTERM did not end a stuck start";
             }
             EXPECT_EQ(start->process.awaitExit(), 0) << start->process.errors();
             EXPECT_FALSE(fs::exists(start->runtime.path() / "tessarin.socket"));

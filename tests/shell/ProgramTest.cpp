@@ -27,7 +27,7 @@
 #include "tests/shell/GateFixture.h"
 #include "tests/shell/ProgramRun.h"
 #include "tests/shell/RunningTessarin.h"
-#include "tests/support/Sanitizers.h"
+#include "tests/support/ReferenceStart.h"
 
 namespace tess {
 namespace {
@@ -44,14 +44,13 @@ namespace fs = std::filesystem;
 const std::string kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 const std::string kNotAnswered = "tessarin is already running but does not answer\n";
-// A start that gives up after the gate's limit (2 s), with room for a slow start and exit. An
-// instrumented build on a busy machine spends seconds in exec and start-up alone; a start that
-// never gives up is still caught there.
-#if defined(TESS_SANITIZED)
-constexpr auto kGivenUpWithin = 15 * InstanceGate::kPeerLimit;
-#else
-constexpr auto kGivenUpWithin = 4 * InstanceGate::kPeerLimit;
-#endif
+// A start that gives up after the gate's limit (2 s), with room for its own start and exit: ten
+// starts of this test program timed just after it, which a busy machine or the sanitizers stretch
+// as they stretch tessarin's. Never past four limits: a start that never gives up, or that waits
+// out the limit twice over on a quiet machine, is caught.
+std::chrono::milliseconds givenUpWithin() {
+    return InstanceGate::kPeerLimit + testing::ReferenceStart::margin(10, 3 * InstanceGate::kPeerLimit);
+}
 
 long lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
@@ -118,7 +117,7 @@ TEST(Program, AnInstanceThatTakesNoConnectionIsGivenUpOnWithItsLinkBack) {
     EXPECT_EQ(run.err, kNotAnswered + "tessarin: the link it was not given: tessarin://compose\n");
     EXPECT_TRUE(run.out.empty());
     EXPECT_GE(run.took, InstanceGate::kPeerLimit) << "it gave up before the limit";
-    EXPECT_LT(run.took, kGivenUpWithin) << "it waited far past the limit";
+    EXPECT_LT(run.took, givenUpWithin()) << "it waited far past the limit";
     struct stat after {};
     ASSERT_EQ(::stat(socket.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the running instance's socket was replaced";
@@ -140,7 +139,7 @@ TEST(Program, AStoppedInstanceIsGivenUpOnWithTheLinkBack) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, kNotAnswered + "tessarin: the link it was not given: " + note + "\n");
     EXPECT_TRUE(run.out.empty());
-    EXPECT_LT(run.took, kGivenUpWithin);
+    EXPECT_LT(run.took, givenUpWithin());
     ASSERT_TRUE(first.signal(SIGCONT));
     ASSERT_TRUE(first.signal(SIGTERM));
     EXPECT_EQ(first.awaitExit(), 0) << first.errors();
@@ -159,7 +158,7 @@ TEST(Program, AStartLockHeldElsewhereIsGivenUpOnWithTheLinkBack) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, kNotAnswered + "tessarin: the link it was not given: tessarin://compose\n");
     EXPECT_GE(run.took, InstanceGate::kPeerLimit) << "it did not wait for the lock";
-    EXPECT_LT(run.took, kGivenUpWithin);
+    EXPECT_LT(run.took, givenUpWithin());
     EXPECT_FALSE(fs::exists(runtime.path() / "tessarin.socket")) << "it became an instance";
 }
 

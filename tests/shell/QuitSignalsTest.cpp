@@ -21,6 +21,7 @@
 #include "tests/shell/GateFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/OpenedOnExit.h"
+#include "tests/support/ReferenceStart.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
 
@@ -32,7 +33,10 @@ using testing::spinUntil;
 
 // Whatever the main thread is stuck in, a quit signal ends the process with 0: once the main
 // thread has not begun the quit within 5 s, from aside, and only after work that must finish has
-// ended. Both runs at once.
+// ended. Both runs at once. Without work to wait for, the run ends at the grace and its own exit:
+// the margin is ten starts of this program timed meanwhile, which a busy machine or the sanitizers
+// stretch as they stretch that exit, and never half a grace, so that a last resort that comes a
+// grace late, or never, is caught.
 TEST(QuitSignals, AMainThreadStuckForGoodStillEndsOnASignal) {
     const struct {
         int finishingMs;
@@ -50,10 +54,11 @@ TEST(QuitSignals, AMainThreadStuckForGoodStillEndsOnASignal) {
         ASSERT_EQ(run->readLine().toStdString(), "stuck\n");
         ASSERT_EQ(::kill(static_cast<pid_t>(run->processId()), SIGTERM), 0);
     }
+    const auto signalled = std::chrono::steady_clock::now();
+    const auto bound = QuitSignals::kGrace + testing::ReferenceStart::margin(10, QuitSignals::kGrace / 2);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(table[i].finishingMs);
         QProcess& run = *runs[i];
-        const auto signalled = std::chrono::steady_clock::now();
         ASSERT_TRUE(run.waitForFinished(60000)) << "a signal did not end it";
         const auto took = std::chrono::steady_clock::now() - signalled;
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
@@ -61,7 +66,8 @@ TEST(QuitSignals, AMainThreadStuckForGoodStillEndsOnASignal) {
         EXPECT_EQ(run.readAllStandardError().toStdString(), "tessarin: the quit did not begin within 5 s; ending here\n");
         EXPECT_EQ(run.readAllStandardOutput().toStdString(), table[i].waited ? "finished\n" : "") << "the work that must finish ended first";
         if (!table[i].waited) {
-            EXPECT_LT(took, std::chrono::seconds(6));
+            EXPECT_LT(took, bound) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms of "
+                                   << std::chrono::duration_cast<std::chrono::milliseconds>(bound).count() << " ms";
         }
     }
 }
