@@ -426,9 +426,11 @@ TEST_F(LoginTest, ASignInCompletesWhileTheKeyringIsStillSaving) {
 // the quit cancels every effect and waits for this one.
 TEST_F(LoginTest, RememberingASignInFinishesThroughTheQuit) {
     Gate keyring;
+    auto quit = std::make_shared<std::stop_token>();   // the pool's quit, as the held save sees it
     KeychainClient held = test::loggingKeychain(log, keychain);
-    held.save = [keyring, inner = held.save](const std::string& value, const std::string& account,
-                                             std::stop_token stop) {
+    held.save = [keyring, quit, inner = held.save](const std::string& value, const std::string& account,
+                                                   std::stop_token stop) {
+        *quit = EffectPool::quitToken();
         keyring.wait();
         return inner(value, account, stop);
     };
@@ -440,7 +442,12 @@ TEST_F(LoginTest, RememberingASignInFinishesThroughTheQuit) {
     EXPECT_FALSE(store->state().isLoading) << "the outcome arrived while the save is held";
     store.reset();
     std::thread opener([&] {
-        // The quit has begun when the held save's stop would have fired.
+        // Held on a while after the quit has begun, however late a loaded machine begins it: a quit
+        // that did not wait for the save would be over by then.
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!quit->stop_requested() && std::chrono::steady_clock::now() < patience) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         keyring.open();
     });
