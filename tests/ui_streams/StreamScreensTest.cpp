@@ -325,19 +325,20 @@ TEST(StreamWatchView, TheConnectingSpinnerTurnsOnAScreenOpenedWhileJoining) {
     ASSERT_EQ(row->kind(), StreamStatusRow::Kind::connecting);
     ASSERT_TRUE(row->isVisible());
     const QImage first = row->grab().toImage();
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(100)) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    const QImage second = row->grab().toImage();
+    // Only the spinner moves: the text stays, its spokes' brightness runs round. It turns a step
+    // every twelfth of a second; a loaded machine may give the loop its next turn later than that,
+    // so the next step is waited for rather than a fixed while.
+    const QRect spinner(0, 0, row->width() / 2, row->height());
+    QImage second = first;
+    EXPECT_TRUE(testing::spinUntil([&] {
+        second = row->grab().toImage();
+        return first.copy(spinner) != second.copy(spinner);
+    })) << "the spinner stood still";
     const std::filesystem::path frame = tess::testing::artifactPath("stream-connecting-spinner-1");
     std::filesystem::create_directories(frame.parent_path());
     first.save(QString::fromStdString(frame.string()));
     second.save(QString::fromStdString(tess::testing::artifactPath("stream-connecting-spinner-2").string()));
     ASSERT_EQ(first.size(), second.size());
-    // Only the spinner moves: the text stays, its spokes' brightness runs round.
-    const QRect spinner(0, 0, row->width() / 2, row->height());
-    EXPECT_TRUE(first.copy(spinner) != second.copy(spinner)) << "the spinner stood still";
     const QRect text(row->width() / 2 + 1, 0, row->width() / 2 - 1, row->height());
     EXPECT_TRUE(first.copy(text) == second.copy(text)) << "the text moved";
 }
