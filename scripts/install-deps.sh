@@ -34,6 +34,8 @@ packages=(
   # the sanitizer build and the libFuzzer targets (presets ci-asan, fuzz): clang 16 has
   # std::source_location with GCC 12's library, clang 14 does not
   clang-16 libclang-rt-16-dev
+  # scripts/stress-suite.sh: the suite beside busy and memory-heavy processes
+  stress-ng
 )
 missing=()
 for p in "${packages[@]}"; do
