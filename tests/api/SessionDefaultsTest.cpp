@@ -26,8 +26,10 @@ using test::TestPki;
 using test::TestService;
 using namespace std::chrono_literals;
 
+// With the program's own idle limit: no test here is about a silent service, and a loaded machine
+// can keep the test service silent for seconds while it makes a large reply.
 std::shared_ptr<PinnedSession> sessionFor(std::vector<std::string> pins) {
-    return std::make_shared<PinnedSession>("localhost", std::move(pins), TestPki::shared().rsa().rootPem, 10s);
+    return std::make_shared<PinnedSession>("localhost", std::move(pins), TestPki::shared().rsa().rootPem);
 }
 
 HttpRequest request(std::string method, std::string url, std::string body = {}) {
