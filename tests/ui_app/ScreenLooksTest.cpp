@@ -162,6 +162,9 @@ QWidget* textNamed(QWidget& root, const QString& text) {
 // the dim colour; the heading stands out clearly from what lies under it.
 void checkFace(QWidget& window, QWidget& screen, const QString& heading, InterfaceStyle style, const QString& name) {
     SCOPED_TRACE(name.toStdString());
+    // A sheet with a store of its own (the reveal) loads on its own: its heading shows once that
+    // load has landed, however late a loaded machine lands it.
+    waitUntil([&] { return textNamed(screen, heading) != nullptr; });
     const QImage image = picture(window, name);
     const QColor surface = TessColors::surface().resolve(style);
     // The ground: the screens keep their content at least 16 points from the leading edge, so a
