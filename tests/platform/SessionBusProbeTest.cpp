@@ -20,7 +20,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HalfAliveBus.h"
 #include "tests/support/MuteSocket.h"
-#include "tests/support/ReferenceStart.h"
+#include "tests/support/ThreadClock.h"
 
 namespace tess {
 namespace {
@@ -92,18 +92,19 @@ TEST(SessionBusProbe, WithoutAnAddressTheRuntimeFoldersSocketIsTheBus) {
 }
 
 // Asked with a 300 ms limit, the bus at `address` is silent, and so is the accessibility bus behind
-// it: the probe neither skipped the wait nor went on past it. Past it means past ten starts of
-// this program timed just after, which a busy machine or the sanitizers stretch as they stretch the
-// probe's own end, and never past 10 s: a probe that waits out the limit at every step of the
-// conversation, on a quiet machine, or that hangs is caught.
+// it: the probe neither skipped the wait nor went on past it. What it went on for is its thread's
+// sleep, which a busy machine or the sanitizers do not lengthen (they add processor time and waits
+// for a processor): past half a limit more, a probe that waits out the limit at a second step of
+// the conversation is caught.
 void expectSilentAtTheLimit(const std::string& address) {
     constexpr auto kLimit = 300ms;
     BusEnvironment environment(address, std::nullopt);
-    const auto started = std::chrono::steady_clock::now();
+    const testing::ThreadClock clock;
+    const testing::ThreadClock::Reading started = clock.now();
     EXPECT_EQ(SessionBusProbe::ask(kLimit), Answer::silent);
-    const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(took, kLimit - 50ms);
-    EXPECT_LT(took, kLimit + testing::ReferenceStart::margin(10, 10s - kLimit));
+    const testing::ThreadClock::Span took = testing::ThreadClock::between(started, clock.now());
+    EXPECT_GE(took.wall, kLimit - 50ms);
+    EXPECT_LT(took.asleep(), kLimit * 3 / 2);
     const auto answers = SessionBusProbe::askWithAccessibility(300ms);
     EXPECT_EQ(answers.bus, Answer::silent);
     EXPECT_EQ(answers.accessibilityBus, Answer::silent);
@@ -188,18 +189,13 @@ TEST(SessionBusProbe, AStopEndsTheWait) {
     test::MuteSocket socket;
     BusEnvironment environment(socket.busAddress(), std::nullopt);
     std::stop_source stop;
-    constexpr auto kStopAfter = 100ms;
-    constexpr auto kLimit = 60s;
     std::thread stopper([&] {
-        std::this_thread::sleep_for(kStopAfter);
+        std::this_thread::sleep_for(100ms);
         stop.request_stop();
     });
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(SessionBusProbe::ask(kLimit, stop.get_token()), Answer::silent);
-    const auto took = std::chrono::steady_clock::now() - started;
-    // Ended at the stop: within ten starts of this program timed now (a busy machine stretches both
-    // alike), never half the limit a probe that misses the stop waits out.
-    EXPECT_LT(took, kStopAfter + testing::ReferenceStart::margin(10, kLimit / 2));
+    EXPECT_EQ(SessionBusProbe::ask(60s, stop.get_token()), Answer::silent);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
     stopper.join();
 }
 

@@ -23,7 +23,7 @@
 #include "core/foundation/FileDescriptor.h"
 #include "core/platform/InstanceMessageReader.h"
 #include "tests/shell/GateFixture.h"
-#include "tests/support/ReferenceStart.h"
+#include "tests/support/ThreadClock.h"
 
 namespace tess {
 namespace {
@@ -216,9 +216,9 @@ TEST(InstanceGate, SilentPeersPastTheDescriptorLimitNeitherSpinItNorShutItForGoo
 // A listener that queues the connection and never reads it (a stopped or hung instance), and a
 // start lock that stays held (a start stopped while holding it, another process): the later
 // start gives up after the limit, not before and not long after; without the lock it cannot
-// become the instance. "Long after" is past ten starts of this program timed just after it,
-// which a busy machine or the sanitizers stretch as they stretch the wait's own end, and never
-// past four limits.
+// become the instance. The wait is the thread's sleep, which a busy machine or the sanitizers do
+// not lengthen (they add processor time and waits for a processor): "long after" is half a limit
+// more, so that a start that waits out the limit for the lock and again for the answer is caught.
 TEST(InstanceGate, ASilentInstanceOrAHeldStartLockIsGivenUpOnAfterTheLimit) {
     for (const bool lockHeld : {false, true}) {
         SCOPED_TRACE(lockHeld ? "start lock held" : "instance silent");
@@ -226,12 +226,13 @@ TEST(InstanceGate, ASilentInstanceOrAHeldStartLockIsGivenUpOnAfterTheLimit) {
         const FileDescriptor silent(lockHeld ? -1 : testing::listenOnGateSocket(folder.path(), 4));
         const FileDescriptor lock(lockHeld ? ::open((folder.path() / "tessarin.socket.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600) : -1);
         ASSERT_TRUE(lockHeld ? lock.get() >= 0 && ::flock(lock.get(), LOCK_EX) == 0 : silent.get() >= 0);
-        const auto started = std::chrono::steady_clock::now();
+        const testing::ThreadClock clock;
+        const testing::ThreadClock::Reading started = clock.now();
         InstanceGate second(folder.path());
         EXPECT_EQ(second.forward(InstanceGate::activateMessage()), InstanceGate::Forwarded::noAnswer);
-        const auto took = std::chrono::steady_clock::now() - started;
-        EXPECT_GE(took, InstanceGate::kPeerLimit);
-        EXPECT_LT(took, InstanceGate::kPeerLimit + testing::ReferenceStart::margin(10, 3 * InstanceGate::kPeerLimit));
+        const testing::ThreadClock::Span took = testing::ThreadClock::between(started, clock.now());
+        EXPECT_GE(took.wall, InstanceGate::kPeerLimit);
+        EXPECT_LT(took.asleep(), InstanceGate::kPeerLimit * 3 / 2);
         if (lockHeld) {
             EXPECT_THROW(second.listen(), std::runtime_error) << "it would listen beside the lock's holder";
         }
