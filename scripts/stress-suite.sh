@@ -7,7 +7,7 @@
 #   bash scripts/stress-suite.sh [build folder] [runs]      (defaults: build, 3)
 #
 # TESSARIN_STRESS_PER_PROCESSOR=2 puts two busy processes beside each processor instead of one.
-# Each run's ctest output is kept in <build folder>/stress/run-<n>.log.
+# Each run's ctest output is kept in <build folder>/stress/<date and time>/run-<n>.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
@@ -44,10 +44,11 @@ script=$$
 ( while kill -0 "$script" 2>/dev/null; do sleep 1; done; kill -TERM -- "-$load" 2>/dev/null ) &
 echo "stress-suite: $build ($preset), $runs run(s) beside $computing busy and $memory memory-heavy processes on $processors processors"
 
-mkdir -p "$build/stress"
+logs="$build/stress/$(date +%Y%m%d-%H%M%S)"
+mkdir -p "$logs"
 failed_runs=0
 for run in $(seq 1 "$runs"); do
-  log="$build/stress/run-$run.log"
+  log="$logs/run-$run.log"
   started=$SECONDS
   status=0
   ctest --preset "$preset" --test-dir "$build" -j "$processors" >"$log" 2>&1 || status=$?
