@@ -99,6 +99,23 @@ std::vector<QPoint> wholePixels(const QImage& picture, const QRect& area, const 
     return found;
 }
 
+// The title's width across the rows where its letters show against the ground, with a row either side.
+QRect lettersRows(ShimmerTitle& title) {
+    const QImage picture = title.grab().toImage();
+    const QColor ground = TessColors::surface().resolve(&title);
+    int top = picture.height();
+    int bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (near(picture.pixelColor(x, y), ground, 0)) continue;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (bottom < top) return {};
+    return QRect(0, top - 1, title.width(), bottom - top + 3);
+}
+
 // The title at `phase` drawn the plain way, path by path, over `background`.
 QImage plainTitle(const ShimmerTitle& title, double phase, const QColor& background) {
     QImage picture(title.size(), QImage::Format_ARGB32_Premultiplied);
@@ -203,6 +220,7 @@ TEST(LoginViewAnimation, AFrameRepaintsOnlyTheTitleAndTheKey) {
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();   // no blinking cursor
     ASSERT_TRUE(shown.phaseBetween(-1.0, -0.8));
     QApplication::processEvents();
+    const QRect letters = lettersRows(*shown.view.title()).translated(shown.inWindow(*shown.view.title()).topLeft());
 
     PaintLog log(shown.window);
     ASSERT_TRUE(shown.phaseBetween(0.0, 0.5));   // the band has crossed into the letters
@@ -221,6 +239,16 @@ TEST(LoginViewAnimation, AFrameRepaintsOnlyTheTitleAndTheKey) {
     }
     EXPECT_GE(titleFrames, 2);
     EXPECT_GE(keyFrames, 2);
+
+    // The title's frames repaint only the rows its letters lie on, and a row either side.
+    ASSERT_FALSE(letters.isEmpty());
+    EXPECT_LT(letters.height(), shown.view.title()->height() - 4);
+    for (const auto& [widget, region] : log.paints) {
+        if (widget != shown.view.title()) continue;
+        EXPECT_TRUE((region - letters).isEmpty())
+            << "title painted rows " << region.boundingRect().top() << " to " << region.boundingRect().bottom()
+            << ", its letters lie on " << letters.top() + 1 << " to " << letters.bottom() - 1;
+    }
 }
 
 // Frames that each draw the title only where the band was or now is add up to the header as it

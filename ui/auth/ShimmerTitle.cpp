@@ -6,13 +6,67 @@
 #include <QPaintEvent>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
+#include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TessColors.h"
 
 namespace tess {
+namespace {
+
+// x * a / 255 on each channel, rounded as Qt's raster engine does it.
+QRgb byteMul(QRgb x, unsigned a) {
+    QRgb redBlue = (x & 0xff00ffu) * a;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    QRgb alphaGreen = ((x >> 8) & 0xff00ffu) * a;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return redBlue | alphaGreen;
+}
+
+// The band's colour through a letter's coverage, over the letter: Qt's DestinationIn, then its
+// SourceOver.
+QRgb lit(QRgb band, unsigned coverage, QRgb under) {
+    const QRgb over = byteMul(band, coverage);
+    return over + byteMul(under, 255 - qAlpha(over));
+}
+
+// The letters' coverage in `colour`.
+QImage tinted(const QImage& coverage, const QColor& colour) {
+    QImage image = coverage;
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(0, 0), image.deviceIndependentSize().toSize()), colour);
+    return image;
+}
+
+// Per pixel row, the columns [first, last) with any coverage; (0, 0) for a row without.
+std::vector<std::pair<int, int>> inkRows(const QImage& coverage) {
+    std::vector<std::pair<int, int>> rows(static_cast<std::size_t>(coverage.height()), {0, 0});
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar* line = coverage.constScanLine(y);
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < coverage.width(); ++x) {
+            if (line[x] == 0) continue;
+            if (first < 0) first = x;
+            last = x + 1;
+        }
+        if (first >= 0) rows[static_cast<std::size_t>(y)] = {first, last};
+    }
+    return rows;
+}
+
+}  // namespace
 
 ShimmerTitle::ShimmerTitle(const QString& text, const QFont& font, QWidget* parent)
     : QWidget(parent), text_(text), font_(font), textWidth_(QFontMetricsF(font_).horizontalAdvance(text_)) {
     setAccessibleName(text);
+    const QFontMetricsF metrics(font_);
+    baselineOffset_ = metrics.ascent() - metrics.height() / 2;
+    QPainterPath letters;
+    letters.addText(QPointF(0, 0), font_, text_);
+    ink_ = letters.boundingRect();
 }
 
 void ShimmerTitle::setGround(TessColor ground) {
@@ -25,14 +79,17 @@ qreal ShimmerTitle::textWidth() const { return textWidth_; }
 
 qreal ShimmerTitle::textLeft() const { return (width() - textWidth()) / 2; }
 
-// Beyond both ends of the band the end colour continues, so only the letters under the band
-// change with the phase; a pixel either side covers the edges' antialiasing.
+// Only the letters under the band change with the phase; a pixel around covers the edges'
+// antialiasing.
 QRect ShimmerTitle::bandArea(double phase) const {
     const qreal span = textWidth();
     if (span <= 0) return {};
-    const qreal start = textLeft() + phase * span;
-    const QRect area = QRectF(start, 0, kBandWidth * span, height()).toAlignedRect().adjusted(-1, 0, 1, 0);
-    return area & rect();
+    const qreal top = height() / 2.0 + baselineOffset_ + ink_.top();
+    const QRectF band(textLeft() + phase * span, top, kBandWidth * span, ink_.height());
+    const QRectF letters(textLeft() + ink_.left(), top, ink_.width(), ink_.height());
+    const QRectF under = band & letters;
+    if (under.isEmpty()) return {};
+    return under.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
 }
 
 void ShimmerTitle::setPhase(double phase) {
@@ -47,61 +104,78 @@ QSize ShimmerTitle::sizeHint() const {
     return QSizeF(metrics.horizontalAdvance(text_) + 2, metrics.height()).toSize();
 }
 
-void ShimmerTitle::drawLetters(qreal ratio, const QColor& colour) {
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (coverage_.size() != pixels || coverage_.devicePixelRatio() != ratio) {
-        coverage_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        coverage_.setDevicePixelRatio(ratio);
-        coverage_.fill(Qt::transparent);
-        const QFontMetricsF metrics(font_);
-        const qreal baseline = (height() - metrics.height()) / 2 + metrics.ascent();
+void ShimmerTitle::prepare(const Looks& looks) {
+    if (looks == looks_ && !frame_.isNull()) return;
+    looks_ = looks;
+    QImage coverage(looks.pixels, QImage::Format_ARGB32_Premultiplied);
+    coverage.setDevicePixelRatio(looks.ratio);
+    coverage.fill(Qt::transparent);
+    {
         QPainterPath path;
-        path.addText(QPointF(textLeft(), baseline), font_, text_);
-        QPainter painter(&coverage_);
+        path.addText(QPointF(textLeft(), height() / 2.0 + baselineOffset_), font_, text_);
+        QPainter painter(&coverage);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(path, Qt::white);
-        lettersColour_ = QColor();
     }
-    if (colour == lettersColour_) return;
-    letters_ = coverage_;
-    QPainter painter(&letters_);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(rect(), colour);
-    lettersColour_ = colour;
+    // On a flat ground the frame is opaque, and copied to the screen as it is.
+    letters_ = QImage(looks.pixels, looks.ground.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    letters_.setDevicePixelRatio(looks.ratio);
+    letters_.fill(looks.ground);
+    QPainter(&letters_).drawImage(QPointF(0, 0), tinted(coverage, looks.letters));
+    coverage_ = coverage.convertToFormat(QImage::Format_Alpha8);
+    rows_ = inkRows(coverage_);
+    band_ = QImage(QSize(looks.pixels.width(), static_cast<int>(std::ceil(looks.ratio))), QImage::Format_ARGB32_Premultiplied);
+    band_.setDevicePixelRatio(looks.ratio);
+    frame_ = letters_.copy();
 }
 
-void ShimmerTitle::paintEvent(QPaintEvent* event) {
-    // Qt clips the painting to the area asked for; the band is laid through that area alone.
-    const QRect area = event->rect();
-    drawLetters(devicePixelRatioF(), TessColors::onSurface().resolve(this));
-    QPainter painter(this);
-    if (ground_) painter.fillRect(area, ground_->resolve(this));
-    painter.drawImage(QPointF(0, 0), letters_);
-
-    // Five even stops, laid through the letters' coverage.
-    const QColor accent = TessColors::primary().resolve(this);
+// Five even stops: the accent, then at 0.3 of its opacity, in turn.
+void ShimmerTitle::drawBand(const QRect& area) {
+    const QColor accent = looks_.accent;
     QColor dim = accent;
     dim.setAlphaF(accent.alphaF() * 0.3f);
     const qreal left = textLeft();
     const qreal span = textWidth();
-    const qreal y = height() / 2.0;
-    QLinearGradient gradient(QPointF(left + phase_ * span, y), QPointF(left + (phase_ + kBandWidth) * span, y));
+    QLinearGradient gradient(QPointF(left + phase_ * span, 0), QPointF(left + (phase_ + kBandWidth) * span, 0));
     gradient.setSpread(QGradient::PadSpread);
     gradient.setColorAt(0.0, accent);
     gradient.setColorAt(0.25, dim);
     gradient.setColorAt(0.5, accent);
     gradient.setColorAt(0.75, dim);
     gradient.setColorAt(1.0, accent);
-    if (frame_.size() != coverage_.size()) frame_ = QImage(coverage_.size(), QImage::Format_ARGB32_Premultiplied);
-    frame_.setDevicePixelRatio(coverage_.devicePixelRatio());
-    {
-        QPainter band(&frame_);
-        band.setClipRect(area);
-        band.setCompositionMode(QPainter::CompositionMode_Source);
-        band.fillRect(area, gradient);
-        band.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        band.drawImage(QPointF(0, 0), coverage_);
+    QPainter painter(&band_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // A column either side, for a fractional pixel ratio.
+    painter.fillRect(QRect(area.left() - 1, 0, area.width() + 2, 1), gradient);
+}
+
+void ShimmerTitle::lay(const QRect& pixels) {
+    const auto* band = reinterpret_cast<const QRgb*>(band_.constScanLine(0));
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        const auto [inkFirst, inkLast] = rows_[static_cast<std::size_t>(y)];
+        const int first = std::max(inkFirst, pixels.left());
+        const int last = std::min(inkLast, pixels.right() + 1);
+        const uchar* coverage = coverage_.constScanLine(y);
+        const auto* under = reinterpret_cast<const QRgb*>(letters_.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(frame_.scanLine(y));
+        // Where no letter lies the frame keeps the ground.
+        for (int x = first; x < last; ++x) {
+            if (coverage[x] != 0) out[x] = lit(band[x], coverage[x], under[x]);
+        }
     }
+}
+
+void ShimmerTitle::paintEvent(QPaintEvent* event) {
+    const InterfaceStyle style = InterfaceStyleSource::styleFor(this);
+    const qreal ratio = devicePixelRatioF();
+    prepare(Looks{(QSizeF(size()) * ratio).toSize(), ratio,
+                  ground_ ? ground_->resolve(style) : QColor(Qt::transparent), TessColors::onSurface().resolve(style),
+                  TessColors::primary().resolve(style)});
+    const QRect area = event->rect();
+    drawBand(area);
+    lay(QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect() & frame_.rect());
+    // Qt clips the painting to the area asked for.
+    QPainter painter(this);
     painter.drawImage(QPointF(0, 0), frame_);
 }
 

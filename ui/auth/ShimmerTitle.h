@@ -3,10 +3,13 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "ui/design/TessColor.h"
 
@@ -14,9 +17,11 @@ namespace tess {
 
 // The sign-in title: the text in the default colour with a band gradient of the accent colour
 // drawn inside the letters only; `phase` moves the gradient across, in units of the title's width.
-// The letters are drawn once per size, pixel ratio and colour; a frame only lays the gradient
-// through them where the band was or now is (beyond it the end colour continues), and a phase
-// whose band lies wholly outside the title repaints nothing.
+// The letters over their ground and their coverage are drawn once per size, pixel ratio and
+// colours. A frame draws the gradient along one row of pixels and lays it through the coverage
+// over the letters in a single pass, with Qt's own arithmetic, and only over the letters' rows where
+// the band was or now is (beyond it the end colour continues); a phase whose band lies wholly
+// outside the title repaints nothing.
 class ShimmerTitle : public QWidget {
 public:
     static constexpr double kBandWidth = 0.6;
@@ -33,7 +38,6 @@ public:
     // Where the text lies across the widget: its left edge and its width, in which `phase` counts.
     qreal textLeft() const;
     qreal textWidth() const;
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -41,19 +45,37 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What the two pictures of the letters are drawn for.
+    struct Looks {
+        QSize pixels;
+        qreal ratio = 1;
+        QColor ground;    // transparent without a ground
+        QColor letters;
+        QColor accent;
+        bool operator==(const Looks&) const = default;
+    };
+
     // The pixels the band at `phase` covers, within the widget.
     QRect bandArea(double phase) const;
-    void drawLetters(qreal ratio, const QColor& colour);
+    void prepare(const Looks& looks);
+    // The gradient for the current phase along one row, over the columns of `area`.
+    void drawBand(const QRect& area);
+    // The frame for the current phase within `pixels` (device pixels; the columns drawBand drew).
+    void lay(const QRect& pixels);
 
     QString text_;
     QFont font_;
     qreal textWidth_;    // measured once: shaping the text again each frame cost more than drawing it
+    qreal baselineOffset_;   // the baseline below the widget's middle
+    QRectF ink_;         // the letters' bounds, from the text's left edge and the baseline
     std::optional<TessColor> ground_;
     double phase_ = -1.0;
-    QImage coverage_;    // the letters as alpha, at the device's pixel ratio
-    QImage letters_;     // the letters in their colour
-    QColor lettersColour_;
-    QImage frame_;       // the gradient through the letters, drawn anew each frame
+    Looks looks_;
+    QImage letters_;     // the letters in their colour over the ground
+    QImage coverage_;    // the letters as alpha alone
+    QImage band_;        // the gradient along one row of pixels
+    QImage frame_;       // the gradient through the letters over them
+    std::vector<std::pair<int, int>> rows_;   // per pixel row, the columns [first, last) the letters touch
 };
 
 }  // namespace tess
