@@ -1,7 +1,6 @@
 #include "ui/auth/ShimmerTitle.h"
 
 #include <QFontMetricsF>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPainterPath>
@@ -38,6 +37,17 @@ QImage tinted(const QImage& coverage, const QColor& colour) {
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(QRect(QPoint(0, 0), image.deviceIndependentSize().toSize()), colour);
     return image;
+}
+
+// The letters' pixel where they cover one wholly; any, as all such are alike.
+QRgb whollyCovered(const QImage& coverage, const QImage& letters) {
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar* line = coverage.constScanLine(y);
+        for (int x = 0; x < coverage.width(); ++x) {
+            if (line[x] == 255) return reinterpret_cast<const QRgb*>(letters.constScanLine(y))[x];
+        }
+    }
+    return 0;
 }
 
 // Per pixel row, the columns [first, last) with any coverage; (0, 0) for a row without.
@@ -124,33 +134,36 @@ void ShimmerTitle::prepare(const Looks& looks) {
     QPainter(&letters_).drawImage(QPointF(0, 0), tinted(coverage, looks.letters));
     coverage_ = coverage.convertToFormat(QImage::Format_Alpha8);
     rows_ = inkRows(coverage_);
+    inside_ = whollyCovered(coverage_, letters_);
+    // Five even stops: the accent, then at 0.3 of its opacity, in turn.
+    QColor dim = looks.accent;
+    dim.setAlphaF(looks.accent.alphaF() * 0.3f);
+    gradient_ = QLinearGradient();
+    gradient_.setSpread(QGradient::PadSpread);
+    gradient_.setStops({{0.0, looks.accent}, {0.25, dim}, {0.5, looks.accent}, {0.75, dim}, {1.0, looks.accent}});
     band_ = QImage(QSize(looks.pixels.width(), static_cast<int>(std::ceil(looks.ratio))), QImage::Format_ARGB32_Premultiplied);
     band_.setDevicePixelRatio(looks.ratio);
+    solid_.assign(static_cast<std::size_t>(looks.pixels.width()), 0);
     frame_ = letters_.copy();
 }
 
-// Five even stops: the accent, then at 0.3 of its opacity, in turn.
 void ShimmerTitle::drawBand(const QRect& area) {
-    const QColor accent = looks_.accent;
-    QColor dim = accent;
-    dim.setAlphaF(accent.alphaF() * 0.3f);
     const qreal left = textLeft();
     const qreal span = textWidth();
-    QLinearGradient gradient(QPointF(left + phase_ * span, 0), QPointF(left + (phase_ + kBandWidth) * span, 0));
-    gradient.setSpread(QGradient::PadSpread);
-    gradient.setColorAt(0.0, accent);
-    gradient.setColorAt(0.25, dim);
-    gradient.setColorAt(0.5, accent);
-    gradient.setColorAt(0.75, dim);
-    gradient.setColorAt(1.0, accent);
+    gradient_.setStart(left + phase_ * span, 0);
+    gradient_.setFinalStop(left + (phase_ + kBandWidth) * span, 0);
     QPainter painter(&band_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     // A column either side, for a fractional pixel ratio.
-    painter.fillRect(QRect(area.left() - 1, 0, area.width() + 2, 1), gradient);
+    painter.fillRect(QRect(area.left() - 1, 0, area.width() + 2, 1), gradient_);
 }
 
 void ShimmerTitle::lay(const QRect& pixels) {
     const auto* band = reinterpret_cast<const QRgb*>(band_.constScanLine(0));
+    // Inside the letters a pixel takes its column's colour: worked out once per column.
+    for (int x = pixels.left(); x <= pixels.right(); ++x) {
+        solid_[static_cast<std::size_t>(x)] = lit(band[x], 255, inside_);
+    }
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
         const auto [inkFirst, inkLast] = rows_[static_cast<std::size_t>(y)];
         const int first = std::max(inkFirst, pixels.left());
@@ -160,7 +173,12 @@ void ShimmerTitle::lay(const QRect& pixels) {
         auto* out = reinterpret_cast<QRgb*>(frame_.scanLine(y));
         // Where no letter lies the frame keeps the ground.
         for (int x = first; x < last; ++x) {
-            if (coverage[x] != 0) out[x] = lit(band[x], coverage[x], under[x]);
+            const unsigned covered = coverage[x];
+            if (covered == 255) {
+                out[x] = solid_[static_cast<std::size_t>(x)];
+            } else if (covered != 0) {
+                out[x] = lit(band[x], covered, under[x]);
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLinearGradient>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -73,7 +74,10 @@ private:
     Looks looks_;
     QImage letters_;     // the letters in their colour over the ground
     QImage coverage_;    // the letters as alpha alone
+    QRgb inside_ = 0;    // a pixel the letters cover wholly
+    QLinearGradient gradient_;   // its stops, in the looks' accent
     QImage band_;        // the gradient along one row of pixels
+    std::vector<QRgb> solid_;    // per pixel column, the band over a pixel the letters cover wholly
     QImage frame_;       // the gradient through the letters over them
     std::vector<std::pair<int, int>> rows_;   // per pixel row, the columns [first, last) the letters touch
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ui/design/InterfaceStyleSource.h"
 
 namespace tess {
 
@@ -57,11 +58,13 @@ void SymbolView::setOpacity(qreal opacity) {
 QSize SymbolView::sizeHint() const { return {side_, side_}; }
 
 void SymbolView::paintEvent(QPaintEvent*) {
+    // Looked up once: finding the look walks the widget's ancestors.
+    const InterfaceStyle style = InterfaceStyleSource::styleFor(this);
     QPainter painter(this);
-    if (ground_) painter.fillRect(rect(), ground_->resolve(this));
+    if (ground_) painter.fillRect(rect(), ground_->resolve(style));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity_);
-    pictures_.paint(painter, QRectF(rect()), name_, tint_.resolve(this));
+    pictures_.paint(painter, QRectF(rect()), name_, tint_.resolve(style));
 }
 
 }  // namespace tess
