@@ -6,7 +6,6 @@
 
 #include "core/platform/AppGroupDefaults.h"
 #include "core/platform/AppStorePage.h"
-#include "core/platform/UrlOpenerClient.h"
 #include "core/platform/WidgetCenter.h"
 #include "core/store/ChildActionOf.h"
 #include "core/store/Compose.h"
@@ -77,9 +76,7 @@ Effect<Action> creditsRefreshed(State& state, std::int64_t total, const Dependen
 Effect<Action> openSubscriptionPage(const Dependencies& deps) {
     auto url = deps.get<AppStorePage>().subscriptionsURL();
     if (!url) return Effect<Action>::none();
-    return Effect<Action>::run([opener = deps.get<UrlOpenerClient>(), url = std::move(*url)](Send<Action>, std::stop_token) {
-        opener.open(url);  // whether it opened is not observed
-    });
+    return Effect<Action>::send(Feature::LinkOpening{LinkOpeningFeature::Open{std::move(*url)}});
 }
 
 void viewTeam(State& state) {
@@ -223,6 +220,7 @@ Effect<Action> MainTabFeature::reduce(State& state, const Action& action, const 
         .ifLet(&State::teamManage, &TeamManage::action, TeamFeature::reduce)
         .ifLet(&State::createTeam, &CreateTeam::action, CreateTeamFeature::reduce)
         .ifLet(&State::acceptInvite, &AcceptInvite::action, AcceptInviteFeature::reduce)
+        .scope(&State::linkOpening, &LinkOpening::action, LinkOpeningFeature::reduce)
         .then(core);
 }
 
@@ -256,6 +254,7 @@ std::ostream& operator<<(std::ostream& os, const MainTabFeature::State& s) {
         .field("acceptInvite", s.acceptInvite)
         .field("showingHelp", s.showingHelp)
         .field("showingHistory", s.showingHistory)
+        .field("linkOpening", s.linkOpening)
         .end();
 }
 
@@ -269,6 +268,7 @@ std::ostream& operator<<(std::ostream& os, const MainTabFeature::Vault& a) { ret
 std::ostream& operator<<(std::ostream& os, const MainTabFeature::TeamManage& a) { return printCase(os, "teamManage", a); }
 std::ostream& operator<<(std::ostream& os, const MainTabFeature::CreateTeam& a) { return printCase(os, "createTeam", a); }
 std::ostream& operator<<(std::ostream& os, const MainTabFeature::AcceptInvite& a) { return printCase(os, "acceptInvite", a); }
+std::ostream& operator<<(std::ostream& os, const MainTabFeature::LinkOpening& a) { return printCase(os, "linkOpening", a); }
 
 std::ostream& operator<<(std::ostream& os, const MainTabFeature::OpenStreamDeepLink& a) {
     return os << "openStreamDeepLink(" << a.token << ')';

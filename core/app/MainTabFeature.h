@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "core/app/DashboardFeature.h"
+#include "core/app/LinkOpeningFeature.h"
 #include "core/notes/NoteComposeFeature.h"
 #include "core/notes/NoteHistoryFeature.h"
 #include "core/payments/PaymentsFeature.h"
@@ -24,7 +25,8 @@ namespace tess {
 
 // The signed-in container: runs every feature a signed-in user reaches and carries their reports
 // from one to another (account data and credit counts, sheets, reloads, the streams tab). Also
-// writes the widget's credit count and user name, and opens the subscription page.
+// writes the widget's credit count and user name, and opens the subscription page (saying so when
+// no program could take it).
 struct MainTabFeature {
     struct State {
         enum class Tab { notes, chat, streams, vault, settings };
@@ -46,6 +48,7 @@ struct MainTabFeature {
         OptionalChild<AcceptInviteFeature::State> acceptInvite;
         bool showingHelp = false;
         bool showingHistory = false;
+        LinkOpeningFeature::State linkOpening;
 
         explicit State(const std::string& username);
 
@@ -97,6 +100,10 @@ struct MainTabFeature {
         AcceptInviteFeature::Action action;
         bool operator==(const AcceptInvite&) const = default;
     };
+    struct LinkOpening {
+        LinkOpeningFeature::Action action;
+        bool operator==(const LinkOpening&) const = default;
+    };
     struct OpenDeepLink {
         std::string token;
         bool operator==(const OpenDeepLink&) const = default;
@@ -131,9 +138,9 @@ struct MainTabFeature {
     };
 
     using Action = std::variant<Binding, Dashboard, NoteCompose, NoteHistory, StreamsTab, OpenStreamDeepLink, Settings,
-                                Payments, Vault, TeamManage, CreateTeam, AcceptInvite, OpenDeepLink, OpenTeamInvite,
-                                OpenCompose, DismissDeepLink, DismissShareSheet, DismissTeamManage, DismissCreateTeam,
-                                DismissAcceptInvite, DismissHelp, DismissHistory>;
+                                Payments, Vault, TeamManage, CreateTeam, AcceptInvite, LinkOpening, OpenDeepLink,
+                                OpenTeamInvite, OpenCompose, DismissDeepLink, DismissShareSheet, DismissTeamManage,
+                                DismissCreateTeam, DismissAcceptInvite, DismissHelp, DismissHistory>;
 
     static Effect<Action> reduce(State& state, const Action& action, const Dependencies& deps);
 };
@@ -151,6 +158,7 @@ std::ostream& operator<<(std::ostream& os, const MainTabFeature::Vault& action);
 std::ostream& operator<<(std::ostream& os, const MainTabFeature::TeamManage& action);
 std::ostream& operator<<(std::ostream& os, const MainTabFeature::CreateTeam& action);
 std::ostream& operator<<(std::ostream& os, const MainTabFeature::AcceptInvite& action);
+std::ostream& operator<<(std::ostream& os, const MainTabFeature::LinkOpening& action);
 std::ostream& operator<<(std::ostream& os, const MainTabFeature::OpenDeepLink& action);
 std::ostream& operator<<(std::ostream& os, const MainTabFeature::OpenTeamInvite& action);
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -10,10 +11,11 @@ namespace tess {
 class UrlOpener;
 
 // The URL opener as a dependency, for effects that hand a page to the desktop. Called from effect
-// work; a form whose opener must run on the main thread posts the URL there itself.
+// work; a form whose opener must run on the main thread posts the URL there itself and waits for
+// its answer until `stop` is requested.
 struct UrlOpenerClient {
-    // False when the URL could not be handed on to be opened.
-    std::function<bool(const std::string& url)> open;
+    // False when the URL could not be handed on to a program to open it, or `stop` came first.
+    std::function<bool(const std::string& url, std::stop_token stop)> open;
 
     static constexpr std::string_view dependencyKey = "urlOpener";
 

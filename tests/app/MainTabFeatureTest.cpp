@@ -50,6 +50,7 @@ struct Platform {
     std::vector<Write> writes;
     int reloads = 0;
     std::vector<std::string> opened;
+    bool programFound = false;   // what the opener answers
     std::vector<LocalNote> saved;
 };
 
@@ -64,10 +65,10 @@ Dependencies dependencies(const std::shared_ptr<Platform>& platform, APIClient a
         std::lock_guard lock(platform->mutex);
         ++platform->reloads;
     }});
-    deps.set(UrlOpenerClient{[platform](const std::string& url) {
+    deps.set(UrlOpenerClient{[platform](const std::string& url, std::stop_token) {
         std::lock_guard lock(platform->mutex);
         platform->opened.push_back(url);
-        return false;
+        return platform->programFound;
     }});
     NoteHistoryClient history = NoteHistoryClient::mock();
     history.save = [platform](const LocalNote& note) {
@@ -116,6 +117,7 @@ TEST(MainTab, ANewStateCarriesTheNameAndNothingElse) {
     EXPECT_EQ(s.noteHistory, NoteHistoryFeature::State{});
     EXPECT_FALSE(s.showingCompose || s.showingPayments || s.showingHelp || s.showingHistory);
     EXPECT_FALSE(s.shareURL || s.deepLinkToken || s.teamManage || s.createTeam || s.acceptInvite);
+    EXPECT_EQ(s.linkOpening, LinkOpeningFeature::State{});
 }
 
 // Rows that change the state and start nothing.
@@ -334,25 +336,38 @@ TEST(MainTab, AccountRepliesAndCreditRefreshesFanOutAndReachTheSuiteInOrder) {
 }
 
 TEST(MainTab, ManagingTheSubscriptionOpensTheStorePageOnlyWhereThereIsAStore) {
-    const struct {
-        std::string host;
-        std::vector<std::string> opened;
-    } rows[] = {
-        {"", {}},
-        {"apps.example.net", {"itms-apps://apps.example.net/account/subscriptions"}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.host);
+    auto platform = std::make_shared<Platform>();
+    {
+        Store store(State("alice"), &Feature::reduce, dependencies(platform), test::gtestFailure());
+        store.send(Feature::Settings{SettingsFeature::ManageSubscription{}});
+        store.finish();
+    }
+    std::lock_guard lock(platform->mutex);
+    EXPECT_TRUE(platform->opened.empty());
+}
+
+// The page goes to the desktop's opener; when no program takes it, the link is held for the
+// message that names it until that message is closed.
+TEST(MainTab, AStorePageNoProgramTakesIsHeldForTheMessage) {
+    const std::string page = "itms-apps://apps.example.net/account/subscriptions";
+    for (const bool programFound : {true, false}) {
+        SCOPED_TRACE(programFound ? "a program takes it" : "no program takes it");
         auto platform = std::make_shared<Platform>();
+        platform->programFound = programFound;
         Dependencies deps = dependencies(platform);
-        deps.set(AppStorePage{row.host});
-        {
-            Store store(State("alice"), &Feature::reduce, deps, test::gtestFailure());
-            store.send(Feature::Settings{SettingsFeature::ManageSubscription{}});
-            store.finish();
+        deps.set(AppStorePage{"apps.example.net"});
+        Store store(State("alice"), &Feature::reduce, deps, test::gtestFailure());
+        store.send(Feature::Settings{SettingsFeature::ManageSubscription{}});
+        store.receive(Feature::LinkOpening{LinkOpeningFeature::Open{page}});
+        store.receive(Feature::LinkOpening{LinkOpeningFeature::Opened{page, programFound}}, [&](State& s) {
+            if (!programFound) s.linkOpening.unopened = page;
+        });
+        if (!programFound) {
+            store.send(Feature::LinkOpening{LinkOpeningFeature::Dismiss{}}, [](State& s) { s.linkOpening.unopened.reset(); });
         }
+        store.finish();
         std::lock_guard lock(platform->mutex);
-        EXPECT_EQ(platform->opened, row.opened);
+        EXPECT_EQ(platform->opened, std::vector<std::string>{page});
     }
 }
 

@@ -6,8 +6,12 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
+#include <QThread>
 #include <QUrl>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -59,10 +63,30 @@ bool QtUrlOpener::open(const std::string& url) {
 }
 
 UrlOpenerClient QtUrlOpener::client() {
-    return UrlOpenerClient{[](const std::string& url) {
+    return UrlOpenerClient{[](const std::string& url, std::stop_token stop) {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return false;
-        return QMetaObject::invokeMethod(app, [url] { QtUrlOpener().open(url); }, Qt::QueuedConnection);
+        if (QThread::currentThread() == app->thread()) return QtUrlOpener().open(url);
+        // Given on the main thread, perhaps after this call stopped waiting.
+        struct Answer {
+            std::mutex mutex;
+            std::condition_variable_any given;
+            std::optional<bool> handedOn;
+        };
+        auto answer = std::make_shared<Answer>();
+        const bool posted = QMetaObject::invokeMethod(
+            app,
+            [url, answer] {
+                const bool handedOn = QtUrlOpener().open(url);
+                const std::lock_guard lock(answer->mutex);
+                answer->handedOn = handedOn;
+                answer->given.notify_all();
+            },
+            Qt::QueuedConnection);
+        if (!posted) return false;
+        std::unique_lock lock(answer->mutex);
+        answer->given.wait(lock, stop, [&answer] { return answer->handedOn.has_value(); });
+        return answer->handedOn.value_or(false);
     }};
 }
 

@@ -10,7 +10,7 @@ public:
     bool open(const std::string& url) override;
 
     // The dependency form for effects: hands the URL to the main thread, where the desktop is
-    // asked to open it; true once handed over (whether it opened is not observed).
+    // asked to open it, and waits for the answer of open() there (false once stopped).
     static UrlOpenerClient client();
 };
 
