@@ -1,11 +1,15 @@
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
@@ -173,7 +177,9 @@ TEST_F(ShareDialogTest, EachButtonDoesItsOneThingAndCloses) {
     }
 }
 
-TEST_F(ShareDialogTest, AnE_mailThatCannotBeOpenedStillClosesQuietly) {
+// No program takes the e-mail: the dialog stays, says so under the link it shows, and Copy Link
+// copies it as a secret, as always.
+TEST_F(ShareDialogTest, AnE_mailNoProgramTakesIsSaidUnderTheLinkLeftToCopy) {
     class RefusingOpener final : public UrlOpener {
     public:
         bool open(const std::string&) override { return false; }
@@ -182,12 +188,47 @@ TEST_F(ShareDialogTest, AnE_mailThatCannotBeOpenedStillClosesQuietly) {
     int finished = 0;
     QObject::connect(&dialog, &QDialog::finished, [&](int) { ++finished; });
     dialog.show();
+    QApplication::processEvents();
+    const int heightBefore = dialog.height();
+    EXPECT_EQ(dialog.unsentNote(), nullptr);
     dialog.emailButton()->click();
-    EXPECT_EQ(finished, 1);
-    EXPECT_FALSE(dialog.isVisible());
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        EXPECT_FALSE(window->isVisible()) << "nothing else is shown";
+    dialog.emailButton()->click();   // said once
+    QApplication::processEvents();
+    EXPECT_EQ(finished, 0);
+    ASSERT_TRUE(dialog.isVisible());
+    QLabel* note = dialog.unsentNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(dialog.findChildren<QLabel*>(QStringLiteral("unsentNote")).size(), 1);
+    testing::savePng(dialog, "share_dialog-email-unsent");
+
+    // Whole inside the dialog, under the link and above the buttons, the dialog grown to hold it.
+    EXPECT_GT(dialog.height(), heightBefore);
+    EXPECT_TRUE(dialog.rect().contains(note->geometry())) << "the note is cut by the dialog's edge";
+    EXPECT_GE(note->geometry().top(), dialog.sharedTextView()->geometry().bottom());
+    EXPECT_LE(note->geometry().bottom(), dialog.copyButton()->geometry().top());
+    EXPECT_GE(note->heightForWidth(note->width()), note->fontMetrics().height());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note's lines are cut";
+    // Its letters stand out from the dialog's ground.
+    const QImage picture = dialog.grab().toImage();
+    const QColor ground = picture.pixelColor(note->geometry().topLeft() - QPoint(0, 2));
+    int ink = 0;
+    for (int y = note->geometry().top(); y <= note->geometry().bottom(); ++y) {
+        for (int x = note->geometry().left(); x <= note->geometry().right(); ++x) {
+            const QColor seen = picture.pixelColor(x, y);
+            ink += std::abs(seen.lightness() - ground.lightness()) > 60 ? 1 : 0;
+        }
     }
+    EXPECT_GT(ink, 40);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_TRUE(window == &dialog || !window->isVisible()) << "nothing else is shown";
+    }
+
+    dialog.copyButton()->click();
+    EXPECT_EQ(finished, 1);
+    ASSERT_EQ(pasteboard->copies.size(), 1u);
+    EXPECT_EQ(pasteboard->copies[0].text, link);
+    EXPECT_TRUE(pasteboard->copies[0].options.isSecret);
 }
 
 TEST_F(ShareDialogTest, OffersNoWayToOpenTheLink) {

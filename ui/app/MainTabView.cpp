@@ -13,6 +13,7 @@
 #include "ui/app/RevealSheetContent.h"
 #include "ui/app/SheetDialog.h"
 #include "ui/app/TabBar.h"
+#include "ui/app/UnopenedLinkAlert.h"
 #include "ui/design/BarTextButton.h"
 #include "ui/design/FirstFocus.h"
 #include "ui/design/InterfaceStyleSource.h"
@@ -64,6 +65,9 @@ MainTabView::MainTabView(FeatureStore store, ShellContext context, QWidget* pare
         send(Binding::set(&State::selectedTab, static_cast<Tab>(index)));
     });
     layout->addWidget(tabBar_);
+    // The links the main tab opens hold no secret.
+    unopenedLink_ = new UnopenedLinkAlert(this, context_.services.pasteboard, Pasteboard::Options{},
+                                          [this] { send(Feature::LinkOpening{LinkOpeningFeature::Dismiss{}}); });
     observe();
 }
 
@@ -119,6 +123,8 @@ void MainTabView::observe() {
     sheet(Sheet::history, [](const State& s) { return s.showingHistory; });
     sheet(Sheet::help, [](const State& s) { return s.showingHelp; });
     sheet(Sheet::acceptInvite, [](const State& s) { return s.acceptInvite.has_value(); });
+    subs.push_back(store_.observe([](const State& s) { return s.linkOpening.unopened; },
+                                  [this](const std::optional<std::string>& link) { unopenedLink_->show(link); }));
 }
 
 void MainTabView::showTab(Tab tab) {

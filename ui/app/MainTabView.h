@@ -27,6 +27,7 @@ class ScreenBar;
 class SettingsView;
 class StreamsTabView;
 class TabBar;
+class UnopenedLinkAlert;
 class VaultTabView;
 
 // The signed-in screen, always in the dark look: the five pages over a tab bar bound both ways to
@@ -57,6 +58,7 @@ public:
     VaultTabView* vaultTab() const { return vault_; }
     SettingsView* settings() const { return settings_; }
     ShareDialog* shareDialog() const { return share_.dialog; }
+    UnopenedLinkAlert* unopenedLinkAlert() const { return unopenedLink_; }
     SheetDialog* sheet(Sheet which) const { return sheets_[index(which)].dialog; }
     BarTextButton* sheetButton(Sheet which) const { return sheets_[index(which)].button; }
 
@@ -110,6 +112,7 @@ private:
     SettingsView* settings_ = nullptr;
 
     Sharing share_;
+    UnopenedLinkAlert* unopenedLink_ = nullptr;
     std::array<Presented, kSheetCount> sheets_;
     std::string revealToken_;
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -115,8 +116,21 @@ void ShareDialog::copyLink() {
 }
 
 void ShareDialog::email() {
-    urlOpener_->open(mailtoUrl(text_));
+    if (!urlOpener_->open(mailtoUrl(text_))) {
+        sayUnsent();
+        return;
+    }
     accept();
+}
+
+// Under the link itself, so that the note names it and Copy Link is at hand.
+void ShareDialog::sayUnsent() {
+    if (unsentNote_) return;
+    unsentNote_ = new QLabel(QStringLiteral("No program on this computer could take the e-mail. Copy the link instead."), this);
+    unsentNote_->setObjectName(QStringLiteral("unsentNote"));
+    unsentNote_->setWordWrap(true);
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout())) column->insertWidget(column->indexOf(sharedTextView_) + 1, unsentNote_);
+    adjustSize();
 }
 
 }  // namespace tess

@@ -8,13 +8,15 @@
 #include "core/platform/Pasteboard.h"
 #include "core/platform/UrlOpener.h"
 
+class QLabel;
 class QPushButton;
 class QTextEdit;
 
 namespace tess {
 
 // Our share dialog: copy the link, e-mail it, or cancel. It never opens a note link in a
-// browser, since opening one uses up one of the note's views.
+// browser, since opening one uses up one of the note's views. When no program could take the
+// e-mail, the dialog stays and says so above its buttons, the link still shown and Copy Link there.
 class ShareDialog final : public QDialog {
     Q_OBJECT
 public:
@@ -31,10 +33,13 @@ public:
     QPushButton* copyButton() const { return copyButton_; }
     QPushButton* emailButton() const { return emailButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
+    // The line saying that no program took the e-mail; null until then.
+    QLabel* unsentNote() const { return unsentNote_; }
 
 private:
     void copyLink();
     void email();
+    void sayUnsent();
 
     std::string text_;
     std::shared_ptr<Pasteboard> pasteboard_;
@@ -43,6 +48,7 @@ private:
     QPushButton* copyButton_ = nullptr;
     QPushButton* emailButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
+    QLabel* unsentNote_ = nullptr;
 };
 
 }  // namespace tess
