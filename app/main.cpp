@@ -16,6 +16,7 @@
 #include "app/QuitSignals.h"
 #include "app/StandardDescriptors.h"
 #include "app/TessarinApp.h"
+#include "app/XcbSharedImages.h"
 #include "core/api/PinnedSession.h"
 #include "core/crypto/CryptoEngine.h"
 #include "core/store/EffectPool.h"
@@ -127,6 +128,7 @@ int main(int argc, char* argv[]) {
     // the accessibility bridge talks through the relay this keeps for as long as the app lives.
     const auto accessibilityBus = tess::SessionBus::turnOffSilentBuses(std::cerr);
     if (quitSignals.quitNow()) return 0;
+    tess::XcbSharedImages::turnOffUnlessChosen();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessarin"));
     int status = 0;
