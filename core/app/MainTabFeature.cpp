@@ -268,7 +268,9 @@ std::ostream& operator<<(std::ostream& os, const MainTabFeature::Vault& a) { ret
 std::ostream& operator<<(std::ostream& os, const MainTabFeature::TeamManage& a) { return printCase(os, "teamManage", a); }
 std::ostream& operator<<(std::ostream& os, const MainTabFeature::CreateTeam& a) { return printCase(os, "createTeam", a); }
 std::ostream& operator<<(std::ostream& os, const MainTabFeature::AcceptInvite& a) { return printCase(os, "acceptInvite", a); }
-std::ostream& operator<<(std::ostream& os, const MainTabFeature::LinkOpening& a) { return printCase(os, "linkOpening", a); }
+std::ostream& operator<<(std::ostream& os, const MainTabFeature::LinkOpening& a) {
+    return printCase(os, "linkOpening", a);
+}
 
 std::ostream& operator<<(std::ostream& os, const MainTabFeature::OpenStreamDeepLink& a) {
     return os << "openStreamDeepLink(" << a.token << ')';

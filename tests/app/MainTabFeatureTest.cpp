@@ -363,7 +363,8 @@ TEST(MainTab, AStorePageNoProgramTakesIsHeldForTheMessage) {
             if (!programFound) s.linkOpening.unopened = page;
         });
         if (!programFound) {
-            store.send(Feature::LinkOpening{LinkOpeningFeature::Dismiss{}}, [](State& s) { s.linkOpening.unopened.reset(); });
+            store.send(Feature::LinkOpening{LinkOpeningFeature::Dismiss{}},
+                       [](State& s) { s.linkOpening.unopened.reset(); });
         }
         store.finish();
         std::lock_guard lock(platform->mutex);

@@ -35,7 +35,8 @@ const std::string kPage = "itms-apps://apps.example.net/account/subscriptions";
 struct NoProgramScreen {
     NoProgramScreen() {
         testing::qtApp();
-        Dependencies deps = testing::MainTabScreen::dependencies(std::make_shared<testing::MainTabScreen::MetaCalls>(), "Ops");
+        Dependencies deps =
+            testing::MainTabScreen::dependencies(std::make_shared<testing::MainTabScreen::MetaCalls>(), "Ops");
         deps.set(AppStorePage{"apps.example.net"});
         deps.set(UrlOpenerClient{[asked = asked](const std::string& url, std::stop_token) {
             const std::lock_guard lock(asked->mutex);

@@ -128,7 +128,8 @@ void ShimmerTitle::prepare(const Looks& looks) {
         painter.fillPath(path, Qt::white);
     }
     // On a flat ground the frame is opaque, and copied to the screen as it is.
-    letters_ = QImage(looks.pixels, looks.ground.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    const bool opaque = looks.ground.alpha() == 255;
+    letters_ = QImage(looks.pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     letters_.setDevicePixelRatio(looks.ratio);
     letters_.fill(looks.ground);
     QPainter(&letters_).drawImage(QPointF(0, 0), tinted(coverage, looks.letters));
@@ -141,7 +142,8 @@ void ShimmerTitle::prepare(const Looks& looks) {
     gradient_ = QLinearGradient();
     gradient_.setSpread(QGradient::PadSpread);
     gradient_.setStops({{0.0, looks.accent}, {0.25, dim}, {0.5, looks.accent}, {0.75, dim}, {1.0, looks.accent}});
-    band_ = QImage(QSize(looks.pixels.width(), static_cast<int>(std::ceil(looks.ratio))), QImage::Format_ARGB32_Premultiplied);
+    const QSize row(looks.pixels.width(), static_cast<int>(std::ceil(looks.ratio)));
+    band_ = QImage(row, QImage::Format_ARGB32_Premultiplied);
     band_.setDevicePixelRatio(looks.ratio);
     solid_.assign(static_cast<std::size_t>(looks.pixels.width()), 0);
     frame_ = letters_.copy();

@@ -126,10 +126,13 @@ void ShareDialog::email() {
 // Under the link itself, so that the note names it and Copy Link is at hand.
 void ShareDialog::sayUnsent() {
     if (unsentNote_) return;
-    unsentNote_ = new QLabel(QStringLiteral("No program on this computer could take the e-mail. Copy the link instead."), this);
+    unsentNote_ =
+        new QLabel(QStringLiteral("No program on this computer could take the e-mail. Copy the link instead."), this);
     unsentNote_->setObjectName(QStringLiteral("unsentNote"));
     unsentNote_->setWordWrap(true);
-    if (auto* column = qobject_cast<QVBoxLayout*>(layout())) column->insertWidget(column->indexOf(sharedTextView_) + 1, unsentNote_);
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout())) {
+        column->insertWidget(column->indexOf(sharedTextView_) + 1, unsentNote_);
+    }
     adjustSize();
 }
 
