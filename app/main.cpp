@@ -16,7 +16,6 @@
 #include "app/QuitSignals.h"
 #include "app/StandardDescriptors.h"
 #include "app/TessarinApp.h"
-#include "app/XcbSharedImages.h"
 #include "core/api/PinnedSession.h"
 #include "core/crypto/CryptoEngine.h"
 #include "core/store/EffectPool.h"
@@ -32,6 +31,7 @@
 #include "ui/platform/QtUrlOpener.h"
 #include "ui/platform/QtWidgetCenter.h"
 #include "ui/platform/SessionBus.h"
+#include "ui/platform/XcbSharedImages.h"
 
 namespace {
 

@@ -13,8 +13,10 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/notes/TempFolder.h"
+#include "ui/platform/XcbSharedImages.h"
 
 namespace tess {
 namespace {
@@ -25,7 +27,8 @@ using namespace std::chrono_literals;
 const std::string kLink = "https://tessarin.net/account";
 
 // A desktop as the test wants it: PATH holds only a folder of its own (with an xdg-open that takes
-// every link, or nothing at all) and no variable names a browser or a desktop. Restored after.
+// every link and writes down how the X server gets its pictures, or nothing at all) and no variable
+// names a browser or a desktop. Restored after.
 class Desktop {
 public:
     explicit Desktop(bool withOpener) {
@@ -33,10 +36,27 @@ public:
         for (const char* name : kVariables) qunsetenv(name);
         if (withOpener) {
             const auto opener = folder_.path() / "xdg-open";
-            std::ofstream(opener) << "#!/bin/sh\nexit 0\n";
+            const std::string record = (folder_.path() / "opened").string();
+            std::ofstream(opener) << "#!/bin/sh\n"
+                                  << "echo \"${" << XcbSharedImages::kOffVariable << "-(unset)}\" > '" << record
+                                  << ".part'\n/bin/mv '" << record << ".part' '" << record << "'\n";
             std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
         }
         qputenv("PATH", QByteArray::fromStdString(folder_.path().string()));
+    }
+
+    // What the opener wrote down, once it ran.
+    std::optional<std::string> record() const {
+        const auto file = folder_.path() / "opened";
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        if (!std::filesystem::exists(file)) return std::nullopt;
+        std::ifstream in(file);
+        std::string line;
+        std::getline(in, line);
+        return line;
     }
     ~Desktop() {
         for (std::size_t i = 0; i < std::size(kVariables); ++i) {
@@ -87,6 +107,24 @@ TEST(QtUrlOpener, AnEffectHearsWhetherAProgramTookTheLink) {
         const Desktop desktop(row.withOpener);
         EXPECT_EQ(openFromAnEffect(row.url), row.handedOn);
     }
+}
+
+// The program started with a link gets the way to the X server the app's user chose, not the
+// one the app set for itself.
+TEST(QtUrlOpener, TheStartedProgramGetsTheXPictureChoiceTheAppWasGiven) {
+    const Desktop desktop(true);
+    const std::optional<std::string> chosen = XcbSharedImages::chosen();
+    const QByteArray before = qgetenv(XcbSharedImages::kOffVariable);
+    XcbSharedImages::turnOffUnlessChosen();
+    ASSERT_TRUE(qEnvironmentVariableIsSet(XcbSharedImages::kOffVariable));
+    const bool handedOn = QtUrlOpener().open(kLink);
+    if (before.isNull()) {
+        qunsetenv(XcbSharedImages::kOffVariable);
+    } else {
+        qputenv(XcbSharedImages::kOffVariable, before);
+    }
+    ASSERT_TRUE(handedOn);
+    EXPECT_EQ(desktop.record(), chosen.value_or("(unset)"));
 }
 
 // While the main thread is busy, a stopped effect gives up waiting at once: its work is being ended.

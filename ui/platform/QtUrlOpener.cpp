@@ -17,6 +17,7 @@
 
 #include "core/platform/OriginalBusAddresses.h"
 #include "ui/platform/FallbackLinkOpener.h"
+#include "ui/platform/XcbSharedImages.h"
 
 namespace tess {
 namespace {
@@ -30,12 +31,13 @@ void restore(QProcessEnvironment& environment, const char* name, const std::opti
 }
 
 // This process's environment with the bus addresses it was started with, in place of those it
-// turned off for its own libraries.
+// turned off for its own libraries, and the way to the X server its pictures were given.
 QProcessEnvironment environmentOfStartedPrograms() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const OriginalBusAddresses& original = OriginalBusAddresses::ofProcess();
     restore(environment, OriginalBusAddresses::kSessionVariable, original.session);
     restore(environment, OriginalBusAddresses::kAccessibilityVariable, original.accessibility);
+    restore(environment, XcbSharedImages::kOffVariable, XcbSharedImages::chosen());
     return environment;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace tess {
 
 // How the window's pictures reach an X server. Through shared memory, Qt's X backing store asks the
@@ -15,6 +18,9 @@ struct XcbSharedImages {
 
     // Before the application is made: Qt reads the variable as it connects to the server.
     static void turnOffUnlessChosen();
+    // The variable as the process's environment gave it (absent where unset), read at the first
+    // call: programs the app starts get it back, their pictures going the way their user chose.
+    static const std::optional<std::string>& chosen();
 };
 
 }  // namespace tess
