@@ -2,7 +2,7 @@
 # What the program costs doing nothing on the sign-in screen: tessarin on a private X server (Xvfb,
 # no window manager), CPU time (utime + stime from /proc) over a window of seconds, printed as % of
 # one core: shown, then minimised as a window manager does it (bench_window_state), then restored;
-# last the same shown screen on the offscreen platform. Goal: shown <= 3 %, minimised ~ 0.
+# last the same shown screen on the offscreen platform. Goal: shown and restored <= 1.5 %, minimised ~ 0.
 # Usage: bench/idle.sh [build folder] [program] (default: build, <build>/app/tessarin)
 set -euo pipefail
 cd "$(dirname "$0")/.."
