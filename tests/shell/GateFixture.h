@@ -19,17 +19,9 @@
 #include "app/InstanceGate.h"
 #include "core/foundation/FileDescriptor.h"
 #include "tests/notes/TempFolder.h"
+#include "tests/support/EventLoopSpin.h"
 
 namespace tess::testing {
-
-// Processes events until `done` holds or a generous limit passes; returns done().
-inline bool spinUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
 
 // What a later start does, on a thread of its own while this one's event loop runs: a gate
 // listening on this thread takes the message and answers from its loop only.

@@ -26,6 +26,7 @@
 #include "tests/shell/RunningTessarin.h"
 #include "tests/silent_bus/LockedSecretService.h"
 #include "tests/support/MuteSocket.h"
+#include "tests/ui_platform/PrivateBus.h"
 
 namespace tess {
 namespace {
@@ -147,6 +148,20 @@ TEST(ProgramSignals, ATerminationEarlyInAStartEndsItInOrder) {
     }
 }
 
+// Once `program` takes hand-overs, its stderr takes nothing and its main thread is held in a line;
+// a SIGTERM then ends it from aside: with 0, within the quit's deadline (three plain quits of this
+// run as margin), not before the grace (it did not end in order), its socket gone.
+void expectEndedFromAside(RunningTessarin& program, JammedStderr& jammed, const fs::path& runtime, milliseconds plain) {
+    ASSERT_TRUE(program.awaitTakingHandOvers(runtime));
+    ASSERT_TRUE(jammed.jam());
+    ASSERT_TRUE(holdMainThreadInALine(runtime));
+    const QuitFromAside quit = quitFromAside(program, kQuitDeadline + 3 * plain);
+    EXPECT_TRUE(quit.inTime) << "not ended " << inMs(quit.took) << " after the signal; a plain quit took " << inMs(plain);
+    EXPECT_GE(quit.took, QuitSignals::kGrace) << "it ended in order: the main thread was not held";
+    EXPECT_EQ(quit.status, 0);
+    EXPECT_FALSE(fs::exists(runtime / "tessarin.socket"));
+}
+
 // A stderr that takes nothing (a pipe nobody reads, full; a terminal stopped with Ctrl+S) holds
 // the main thread in its next line. A SIGTERM still ends the program from aside, with 0, within
 // the quit's deadline, and takes the socket with it: the next start comes up.
@@ -160,15 +175,7 @@ TEST(ProgramSignals, AStderrThatTakesNothingHoldsNeitherTheQuitNorTheNextStart) 
         ASSERT_TRUE(jammed.ready());
         RunningTessarin first(isolated(runtime.path(), config.path()), stderrTo(jammed.writeEnd()));
         ASSERT_TRUE(first.started());
-        ASSERT_TRUE(first.awaitTakingHandOvers(runtime.path()));
-        ASSERT_TRUE(jammed.jam());
-        ASSERT_TRUE(holdMainThreadInALine(runtime.path()));
-
-        const QuitFromAside quit = quitFromAside(first, kQuitDeadline + 3 * plain);
-        EXPECT_TRUE(quit.inTime) << "not ended " << inMs(quit.took) << " after the signal; a plain quit took " << inMs(plain);
-        EXPECT_GE(quit.took, QuitSignals::kGrace) << "it ended in order: the main thread was not held";
-        EXPECT_EQ(quit.status, 0);
-        EXPECT_FALSE(fs::exists(runtime.path() / "tessarin.socket"));
+        expectEndedFromAside(first, jammed, runtime.path(), plain);
 
         RunningTessarin next(isolated(runtime.path(), config.path()));
         ASSERT_TRUE(next.started());
@@ -177,37 +184,6 @@ TEST(ProgramSignals, AStderrThatTakesNothingHoldsNeitherTheQuitNorTheNextStart) 
         EXPECT_EQ(next.awaitExit(), 0) << next.errors();
     }
 }
-
-// A private session bus for one test, like a desktop session's.
-class TestBus {
-public:
-    TestBus() {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) return;
-        process_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!process_.waitForStarted()) return;
-        spinUntil([this] {
-            process_.waitForReadyRead(10);
-            return process_.canReadLine();
-        });
-        address_ = QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    ~TestBus() {
-        QDBusConnection::disconnectFromBus(name());
-        process_.terminate();
-        process_.waitForFinished();
-    }
-    TestBus(const TestBus&) = delete;
-    TestBus& operator=(const TestBus&) = delete;
-
-    const QString& address() const { return address_; }
-    QDBusConnection connect() const { return QDBusConnection::connectToBus(address_, name()); }
-
-private:
-    static QString name() { return QStringLiteral("tess-program-keyring"); }
-    QProcess process_;
-    QString address_;
-};
 
 testing::LockedSecretService::Attributes itemOf(const char* account) {
     return {{QStringLiteral("service"), QString::fromLatin1(build::kKeychainService)}, {QStringLiteral("account"), QString::fromLatin1(account)}};
@@ -220,9 +196,9 @@ testing::LockedSecretService::Attributes itemOf(const char* account) {
 // the user (a dismissal aborts one keyring), the items and the note of them left for the next start.
 TEST(ProgramSignals, AQuitFromAsideLetsGoOfAWaitAtTheKeyringsPrompt) {
     const milliseconds plain = plainQuitTime();
-    TestBus bus;
+    testing::PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
-    testing::LockedSecretService keyring(bus.connect(), std::nullopt);
+    testing::LockedSecretService keyring(bus.connect(QStringLiteral("tess-program-keyring")), std::nullopt);
     ASSERT_TRUE(keyring.owned());
     keyring.hold(itemOf("username"), "ada");
     keyring.hold(itemOf("password"), "pw");
@@ -239,15 +215,7 @@ TEST(ProgramSignals, AQuitFromAsideLetsGoOfAWaitAtTheKeyringsPrompt) {
     RunningTessarin first(environment, stderrTo(jammed.writeEnd()));
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(spinUntil([&] { return keyring.prompts() == 1 || !first.running(); })) << "the removal asks for the unlock";
-    ASSERT_TRUE(first.awaitTakingHandOvers(runtime.path()));
-    ASSERT_TRUE(jammed.jam());
-    ASSERT_TRUE(holdMainThreadInALine(runtime.path()));
-
-    const QuitFromAside quit = quitFromAside(first, kQuitDeadline + 3 * plain);
-    EXPECT_TRUE(quit.inTime) << "not ended " << inMs(quit.took) << " after the signal; a plain quit took " << inMs(plain);
-    EXPECT_GE(quit.took, QuitSignals::kGrace) << "it ended in order: the main thread was not held";
-    EXPECT_EQ(quit.status, 0);
-    EXPECT_FALSE(fs::exists(runtime.path() / "tessarin.socket"));
+    expectEndedFromAside(first, jammed, runtime.path(), plain);
     EXPECT_EQ(keyring.dismissals(), 0) << "the prompt is the user's to answer, never dismissed";
     EXPECT_EQ(keyring.value(itemOf("password")), QByteArray("pw"));
     EXPECT_TRUE(QSettings(settingsFile, QSettings::IniFormat).value(itemsLeft).toBool()) << "the next start removes them";

@@ -6,18 +6,9 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include <chrono>
-#include <functional>
+#include "tests/support/EventLoopSpin.h"
 
 namespace tess::testing {
-
-inline bool spinUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
 
 // A private message bus for one test, like a desktop session's. Connections made through connect()
 // are closed before the daemon ends.
