@@ -132,6 +132,8 @@ struct BusRelay::Work {
     void readBus();
     void writeBus();
     void fromBusMessage(BusMessageStream::Message message);
+    // The bus's own answer to the client's `call`, one string in its body.
+    BusMessage fromTheBus(BusMessage::Type type, std::uint32_t call, std::string_view text);
     void answerHello(std::uint32_t call);
     void answerNoReply(std::uint32_t call);
     void cutBus();
@@ -355,30 +357,27 @@ void BusRelay::Work::fromBusMessage(BusMessageStream::Message message) {
     toClient += message.bytes;
 }
 
+BusMessage BusRelay::Work::fromTheBus(BusMessage::Type type, std::uint32_t call, std::string_view text) {
+    BusMessage message;
+    message.type = type;
+    message.serial = ++serial;
+    message.replySerial = call;
+    message.destination = uniqueName;
+    message.sender = kBusName;
+    message.signature = "s";
+    message.body = stringBody(text);
+    return message;
+}
+
 void BusRelay::Work::answerHello(std::uint32_t call) {
-    BusMessage reply;
-    reply.type = BusMessage::Type::methodReturn;
-    reply.serial = ++serial;
-    reply.replySerial = call;
-    reply.destination = uniqueName;
-    reply.sender = kBusName;
-    reply.signature = "s";
-    reply.body = stringBody(uniqueName);
-    toClient += reply.encode();
+    toClient += fromTheBus(BusMessage::Type::methodReturn, call, uniqueName).encode();
     toClient += std::exchange(early, {});
     greeted = true;
 }
 
 void BusRelay::Work::answerNoReply(std::uint32_t call) {
-    BusMessage error;
-    error.type = BusMessage::Type::error;
-    error.serial = ++serial;
-    error.replySerial = call;
+    BusMessage error = fromTheBus(BusMessage::Type::error, call, "the bus did not answer in time");
     error.errorName = kNoReply;
-    error.destination = uniqueName;
-    error.sender = kBusName;
-    error.signature = "s";
-    error.body = stringBody("the bus did not answer in time");
     toClient += error.encode();
 }
 
