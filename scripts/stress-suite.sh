@@ -7,6 +7,9 @@
 #   bash scripts/stress-suite.sh [build folder] [runs]      (defaults: build, 3)
 #
 # TESSARIN_STRESS_PER_PROCESSOR=2 puts two busy processes beside each processor instead of one.
+# TESSARIN_STRESS_CPUS=0,1 (a list as taskset takes it: 0-3,6) holds the suite to those processors,
+# one test per processor of the set, as on a small machine whose neighbours are busy: the load
+# runs on those processors and, separately, on every other one.
 # Each run's ctest output is kept in <build folder>/stress/<date and time>/run-<n>.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,24 +28,71 @@ elif grep -q -- '-fsanitize=thread' "$build/CMakeCache.txt"; then
   preset=tsan
 fi
 
-processors="$(nproc)"
-busy=$((processors * per))
-memory=$((busy / 2))
-computing=$((busy - memory))
+# "0-2,5" -> "0 1 2 5".
+expand_cpus() {
+  local part
+  local -a parts
+  IFS=, read -r -a parts <<<"$1"
+  for part in "${parts[@]}"; do
+    if [[ "$part" =~ ^([0-9]+)-([0-9]+)$ ]]; then
+      seq "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+    elif [[ "$part" =~ ^[0-9]+$ ]]; then
+      echo "$part"
+    else
+      return 1
+    fi
+  done
+}
+join_cpus() { paste -sd, -; }
 
-# In a process group of its own, so that every worker goes with it.
-setsid stress-ng --cpu "$computing" --vm "$memory" --vm-bytes 64M --timeout 0 --quiet &
-load=$!
+# The processors this script may use, and the suite's share of them.
+allowed="$(taskset -pc $$ | sed 's/.*: //')"
+all_cpus="$(expand_cpus "$allowed" | sort -n | uniq)"
+if [ -n "${TESSARIN_STRESS_CPUS:-}" ]; then
+  suite_cpus="$(expand_cpus "$TESSARIN_STRESS_CPUS" | sort -n | uniq)" ||
+    { echo "stress-suite: TESSARIN_STRESS_CPUS=$TESSARIN_STRESS_CPUS is not a list of processors" >&2; exit 2; }
+  [ -n "$suite_cpus" ] || { echo "stress-suite: TESSARIN_STRESS_CPUS names no processor" >&2; exit 2; }
+  outside="$(comm -23 <(echo "$suite_cpus" | sort) <(echo "$all_cpus" | sort))"
+  [ -z "$outside" ] || { echo "stress-suite: processor(s) $(echo "$outside" | join_cpus) not available here ($allowed)" >&2; exit 2; }
+else
+  suite_cpus="$all_cpus"
+fi
+other_cpus="$(comm -23 <(echo "$all_cpus" | sort) <(echo "$suite_cpus" | sort) | sort -n)"
+suite_set="$(echo "$suite_cpus" | join_cpus)"
+other_set="$(echo "$other_cpus" | join_cpus)"
+processors="$(echo "$suite_cpus" | wc -l)"
+others="$(echo -n "$other_cpus" | grep -c . || true)"
+
+# One group of busy processes held to `cpus`, `count` per processor there, half of them
+# memory-heavy; each group in a process group of its own, so that every worker goes with it.
+loads=()
+beside=""
+start_load() {
+  local cpus="$1" count="$2"
+  local memory=$((count / 2))
+  local computing=$((count - memory))
+  local -a workers=(--cpu "$computing")
+  # stress-ng reads a count of 0 as one per processor: a group too small for both leaves one out.
+  [ "$memory" -gt 0 ] && workers+=(--vm "$memory" --vm-bytes 64M)
+  setsid taskset -c "$cpus" stress-ng "${workers[@]}" --timeout 0 --quiet &
+  loads+=("$!")
+  beside="${beside:+$beside; }$computing busy and $memory memory-heavy on processor(s) $cpus"
+}
 stop_load() {
-  kill -TERM -- "-$load" 2>/dev/null || true
-  wait "$load" 2>/dev/null || true
+  local load
+  for load in "${loads[@]}"; do kill -TERM -- "-$load" 2>/dev/null || true; done
+  for load in "${loads[@]}"; do wait "$load" 2>/dev/null || true; done
 }
 trap stop_load EXIT
 trap 'exit 130' INT TERM HUP
+start_load "$suite_set" $((processors * per))
+if [ "$others" -gt 0 ]; then start_load "$other_set" $((others * per)); fi
 # Should this script be killed outright, the load still ends within a second.
 script=$$
-( while kill -0 "$script" 2>/dev/null; do sleep 1; done; kill -TERM -- "-$load" 2>/dev/null ) &
-echo "stress-suite: $build ($preset), $runs run(s) beside $computing busy and $memory memory-heavy processes on $processors processors"
+watched="${loads[*]}"
+( while kill -0 "$script" 2>/dev/null; do sleep 1; done
+  for load in $watched; do kill -TERM -- "-$load" 2>/dev/null; done ) &
+echo "stress-suite: $build ($preset), $runs run(s) on processor(s) $suite_set beside $beside"
 
 logs="$build/stress/$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$logs"
@@ -51,7 +101,7 @@ for run in $(seq 1 "$runs"); do
   log="$logs/run-$run.log"
   started=$SECONDS
   status=0
-  ctest --preset "$preset" --test-dir "$build" -j "$processors" >"$log" 2>&1 || status=$?
+  taskset -c "$suite_set" ctest --preset "$preset" --test-dir "$build" -j "$processors" >"$log" 2>&1 || status=$?
   took=$((SECONDS - started))
   summary="$(grep -E '^[0-9]+% tests passed' "$log" || echo "ctest ended with $status")"
   if [ "$status" -eq 0 ]; then
