@@ -124,7 +124,16 @@ TEST(PlainTextBlock, ALongTextIsLaidOutAPartAtATime) {
     const qsizetype first = block.lines().size();
     EXPECT_GT(first, 100);
     const qreal estimate = block.height();
-    while (!block.isComplete()) block.layOutMore(32768);
+    // Each part goes about as far as asked: past the budget by less than a line's window.
+    qsizetype reached = block.laidOut();
+    EXPECT_GE(reached, 32768);
+    EXPECT_LT(reached, 32768 + PlainTextBlock::kWholeLayoutLimit);
+    while (!block.isComplete()) {
+        block.layOutMore(32768);
+        EXPECT_LT(block.laidOut() - reached, 32768 + PlainTextBlock::kWholeLayoutLimit);
+        reached = block.laidOut();
+    }
+    EXPECT_EQ(block.laidOut(), text.size());
     EXPECT_EQ(block.lines(), PlainTextBlock(text, TessFont::code(), 300).lines());
     EXPECT_EQ(block.lines().join(QString()), text);
     // The estimate was near the end result.

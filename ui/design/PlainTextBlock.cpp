@@ -12,10 +12,12 @@ namespace {
 
 constexpr qsizetype kWindow = 2048;
 
+bool isLineBreak(QChar c) { return c == u'\n' || c == QChar::LineSeparator; }
+
 // The text of a line as drawn: its trailing blanks and line break removed.
 QString lineText(const QString& plain, qsizetype start, qsizetype length) {
     QString line = plain.mid(start, length);
-    while (!line.isEmpty() && (line.back().isSpace() || line.back() == QChar::LineSeparator)) line.chop(1);
+    while (!line.isEmpty() && (line.back().isSpace() || isLineBreak(line.back()))) line.chop(1);
     return line;
 }
 
@@ -25,9 +27,8 @@ PlainTextBlock::PlainTextBlock(const QString& text, const QFont& font, qreal wid
                                qsizetype budget)
     : font_(font), width_(std::max<qreal>(1, width)) {
     Progress progress;
-    // Line separators of any kind start a new line; nothing else in the text has a meaning.
+    // Shared, not copied: a long text is read a window at a time, never all at once.
     progress.plain = text;
-    progress.plain.replace(u'\n', QChar::LineSeparator);
     progress.option.setWrapMode(wrap == Wrap::words ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WrapAnywhere);
     progress.maxLines = maxLines;
     progress.fullWindow = progress.plain.size() <= kWholeLayoutLimit ? progress.plain.size() : kWindow;
@@ -51,7 +52,10 @@ bool PlainTextBlock::layOutWindow() {
     const QString& plain = p.plain;
     if (p.next >= plain.size()) return finish();
     const qsizetype end = std::min(plain.size(), p.next + p.window);
-    QTextLayout layout(plain.mid(p.context, end - p.context), font_);
+    // Line separators of any kind start a new line; nothing else in the text has a meaning.
+    QString window = plain.mid(p.context, end - p.context);
+    window.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(window, font_);
     layout.setTextOption(p.option);
     layout.beginLayout();
     qsizetype taken = 0;
@@ -94,22 +98,25 @@ bool PlainTextBlock::layOutWindow() {
 bool PlainTextBlock::finish() {
     Progress& p = *progress_;
     // A line break at the very end starts one more, empty line; so does an empty text.
-    if (p.plain.isEmpty() || p.plain.back() == QChar::LineSeparator) {
+    if (p.plain.isEmpty() || isLineBreak(p.plain.back())) {
         if (p.maxLines > 0 && lines_.size() == p.maxLines) return cut();
         lines_ << QString();
     }
+    reached_ = p.plain.size();
     progress_.reset();
     return false;
 }
 
 bool PlainTextBlock::cut() {
     Progress& p = *progress_;
-    QString rest = p.plain.mid(p.lastStart).replace(QChar::LineSeparator, u' ').trimmed();
-    // No more than a line's worth of it is ever shown.
-    rest.truncate(kWholeLayoutLimit);
+    // No more than a line's worth of the rest is ever shown, so no more of it is read.
+    QString rest = p.plain.mid(p.lastStart, kWholeLayoutLimit);
+    rest.replace(u'\n', u' ').replace(QChar::LineSeparator, u' ');
+    rest = rest.trimmed();
     QString line = QFontMetricsF(font_).elidedText(rest + QChar(0x2026), Qt::ElideRight, width_);
     while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
     lines_.back() = line;
+    reached_ = p.next;
     progress_.reset();
     return false;
 }

@@ -33,6 +33,9 @@ public:
 
     void layOutMore(qsizetype budget);
     bool isComplete() const { return !progress_; }
+    // How many of the text's characters the lines laid out so far have passed over: all of them
+    // once it is complete, unless it was cut.
+    qsizetype laidOut() const { return progress_ ? progress_->next : reached_; }
 
     // The lines laid out so far.
     const QStringList& lines() const { return lines_; }
@@ -49,7 +52,7 @@ public:
 
 private:
     struct Progress {
-        QString plain;  // the text with its line breaks as line separators
+        QString plain;  // the text, shared with the caller's
         QTextOption option;
         int maxLines;
         qsizetype next = 0;       // where the next line starts
@@ -65,6 +68,7 @@ private:
 
     QFont font_;
     qreal width_;
+    qsizetype reached_ = 0;
     QStringList lines_;
     std::optional<Progress> progress_;
 };
