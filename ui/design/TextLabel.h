@@ -50,6 +50,8 @@ public:
     // How many times a layout of the text was begun. Layouts are kept: a size query or a paint at a
     // width already asked for begins none, until the text or the way it wraps changes.
     int layoutCount() const { return layouts_.layoutCount(); }
+    // How many characters were laid out, over every layout begun.
+    long long charactersLaidOut() const { return layouts_.charactersLaidOut(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -12,15 +12,20 @@ void TextLayouts::setText(QString text) {
 
 PlainTextBlock& TextLayouts::at(qreal width, int maxLines) {
     return layouts_.get(Key{width, maxLines}, [&] {
+        const qsizetype budget = layouts_.size() == 0 ? kSlice : kLaterStart;
         ++layoutCount_;
-        return PlainTextBlock(text_, font_, width, maxLines, wrap_, kSlice);
+        PlainTextBlock block(text_, font_, width, maxLines, wrap_, budget);
+        charactersLaidOut_ += block.laidOut();
+        return block;
     });
 }
 
 bool TextLayouts::layOutMore(qreal width, int maxLines) {
     PlainTextBlock& block = at(width, maxLines);
     if (block.isComplete()) return false;
+    const qsizetype before = block.laidOut();
     block.layOutMore(kSlice);
+    charactersLaidOut_ += block.laidOut() - before;
     return true;
 }
 

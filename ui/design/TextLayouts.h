@@ -13,11 +13,16 @@ namespace tess {
 
 // One text's layouts, kept for the last few widths and line limits asked for: sizes are asked for
 // over and over at a handful of widths, and a long text takes long to lay out. A long text is begun
-// with one slice of its layout, and its holder lays out the rest a slice at a time, between events.
+// with one slice of its layout (at a further width, with its first window of lines), and its holder
+// lays out the rest a slice at a time, between events.
 class TextLayouts {
 public:
     // How much of a long text is laid out at once: a few milliseconds' work.
     static constexpr qsizetype kSlice = 32768;
+    // How much a layout begun beside another one starts with: its first window of lines, enough
+    // to estimate its height and draw its top. A layout pass may ask for heights at several
+    // widths at once; a slice at each would add up within one turn of the event loop.
+    static constexpr qsizetype kLaterStart = 1;
     static constexpr std::size_t kKept = 4;
 
     TextLayouts(QString text, QFont font, PlainTextBlock::Wrap wrap = PlainTextBlock::Wrap::words,
@@ -37,6 +42,9 @@ public:
 
     // How many layouts were begun.
     int layoutCount() const { return layoutCount_; }
+    // How many characters were laid out, over every layout begun and every slice: the work done,
+    // in a unit no machine changes.
+    long long charactersLaidOut() const { return charactersLaidOut_; }
 
 private:
     struct Key {
@@ -50,6 +58,7 @@ private:
     PlainTextBlock::Wrap wrap_;
     RecentlyUsed<Key, PlainTextBlock> layouts_;
     int layoutCount_ = 0;
+    long long charactersLaidOut_ = 0;
 };
 
 }  // namespace tess

@@ -42,6 +42,8 @@ public:
     bool isComplete(qreal width);
     // Lays out one more slice of the content at `width`; false when it was already complete.
     bool layOutMore(qreal width);
+    // How many of the content's characters were laid out, at every width so far.
+    long long charactersLaidOut() const { return content_.charactersLaidOut(); }
 
     // Draws the bubble from `topLeft`; of the content, only the lines that meet `visible`.
     void paint(QPainter& painter, const QPointF& topLeft, qreal width, bool copied, const QWidget* where,
