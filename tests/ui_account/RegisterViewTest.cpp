@@ -17,9 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/EventLoopGaps.h"
 #include "tests/support/EventLoopSpin.h"
-#include "tests/support/ThreadClock.h"
+#include "tests/support/WorkBetweenTurns.h"
 #include "ui/design/ScrollPage.h"
 
 #include "core/api/APIClient.h"
@@ -35,6 +34,7 @@
 #include "ui/design/TessTextField.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/TextLabel.h"
+#include "ui/design/TextLayouts.h"
 
 namespace tess {
 namespace {
@@ -186,10 +186,11 @@ TEST(RegisterView, AHugeGeneratedPasswordNeverHoldsTheWindow) {
     testing::typeInto(view->usernameField()->editor(), "zoe");
     ASSERT_TRUE(view->createButton()->tap());
 
-    const testing::EventLoopGaps gaps;
+    // The password's layout work at every width, in characters, from its arrival on.
+    const testing::WorkBetweenTurns turns([&]() -> long long {
+        return view->showsPassword() ? view->passwordDisplay()->passwordText()->charactersLaidOut() : 0;
+    });
     testing::spinFor(std::chrono::milliseconds(100));
-    const testing::ThreadClock clock;
-    const testing::ThreadClock::Reading began = clock.now();
     screen.deliver();
     ASSERT_TRUE(view->showsPassword());
     PasswordRevealView* display = view->passwordDisplay();
@@ -197,25 +198,24 @@ TEST(RegisterView, AHugeGeneratedPasswordNeverHoldsTheWindow) {
     // Shown and painted; the whole password is laid out in the end, line after line.
     ASSERT_TRUE(testing::spinWhileProgressing([&] { return laidOut(*shown) >= static_cast<qsizetype>(password.size()); },
                                               [&] { return static_cast<long long>(laidOut(*shown)); }));
-    const auto laidOutIn = std::chrono::duration_cast<std::chrono::milliseconds>(
-        testing::ThreadClock::between(began, clock.now()).ran);
     // Scrolled to its middle, where a line of it shows.
     QScrollArea* scroll = screen.view->scrollArea();
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
     testing::spinFor(std::chrono::milliseconds(200));
-    const std::chrono::milliseconds longest = gaps.longestWork();
+    const long long most = turns.most();
     EXPECT_EQ(shown->lines().join(QString()), QString::fromStdString(password));
     screen.png("register-password-huge");
     const QRect visible(shown->mapFrom(scroll->viewport(), QPoint(0, 0)), scroll->viewport()->size());
     EXPECT_TRUE(shown->rect().intersects(visible)) << "the middle of the password is in view";
     EXPECT_EQ(shown->height(), shown->heightForWidth(shown->width()));
     EXPECT_GT(shown->height(), 100000);
-    // Laid out in one go, the text would hold the window for as long as its whole layout takes; in
-    // slices no gap comes near that. Both sides are the main thread's processor time in this run,
-    // which a loaded machine or the sanitizers stretch alike, while the time it waits for a
-    // processor counts on neither.
-    EXPECT_LT(longest * 4, laidOutIn) << longest.count() << " ms of " << laidOutIn.count() << " ms; "
-                                      << gaps.describe();
+    // Laid out in one go, the text would hold the window for its whole layout; in slices the loop
+    // turns after each one, and no more than a new width's first window of lines joins one, however
+    // many widths the layout of the screen asks about. Counted in characters, which no machine
+    // changes.
+    EXPECT_GE(shown->charactersLaidOut(), static_cast<long long>(password.size()));
+    EXPECT_LE(most, TextLayouts::kSlice + 2 * PlainTextBlock::kWholeLayoutLimit)
+        << most << " characters of " << password.size() << " in one turn of the loop, in " << turns.turns() << " turns";
 }
 
 TEST(RegisterView, TheSignInLinkReportsUpward) {

@@ -31,9 +31,8 @@
 #include "tests/ui_notes/QtTestApp.h"
 #include "tests/ui_notes/RowListInput.h"
 #include "tests/ui_notes/ScreenPump.h"
-#include "tests/support/EventLoopGaps.h"
 #include "tests/support/EventLoopSpin.h"
-#include "tests/support/ThreadClock.h"
+#include "tests/support/WorkBetweenTurns.h"
 #include "ui/design/BarTextButton.h"
 #include "ui/design/LinkCopyRow.h"
 #include "ui/design/MenuFaceButton.h"
@@ -48,6 +47,7 @@
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TessSecondaryButton.h"
 #include "ui/design/TessTextField.h"
+#include "ui/design/TextLayouts.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
 #include "ui/design/TextLabel.h"
@@ -471,14 +471,18 @@ TEST(StreamWatchView, AMessageAsLongAsTheCapNeverHoldsTheChat) {
         };
         for (int seq = 1; seq <= 20; ++seq) sendShort(seq);
 
-        const testing::EventLoopGaps gaps;
+        StreamChatList* list = screen.view->chatList();
+        StreamChatDelegate* delegate = list->chatDelegate();
+        const int longRow = 20;
+        // The long message's layout work at every width, in characters, from its arrival on.
+        const testing::WorkBetweenTurns turns([&]() -> long long {
+            const StreamMessage* held = list->messageModel()->message(longRow);
+            return held && held->seq == 21 ? delegate->bubble(longRow)->charactersLaidOut() : 0;
+        });
         screen.send(Watch::SseMessageReceived{message(21, longText, "bob")});
         for (int seq = 22; seq <= 30; ++seq) sendShort(seq);
         testing::spinFor(std::chrono::milliseconds(200));
-        StreamChatList* list = screen.view->chatList();
-        StreamChatDelegate* delegate = list->chatDelegate();
         QScrollBar* bar = list->verticalScrollBar();
-        const int longRow = 20;
         ASSERT_EQ(list->messageModel()->message(longRow)->seq, 21);
         // Scrolled through the chat, and the window resized.
         for (const double position : {0.0, 0.3, 0.6, 1.0, 0.5}) {
@@ -501,8 +505,7 @@ TEST(StreamWatchView, AMessageAsLongAsTheCapNeverHoldsTheChat) {
         StreamMessageBubble* bubble = delegate->bubble(longRow);
         ASSERT_NE(bubble, nullptr);
         EXPECT_TRUE(testing::spinUntil([&] { return bubble->isComplete(delegate->bubbleWidth()); }));
-        const std::chrono::milliseconds longest = gaps.longestWork();
-        const std::string seen = gaps.describe();
+        const long long most = turns.most();
         middleInView();
         QApplication::processEvents();
         const int width = delegate->bubbleWidth();
@@ -529,17 +532,14 @@ TEST(StreamWatchView, AMessageAsLongAsTheCapNeverHoldsTheChat) {
         EXPECT_GT(inked, picture.height() / 20) << "text drawn in the middle of the long message";
         EXPECT_EQ(iconColumn, 0);
         screen.png(std::string("chat-long-") + name);
-        // Laid out in one piece, the message would hold the chat for as long as its whole layout
-        // takes, at each width; a slice at a time, no gap comes near that. The reference is that
-        // whole layout, made here in one piece: both sides are the main thread's processor time in
-        // this run, which a loaded machine or the sanitizers stretch alike.
-        const testing::ThreadClock clock;
-        const testing::ThreadClock::Reading before = clock.now();
         const PlainTextBlock whole(QString::fromStdString(longText), TessFont::body(), bubble->contentRect(width).width());
-        const auto inOnePiece =
-            std::chrono::duration_cast<std::chrono::milliseconds>(testing::ThreadClock::between(before, clock.now()).ran);
         EXPECT_EQ(whole.lines().size(), bubble->lines(width).size() - 2) << "the same layout: the bubble's text lines";
-        EXPECT_LT(longest * 2, inOnePiece) << longest.count() << " ms of " << inOnePiece.count() << " ms; " << seen;
+        // Laid out in one piece, the message would hold the chat for its whole layout at each
+        // width; a slice at a time, the loop turns after each slice, and no more than a new
+        // width's first window of lines joins one. Counted in characters, which no machine changes.
+        EXPECT_GT(bubble->charactersLaidOut(), static_cast<long long>(longText.size()) * 2) << "laid out at more than one width";
+        EXPECT_LE(most, TextLayouts::kSlice + 2 * PlainTextBlock::kWholeLayoutLimit)
+            << most << " characters of " << longText.size() << " in one turn of the loop, in " << turns.turns() << " turns";
     }
 }
 
