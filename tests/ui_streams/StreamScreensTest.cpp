@@ -537,7 +537,7 @@ TEST(StreamWatchView, AMessageAsLongAsTheCapNeverHoldsTheChat) {
         // Laid out in one piece, the message would hold the chat for its whole layout at each
         // width; a slice at a time, the loop turns after each slice, and no more than a new
         // width's first window of lines joins one. Counted in characters, which no machine changes.
-        EXPECT_GT(bubble->charactersLaidOut(), static_cast<long long>(longText.size()) * 2) << "laid out at more than one width";
+        EXPECT_GT(bubble->charactersLaidOut(), static_cast<long long>(longText.size())) << "whole at this width, and begun at others";
         EXPECT_LE(most, TextLayouts::kSlice + 2 * PlainTextBlock::kWholeLayoutLimit)
             << most << " characters of " << longText.size() << " in one turn of the loop, in " << turns.turns() << " turns";
     }
