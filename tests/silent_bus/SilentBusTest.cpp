@@ -405,7 +405,7 @@ TEST(SilentBusOnX, AnAccessibilityBusThatAnswersKeepsTheBridge) {
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     EXPECT_EQ(reply.arguments().value(0).toBool(), true);
     EXPECT_EQ(owner.addressCalls(), 1) << "the check asked for the address";
-    EXPECT_EQ(owner.statusCalls(), 0) << "the bridge asked the session bus on the main thread";
+    EXPECT_EQ(owner.statusCalls(), 2) << "the check read the status's two properties; the bridge asked the session bus nothing";
 }
 
 // An item of the app's as it stands in the keyring.
