@@ -195,9 +195,11 @@ TEST(SessionBusProbe, ReadsTheDesktopsAccessibilityStatus) {
         bool on;
     } table[] = {{"0", "0", false}, {"1", "0", true}, {"0", "1", true}, {"1", "1", true}};
     for (const auto& row : table) {
-        const std::string launch = std::string("GSETTINGS_BACKEND=memory /usr/libexec/at-spi-bus-launcher --a11y=") + row.a11y +
-                                   " --screen-reader=" + row.screenReader + " & launcher=$!; echo \"$DBUS_SESSION_BUS_ADDRESS\";" +
-                                   " cat >/dev/null; kill $launcher";
+        // Its bus's socket goes under a runtime folder of the run's own.
+        const std::string launch = std::string("runtime=$(mktemp -d); XDG_RUNTIME_DIR=$runtime GSETTINGS_BACKEND=memory ") +
+                                   "/usr/libexec/at-spi-bus-launcher --a11y=" + row.a11y + " --screen-reader=" + row.screenReader +
+                                   " & launcher=$!; echo \"$DBUS_SESSION_BUS_ADDRESS\"; cat >/dev/null; kill $launcher;" +
+                                   " wait $launcher; rm -rf $runtime";
         test::ChildProcess session({"/usr/bin/env", "dbus-run-session", "--", "sh", "-c", launch});
         std::string address = session.hear();
         ASSERT_FALSE(address.empty()) << "dbus-run-session did not start";
