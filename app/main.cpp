@@ -23,6 +23,7 @@
 #include "core/store/OrderlyQuit.h"
 #include "ui/app/AppLockView.h"
 #include "ui/app/QtUserAlert.h"
+#include "ui/design/AccessibleControls.h"
 #include "ui/platform/AccessibilitySwitch.h"
 #include "ui/platform/FreedesktopNotifications.h"
 #include "ui/platform/QSettingsUserDefaults.h"
@@ -135,6 +136,7 @@ int main(int argc, char* argv[]) {
     tess::XcbSharedImages::turnOffUnlessChosen();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessarin"));
+    tess::AccessibleControls::install();
     // The bridge is made here, on the bus the check saw answer, and on where the desktop's is.
     std::optional<tess::AccessibilitySwitch> accessibility;
     if (buses.relay) accessibility.emplace(buses.accessibilityOn, buses.statusRead);
