@@ -169,7 +169,8 @@ struct StartedApp {
 };
 
 const std::vector<std::string> kFieldRoles = {"text", "entry"};
-const std::vector<std::string> kPasswordRoles = {"password text"};
+// Qt 6.4's bridge has no role of its own for a password field: it is text that never reads out.
+const std::vector<std::string> kPasswordRoles = {"password text", "text"};
 const std::vector<std::string> kSwitchRoles = {"check box", "toggle button", "switch"};
 const std::vector<std::string> kButtonRoles = {"push button", "button"};
 const std::vector<std::string> kLinkRoles = {"link", "push button"};
@@ -210,6 +211,9 @@ TEST(AccessibilityOnX, AScreenReaderSignsInFromTheSignInScreen) {
     };
     EXPECT_EQ(type(*field, "Username", "ada"), 0);
     EXPECT_EQ(type(*password, "Password", "s3cret"), 0);
+    const Read shown = reader({QStringLiteral("text"), QStringLiteral("tessarin"), QString::fromStdString(*password), QStringLiteral("Password")});
+    EXPECT_EQ(shown.status, 0) << "the password field's text";
+    for (const std::string& line : shown.lines) EXPECT_EQ(line.find("s3cret"), std::string::npos) << "the password reads out";
     EXPECT_EQ(reader({QStringLiteral("press"), QStringLiteral("tessarin"), QString::fromStdString(*signIn), QStringLiteral("Sign In")}).status, 0);
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !started.loginBodies().empty(); })) << "no sign-in reached the service";
     const auto bodies = started.loginBodies();
