@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +252,45 @@ TEST(AccessibilityOnX, AccessibilityTurnedOnAfterTheStartMakesTheAppAppear) {
     EXPECT_TRUE(registered("tessarin"));
     ASSERT_EQ(reader({QStringLiteral("status"), QStringLiteral("off")}).status, 0);
     EXPECT_TRUE(testing::spinOnX(kPatience, [] { return !QAccessible::isActive(); })) << "the bridge followed the desktop off";
+}
+
+// The built program, as the desktop starts it with its accessibility off: its window is painted
+// and it is not registered; accessibility turned on, it appears; it quits in order.
+TEST(AccessibilityOnX, TheBuiltProgramAppearsOnlyOnceAccessibilityIsOn) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* folder : {"runtime", "config", "data", "cache"}) ASSERT_TRUE(QDir(home.path()).mkdir(QString::fromLatin1(folder)));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TESS_TESSARIN), {});
+    ASSERT_TRUE(program.waitForStarted(60000));
+    QProcess painted;
+    painted.start(QStringLiteral(TESS_X_PAINTED), {QString::number(program.processId()), QStringLiteral("60000")});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return painted.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(painted.exitCode(), 0) << "its window was painted";
+    testing::spinOnX(500ms, [] { return false; });
+    const Read off = reader({QStringLiteral("apps")});
+    EXPECT_EQ(off.status, 0);
+    EXPECT_FALSE(off.has("tessarin")) << "registered with the desktop's accessibility off";
+
+    ASSERT_EQ(reader({QStringLiteral("status"), QStringLiteral("on")}).status, 0);
+    EXPECT_TRUE(registered("tessarin")) << "it appeared once accessibility was turned on";
+    const Read tree = reader({QStringLiteral("tree"), QStringLiteral("tessarin")});
+    EXPECT_TRUE(tree.has("push button\tSign In")) << "its sign-in screen reads as it looks";
+
+    program.terminate();
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return program.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.readAllStandardError().toStdString().find("accessibility"), std::string::npos) << "nothing was cut or turned off";
 }
 
 // The accessibility bus goes silent (stopped, its socket open) once the bridge is on and the app
