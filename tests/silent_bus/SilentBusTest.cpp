@@ -340,7 +340,7 @@ TEST(SilentBusOnX, AnAccessibilityBusOwnerThatNeverAnswersHoldsNeitherTheWindowN
     EXPECT_EQ(said, "tessarin: the accessibility bus does not answer; going on with accessibility off\n");
     EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(), SessionBusProbe::kDisabledAddress);
     EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString(), bus.address().toStdString()) << "the session bus stays";
-    EXPECT_EQ(owner.calls(), 1) << "the check asked it once; the bridge never did";
+    EXPECT_EQ(owner.calls(), 3) << "the check asked it for the address and the status, at once; the bridge never did";
     EXPECT_FALSE(QAccessible::isActive());
 }
 
