@@ -34,9 +34,10 @@ public:
     // and a service on it, answers within it; one that has not by then is not waited for.
     static constexpr int kCallLimitMs = static_cast<int>(kAnswerLimit.count());
 
-    // How long a call of Qt's accessibility bridge waits for the accessibility bus before that
-    // bus is cut off: with the checks before the window (kAnswerLimit in all), no bus adds more
-    // than about 1.5 s to the first window, whose bridge waits for its calls on the main thread.
+    // How long the accessibility bus may stay silent while a call of Qt's accessibility bridge
+    // waits before that bus is cut off: with the checks before the window (kAnswerLimit in all), no
+    // silent bus adds more than about 1.5 s to the first window, whose bridge waits for its calls
+    // on the main thread. A call on a bus that speaks waits BusRelay::kLateCalls times as long.
     static constexpr std::chrono::milliseconds kBridgeCallLimit{250};
 
     // Before the QApplication is made, within kAnswerLimit in all: a session bus that does not
