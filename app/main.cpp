@@ -15,6 +15,7 @@
 #include "app/PamOwnerAuthenticator.h"
 #include "app/QuitSignals.h"
 #include "app/StandardDescriptors.h"
+#include "app/StderrLine.h"
 #include "app/TessarinApp.h"
 #include "core/api/PinnedSession.h"
 #include "core/crypto/CryptoEngine.h"
@@ -22,6 +23,8 @@
 #include "core/store/OrderlyQuit.h"
 #include "ui/app/AppLockView.h"
 #include "ui/app/QtUserAlert.h"
+#include "ui/design/AccessibleControls.h"
+#include "ui/platform/AccessibilitySwitch.h"
 #include "ui/platform/FreedesktopNotifications.h"
 #include "ui/platform/QSettingsUserDefaults.h"
 #include "ui/platform/QtAppGroupDefaults.h"
@@ -126,11 +129,17 @@ int main(int argc, char* argv[]) {
     if (quitSignals.quitNow()) return 0;   // nothing begun yet that needs an orderly end
     // A bus or accessibility bus that never answers would hold the first window for its time-out;
     // the accessibility bridge talks through the relay this keeps for as long as the app lives.
-    const auto accessibilityBus = tess::SessionBus::turnOffSilentBuses(std::cerr);
+    const auto buses = tess::SessionBus::checkBuses(std::cerr, [] {
+        tess::StderrLine::sayWithoutWaiting("tessarin: the accessibility bus stopped answering; assistive tools no longer reach the app\n");
+    });
     if (quitSignals.quitNow()) return 0;
     tess::XcbSharedImages::turnOffUnlessChosen();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessarin"));
+    tess::AccessibleControls::install();
+    // The bridge is made here, on the bus the check saw answer, and on where the desktop's is.
+    std::optional<tess::AccessibilitySwitch> accessibility;
+    if (buses.relay) accessibility.emplace(buses.accessibilityOn, buses.statusRead);
     int status = 0;
     {
         tess::FreedesktopNotifications notifications;

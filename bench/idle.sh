@@ -2,7 +2,10 @@
 # What the program costs doing nothing on the sign-in screen: tessarin on a private X server (Xvfb,
 # no window manager), CPU time (utime + stime from /proc) over a window of seconds, printed as % of
 # one core: shown, then minimised as a window manager does it (bench_window_state), then restored;
-# last the same shown screen on the offscreen platform. Goal: shown and restored <= 1.5 %, minimised ~ 0.
+# then shown with the desktop's accessibility on (a private session bus with the accessibility bus
+# launcher, its status on, and the registry the app registers with, as under a screen reader);
+# last the same shown screen on the offscreen platform. Goal: shown, restored and with
+# accessibility on <= 1.5 %, minimised ~ 0.
 # Usage: bench/idle.sh [build folder] [program] (default: build, <build>/app/tessarin)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,9 +19,10 @@ done
 
 scratch="$(mktemp -d)"
 chmod 700 "$scratch"
-xvfb="" app=""
+xvfb="" app="" launcher="" bus=""
 cleanup() {
-  for pid in $app $xvfb; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  for pid in $app $launcher $xvfb; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  if [ -n "$bus" ]; then kill "$bus" 2>/dev/null || true; fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -74,6 +78,34 @@ echo "X server, window minimised:         $(measure "$app")"
 sleep 1
 echo "X server, restored:                 $(measure "$app")"
 kill "$app"; wait "$app" 2>/dev/null || true
+
+spi=/usr/libexec/at-spi-bus-launcher
+if [ -x "$spi" ]; then
+  dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$scratch/bus.address" 4>"$scratch/bus.pid"
+  bus=$(cat "$scratch/bus.pid")
+  export DBUS_SESSION_BUS_ADDRESS; DBUS_SESSION_BUS_ADDRESS=$(cat "$scratch/bus.address")
+  GSETTINGS_BACKEND=memory "$spi" --launch-immediately --a11y=1 --screen-reader=1 >"$scratch/launcher.log" 2>&1 &
+  launcher=$!
+  tries=0
+  until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true"; do
+    tries=$((tries + 1))
+    [ "$tries" -le 200 ] || { echo "the accessibility bus launcher did not start" >&2; exit 1; }
+    sleep 0.05
+  done
+  QT_QPA_PLATFORM=xcb "$program" >"$scratch/app.log" 2>&1 &
+  app=$!
+  window_of "$app" >/dev/null
+  sleep 3
+  echo "X server, accessibility on, shown:  $(measure "$app")"
+  kill "$app"; wait "$app" 2>/dev/null || true
+  kill "$launcher"; wait "$launcher" 2>/dev/null || true
+  kill "$bus" 2>/dev/null || true
+  launcher="" bus=""
+  unset DBUS_SESSION_BUS_ADDRESS
+else
+  echo "X server, accessibility on, shown:  skipped: no at-spi-bus-launcher (at-spi2-core)"
+fi
 
 QT_QPA_PLATFORM=offscreen "$program" >"$scratch/app.log" 2>&1 &
 app=$!

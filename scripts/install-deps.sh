@@ -5,6 +5,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libicu-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libgl-dev
+  # Qt 6.4's accessibility bridge is turned on through its own slot, behind Qt's private platform API
+  qt6-base-private-dev
   libqrencode-dev libzxing-dev libsecret-1-dev libpam0g-dev
   # the keychain contract test: a private D-Bus session with its own keyring daemon
   dbus-daemon gnome-keyring
@@ -19,6 +21,8 @@ packages=(
   qt6-xdgdesktopportal-platformtheme
   # a private message bus for the widget reload signal's tests
   dbus
+  # the desktop's accessibility bus launcher and registry: a screen reader's view of the app in the tests
+  at-spi2-core
   # camera frames for the QR scanner through Qt Multimedia's GStreamer backend (v4l2src)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # a standard MIME parser (Python's email package) reads the upload form back in the tests

@@ -21,6 +21,8 @@ public:
     FieldCursor(std::string_view bytes, bool bigEndian) : bytes_(bytes), bigEndian_(bigEndian) {}
 
     bool atEnd() const { return at_ == bytes_.size(); }
+    std::size_t at() const { return at_; }
+    std::size_t size() const { return bytes_.size(); }
 
     // Passes the zero bytes up to the next multiple of `alignment`.
     bool align(std::size_t alignment) {
@@ -103,14 +105,100 @@ std::string* stringField(BusMessage& message, std::uint8_t code) {
     }
 }
 
-// Reads one field's value of basic type `type` into `message`; false when it is malformed or of a
-// type a header field cannot have.
-bool readValue(FieldCursor& cursor, std::uint8_t code, char type, BusMessage& message) {
+// The protocol's bound on how deep containers nest.
+constexpr int kMostNesting = 64;
+
+// The length of the single complete type `signature` starts with; nullopt when it starts with none.
+std::optional<std::size_t> completeType(std::string_view signature, int depth = 0) {
+    if (signature.empty() || depth > kMostNesting) return std::nullopt;
+    switch (signature[0]) {
+        case 'y': case 'b': case 'n': case 'q': case 'i': case 'u': case 'x': case 't': case 'd': case 'h':
+        case 's': case 'o': case 'g': case 'v':
+            return 1;
+        case 'a': {
+            if (signature.size() > 1 && signature[1] == '{') {
+                // A dict entry: a basic key and one value, inside an array only.
+                if (signature.size() < 3 || std::string_view("ybnqiuxtdhsog").find(signature[2]) == std::string_view::npos) return std::nullopt;
+                const auto value = completeType(signature.substr(3), depth + 1);
+                if (!value || signature.size() <= 3 + *value || signature[3 + *value] != '}') return std::nullopt;
+                return 4 + *value;
+            }
+            const auto element = completeType(signature.substr(1), depth + 1);
+            if (!element) return std::nullopt;
+            return 1 + *element;
+        }
+        case '(': {
+            std::size_t at = 1;
+            while (at < signature.size() && signature[at] != ')') {
+                const auto member = completeType(signature.substr(at), depth + 1);
+                if (!member) return std::nullopt;
+                at += *member;
+            }
+            if (at == 1 || at >= signature.size()) return std::nullopt;   // empty, or never closed
+            return at + 1;
+        }
+        default: return std::nullopt;
+    }
+}
+
+std::size_t alignmentOf(char type) {
     switch (type) {
+        case 'y': case 'g': case 'v': return 1;
+        case 'n': case 'q': return 2;
+        case 'x': case 't': case 'd': case '(': case '{': return 8;
+        default: return 4;
+    }
+}
+
+// Passes one value of `type`, a single complete type.
+bool skipValue(FieldCursor& cursor, std::string_view type, int depth) {
+    if (depth > kMostNesting) return false;
+    switch (type[0]) {
+        case 'y': return cursor.byte().has_value();
+        case 'n': case 'q': return cursor.skipNumber(2);
+        case 'b': case 'i': case 'u': case 'h': return cursor.skipNumber(4);
+        case 'x': case 't': case 'd': return cursor.skipNumber(8);
+        case 's': case 'o': return cursor.string().has_value();
+        case 'g': return cursor.signature().has_value();
+        case 'v': {
+            const auto inner = cursor.signature();
+            if (!inner || completeType(*inner) != inner->size()) return false;
+            return skipValue(cursor, *inner, depth + 1);
+        }
+        case 'a': {
+            const auto length = cursor.u32();
+            const std::string_view element = type.substr(1);
+            if (!length || !cursor.align(alignmentOf(element[0]))) return false;
+            const auto end = cursor.at() + *length;
+            if (end > cursor.size()) return false;
+            while (cursor.at() < end) {
+                if (!skipValue(cursor, element, depth + 1)) return false;
+            }
+            return cursor.at() == end;
+        }
+        case '(':
+        case '{': {
+            if (!cursor.align(8)) return false;
+            std::string_view members = type.substr(1, type.size() - 2);
+            while (!members.empty()) {
+                const auto length = completeType(members);
+                if (!length || !skipValue(cursor, members.substr(0, *length), depth + 1)) return false;
+                members.remove_prefix(*length);
+            }
+            return true;
+        }
+        default: return false;
+    }
+}
+
+// Reads one field's value of type `type` into `message`; false when it is malformed. A field the
+// protocol does not name is passed over, whatever its type.
+bool readValue(FieldCursor& cursor, std::uint8_t code, std::string_view type, BusMessage& message) {
+    switch (type[0]) {
         case 's':
         case 'o':
         case 'g': {
-            auto value = type == 'g' ? cursor.signature() : cursor.string();
+            auto value = type[0] == 'g' ? cursor.signature() : cursor.string();
             if (!value) return false;
             if (std::string* field = stringField(message, code)) *field = std::move(*value);
             return true;
@@ -120,16 +208,7 @@ bool readValue(FieldCursor& cursor, std::uint8_t code, char type, BusMessage& me
             if (value && code == BusMessage::kReplySerial) message.replySerial = *value;
             return value.has_value();
         }
-        case 'y': return cursor.byte().has_value();
-        case 'n':
-        case 'q': return cursor.skipNumber(2);
-        case 'b':
-        case 'i':
-        case 'h': return cursor.skipNumber(4);
-        case 'x':
-        case 't':
-        case 'd': return cursor.skipNumber(8);
-        default: return false;
+        default: return skipValue(cursor, type, 0);
     }
 }
 
@@ -137,10 +216,10 @@ bool readField(FieldCursor& cursor, BusMessage& message) {
     if (!cursor.align(8)) return false;
     const auto code = cursor.byte();
     const auto type = cursor.signature();
-    if (!code || *code == 0 || !type || type->size() != 1) return false;
+    if (!code || *code == 0 || !type || completeType(*type) != type->size()) return false;
     const char expected = typeOfField(*code);
-    if (expected != '\0' && (*type)[0] != expected) return false;
-    return readValue(cursor, *code, (*type)[0], message);
+    if (expected != '\0' && *type != std::string_view(&expected, 1)) return false;
+    return readValue(cursor, *code, *type, message);
 }
 
 }  // namespace
@@ -179,6 +258,15 @@ std::optional<std::string> BusHeader::stringBody(std::string_view body, bool big
     auto text = cursor.string();
     if (!text || !cursor.atEnd()) return std::nullopt;
     return text;
+}
+
+std::optional<bool> BusHeader::booleanVariantBody(std::string_view body, bool bigEndian) {
+    FieldCursor cursor(body, bigEndian);
+    const auto type = cursor.signature();
+    if (!type || *type != "b") return std::nullopt;
+    const auto value = cursor.u32();
+    if (!value || *value > 1 || !cursor.atEnd()) return std::nullopt;
+    return *value == 1;
 }
 
 }  // namespace tess

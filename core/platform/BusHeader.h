@@ -35,12 +35,16 @@ struct BusHeader {
     std::uint64_t messageSize() const { return std::uint64_t{bodyAt()} + bodySize; }
 
     // The message's type, flags, serial and fields, from its whole header (headerSize() bytes);
-    // nullopt when a field is malformed. The body is left empty.
+    // nullopt when a field is malformed. A field of a code the protocol does not name is passed
+    // over, whatever its type. The body is left empty.
     std::optional<BusMessage> read(std::string_view header) const;
 
     // The one string a body of signature "s" holds (`body` from its first byte); nullopt when it
     // holds anything else.
     static std::optional<std::string> stringBody(std::string_view body, bool bigEndian);
+    // The truth value a body of signature "v" holds when its variant holds a boolean; nullopt
+    // when it holds anything else.
+    static std::optional<bool> booleanVariantBody(std::string_view body, bool bigEndian);
 };
 
 }  // namespace tess

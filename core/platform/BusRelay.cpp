@@ -33,6 +33,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kRelayHello = 1;
+// The relay's own calls to the bus once the client talks, numbered down from the top: a client
+// numbers its calls up from 1 on the same connection.
+constexpr std::uint32_t kFirstOwnSerial = 0xffffffff;
 constexpr const char* kBusName = "org.freedesktop.DBus";
 // The longest authentication line either side sends.
 constexpr std::size_t kMaxLine = 512;
@@ -100,6 +103,7 @@ bool readLine(int fd, std::string& line, Clock::time_point deadline) {
 
 struct BusRelay::Work {
     std::chrono::milliseconds callLimit{};
+    std::function<void()> whenCut;
     std::string uniqueName;
     std::string guid;
     FileDescriptor wake{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
@@ -118,7 +122,10 @@ struct BusRelay::Work {
     // The bus's side.
     BusMessageStream fromBus{kMaxFromBus};
     std::string toBus;
-    std::map<std::uint32_t, Clock::time_point> waiting;   // the client's calls, by serial: until when
+    std::map<std::uint32_t, Clock::time_point> waiting;   // the client's calls, by serial: when sent
+    Clock::time_point heard;   // when the bus last sent anything
+    std::optional<std::uint32_t> ping;   // the relay's own call, to hear from the bus, unanswered
+    std::uint32_t ownSerial = kFirstOwnSerial;
     std::uint32_t serial = 0;   // of the relay's own messages to the client
     std::array<char, 64 * 1024> buffer{};
 
@@ -137,13 +144,17 @@ struct BusRelay::Work {
     void answerHello(std::uint32_t call);
     void answerNoReply(std::uint32_t call);
     void cutBus();
+    void keepTime(Clock::time_point now);
+    void askTheBus();
+    std::chrono::milliseconds lateLimit() const { return callLimit * kLateCalls; }
     std::optional<Clock::time_point> nextDeadline() const;
 };
 
 std::unique_ptr<BusRelay> BusRelay::open(const std::string& socketPath, Clock::time_point deadline,
-                                         std::chrono::milliseconds callLimit) {
+                                         std::chrono::milliseconds callLimit, std::function<void()> whenCut) {
     auto work = std::make_unique<Work>();
     work->callLimit = callLimit;
+    work->whenCut = std::move(whenCut);
     FileDescriptor bus(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (bus.get() < 0 || work->wake.get() < 0) return nullptr;
     if (BusSocket::connect(bus.get(), socketPath, deadline) != 0) return nullptr;
@@ -174,6 +185,7 @@ std::unique_ptr<BusRelay> BusRelay::open(const std::string& socketPath, Clock::t
     }
     work->uniqueName = *name;
     work->bus.emplace(bus.release());
+    work->heard = Clock::now();
 
     // An abstract name no other process can guess; it takes one connection, and only of this user's.
     const auto id = randomHex(16);
@@ -233,7 +245,6 @@ void BusRelay::Work::relay(const std::stop_token& stop) {
         }
         if (::poll(watched.data(), watched.size(), timeout) < 0 && errno != EINTR) return;
         if (watched[kWake].revents != 0) return;
-        if (const auto until = nextDeadline(); until && *until <= Clock::now()) cutBus();   // the bus went silent
         if (watched[kListener].revents != 0 && !acceptClient()) return;
         if (bus && (watched[kBus].revents & POLLIN) != 0) {
             readBus();
@@ -242,8 +253,38 @@ void BusRelay::Work::relay(const std::stop_token& stop) {
         }
         if (bus && (watched[kBus].revents & POLLOUT) != 0) writeBus();
         if (client && (watched[kClient].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !readClient()) return;
+        keepTime(Clock::now());
         if (client && !toClient.empty() && !writeClient()) return;
     }
+}
+
+// A call waits: a bus that sent nothing for the call limit since it was sent went silent, and is
+// cut off; one that speaks (the relay asks it for its id while calls wait, so a working bus always
+// does) is kept, and a call it leaves unanswered for longer is answered with an error alone.
+void BusRelay::Work::keepTime(Clock::time_point now) {
+    for (auto call = waiting.begin(); call != waiting.end();) {
+        if (now - call->second < lateLimit()) {
+            ++call;
+            continue;
+        }
+        answerNoReply(call->first);
+        call = waiting.erase(call);
+    }
+    if (!bus || waiting.empty()) return;
+    const auto oldest = std::min_element(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (now - std::max(heard, oldest->second) >= callLimit) {
+        cutBus();
+    } else if (!ping && now - heard >= callLimit / kAsksPerLimit) {
+        askTheBus();
+    }
+}
+
+void BusRelay::Work::askTheBus() {
+    BusMessage call = helloCall();
+    call.member = "GetId";
+    call.serial = ownSerial--;
+    ping = call.serial;
+    toBus += call.encode();
 }
 
 // False when the relay cannot go on: the listener failed.
@@ -322,7 +363,7 @@ void BusRelay::Work::fromClientMessage(BusMessageStream::Message message) {
         if (wantsReply(header)) answerNoReply(header.serial);
         return;
     }
-    if (wantsReply(header)) waiting[header.serial] = Clock::now() + callLimit;
+    if (wantsReply(header)) waiting[header.serial] = Clock::now();
     toBus += message.bytes;
     if (toBus.size() > kMostQueued) cutBus();   // the bus stopped taking what is sent
 }
@@ -330,6 +371,7 @@ void BusRelay::Work::fromClientMessage(BusMessageStream::Message message) {
 void BusRelay::Work::readBus() {
     const ssize_t n = ::recv(bus->get(), buffer.data(), buffer.size(), 0);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n > 0) heard = Clock::now();
     if (n <= 0 || fromBus.take(std::string_view(buffer.data(), static_cast<std::size_t>(n))) != BusMessageStream::State::reading) {
         cutBus();
         return;
@@ -348,6 +390,10 @@ void BusRelay::Work::writeBus() {
 
 void BusRelay::Work::fromBusMessage(BusMessageStream::Message message) {
     const BusMessage& header = message.header;
+    if (isReply(header) && header.replySerial == ping) {
+        ping.reset();   // the relay's own: the bus speaks
+        return;
+    }
     if (isReply(header)) {
         // Only to a call that waits: one answered already by the relay is not answered twice.
         const auto call = header.replySerial ? waiting.find(*header.replySerial) : waiting.end();
@@ -382,15 +428,22 @@ void BusRelay::Work::answerNoReply(std::uint32_t call) {
 }
 
 void BusRelay::Work::cutBus() {
+    if (bus && whenCut) std::exchange(whenCut, nullptr)();
     bus.reset();
     toBus.clear();
+    ping.reset();
     for (const auto& [call, until] : std::exchange(waiting, {})) answerNoReply(call);
 }
 
 std::optional<Clock::time_point> BusRelay::Work::nextDeadline() const {
     if (waiting.empty()) return std::nullopt;
-    const auto first = std::min_element(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    return first->second;
+    const auto oldest = std::min_element(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    auto next = oldest->second + lateLimit();
+    if (bus) {
+        next = std::min(next, std::max(heard, oldest->second) + callLimit);
+        if (!ping) next = std::min(next, heard + callLimit / kAsksPerLimit);
+    }
+    return next;
 }
 
 }  // namespace tess

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,10 +14,13 @@ namespace tess {
 // The relay connects to the bus first, and authenticates and makes the first call (Hello) before
 // a deadline; a bus that does not is not relayed. The client connects to the relay's private
 // socket instead of the bus: its authentication and its Hello are answered by the relay at once,
-// with the name the bus gave, and from then on messages pass both ways unchanged. A call of the
-// client's that the bus leaves unanswered for the call limit, a bus that closes, sends what no bus
-// sends, or stops taking what is sent to it: the bus is cut off, and every call of the client's,
-// waiting or later, is answered at once with an error.
+// with the name the bus gave, and from then on messages pass both ways unchanged. While a call of
+// the client's waits, the relay hears from the bus (it asks the bus itself, now and then): a bus
+// that sends nothing for the call limit went silent; it is cut off, as is a bus that closes, sends
+// what no bus sends, or stops taking what is sent to it, and every call of the client's, waiting
+// or later, is answered at once with an error. A bus that speaks is kept however busy; a call it
+// leaves unanswered for kLateCalls call limits (a peer on it that hangs) is answered with that
+// error alone.
 class BusRelay {
     struct Key {};
 
@@ -26,14 +30,19 @@ public:
     // The most bytes held for one side before the relay stops reading the other (for the client)
     // or cuts the bus off (for the bus).
     static constexpr std::size_t kMostQueued = 16 * 1024 * 1024;
+    // How many call limits a call waits on a bus that speaks.
+    static constexpr int kLateCalls = 4;
+    // How often, within a call limit, the relay asks a bus it has not heard from while calls wait.
+    static constexpr int kAsksPerLimit = 4;
     // The error the client's calls get once the bus is cut off.
     static constexpr const char* kNoReply = "org.freedesktop.DBus.Error.NoReply";
 
     // Relays the bus at the local socket `socketPath` (an abstract name starts with '\0'). Null
     // when that bus did not connect, authenticate and answer Hello before `deadline`, or the relay
     // could not listen.
+    // `whenCut` runs once, on the relaying thread, when the bus is cut off.
     static std::unique_ptr<BusRelay> open(const std::string& socketPath, std::chrono::steady_clock::time_point deadline,
-                                          std::chrono::milliseconds callLimit);
+                                          std::chrono::milliseconds callLimit, std::function<void()> whenCut = {});
 
     struct Work;   // what the relaying thread owns
     BusRelay(Key, std::unique_ptr<Work> work);

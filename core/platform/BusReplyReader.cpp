@@ -82,8 +82,8 @@ void BusReplyReader::readFields() {
     const bool awaited = message.replySerial &&
                          std::find(awaited_.begin(), awaited_.end(), *message.replySerial) != awaited_.end();
     if (isReply && awaited && replyTo(*message.replySerial) == nullptr) pending_ = std::move(message);
-    keepBody_ = pending_ && pending_->type == BusMessage::Type::methodReturn && pending_->signature == "s" &&
-                fixed.bodySize <= kMaxStringReply;
+    keepBody_ = pending_ && pending_->type == BusMessage::Type::methodReturn &&
+                (pending_->signature == "s" || pending_->signature == "v") && fixed.bodySize <= kMaxStringReply;
     bigEndian_ = fixed.bigEndian;
     padding_ = fixed.bodyAt() - fixed.headerSize();
     held_.clear();
@@ -96,17 +96,30 @@ void BusReplyReader::complete() {
     if (pending_ && keepBody_) {
         // The body starts at the message's next multiple of 8, as the header's fields do.
         const std::string_view body = std::string_view(body_).substr(std::min<std::size_t>(padding_, body_.size()));
-        if (auto text = BusHeader::stringBody(body, bigEndian_)) strings_.emplace_back(*pending_->replySerial, std::move(*text));
+        kept_.push_back(KeptBody{*pending_->replySerial, pending_->signature, std::string(body), bigEndian_});
     }
     keepBody_ = false;
     body_.clear();
     if (pending_) replies_.push_back(*std::exchange(pending_, std::nullopt));
 }
 
+const BusReplyReader::KeptBody* BusReplyReader::keptFor(std::uint32_t serial, std::string_view signature) const {
+    const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const KeptBody& body) {
+        return body.replySerial == serial && body.signature == signature;
+    });
+    return found == kept_.end() ? nullptr : &*found;
+}
+
 std::optional<std::string> BusReplyReader::stringReplyTo(std::uint32_t serial) const {
-    const auto found = std::find_if(strings_.begin(), strings_.end(), [serial](const auto& entry) { return entry.first == serial; });
-    if (found == strings_.end()) return std::nullopt;
-    return found->second;
+    const KeptBody* body = keptFor(serial, "s");
+    if (!body) return std::nullopt;
+    return BusHeader::stringBody(body->bytes, body->bigEndian);
+}
+
+std::optional<bool> BusReplyReader::booleanReplyTo(std::uint32_t serial) const {
+    const KeptBody* body = keptFor(serial, "v");
+    if (!body) return std::nullopt;
+    return BusHeader::booleanVariantBody(body->bytes, body->bigEndian);
 }
 
 }  // namespace tess

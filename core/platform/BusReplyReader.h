@@ -49,6 +49,9 @@ public:
     // a body is kept up to kMaxStringReply bytes.
     std::optional<std::string> stringReplyTo(std::uint32_t serial) const;
     static constexpr std::uint32_t kMaxStringReply = 4096;
+    // The truth value an awaited return of one variant holding a boolean carried (a property's
+    // value), once it came whole; nullopt for any other reply.
+    std::optional<bool> booleanReplyTo(std::uint32_t serial) const;
 
     // Bytes held between calls: at most a line or a header, or a string reply's body.
     std::size_t held() const { return held_.size() + body_.size(); }
@@ -69,11 +72,18 @@ private:
     std::uint32_t fieldsSize_ = 0;
     std::uint64_t skip_ = 0;      // bytes of the current message still to pass over
     std::optional<BusMessage> pending_;   // an awaited reply whose body is still passing
-    bool keepBody_ = false;               // its body is one short string: kept as it passes
+    bool keepBody_ = false;               // its body is one short string or variant: kept as it passes
     bool bigEndian_ = false;
     std::size_t padding_ = 0;             // before its body
     std::string body_;                    // its padding and body so far
-    std::vector<std::pair<std::uint32_t, std::string>> strings_;   // by reply serial
+    struct KeptBody {
+        std::uint32_t replySerial;
+        std::string signature;
+        std::string bytes;   // from its first byte
+        bool bigEndian;
+    };
+    const KeptBody* keptFor(std::uint32_t serial, std::string_view signature) const;
+    std::vector<KeptBody> kept_;
 };
 
 }  // namespace tess

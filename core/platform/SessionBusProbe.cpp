@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -77,6 +78,8 @@ bool isSocket(const std::string& path) {
 
 constexpr std::uint32_t kHelloSerial = 1;
 constexpr std::uint32_t kAddressSerial = 2;
+constexpr std::uint32_t kEnabledSerial = 3;
+constexpr std::uint32_t kScreenReaderSerial = 4;
 
 BusMessage call(std::uint32_t serial, std::string destination, std::string path, std::string interface, std::string member) {
     BusMessage message;
@@ -88,8 +91,31 @@ BusMessage call(std::uint32_t serial, std::string destination, std::string path,
     return message;
 }
 
+// A body of strings, as a little-endian message carries them.
+std::string stringsBody(std::initializer_list<std::string_view> texts) {
+    std::string body;
+    for (const std::string_view text : texts) {
+        body.resize((body.size() + 3) / 4 * 4, '\0');
+        const auto size = static_cast<std::uint32_t>(text.size());
+        for (int i = 0; i < 4; ++i) body += static_cast<char>((size >> (8 * i)) & 0xff);
+        body += text;
+        body += '\0';
+    }
+    return body;
+}
+
+// One of the accessibility status's properties, asked of the accessibility bus's owner.
+BusMessage statusProperty(std::uint32_t serial, std::string_view name) {
+    BusMessage get = call(serial, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get");
+    get.flags = BusMessage::kNoAutoStart;
+    get.signature = "ss";
+    get.body = stringsBody({"org.a11y.Status", name});
+    return get;
+}
+
 // What goes once the bus took the authentication: the first call of every connection, and the
-// accessibility bus's address when it is asked for (never starting a service to answer it).
+// accessibility bus's address and status when they are asked for (never starting a service to
+// answer them).
 std::string calls(bool accessibility) {
     std::string bytes = "BEGIN\r\n";
     bytes += call(kHelloSerial, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello").encode();
@@ -97,15 +123,24 @@ std::string calls(bool accessibility) {
         BusMessage address = call(kAddressSerial, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
         address.flags = BusMessage::kNoAutoStart;
         bytes += address.encode();
+        bytes += statusProperty(kEnabledSerial, "IsEnabled").encode();
+        bytes += statusProperty(kScreenReaderSerial, "ScreenReaderEnabled").encode();
     }
     return bytes;
+}
+
+// The status is on when either property is; off when either did not answer with a truth value.
+bool accessibilityOn(const BusReplyReader& reader) {
+    const auto enabled = reader.booleanReplyTo(kEnabledSerial);
+    const auto screenReader = reader.booleanReplyTo(kScreenReaderSerial);
+    return enabled && screenReader && (*enabled || *screenReader);
 }
 
 // Authenticates, makes the calls and reads until every reply is in, the bus stops making sense or
 // closes, or the deadline passes.
 void converse(int fd, BusReplyReader& reader, bool accessibility, Clock::time_point deadline, const std::stop_token& stop) {
     if (!sendAllBefore(fd, BusSocket::authentication(), deadline, stop)) return;
-    const std::size_t awaited = accessibility ? 2 : 1;
+    const std::size_t awaited = accessibility ? 4 : 1;
     bool called = false;
     std::array<char, 4096> buffer{};
     for (;;) {
@@ -154,20 +189,21 @@ SessionBusProbe::Answers probe(const std::optional<std::string>& path, bool unkn
     using Answer = SessionBusProbe::Answer;
     if (!path) {
         const Answer answer = unknown ? Answer::unknown : Answer::none;
-        return {answer, answer, {}};
+        return {answer, answer, {}, false};
     }
     const auto deadline = Clock::now() + limit;
     FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (socket.get() < 0) return {Answer::silent, Answer::silent, {}};
+    if (socket.get() < 0) return {Answer::silent, Answer::silent, {}, false};
     if (const int error = BusSocket::connect(socket.get(), *path, deadline, stop); error != 0) {
         const Answer answer = BusSocket::nobodyThere(error) ? Answer::missing : Answer::silent;
-        return {answer, answer, {}};
+        return {answer, answer, {}, false};
     }
-    BusReplyReader reader(accessibility ? std::vector{kHelloSerial, kAddressSerial} : std::vector{kHelloSerial});
+    BusReplyReader reader(accessibility ? std::vector{kHelloSerial, kAddressSerial, kEnabledSerial, kScreenReaderSerial}
+                                        : std::vector{kHelloSerial});
     converse(socket.get(), reader, accessibility, deadline, stop);
-    if (reader.replyTo(kHelloSerial) == nullptr) return {Answer::silent, Answer::silent, {}};
-    if (!accessibility) return {Answer::answers, Answer::unknown, {}};
-    return {Answer::answers, accessibilityAnswer(reader), reader.stringReplyTo(kAddressSerial).value_or("")};
+    if (reader.replyTo(kHelloSerial) == nullptr) return {Answer::silent, Answer::silent, {}, false};
+    if (!accessibility) return {Answer::answers, Answer::unknown, {}, false};
+    return {Answer::answers, accessibilityAnswer(reader), reader.stringReplyTo(kAddressSerial).value_or(""), accessibilityOn(reader)};
 }
 
 SessionBusProbe::Answers probeSessionBus(std::chrono::milliseconds limit, const std::stop_token& stop, bool accessibility) {

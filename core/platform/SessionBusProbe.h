@@ -30,6 +30,9 @@ public:
         Answer bus;
         Answer accessibilityBus;   // as the bus's own answer unless the bus answers
         std::string accessibilityAddress;   // what its owner answered, when it answered with one
+        // Whether the desktop's accessibility is on: its owner's status says IsEnabled or
+        // ScreenReaderEnabled (a screen reader runs). False when it did not answer both.
+        bool accessibilityOn = false;
     };
 
     // How long a bus may take to reply before it counts as silent.
@@ -38,8 +41,8 @@ public:
     // Asks the session bus, within `limit`; a stop ends the wait early with `silent`.
     static Answer ask(std::chrono::milliseconds limit = kAnswerLimit, std::stop_token stop = {});
 
-    // Asks the session bus and, on it, the owner of the accessibility bus for that bus's address,
-    // both within `limit`. A bus never starts a service for this question.
+    // Asks the session bus and, on it, the owner of the accessibility bus for that bus's address
+    // and its status, all within `limit`. A bus never starts a service for these questions.
     static Answers askWithAccessibility(std::chrono::milliseconds limit = kAnswerLimit, std::stop_token stop = {});
 
     // Asks the bus at `address` (a D-Bus address list, such as an accessibility bus's) whether it

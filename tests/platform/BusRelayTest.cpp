@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -163,7 +164,8 @@ TEST(BusRelay, ABusThatGoesSilentOrAwayAfterItsHelloIsCutOff) {
         SCOPED_TRACE(static_cast<int>(what));
         const auto callLimit = what == Bus::silent ? std::chrono::milliseconds(1500) : 2 * kPatience;
         auto bus = std::make_unique<test::HalfAliveBus>(test::HalfAliveBus::Hello::answered);
-        const auto relay = BusRelay::open(socketOf(bus->busAddress()), Clock::now() + kPatience, callLimit);
+        std::atomic<int> cuts = 0;
+        const auto relay = BusRelay::open(socketOf(bus->busAddress()), Clock::now() + kPatience, callLimit, [&] { ++cuts; });
         ASSERT_NE(relay, nullptr);
         EXPECT_EQ(bus->begun(), 1);
         if (what == Bus::awayBeforeTheClient) bus.reset();
@@ -195,7 +197,42 @@ TEST(BusRelay, ABusThatGoesSilentOrAwayAfterItsHelloIsCutOff) {
             EXPECT_LT(Clock::now() - asked, firstTook / 2) << "a bus cut off is not waited for again";
         }
         EXPECT_FALSE(client.closed()) << "the client's connection stays";
+        EXPECT_EQ(cuts, 1) << "the cut is told once";
     }
+}
+
+// A working bus, and on it a peer that never answers: the client's call to that peer waits its
+// longer limit and is answered with an error alone, while the bus, which answers the relay's own
+// questions meanwhile, is kept: the next call reaches it, and nothing is cut.
+TEST(BusRelay, AWorkingBusIsKeptWhileAPeerOnItDoesNotAnswer) {
+    RealBus bus;
+    ASSERT_FALSE(bus.address.empty()) << "dbus-run-session did not start";
+    RawClient peer(bus.address);   // connected straight to the bus; it never reads a call
+    ASSERT_TRUE(peer.connected());
+    const auto peerName = peer.hello();
+    ASSERT_TRUE(peerName);
+    const auto callLimit = 300ms;
+    std::atomic<int> cuts = 0;
+    const auto relay = BusRelay::open(socketOf(bus.address), Clock::now() + kPatience, callLimit, [&] { ++cuts; });
+    ASSERT_NE(relay, nullptr);
+    RawClient client(relay->address());
+    ASSERT_TRUE(client.connected());
+    ASSERT_EQ(client.hello(), relay->uniqueName());
+
+    BusMessage toPeer = busCall(2, "GetId");
+    toPeer.destination = *peerName;
+    const auto asked = Clock::now();
+    ASSERT_TRUE(client.call(toPeer));
+    const BusMessage* late = client.awaitReply(2);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->errorName, BusRelay::kNoReply);
+    EXPECT_GE(Clock::now() - asked, callLimit * BusRelay::kLateCalls) << "a bus that speaks is waited for longer";
+
+    ASSERT_TRUE(client.call(busCall(3, "GetId")));
+    const BusMessage* answered = client.awaitReply(3);
+    ASSERT_NE(answered, nullptr);
+    EXPECT_EQ(answered->type, BusMessage::Type::methodReturn) << answered->errorName;
+    EXPECT_EQ(cuts, 0);
 }
 
 TEST(BusRelay, ABusThatDoesNotAnswerItsHelloIsNotRelayed) {

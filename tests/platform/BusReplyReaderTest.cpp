@@ -66,6 +66,36 @@ std::string with(std::string bytes, std::size_t at, char value) {
     return bytes;
 }
 
+// Bytes written as a literal, NULs included.
+template <std::size_t N>
+std::string bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+// `message` (little-endian) with one more header field: its code, its signature and its value's
+// bytes, as they follow the signature's NUL.
+std::string withField(const std::string& message, char code, const std::string& signature, const std::string& value) {
+    const auto u32At = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(message[at + i])) << (8 * i);
+        return v;
+    };
+    const std::uint32_t fieldsSize = u32At(12);
+    std::string fields = message.substr(16, fieldsSize);
+    fields.resize((fields.size() + 7) / 8 * 8, '\0');
+    fields += code;
+    fields += static_cast<char>(signature.size());
+    fields += signature + '\0';
+    fields += value;
+    const std::size_t bodyAt = (16 + fieldsSize + 7) / 8 * 8;
+    std::string out = message.substr(0, 12);
+    const auto size = static_cast<std::uint32_t>(fields.size());
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((size >> (8 * i)) & 0xff);
+    out += fields;
+    out.resize((out.size() + 7) / 8 * 8, '\0');
+    return out + message.substr(bodyAt);
+}
+
 std::vector<std::uint32_t> repliedTo(const BusReplyReader& reader) {
     std::vector<std::uint32_t> serials;
     for (const BusMessage& reply : reader.replies()) serials.push_back(reply.replySerial.value_or(0));
@@ -110,6 +140,19 @@ TEST(BusReplyReader, WhatABusMaySend) {
         {"fields overrun their size", kOk + with(signal, 12, 3), State::broken, {}},
         {"fields too large to believe", kOk + with(with(hello, 12, 0), 14, 1), State::broken, {}},
         {"a body past the protocol's limit", kOk + with(hello, 7, 0x08), State::broken, {}},
+        // Fields the protocol does not name are passed over, whatever their type. A field starts
+        // at a multiple of 8; its value at 4 past it with a one-letter signature, 5 with two.
+        {"an unknown field holding a variant", kOk + withField(hello, '\x10', "v", bytes("\x01u\0\0" "\x07\0\0\0")), State::talking, {1}},
+        {"an unknown field holding strings", kOk + withField(hello, '\x11', "as", bytes("\0\0\0" "\x0f\0\0\0" "\x01\0\0\0" "a\0" "\0\0" "\x02\0\0\0" "bc\0")), State::talking, {1}},
+        {"an unknown field holding a struct", kOk + withField(hello, '\x12', "(yt)", bytes("\0" "\x05" "\0\0\0\0\0\0\0" "\x09\x09\x09\x09\x09\x09\x09\x09")), State::talking, {1}},
+        {"an unknown field holding a dictionary", kOk + withField(hello, '\x13', "a{sv}", bytes("\x10\0\0\0" "\0\0\0\0" "\x01\0\0\0" "k\0" "\x01" "b\0" "\0\0\0" "\x01\0\0\0")), State::talking, {1}},
+        {"an unknown field holding an empty array", kOk + withField(hello, '\x14', "at", bytes("\0\0\0" "\0\0\0\0" "\0\0\0\0")), State::talking, {1}},
+        {"an unknown field with two types", kOk + withField(hello, '\x10', "uu", bytes("\0\0\0" "\x01\0\0\0" "\x02\0\0\0")), State::broken, {}},
+        {"an unknown field with an open struct", kOk + withField(hello, '\x10', "(u", bytes("\0\0\0" "\x01\0\0\0")), State::broken, {}},
+        {"an unknown field with a loose dict entry", kOk + withField(hello, '\x10', "{sv}", std::string(16, '\0')), State::broken, {}},
+        {"an unknown field whose array overruns", kOk + withField(hello, '\x10', "ay", bytes("\0\0\0" "\xff\0\0\0" "ab")), State::broken, {}},
+        {"an unknown field whose variant holds two types", kOk + withField(hello, '\x10', "v", bytes("\x02uu\0" "\x01\0\0\0" "\x02\0\0\0")), State::broken, {}},
+        {"an unknown field whose struct's padding is not zero", kOk + withField(hello, '\x12', "(yt)", bytes("\x01" "\x05" "\0\0\0\0\0\0\0" "\x09\x09\x09\x09\x09\x09\x09\x09")), State::broken, {}},
     };
     for (const auto& c : table) {
         // In small pieces and at once: the same.

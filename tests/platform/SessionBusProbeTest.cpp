@@ -182,7 +182,39 @@ TEST(SessionBusProbe, ARealBusAnswers) {
     const auto answers = SessionBusProbe::askWithAccessibility(10s);
     EXPECT_EQ(answers.bus, Answer::answers);
     EXPECT_EQ(answers.accessibilityBus, Answer::none);
+    EXPECT_FALSE(answers.accessibilityOn);
     EXPECT_EQ(SessionBusProbe::askAt(address, 10s), Answer::answers);
+}
+
+// The desktop's own accessibility bus launcher on a bus of its own: the probe reads its status
+// (IsEnabled, ScreenReaderEnabled) with the address, and accessibility is on where either is.
+TEST(SessionBusProbe, ReadsTheDesktopsAccessibilityStatus) {
+    const struct {
+        const char* a11y;
+        const char* screenReader;
+        bool on;
+    } table[] = {{"0", "0", false}, {"1", "0", true}, {"0", "1", true}, {"1", "1", true}};
+    for (const auto& row : table) {
+        // Its bus's socket goes under a runtime folder of the run's own.
+        const std::string launch = std::string("runtime=$(mktemp -d); XDG_RUNTIME_DIR=$runtime GSETTINGS_BACKEND=memory ") +
+                                   "/usr/libexec/at-spi-bus-launcher --a11y=" + row.a11y + " --screen-reader=" + row.screenReader +
+                                   " & launcher=$!; echo \"$DBUS_SESSION_BUS_ADDRESS\"; cat >/dev/null; kill $launcher;" +
+                                   " wait $launcher; rm -rf $runtime";
+        test::ChildProcess session({"/usr/bin/env", "dbus-run-session", "--", "sh", "-c", launch});
+        std::string address = session.hear();
+        ASSERT_FALSE(address.empty()) << "dbus-run-session did not start";
+        if (address.back() == '\n') address.pop_back();
+        BusEnvironment environment(address, std::nullopt);
+        // Until the launcher owns its name.
+        SessionBusProbe::Answers answers{};
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        do {
+            answers = SessionBusProbe::askWithAccessibility(10s);
+        } while (answers.accessibilityBus != Answer::answers && std::chrono::steady_clock::now() < deadline);
+        EXPECT_EQ(answers.accessibilityBus, Answer::answers) << row.a11y << row.screenReader;
+        EXPECT_TRUE(answers.accessibilityAddress.starts_with("unix:")) << answers.accessibilityAddress;
+        EXPECT_EQ(answers.accessibilityOn, row.on) << "IsEnabled " << row.a11y << ", ScreenReaderEnabled " << row.screenReader;
+    }
 }
 
 TEST(SessionBusProbe, AStopEndsTheWait) {

@@ -340,7 +340,7 @@ TEST(SilentBusOnX, AnAccessibilityBusOwnerThatNeverAnswersHoldsNeitherTheWindowN
     EXPECT_EQ(said, "tessarin: the accessibility bus does not answer; going on with accessibility off\n");
     EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(), SessionBusProbe::kDisabledAddress);
     EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString(), bus.address().toStdString()) << "the session bus stays";
-    EXPECT_EQ(owner.calls(), 1) << "the check asked it once; the bridge never did";
+    EXPECT_EQ(owner.calls(), 3) << "the check asked it for the address and the status, at once; the bridge never did";
     EXPECT_FALSE(QAccessible::isActive());
 }
 
@@ -405,7 +405,7 @@ TEST(SilentBusOnX, AnAccessibilityBusThatAnswersKeepsTheBridge) {
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     EXPECT_EQ(reply.arguments().value(0).toBool(), true);
     EXPECT_EQ(owner.addressCalls(), 1) << "the check asked for the address";
-    EXPECT_EQ(owner.statusCalls(), 0) << "the bridge asked the session bus on the main thread";
+    EXPECT_EQ(owner.statusCalls(), 2) << "the check read the status's two properties; the bridge asked the session bus nothing";
 }
 
 // An item of the app's as it stands in the keyring.

@@ -31,6 +31,8 @@ using Clock = std::chrono::steady_clock;
 // Where Qt's accessibility bridge (and every other AT-SPI client) takes the accessibility bus's
 // address from, ahead of asking its owner on the session bus.
 constexpr const char* kAccessibilityAddressVariable = OriginalBusAddresses::kAccessibilityVariable;
+// Set (to anything), Qt's bridge is on whatever the desktop's status says.
+constexpr const char* kAlwaysOnVariable = "QT_LINUX_ACCESSIBILITY_ALWAYS_ON";
 
 struct Waiter {
     QPointer<QObject> context;
@@ -118,14 +120,21 @@ const std::shared_ptr<Reach>& reach() {
 }  // namespace
 
 std::unique_ptr<BusRelay> SessionBus::turnOffSilentBuses(std::ostream& log) {
+    return checkBuses(log).relay;
+}
+
+SessionBus::Checked SessionBus::checkBuses(std::ostream& log, std::function<void()> whenCut) {
     OriginalBusAddresses::ofProcess();   // kept for the programs the process starts
     // One limit for every question before the window: the session bus's, the accessibility bus
     // owner's, and the accessibility bus's own.
     const auto deadline = Clock::now() + kAnswerLimit;
     if (const char* given = std::getenv(kAccessibilityAddressVariable); given != nullptr && *given != '\0') {
-        // The bridge connects to this address alone, without the session bus.
-        if (std::string_view(given) == SessionBusProbe::kDisabledAddress) return nullptr;
-        return relayAccessibility(given, deadline, log);
+        // The bridge connects to this address alone, without the session bus, and takes itself
+        // to be on, as Qt's bridge does with a bus named this way.
+        if (std::string_view(given) == SessionBusProbe::kDisabledAddress) return {};
+        auto relay = relayAccessibility(given, deadline, log, std::move(whenCut));
+        const bool relayed = relay != nullptr;
+        return {std::move(relay), relayed, false};
     }
     const auto heard = SessionBusProbe::askWithAccessibility(leftUntil(deadline));
     if (heard.bus == SessionBusProbe::Answer::silent || heard.bus == SessionBusProbe::Answer::missing) {
@@ -134,7 +143,7 @@ std::unique_ptr<BusRelay> SessionBus::turnOffSilentBuses(std::ostream& log) {
                     ? "tessarin: there is no session bus at the address DBUS_SESSION_BUS_ADDRESS names; going on without it"
                     : "tessarin: the session bus does not answer; going on without it")
             << std::endl;
-        return nullptr;
+        return {};
     }
     // Left to itself, Qt's bridge asks the session bus on the main thread, without a deadline,
     // whether an accessibility bus is there, and then connects to that bus: either may not answer,
@@ -144,27 +153,29 @@ std::unique_ptr<BusRelay> SessionBus::turnOffSilentBuses(std::ostream& log) {
     ::setenv(kAccessibilityAddressVariable, SessionBusProbe::kDisabledAddress, 1);
     if (heard.bus == SessionBusProbe::Answer::unknown) {
         log << "tessarin: the session bus cannot be checked; going on with accessibility off" << std::endl;
-        return nullptr;
+        return {};
     }
     if (heard.bus != SessionBusProbe::Answer::answers || heard.accessibilityBus == SessionBusProbe::Answer::none) {
-        return nullptr;   // no bus, or no accessibility bus on it: nothing to reach
+        return {};   // no bus, or no accessibility bus on it: nothing to reach
     }
     if (heard.accessibilityBus == SessionBusProbe::Answer::answers && !heard.accessibilityAddress.empty()) {
-        return relayAccessibility(heard.accessibilityAddress, deadline, log);
+        auto relay = relayAccessibility(heard.accessibilityAddress, deadline, log, std::move(whenCut));
+        const bool on = relay != nullptr && (heard.accessibilityOn || std::getenv(kAlwaysOnVariable) != nullptr);
+        return {std::move(relay), on, true};
     }
     turnOffAccessibility(log, "does not answer");
-    return nullptr;
+    return {};
 }
 
 std::unique_ptr<BusRelay> SessionBus::relayAccessibility(const std::string& address, Clock::time_point deadline,
-                                                         std::ostream& log) {
+                                                         std::ostream& log, std::function<void()> whenCut) {
     const auto socket = SessionBusProbe::socketOf(address);
     if (!socket) {
         // Another transport, or a bus the bus library would start itself: only connecting tells.
         turnOffAccessibility(log, "cannot be checked");
         return nullptr;
     }
-    auto relay = BusRelay::open(*socket, deadline, kBridgeCallLimit);
+    auto relay = BusRelay::open(*socket, deadline, kBridgeCallLimit, std::move(whenCut));
     if (!relay) {
         turnOffAccessibility(log, "does not answer");
         return nullptr;

@@ -34,9 +34,10 @@ public:
     // and a service on it, answers within it; one that has not by then is not waited for.
     static constexpr int kCallLimitMs = static_cast<int>(kAnswerLimit.count());
 
-    // How long a call of Qt's accessibility bridge waits for the accessibility bus before that
-    // bus is cut off: with the checks before the window (kAnswerLimit in all), no bus adds more
-    // than about 1.5 s to the first window, whose bridge waits for its calls on the main thread.
+    // How long the accessibility bus may stay silent while a call of Qt's accessibility bridge
+    // waits before that bus is cut off: with the checks before the window (kAnswerLimit in all), no
+    // silent bus adds more than about 1.5 s to the first window, whose bridge waits for its calls
+    // on the main thread. A call on a bus that speaks waits BusRelay::kLateCalls times as long.
     static constexpr std::chrono::milliseconds kBridgeCallLimit{250};
 
     // Before the QApplication is made, within kAnswerLimit in all: a session bus that does not
@@ -50,6 +51,19 @@ public:
     // with accessibility off).
     [[nodiscard]] static std::unique_ptr<BusRelay> turnOffSilentBuses(std::ostream& log);
 
+    struct Checked {
+        std::unique_ptr<BusRelay> relay;   // null with accessibility off
+        // The desktop's accessibility is on (its status, read within the same limit), the bridge
+        // is asked to be on always (QT_LINUX_ACCESSIBILITY_ALWAYS_ON), or the environment named
+        // the accessibility bus, as Qt's own bridge reads that.
+        bool accessibilityOn = false;
+        // Whether the status was read: the accessibility bus's owner is on the session bus.
+        bool statusRead = false;
+    };
+    // As turnOffSilentBuses(), and whether the bridge is to be on; `whenCut` runs once, on the
+    // relay's thread, if the relay cuts the accessibility bus off.
+    [[nodiscard]] static Checked checkBuses(std::ostream& log, std::function<void()> whenCut = {});
+
     // Main thread: calls `then` through the event loop once it is known whether the bus is
     // connected (the first call starts connecting). Nothing once `context` is gone.
     static void whenKnown(QObject* context, std::function<void(bool connected)> then);
@@ -59,7 +73,8 @@ public:
 
 private:
     static std::unique_ptr<BusRelay> relayAccessibility(const std::string& address,
-                                                        std::chrono::steady_clock::time_point deadline, std::ostream& log);
+                                                        std::chrono::steady_clock::time_point deadline, std::ostream& log,
+                                                        std::function<void()> whenCut);
     static void turnOffAccessibility(std::ostream& log, const char* why);
 };
 

@@ -1,0 +1,184 @@
+// A screen reader's view of the desktop, as small as the tests need: it reads the accessibility
+// registry over the accessibility bus (its address asked of the session bus), finds an
+// application's controls by role and name, types into a field and runs a control's action, and
+// switches the desktop's accessibility status. One command per run; what it found on stdout.
+//
+//   apps                          the names of the registered applications, one a line
+//   tree APP                      "role<TAB>name" for every object of APP
+//   type APP ROLE NAME TEXT       sets the text of that object through its editable text
+//   text APP ROLE NAME            prints the object's text
+//   press APP ROLE NAME           runs that object's first action (Press, Toggle, ...)
+//   status on|off                 sets the desktop's IsEnabled and ScreenReaderEnabled
+//
+// Exit status: 0 done, 1 not found or refused, 2 no bus.
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kCallLimitMs = 10000;
+const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
+const QString kRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+constexpr int kMostDepth = 64;
+
+struct Object {
+    QString bus;
+    QString path;
+};
+
+QDBusMessage call(const QDBusConnection& bus, const Object& object, const QString& interface, const QString& member,
+                  const QVariantList& arguments = {}) {
+    QDBusMessage message = QDBusMessage::createMethodCall(object.bus, object.path, interface, member);
+    message.setArguments(arguments);
+    return bus.call(message, QDBus::Block, kCallLimitMs);
+}
+
+std::vector<Object> children(const QDBusConnection& bus, const Object& object) {
+    const QDBusMessage reply = call(bus, object, kAccessible, QStringLiteral("GetChildren"));
+    std::vector<Object> found;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return found;
+    const auto list = reply.arguments().at(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        Object child;
+        QDBusObjectPath path;
+        list.beginStructure();
+        list >> child.bus >> path;
+        list.endStructure();
+        child.path = path.path();
+        found.push_back(child);
+    }
+    list.endArray();
+    return found;
+}
+
+QString name(const QDBusConnection& bus, const Object& object) {
+    const QDBusMessage reply = call(bus, object, kProperties, QStringLiteral("Get"), {kAccessible, QStringLiteral("Name")});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+    return reply.arguments().at(0).value<QDBusVariant>().variant().toString();
+}
+
+QString roleName(const QDBusConnection& bus, const Object& object) {
+    const QDBusMessage reply = call(bus, object, kAccessible, QStringLiteral("GetRoleName"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+    return reply.arguments().at(0).toString();
+}
+
+std::optional<Object> application(const QDBusConnection& bus, const QString& wanted) {
+    for (const Object& app : children(bus, {kRegistry, kRoot})) {
+        if (name(bus, app) == wanted) return app;
+    }
+    return std::nullopt;
+}
+
+// Every object under `object`, depth first, until `visit` says stop.
+bool walk(const QDBusConnection& bus, const Object& object, const std::function<bool(const Object&)>& visit, int depth = 0) {
+    if (depth > kMostDepth) return true;
+    for (const Object& child : children(bus, object)) {
+        if (!visit(child) || !walk(bus, child, visit, depth + 1)) return false;
+    }
+    return true;
+}
+
+std::optional<Object> find(const QDBusConnection& bus, const QString& app, const QString& role, const QString& wanted) {
+    const auto root = application(bus, app);
+    if (!root) return std::nullopt;
+    std::optional<Object> found;
+    walk(bus, *root, [&](const Object& object) {
+        if (roleName(bus, object) == role && name(bus, object) == wanted) found = object;
+        return !found;
+    });
+    return found;
+}
+
+bool succeeded(const QDBusMessage& reply) {
+    return reply.type() == QDBusMessage::ReplyMessage && (reply.arguments().isEmpty() || reply.arguments().at(0).toBool());
+}
+
+void say(const QString& line) {
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+}
+
+int setStatus(bool on) {
+    const QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected()) return 2;
+    for (const QString& property : {QStringLiteral("IsEnabled"), QStringLiteral("ScreenReaderEnabled")}) {
+        const QDBusMessage reply = call(session, {QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus")}, kProperties,
+                                        QStringLiteral("Set"),
+                                        {QStringLiteral("org.a11y.Status"), property, QVariant::fromValue(QDBusVariant(on))});
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            say(reply.errorMessage());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::optional<QDBusConnection> accessibilityBus() {
+    const QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected()) return std::nullopt;
+    const QDBusMessage reply = call(session, {QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus")},
+                                    QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    QDBusConnection bus = QDBusConnection::connectToBus(reply.arguments().at(0).toString(), QStringLiteral("reader"));
+    if (!bus.isConnected()) return std::nullopt;
+    return bus;
+}
+
+int run(const QStringList& words) {
+    if (words.size() == 2 && words[0] == QStringLiteral("status")) return setStatus(words[1] == QStringLiteral("on"));
+    const auto bus = accessibilityBus();
+    if (!bus) return 2;
+    if (words.size() == 1 && words[0] == QStringLiteral("apps")) {
+        for (const Object& app : children(*bus, {kRegistry, kRoot})) say(name(*bus, app));
+        return 0;
+    }
+    if (words.size() == 2 && words[0] == QStringLiteral("tree")) {
+        const auto root = application(*bus, words[1]);
+        if (!root) return 1;
+        walk(*bus, *root, [&](const Object& object) {
+            say(roleName(*bus, object) + QLatin1Char('\t') + name(*bus, object));
+            return true;
+        });
+        return 0;
+    }
+    if (words.size() < 4) return 1;
+    const auto object = find(*bus, words[1], words[2], words[3]);
+    if (!object) return 1;
+    if (words[0] == QStringLiteral("type") && words.size() == 5) {
+        return succeeded(call(*bus, *object, QStringLiteral("org.a11y.atspi.EditableText"), QStringLiteral("SetTextContents"), {words[4]})) ? 0 : 1;
+    }
+    if (words[0] == QStringLiteral("text")) {
+        const QDBusMessage reply = call(*bus, *object, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {0, -1});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return 1;
+        say(reply.arguments().at(0).toString());
+        return 0;
+    }
+    if (words[0] == QStringLiteral("press")) {
+        return succeeded(call(*bus, *object, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {0})) ? 0 : 1;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList words = QCoreApplication::arguments();
+    words.removeFirst();
+    return run(words);
+}
