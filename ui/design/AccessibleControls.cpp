@@ -43,11 +43,7 @@ QAccessibleInterface* faceOf(QWidget* widget) {
     if (auto* label = qobject_cast<TextLabel*>(widget)) {
         return made<AccessibleFaceWidget>(label, Face{.name = [label] { return label->text(); }});
     }
-    if (auto* pill = qobject_cast<TessPill*>(widget)) {
-        return made<AccessibleFaceWidget>(pill, Face{.name = [pill] {
-            return pill->value().isEmpty() ? pill->label() : pill->label() + QStringLiteral(": ") + pill->value();
-        }});
-    }
+    if (auto* pill = qobject_cast<TessPill*>(widget)) return made<AccessibleFaceWidget>(pill, Face{});
     if (auto* banner = qobject_cast<TessErrorBanner*>(widget)) {
         return made<AccessibleFaceWidget>(banner, Face{.role = QAccessible::AlertMessage,
                                                        .name = [banner] { return banner->message(); }});
@@ -81,11 +77,7 @@ QAccessibleInterface* faceOf(QWidget* widget) {
 QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
-    // A symbol says nothing unless a screen gave it a name of its own.
-    if (AccessibleControls::isDecorative(*widget) ||
-        (qobject_cast<SymbolView*>(widget) != nullptr && widget->accessibleName().isEmpty())) {
-        return made<AccessibleDecoration>(widget);
-    }
+    if (AccessibleControls::isDecorative(*widget)) return made<AccessibleDecoration>(widget);
     if (auto* control = qobject_cast<TapTarget*>(widget)) return made<AccessibleTapTarget>(control);
     if (auto* control = qobject_cast<SegmentedControl*>(widget)) return made<AccessibleSegmentedControl>(control);
     if (auto* symbol = qobject_cast<SymbolView*>(widget)) {
@@ -111,6 +103,10 @@ void AccessibleControls::setDecorative(QWidget& widget, bool decorative) {
     widget.setProperty(kDecorativeProperty, decorative ? QVariant(true) : QVariant());
 }
 
-bool AccessibleControls::isDecorative(const QWidget& widget) { return widget.property(kDecorativeProperty).toBool(); }
+bool AccessibleControls::isDecorative(const QWidget& widget) {
+    // A symbol says nothing unless a screen gave it a name of its own.
+    if (qobject_cast<const SymbolView*>(&widget) != nullptr && widget.accessibleName().isEmpty()) return true;
+    return widget.property(kDecorativeProperty).toBool();
+}
 
 }  // namespace tess

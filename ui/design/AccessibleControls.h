@@ -13,6 +13,7 @@ public:
     static void install();
 
     // A widget that only adorns (a picture beside the text that says the same): left out of the tree.
+    // A symbol is, until a screen names it with setAccessibleName.
     static void setDecorative(QWidget& widget, bool decorative = true);
     static bool isDecorative(const QWidget& widget);
 };
