@@ -1,7 +1,8 @@
 // The whole app on a private X server (tests/silent_bus/run-on-x.sh), keyboard and mouse mixed
 // through real X events from another client: a control reached by Tab loses the keyboard's claim
 // to the next click anywhere, so Space and Return then run nothing, while typing in a field goes
-// on; the share dialog, opened by a click, runs a button on Space only once Tab has ringed it.
+// on; the share dialog, opened by a click, runs a button on Space only once Tab has ringed it, and
+// opened with Space it keeps the keyboard's claim.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +37,7 @@
 #include "ui/auth/ShimmerTitle.h"
 #include "ui/design/BarTextButton.h"
 #include "ui/design/KeyboardIntent.h"
+#include "ui/design/TessColors.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessTextField.h"
 #include "ui/notes/ContentEditor.h"
@@ -242,41 +245,66 @@ TEST(KeyboardOnX, AClickEndsTheKeyboardsClaimSoSpaceAndReturnRunNothing) {
     }
 }
 
+// A note written and created with the mouse; the sheet showing its created face.
+NoteComposeView* createdNote(AppOnX& on) {
+    auto* tabs = on.app->window().findChild<MainTabView*>();
+    EXPECT_NE(tabs, nullptr);
+    if (!tabs) return nullptr;
+    typeOnX(on.app->window(), {testing::clickAt(*tabs->dashboard()->newNoteCard())});
+    NoteComposeView* compose = nullptr;
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] {
+        SheetDialog* sheet = tabs->dashboard()->composeSheet();
+        compose = sheet ? shownIn<NoteComposeView>(*sheet) : nullptr;
+        return compose && compose->isVisible();
+    }));
+    if (!compose) return nullptr;
+    QWidget& sheet = *compose->window();
+    settle(sheet);
+    typeOnX(sheet, {testing::clickAt(*compose->contentEditor()->editor()), "hello"});
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return compose->createButton()->isEnabled(); }));
+    typeOnX(sheet, {testing::clickAt(*compose->createButton())});
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return compose->showsCreatedFace(); }));
+    settle(sheet);
+    return compose;
+}
+
+// The share dialog once it shows; null when none does.
+ShareDialog* shownShareDialog() {
+    QPointer<ShareDialog> dialog;
+    testing::spinOnX(kPatience, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* share = qobject_cast<ShareDialog*>(window); share && share->isVisible()) dialog = share;
+        }
+        return !dialog.isNull();
+    });
+    return dialog;
+}
+
+// Whether the control's left edge, half-way down, shows the ring's accent colour.
+bool showsRing(QWidget& control) {
+    const QColor seen = control.grab().toImage().pixelColor(1, control.height() / 2);
+    const QColor accent = TessColors::primary().resolve(&control);
+    return std::abs(seen.red() - accent.red()) <= 24 && std::abs(seen.green() - accent.green()) <= 24 &&
+           std::abs(seen.blue() - accent.blue()) <= 24;
+}
+
 TEST(KeyboardOnX, AShareDialogOpenedByAClickRunsAButtonOnSpaceOnlyOnceTabRingsIt) {
     if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     AppOnX on;
     signIn(on);
     if (::testing::Test::HasFatalFailure()) return;
-    auto* tabs = on.app->window().findChild<MainTabView*>();
-    ASSERT_NE(tabs, nullptr);
-
-    // A note written and created with the mouse, then shared by a click.
-    typeOnX(on.app->window(), {testing::clickAt(*tabs->dashboard()->newNoteCard())});
-    NoteComposeView* compose = nullptr;
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] {
-        SheetDialog* sheet = tabs->dashboard()->composeSheet();
-        compose = sheet ? shownIn<NoteComposeView>(*sheet) : nullptr;
-        return compose && compose->isVisible();
-    }));
+    NoteComposeView* compose = createdNote(on);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_NE(compose, nullptr);
     QWidget& sheet = *compose->window();
-    settle(sheet);
-    typeOnX(sheet, {testing::clickAt(*compose->contentEditor()->editor()), "hello"});
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return compose->createButton()->isEnabled(); }));
-    typeOnX(sheet, {testing::clickAt(*compose->createButton())});
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return compose->showsCreatedFace(); }));
-    settle(sheet);
     typeOnX(sheet, {testing::clickAt(*compose->createdView()->shareButton())});
-    QPointer<ShareDialog> dialog;
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* share = qobject_cast<ShareDialog*>(window); share && share->isVisible()) dialog = share;
-        }
-        return !dialog.isNull();
-    })) << "no share dialog opened";
+    QPointer<ShareDialog> dialog = shownShareDialog();
+    ASSERT_FALSE(dialog.isNull()) << "no share dialog opened";
     settle(*dialog);
     typeOnX(*dialog, {});
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == dialog->copyButton(); }));
     EXPECT_EQ(ringed(), std::vector<std::string>{}) << "opened by a click, it shows no ring";
+    EXPECT_FALSE(showsRing(*dialog->copyButton()));
     testing::savePng(*dialog, "keys-on-x-share-opened-by-a-click");
 
     // Space runs nothing; the Tab after it, once it moved the focus, says both were delivered.
@@ -295,6 +323,49 @@ TEST(KeyboardOnX, AShareDialogOpenedByAClickRunsAButtonOnSpaceOnlyOnceTabRingsIt
     EXPECT_EQ(on.pasteboard().copies.size(), 1u);
     EXPECT_TRUE(on.pasteboard().copies.front().options.isSecret);
     EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return !dialog || !dialog->isVisible(); })) << "the dialog closes";
+}
+
+// Share reached by Tab and run with Space: the dialog keeps the keyboard's claim. Its first control
+// shows the ring, Tab goes on from there, and Escape hands the ring back to Share.
+TEST(KeyboardOnX, AShareDialogOpenedWithSpaceRingsItsFirstControlAndTabGoesOnFromThere) {
+    if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
+    AppOnX on;
+    signIn(on);
+    if (::testing::Test::HasFatalFailure()) return;
+    NoteComposeView* compose = createdNote(on);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_NE(compose, nullptr);
+    QWidget& sheet = *compose->window();
+    QWidget* share = compose->createdView()->shareButton();
+    ASSERT_TRUE(tabTo(sheet, *share)) << "Tab does not reach Share";
+    ASSERT_TRUE(KeyboardIntent::holdsKeyboardFocus(*share));
+    typeOnX(sheet, {"space"});
+    QPointer<ShareDialog> dialog = shownShareDialog();
+    ASSERT_FALSE(dialog.isNull()) << "Space on Share opened no dialog";
+    settle(*dialog);
+    typeOnX(*dialog, {});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == dialog->copyButton(); }));
+    EXPECT_TRUE(KeyboardIntent::holdsKeyboardFocus(*dialog->copyButton())) << "opened by a key, its first control has the ring";
+    EXPECT_TRUE(showsRing(*dialog->copyButton()));
+    EXPECT_FALSE(showsRing(*dialog->emailButton()));
+    testing::savePng(*dialog, "keys-on-x-share-opened-with-space");
+    EXPECT_TRUE(on.pasteboard().copies.empty()) << "the Space that opened it copied the link";
+
+    // The first Tab goes on to E-mail, ringed.
+    typeOnX(*dialog, {"Tab"});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == dialog->emailButton(); }));
+    EXPECT_TRUE(KeyboardIntent::holdsKeyboardFocus(*dialog->emailButton()));
+    EXPECT_TRUE(showsRing(*dialog->emailButton()));
+    EXPECT_FALSE(showsRing(*dialog->copyButton()));
+    testing::savePng(*dialog, "keys-on-x-share-opened-with-space-tab");
+
+    // Escape closes it; Share, which opened it, has the ring again.
+    typeOnX(*dialog, {"Escape"});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !dialog || !dialog->isVisible(); })) << "Escape left it open";
+    typeOnX(sheet, {});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == share; }));
+    EXPECT_TRUE(KeyboardIntent::holdsKeyboardFocus(*share));
+    EXPECT_TRUE(on.pasteboard().copies.empty());
 }
 
 }  // namespace click_ends_claim_on_x_test

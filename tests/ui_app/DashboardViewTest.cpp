@@ -1,8 +1,13 @@
 #include "ui/app/DashboardView.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +19,8 @@
 #include "ui/app/InboxItemRow.h"
 #include "ui/app/NoteRowView.h"
 #include "ui/app/RevealInputView.h"
+#include "ui/design/FittedPlaceholderEdit.h"
+#include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessPill.h"
 #include "ui/design/TextLabel.h"
@@ -222,6 +229,54 @@ TEST(DashboardView, TheRevealField) {
                                    Binding::set(&State::revealInput, std::string())}));
     EXPECT_FALSE(field.isVisible());
     EXPECT_TRUE(screen.state().revealInput.empty());
+}
+
+// At the least window width and the phone's, in either look, the reveal field's placeholder is
+// read whole: drawn smaller where it would not fit, never cut to "Paste tessarin URL or toke…".
+TEST(DashboardView, TheRevealFieldsPlaceholderShowsWholeAtTheLeastWidth) {
+    const QString full = QStringLiteral("Paste tessarin URL or token\u2026");
+    for (const int width : {340, 390}) {
+        for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
+            SCOPED_TRACE(std::to_string(width) + (style == InterfaceStyle::dark ? " dark" : " light"));
+            DashboardScreen screen;
+            DashboardView& view = *screen.view;
+            view.resize(width, 480);
+            InterfaceStyleSource::forceStyle(&view, style);
+            ASSERT_TRUE(view.revealButton()->tap());
+            QApplication::processEvents();
+            const FittedPlaceholderEdit& editor = *view.revealField()->editor();
+            ASSERT_TRUE(editor.isVisible());
+            EXPECT_EQ(editor.placeholderText(), full);
+            const FittedPlaceholderEdit::Shown shown = editor.shownPlaceholder();
+            EXPECT_EQ(shown.text.toStdString(), full.toStdString());
+            EXPECT_GE(shown.font.pixelSize(), RevealInputView::kSmallestPlaceholderPixels);
+
+            // In the picture the ink starts where typed text starts, runs on to where the whole text
+            // ends, and stops inside the field.
+            const QRect where(editor.mapTo(&view, QPoint(0, 0)), editor.size());
+            const QImage picture = view.grab().toImage().copy(where);
+            tess::testing::savePng(view, "dashboard-reveal-placeholder-" + std::to_string(width) +
+                                             (style == InterfaceStyle::dark ? "-dark" : ""));
+            const QColor ground = picture.pixelColor(1, picture.height() / 2);
+            int leftmost = -1;
+            int rightmost = -1;
+            for (int x = 0; x < picture.width(); ++x) {
+                for (int y = 0; y < picture.height(); ++y) {
+                    const QColor c = picture.pixelColor(x, y);
+                    if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                            std::abs(c.blue() - ground.blue()) > 30) {
+                        if (leftmost < 0) leftmost = x;
+                        rightmost = x;
+                    }
+                }
+            }
+            const int textLeft = editor.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            const int textWidth = QFontMetrics(shown.font).horizontalAdvance(full);
+            EXPECT_NEAR(leftmost, textLeft, 3);
+            EXPECT_GE(rightmost, textLeft + textWidth - 6) << "the placeholder is cut";
+            EXPECT_LT(rightmost, editor.width());
+        }
+    }
 }
 
 TEST(DashboardView, NewStreamHidesTheFieldAndAsksTheHost) {

@@ -2,16 +2,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QStyleOptionViewItem>
 #include <QAbstractItemView>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "FocusPage.h"
 #include "UiTestSupport.h"
 #include "ui/design/BarTextButton.h"
+#include "ui/design/KeyboardIntent.h"
 #include "ui/design/LinkCopyRow.h"
 #include "ui/design/MenuFaceButton.h"
 #include "ui/design/RowGround.h"
@@ -417,6 +421,72 @@ TEST(FocusRing, AClickAnywhereEndsTheKeyboardsClaimUntilAKeyMovesTheFocus) {
             if (combo) combo->hidePopup();
         }
     }
+}
+
+// A window a key opens keeps the keyboard's claim: its first control shows the ring, the key that
+// opened it, still held, runs nothing there, and closed, the control that opened it has its ring
+// back. One a click opens shows no ring.
+TEST(FocusRing, AWindowOpenedByAKeyRingsItsFirstControlAndOneOpenedByAClickDoesNot) {
+    struct Opening {
+        const char* name;
+        bool byKey;
+    };
+    std::vector<QImage> faces;
+    for (const Opening opening : {Opening{"key", true}, Opening{"click", false}}) {
+        SCOPED_TRACE(opening.name);
+        int copies = 0;
+        QPointer<QDialog> dialog;
+        QPushButton* copy = nullptr;
+        auto* share = new TessSecondaryButton("Share", [&] {
+            dialog = new QDialog;
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            auto* column = new QVBoxLayout(dialog);
+            copy = new QPushButton("Copy Link", dialog);
+            QObject::connect(copy, &QPushButton::clicked, [&] { ++copies; });
+            column->addWidget(copy);
+            column->addWidget(new QPushButton("E-mail", dialog));
+            dialog->show();
+        });
+        FocusPage page(share, InterfaceStyle::light);
+        if (opening.byKey) {
+            page.tabIntoControl();
+            // Return goes down on Share and opens the dialog; it is let go only later.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(share, &press);
+        } else {
+            page.clickControl();
+        }
+        ASSERT_TRUE(dialog && copy);
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(testing::waitUntil([&] { return copy->hasFocus(); }));
+        EXPECT_EQ(KeyboardIntent::holdsKeyboardFocus(*copy), opening.byKey);
+        faces.push_back(shownFace(*copy));
+        faces.back().save(QDir(artifactFolder()).filePath(QStringLiteral("focus-window-opened-by-%1.png").arg(opening.name)));
+        if (opening.byKey) {
+            // The held key repeats into the new window and is let go: nothing runs.
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(copy, &repeat);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(copy, &release);
+            EXPECT_EQ(copies, 0);
+            // Tab goes on from the ringed control.
+            pressKey(copy, Qt::Key_Tab);
+            ASSERT_FALSE(copy->hasFocus());
+            EXPECT_TRUE(KeyboardIntent::holdsKeyboardFocus(*QApplication::focusWidget()));
+            pressKey(QApplication::focusWidget(), Qt::Key_Backtab);
+            ASSERT_TRUE(copy->hasFocus());
+            // A new press of the key runs it.
+            pressKey(copy, Qt::Key_Space);
+            EXPECT_EQ(copies, 1);
+        }
+        if (dialog) dialog->reject();
+        QApplication::setActiveWindow(&page);
+        ASSERT_TRUE(testing::waitUntil([&] { return QApplication::activeWindow() == &page; }));
+        // Clicked, Share took no focus; reached by Tab, it has it back with its ring.
+        EXPECT_EQ(share->hasFocus(), opening.byKey);
+        EXPECT_EQ(KeyboardIntent::holdsKeyboardFocus(*share), opening.byKey) << "the opener's ring back";
+    }
+    EXPECT_TRUE(faces.front() != faces.back()) << "the ring shows in the picture";
 }
 
 TEST(FocusRing, DownOpensAFocusedMenu) {

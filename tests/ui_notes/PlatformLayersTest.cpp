@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -6,6 +7,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QImage>
+#include <QTextDocument>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -13,6 +17,7 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
+#include "tests/ui_design/ControlReach.h"
 #include "tests/ui_notes/PlatformFakes.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "ui/platform/QtPasteboard.h"
@@ -132,6 +137,24 @@ TEST(ShareDialogText, MailtoCarriesTheTextAsAnEncodedBodyOnly) {
     EXPECT_EQ(ShareDialog::sharedText({"one"}), "one");
 }
 
+// No program on this computer takes a URL.
+class RefusingOpener final : public UrlOpener {
+public:
+    bool open(const std::string&) override { return false; }
+};
+
+// How many pixels of `area` stand out from `ground` as letters do.
+int inkIn(const QImage& picture, QRect area, const QColor& ground) {
+    int ink = 0;
+    area = area.intersected(picture.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            ink += std::abs(picture.pixelColor(x, y).lightness() - ground.lightness()) > 60 ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
 class ShareDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { testing::qtApp(); }
@@ -180,10 +203,6 @@ TEST_F(ShareDialogTest, EachButtonDoesItsOneThingAndCloses) {
 // No program takes the e-mail: the dialog stays, says so under the link it shows, and Copy Link
 // copies it as a secret, as always.
 TEST_F(ShareDialogTest, AnE_mailNoProgramTakesIsSaidUnderTheLinkLeftToCopy) {
-    class RefusingOpener final : public UrlOpener {
-    public:
-        bool open(const std::string&) override { return false; }
-    };
     ShareDialog dialog({link}, pasteboard, std::make_shared<RefusingOpener>());
     int finished = 0;
     QObject::connect(&dialog, &QDialog::finished, [&](int) { ++finished; });
@@ -212,14 +231,7 @@ TEST_F(ShareDialogTest, AnE_mailNoProgramTakesIsSaidUnderTheLinkLeftToCopy) {
     // Its letters stand out from the dialog's ground.
     const QImage picture = dialog.grab().toImage();
     const QColor ground = picture.pixelColor(note->geometry().topLeft() - QPoint(0, 2));
-    int ink = 0;
-    for (int y = note->geometry().top(); y <= note->geometry().bottom(); ++y) {
-        for (int x = note->geometry().left(); x <= note->geometry().right(); ++x) {
-            const QColor seen = picture.pixelColor(x, y);
-            ink += std::abs(seen.lightness() - ground.lightness()) > 60 ? 1 : 0;
-        }
-    }
-    EXPECT_GT(ink, 40);
+    EXPECT_GT(inkIn(picture, note->geometry(), ground), 40);
     for (QWidget* window : QApplication::topLevelWidgets()) {
         EXPECT_TRUE(window == &dialog || !window->isVisible()) << "nothing else is shown";
     }
@@ -229,6 +241,57 @@ TEST_F(ShareDialogTest, AnE_mailNoProgramTakesIsSaidUnderTheLinkLeftToCopy) {
     ASSERT_EQ(pasteboard->copies.size(), 1u);
     EXPECT_EQ(pasteboard->copies[0].text, link);
     EXPECT_TRUE(pasteboard->copies[0].options.isSecret);
+}
+
+// A link as long as a note's, over the phone-sized window and the least one: once no program took
+// the e-mail, every line of the link and of the note shows whole, each apart from the other.
+TEST_F(ShareDialogTest, AfterAnUnsentE_mailEveryLineOfTheLinkAndOfTheNoteShowsWhole) {
+    const std::string noteLink = link + "#" + std::string(43, 'k');
+    // The main window's least size, and the phone's.
+    for (const QSize windowSize : {QSize(340, 480), QSize(390, 844)}) {
+        const std::string name = "share_dialog-email-unsent-" + std::to_string(windowSize.width());
+        SCOPED_TRACE(name);
+        QWidget window;
+        window.resize(windowSize);
+        window.show();
+        ShareDialog dialog({noteLink}, pasteboard, std::make_shared<RefusingOpener>(), &window);
+        dialog.show();
+        QApplication::processEvents();
+        dialog.emailButton()->click();
+        QApplication::processEvents();
+        QLabel* note = dialog.unsentNote();
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(note->isVisible());
+        testing::expectNothingOverlapsOrIsCut(dialog, name);
+        testing::savePng(dialog, name);
+
+        // In the picture: the link's last line and the note's are drawn inside the dialog, and the
+        // band between the link and the note is bare ground.
+        QTextEdit* text = dialog.sharedTextView();
+        const QRect textBox = text->geometry();
+        const QRect noteBox = note->geometry();
+        ASSERT_LT(textBox.bottom(), noteBox.top()) << "the note lies on the link";
+        EXPECT_TRUE(dialog.rect().contains(noteBox));
+        const QImage picture = dialog.grab().toImage();
+        const QColor ground = picture.pixelColor(2, 2);
+        const int linkLine = QFontMetrics(text->font()).lineSpacing();
+        const int lines = static_cast<int>(std::lround(text->document()->size().height() / linkLine));
+        EXPECT_GE(lines, 3) << "a note's link wraps";
+        EXPECT_GE(textBox.height(), lines * linkLine) << "the link's last line is cut";
+        const QRect lastLinkLine(textBox.left(), textBox.top() + (lines - 1) * linkLine, textBox.width(), linkLine);
+        EXPECT_GT(inkIn(picture, lastLinkLine, ground), 20) << "the link's last line is drawn";
+        const int noteLine = note->fontMetrics().lineSpacing();
+        const QRect lastNoteLine(noteBox.left(), noteBox.bottom() - noteLine, noteBox.width(), noteLine);
+        EXPECT_GT(inkIn(picture, lastNoteLine, ground), 20) << "the note's last line is drawn";
+        const QRect between(0, textBox.bottom() + 1, dialog.width(), noteBox.top() - textBox.bottom() - 1);
+        EXPECT_EQ(inkIn(picture, between, ground), 0) << "letters between the link and the note";
+        EXPECT_GT(inkIn(picture, textBox, ground), 0);
+
+        // The dialog keeps that height as its least.
+        dialog.resize(dialog.width(), 1);
+        QApplication::processEvents();
+        testing::expectNothingOverlapsOrIsCut(dialog, name + " least");
+    }
 }
 
 TEST_F(ShareDialogTest, OffersNoWayToOpenTheLink) {

@@ -4,11 +4,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QAbstractItemModel>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -164,6 +169,95 @@ TEST(QtDocumentPicker, AnswersOnceWhenItGoesWithItsWindow) {
     EXPECT_TRUE(dialog.isNull());
     EXPECT_TRUE(answers.picked.empty());
     EXPECT_EQ(answers.cancelled, 1);
+}
+
+// Qt's own choosers keep their columns' widths in the desktop user's Qt settings, shared by every
+// Qt program: another left them narrow and fixed, as a user who drew them so.
+class NarrowColumnsLeftBehind {
+public:
+    NarrowColumnsLeftBehind() {
+        QFileDialog other;
+        other.setOption(QFileDialog::DontUseNativeDialog);
+        other.show();
+        QApplication::processEvents();
+        auto* details = other.findChild<QTreeView*>();
+        if (details == nullptr) return;
+        QHeaderView* header = details->header();
+        for (int column = 1; column < header->count(); ++column) {
+            header->setSectionResizeMode(column, QHeaderView::Interactive);
+            header->resizeSection(column, 36);
+        }
+        // Closed, the chooser writes them there.
+    }
+    ~NarrowColumnsLeftBehind() {
+        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+        if (kept_.isValid()) {
+            settings.setValue(kKey, kept_);
+        } else {
+            settings.remove(kKey);
+        }
+    }
+
+private:
+    static constexpr const char* kKey = "FileDialog/treeViewHeader";
+    QVariant kept_ = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).value(kKey);
+};
+
+// Qt's own chooser in its detail view, opened on an empty folder and then led to files of sizes in
+// KiB and MiB: each file's size, type and date show whole in their columns, never cut to "19....KiB",
+// whatever widths another program left.
+TEST(QtDocumentPicker, TheDetailViewShowsEverySizeTypeAndDateWhole) {
+    const NarrowColumnsLeftBehind left;
+    testing::TempFolder top;
+    const std::filesystem::path empty = top.path() / "empty";
+    const std::filesystem::path folder = top.path() / "files";
+    std::filesystem::create_directories(empty);
+    testing::writeAll(folder / "report.pdf", std::string(19968, 'r'));
+    testing::writeAll(folder / "photo.jpeg", std::string(1234567, 'p'));
+    testing::writeAll(folder / "notes.txt", std::string(731, 'n'));
+    Window w;
+    QtDocumentPicker picker(&w.window);
+    Answers answers;
+    QPointer<QFileDialog> dialog = open(picker, w.window, answers);
+    ASSERT_NE(dialog, nullptr);
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr) << "not Qt's own chooser";
+    int loaded = 0;
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, [&loaded] { ++loaded; });
+    ASSERT_EQ(dialog->viewMode(), QFileDialog::Detail) << "the chooser opens on its detail view";
+    dialog->setDirectory(QString::fromStdString(empty.string()));
+    ASSERT_TRUE(waitUntil([&] { return loaded > 0; }));
+    QApplication::processEvents();
+    dialog->setDirectory(QString::fromStdString(folder.string()));
+    auto* details = dialog->findChild<QTreeView*>();
+    ASSERT_NE(details, nullptr) << "not Qt's own chooser";
+    ASSERT_TRUE(details->isVisible());
+    const QAbstractItemModel& model = *details->model();
+    constexpr int kSize = 1;
+    constexpr int kDate = 3;
+    // The folder read, with every file's size and date.
+    ASSERT_TRUE(waitUntil([&] {
+        const QModelIndex root = details->rootIndex();
+        if (model.rowCount(root) != 3) return false;
+        for (int row = 0; row < 3; ++row) {
+            if (model.index(row, kSize, root).data().toString().isEmpty()) return false;
+            if (model.index(row, kDate, root).data().toString().isEmpty()) return false;
+        }
+        return true;
+    }));
+    QApplication::processEvents();
+    testing::savePng(*dialog, "vault-file-chooser-details");
+
+    const QHeaderView& header = *details->header();
+    for (int column = kSize; column < header.count(); ++column) {
+        SCOPED_TRACE(model.headerData(column, Qt::Horizontal).toString().toStdString());
+        // The widest of the column's texts as the view draws them, margins included.
+        const int needed = static_cast<const QAbstractItemView*>(details)->sizeHintForColumn(column);
+        EXPECT_GT(needed, 0);
+        EXPECT_LE(needed, header.sectionSize(column)) << "cut: "
+            << model.index(0, column, details->rootIndex()).data().toString().toStdString();
+    }
+    close(dialog, false);
 }
 
 }  // namespace qt_document_picker_test

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/app/CardButton.h"
+#include "ui/design/FittedPlaceholderEdit.h"
 #include "ui/design/LineEditColors.h"
 #include "ui/design/OutlineStroke.h"
 #include "ui/design/SystemTextStyle.h"
@@ -21,14 +22,16 @@ namespace {
 // The rounded bar around the editor and its buttons.
 class InputBar : public QWidget {
 public:
-    InputBar(QLineEdit* editor, QWidget* parent) : QWidget(parent), editor_(editor) {}
+    InputBar(FittedPlaceholderEdit* editor, QWidget* parent) : QWidget(parent), editor_(editor) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         // Colours resolve when drawn, so the editor follows the look of the place it is in now.
         QColor placeholder = TessColors::onSurface().resolve(this);
         placeholder.setAlphaF(0.35f);
-        setLineEditColors(*editor_, TessColors::onSurface().resolve(this), placeholder);
+        // QLineEdit's own placeholder stays invisible: the editor draws it, fitted to its width.
+        setLineEditColors(*editor_, TessColors::onSurface().resolve(this), Qt::transparent);
+        editor_->setPlaceholderColor(placeholder);
 
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -42,7 +45,7 @@ protected:
     }
 
 private:
-    QLineEdit* editor_;
+    FittedPlaceholderEdit* editor_;
 };
 
 CardButton* symbolButton(const QString& symbol, const QString& name, std::function<void()> action) {
@@ -58,7 +61,10 @@ CardButton* symbolButton(const QString& symbol, const QString& name, std::functi
 
 RevealInputView::RevealInputView(TextBinding text, std::function<void()> onSubmit, std::function<void()> onCancel,
                                  std::function<void()> onScanQR, QWidget* parent)
-    : QWidget(parent), set_(std::move(text.set)), onSubmit_(std::move(onSubmit)), editor_(new QLineEdit) {
+    : QWidget(parent),
+      set_(std::move(text.set)),
+      onSubmit_(std::move(onSubmit)),
+      editor_(new FittedPlaceholderEdit(kSmallestPlaceholderPixels)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);

@@ -5,9 +5,8 @@
 
 #include <functional>
 
+#include "ui/design/FittedPlaceholderEdit.h"
 #include "ui/design/TextBinding.h"
-
-class QLineEdit;
 
 namespace tess {
 
@@ -23,6 +22,8 @@ public:
     static constexpr int kBarHeight = 48;
     static constexpr int kBarPadding = 14;
     static constexpr qreal kCornerRadius = 8;
+    // A placeholder wider than the field is drawn smaller, down to this size, to be read whole.
+    static constexpr int kSmallestPlaceholderPixels = 10;
 
     RevealInputView(TextBinding text, std::function<void()> onSubmit, std::function<void()> onCancel,
                     std::function<void()> onScanQR, QWidget* parent = nullptr);
@@ -32,7 +33,7 @@ public:
     bool focused() const { return focused_; }
 
     // The parts a test drives.
-    QLineEdit* editor() const { return editor_; }
+    FittedPlaceholderEdit* editor() const { return editor_; }
     CardButton* scanButton() const { return scan_; }
     // Shown only while the text is not empty.
     CardButton* submitButton() const { return submit_; }
@@ -48,7 +49,7 @@ private:
     std::function<void(const QString&)> set_;
     std::function<void()> onSubmit_;
     bool focused_ = false;
-    QLineEdit* editor_;
+    FittedPlaceholderEdit* editor_;
     CardButton* scan_;
     CardButton* submit_;
     BarTextButton* cancel_;

@@ -32,6 +32,27 @@ bool windowOrPopup(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
+bool isModifier(int key) {
+    switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_CapsLock: return true;
+        default: return false;
+    }
+}
+
+// A window of its own that takes the keyboard: not a popup, a tooltip or a splash.
+bool isNewWindow(const QWidget& widget) {
+    if (!widget.isWindow()) return false;
+    const Qt::WindowType type = widget.windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet;
+}
+
 }  // namespace
 
 KeyboardIntent::KeyboardIntent() : QObject(QCoreApplication::instance()) {
@@ -59,15 +80,50 @@ void KeyboardIntent::mark(QWidget& widget) {
 void KeyboardIntent::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
     const bool ctrlOrAlt = (modifiers & (Qt::ControlModifier | Qt::AltModifier)) != 0;
     focusKey_ = keyMovesFocus(key) && !ctrlOrAlt ? key : 0;
+    keyLive_ = !isModifier(key);
     // All a key does, it does while it is delivered; after that it is past.
     const unsigned generation = ++generation_;
     QMetaObject::invokeMethod(
-        this, [this, generation] { if (generation == generation_) focusKey_ = 0; }, Qt::QueuedConnection);
+        this,
+        [this, generation] {
+            if (generation != generation_) return;
+            focusKey_ = 0;
+            keyLive_ = false;
+        },
+        Qt::QueuedConnection);
+}
+
+void KeyboardIntent::windowShown(QWidget& window) {
+    // Opened by a key (one being delivered, or run on a control that holds the claim), the window's
+    // first focus is the keyboard's; and the key that opened it, still held, repeats into it for nothing.
+    const bool claimed = keyboardFocus_ && keyboardFocus_->hasFocus() && keyboardFocus_->window() != &window;
+    openedByKey_ = keyLive_ || claimed ? &window : nullptr;
+    carriedKey_ = keyDown_;
+}
+
+bool KeyboardIntent::takesNewWindowsFocus(QWidget& widget) {
+    // Qt's dialogs send a first focus event to a widget that has no focus yet: the real one follows.
+    if (!openedByKey_ || widget.window() != openedByKey_ || !widget.hasFocus()) return false;
+    openedByKey_ = nullptr;
+    // The control that had the claim gets it back when its window is handed the focus again.
+    if (keyboardFocus_ && keyboardFocus_->window() != widget.window()) handedFrom_ = keyboardFocus_;
+    keyboardFocus_ = &widget;
+    return true;
+}
+
+void KeyboardIntent::takeBackClaim(QWidget& widget) {
+    if (handedFrom_ != &widget) return;
+    handedFrom_ = nullptr;
+    keyboardFocus_ = &widget;
 }
 
 void KeyboardIntent::focusIn(QWidget& widget, Qt::FocusReason reason) {
+    if (takesNewWindowsFocus(widget)) return;
     // A window or popup handing the focus back keeps the way it came.
-    if (windowOrPopup(reason)) return;
+    if (windowOrPopup(reason)) {
+        if (reason == Qt::ActiveWindowFocusReason) takeBackClaim(widget);
+        return;
+    }
     bool fromKeyboard = false;
     switch (reason) {
         case Qt::ShortcutFocusReason: fromKeyboard = true; break;
@@ -116,7 +172,9 @@ bool KeyboardIntent::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* press = static_cast<QKeyEvent*>(event);
+            if (press->isAutoRepeat() && press->key() == carriedKey_) return true;
             keyPressed(press->key(), press->modifiers());
+            if (!isModifier(press->key()) && !press->isAutoRepeat()) keyDown_ = press->key();
             if (watched->isWidgetType() && holdsBack(*static_cast<QWidget*>(watched), *press)) return true;
             break;
         }
@@ -124,10 +182,26 @@ bool KeyboardIntent::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonDblClick:
         case QEvent::NonClientAreaMouseButtonPress:
             focusKey_ = 0;
+            keyLive_ = false;
+            openedByKey_ = nullptr;
+            handedFrom_ = nullptr;
             release();
             break;
-        case QEvent::KeyRelease:
+        case QEvent::KeyRelease: {
+            focusKey_ = 0;
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->isAutoRepeat()) break;
+            if (key->key() == keyDown_) keyDown_ = 0;
+            if (key->key() == carriedKey_) carriedKey_ = 0;
+            break;
+        }
         case QEvent::MouseButtonRelease: focusKey_ = 0; break;
+        case QEvent::Show:
+            // Not a window the desktop shows again (after minimising): one the program opens.
+            if (!event->spontaneous() && watched->isWidgetType() && isNewWindow(*static_cast<QWidget*>(watched))) {
+                windowShown(*static_cast<QWidget*>(watched));
+            }
+            break;
         case QEvent::Polish:
             if (watched->isWidgetType()) FocusRingStyle::adopt(*static_cast<QWidget*>(watched));
             break;

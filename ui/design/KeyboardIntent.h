@@ -17,7 +17,9 @@ namespace tess {
 // focus again. The focus rings of our controls and of Qt's own read it; it is installed by the
 // first that asks, and from then on dresses Qt's push buttons and combo boxes in our ring as they
 // are polished (FocusRingStyle) and lets Space (or Return) run one of Qt's buttons or open a combo
-// box only while the keyboard's claim is on it.
+// box only while the keyboard's claim is on it. A window opened by a key (shown while the key is
+// delivered, or while the focused control holds the claim) keeps the keyboard's claim: its first
+// focus holds it, and the key that opened it runs nothing there while it is held down.
 class KeyboardIntent : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +41,10 @@ private:
     void focusIn(QWidget& widget, Qt::FocusReason reason);
     void focusOut(const QWidget& widget, Qt::FocusReason reason);
     void release();
+    void windowShown(QWidget& window);
+    // The first focus of a window a key opened is the keyboard's; says whether this was it.
+    bool takesNewWindowsFocus(QWidget& widget);
+    void takeBackClaim(QWidget& widget);
     // Keeps a key from one of Qt's own controls that holds no keyboard claim, where the key would
     // run it: dropped, or Return given to a message box's default. Says whether it kept it.
     bool holdsBack(QWidget& widget, const QKeyEvent& key);
@@ -46,6 +52,15 @@ private:
     int focusKey_ = 0;
     unsigned generation_ = 0;
     QPointer<QWidget> keyboardFocus_;
+    // A key other than a modifier is being delivered.
+    bool keyLive_ = false;
+    // The key held down now, and the one that was held when the last window came.
+    int keyDown_ = 0;
+    int carriedKey_ = 0;
+    // The window shown while the keyboard was in charge, until its first focus.
+    QPointer<QWidget> openedByKey_;
+    // The control whose claim went to such a window.
+    QPointer<QWidget> handedFrom_;
 };
 
 }  // namespace tess

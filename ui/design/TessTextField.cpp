@@ -1,16 +1,11 @@
 #include "ui/design/TessTextField.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
-#include <algorithm>
-
+#include "ui/design/FittedPlaceholderEdit.h"
 #include "ui/design/LineEditColors.h"
 #include "ui/design/OutlineStroke.h"
 #include "ui/design/TessColors.h"
@@ -23,65 +18,19 @@ namespace {
 constexpr int kSmallestPlaceholderPixels = 11;
 
 // The field's editor. It reports the return-key label to input methods, which QLineEdit has no
-// setting for, and draws the placeholder itself: a placeholder wider than the field is drawn
-// smaller until it fits, where QLineEdit would cut it off mid-word.
-class FieldEditor : public QLineEdit {
+// setting for.
+class FieldEditor : public FittedPlaceholderEdit {
 public:
-    FieldEditor(SubmitLabel label, QWidget* parent) : QLineEdit(parent), label_(label) {}
+    FieldEditor(SubmitLabel label, QWidget* parent)
+        : FittedPlaceholderEdit(kSmallestPlaceholderPixels, parent), label_(label) {}
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
         if (query == Qt::ImEnterKeyType) return static_cast<int>(enterKeyType(label_));
         return QLineEdit::inputMethodQuery(query);
     }
 
-    void setPlaceholderColor(const QColor& color) {
-        if (color == placeholderColor_) return;
-        placeholderColor_ = color;
-        update();
-    }
-
-    // Where the placeholder goes: the line QLineEdit would draw it on.
-    QRect placeholderArea() const {
-        QStyleOptionFrame option;
-        initStyleOption(&option);
-        const QRect contents =
-            style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
-        constexpr int kMargin = 2;  // QLineEdit's own space left and right of its text
-        return contents.adjusted(kMargin, 0, -kMargin, 0);
-    }
-
-    TessTextField::Placeholder placeholder() const {
-        const QString text = placeholderText();
-        const int width = std::max(1, placeholderArea().width());
-        const QFont shown = TessFont::shrunkToFit(font(), text, width, kSmallestPlaceholderPixels);
-        return {QFontMetrics(shown).elidedText(text, Qt::ElideRight, width), shown};
-    }
-
-protected:
-    void inputMethodEvent(QInputMethodEvent* event) override {
-        composing_ = !event->preeditString().isEmpty();
-        QLineEdit::inputMethodEvent(event);
-    }
-
-    void paintEvent(QPaintEvent* event) override {
-        QLineEdit::paintEvent(event);
-        if (!text().isEmpty() || composing_ || placeholderText().isEmpty()) return;
-        const TessTextField::Placeholder shown = placeholder();
-        const QRect area = placeholderArea();
-        const QFontMetrics metrics(shown.font);
-        // Vertically centred as QLineEdit centres its own line of text.
-        const QRect line(area.x(), area.y() + (area.height() - metrics.height() + 1) / 2, area.width(),
-                         metrics.height());
-        QPainter painter(this);
-        painter.setFont(shown.font);
-        painter.setPen(placeholderColor_);
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown.text);
-    }
-
 private:
     SubmitLabel label_;
-    QColor placeholderColor_;
-    bool composing_ = false;
 };
 
 }  // namespace
@@ -150,7 +99,7 @@ QSize TessTextField::sizeHint() const { return {240, kHeight}; }
 QSize TessTextField::minimumSizeHint() const { return {2 * kHorizontalPadding + 40, kHeight}; }
 
 TessTextField::Placeholder TessTextField::shownPlaceholder() const {
-    return static_cast<const FieldEditor*>(editor_)->placeholder();
+    return static_cast<const FieldEditor*>(editor_)->shownPlaceholder();
 }
 
 void TessTextField::applyColors() {

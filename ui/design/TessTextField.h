@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "ui/design/FittedPlaceholderEdit.h"
 #include "ui/design/TextBinding.h"
 #include "ui/design/TextEntryOptions.h"
 
@@ -38,10 +39,7 @@ public:
     void setLabel(const QString& label);
     // The placeholder as drawn: at the field's font, or smaller where that is too wide for the
     // field (cut with "…" only below a smallest size).
-    struct Placeholder {
-        QString text;
-        QFont font;
-    };
+    using Placeholder = FittedPlaceholderEdit::Shown;
     Placeholder shownPlaceholder() const;
     // Runs when the return key is pressed in the field; optional.
     void setOnSubmit(std::function<void()> onSubmit) { onSubmit_ = std::move(onSubmit); }

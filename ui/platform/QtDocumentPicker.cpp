@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPalette>
+#include <QTreeView>
 
 #include "ui/platform/QuietSelection.h"
 
@@ -18,6 +20,18 @@ const QWidget* asker(const QWidget* over) {
     if (over == nullptr) return nullptr;
     const QWidget* focused = over->window()->focusWidget();
     return focused ? focused : over;
+}
+
+// Qt's own chooser takes its columns' widths from the Qt settings every Qt program shares, where
+// another may have left them narrow and fixed ("19....KiB"): Size, Type and Date take the width of
+// what they show. The desktop's own choosers have no such view.
+void fitDetailColumns(QFileDialog& dialog) {
+    auto* details = dialog.findChild<QTreeView*>();
+    if (details == nullptr) return;
+    QHeaderView* header = details->header();
+    for (int column = 1; column < header->count(); ++column) {
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 }
 
 }  // namespace
@@ -68,6 +82,7 @@ void QtDocumentPicker::pickFile(std::function<void(const std::string& path)> onP
         answer->onCancel();
     });
     dialog->open();
+    fitDetailColumns(*dialog);
 }
 
 }  // namespace tess

@@ -133,7 +133,20 @@ void ShareDialog::sayUnsent() {
     if (auto* column = qobject_cast<QVBoxLayout*>(layout())) {
         column->insertWidget(column->indexOf(sharedTextView_) + 1, unsentNote_);
     }
-    adjustSize();
+    // Shown now, not when the layout would show it, so that the height is worked out with it.
+    unsentNote_->show();
+    fitHeightToWidth();
+}
+
+// A wrapped label asks for a width of its own, wider than the dialog's fixed one, and Qt's
+// adjustSize would work the lines out at that width: the height is taken at the dialog's own, and
+// kept as its least, so that no line of the link or the note is ever cut.
+void ShareDialog::fitHeightToWidth() {
+    layout()->activate();
+    const int needed = heightForWidth(width());
+    if (needed <= 0) return;
+    setMinimumHeight(needed);
+    resize(width(), needed);
 }
 
 }  // namespace tess

@@ -40,6 +40,7 @@ private:
     void copyLink();
     void email();
     void sayUnsent();
+    void fitHeightToWidth();
 
     std::string text_;
     std::shared_ptr<Pasteboard> pasteboard_;
