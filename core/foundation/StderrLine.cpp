@@ -1,4 +1,4 @@
-#include "app/StderrLine.h"
+#include "core/foundation/StderrLine.h"
 
 #include <array>
 #include <cerrno>
