@@ -57,20 +57,22 @@ private:
     bool held_ = false;
 };
 
-// True when `work` ended by itself within `limit`, a bound far past what it should take; false
-// when `unstick` had to end its wait (then the work is waited for).
+// True when `work`, run on this thread, ended by itself within `limit`, a bound far past what it
+// should take; false when `unstick` (called from a watchdog thread) had to end its wait.
 inline bool endsWithin(std::chrono::seconds limit, const std::function<void()>& work,
                        const std::function<void()>& unstick) {
     std::promise<void> done;
     std::future<void> ended = done.get_future();
-    std::thread worker([&] {
-        work();
-        done.set_value();
+    bool unstuck = false;
+    std::thread watchdog([&] {
+        if (ended.wait_for(limit) == std::future_status::ready) return;
+        unstuck = true;
+        unstick();
     });
-    const bool byItself = ended.wait_for(limit) == std::future_status::ready;
-    if (!byItself) unstick();
-    worker.join();
-    return byItself;
+    work();
+    done.set_value();
+    watchdog.join();
+    return !unstuck;
 }
 
 }  // namespace tess::testing
