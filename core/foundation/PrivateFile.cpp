@@ -90,9 +90,9 @@ std::timed_mutex& pathMutex(const fs::path& file) {
     return *slot;
 }
 
-// Where a write lands: through every symbolic link to the file the last one names (which may not
+// Where a write lands: through every symbolic link to what the last one names (which may not
 // exist yet). A link's relative target is read from the link's own folder.
-fs::path writeTarget(const fs::path& file) {
+fs::path linkTarget(const fs::path& file) {
     fs::path at = file;
     for (int hops = 0; hops <= 40; ++hops) {   // the kernel's own limit for a path
         struct stat st {};
@@ -100,13 +100,7 @@ fs::path writeTarget(const fs::path& file) {
             if (errno == ENOENT) return at;
             throwErrno("cannot inspect", at);
         }
-        if (!S_ISLNK(st.st_mode)) {
-            if (!S_ISREG(st.st_mode)) {
-                errno = EINVAL;
-                throwErrno("not a regular file:", at);
-            }
-            return at;
-        }
+        if (!S_ISLNK(st.st_mode)) return at;
         std::error_code error;
         const fs::path next = fs::read_symlink(at, error);
         if (error) throw std::system_error(error, "cannot read the link " + at.string());
@@ -114,6 +108,18 @@ fs::path writeTarget(const fs::path& file) {
     }
     errno = ELOOP;
     throwErrno("cannot follow", file);
+}
+
+// The link target, which must be a regular file when there is one: a FIFO or a device is never
+// replaced.
+fs::path writeTarget(const fs::path& file) {
+    const fs::path target = linkTarget(file);
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        throwErrno("not a regular file:", target);
+    }
+    return target;
 }
 
 // Opened without waiting: a FIFO's open would wait for a writer, and its read for data. -1 and
@@ -226,7 +232,7 @@ std::vector<fs::path> PrivateFile::takeKeptAside() const {
 }
 
 void PrivateFile::removeStaleTemporaries() const {
-    const fs::path target = writeTarget(path_);   // where the writes make their copies
+    const fs::path target = linkTarget(path_);   // where the writes make their copies
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     const std::string prefix = temporaryPrefix(target);
     std::error_code error;
