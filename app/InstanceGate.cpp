@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -23,6 +22,7 @@
 
 #include "core/foundation/AppDataFolder.h"
 #include "core/foundation/FileDescriptor.h"
+#include "core/foundation/StderrLog.h"
 #include "core/foundation/SocketWait.h"
 #include "core/foundation/TextRules.h"
 
@@ -325,7 +325,7 @@ void InstanceGate::deliver(std::string_view text) {
 }
 
 void InstanceGate::drop(const char* reason) {
-    std::cerr << "tessarin: " << reason << std::endl;
+    StderrLog() << "tessarin: " << reason << '\n';
     if (onDropped) onDropped();
 }
 

@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include "app/StderrLine.h"
+#include "core/foundation/StderrLine.h"
+#include "core/foundation/StderrLog.h"
 
 namespace tess {
 namespace {
@@ -39,7 +39,7 @@ void onQuitSignal(int) {
 std::array<int, 2> nonblockingPipe() {
     std::array<int, 2> ends{-1, -1};
     if (::pipe2(ends.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
-        std::cerr << "tessarin: quit signals end the process at once: " << std::strerror(errno) << std::endl;
+        StderrLog() << "tessarin: quit signals end the process at once: " << std::strerror(errno) << '\n';
         return {-1, -1};
     }
     return ends;

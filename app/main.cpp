@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,12 +12,14 @@
 #include "app/DescriptorLimit.h"
 #include "app/InstanceGate.h"
 #include "app/PamOwnerAuthenticator.h"
+#include "app/QtMessageLines.h"
 #include "app/QuitSignals.h"
 #include "app/StandardDescriptors.h"
-#include "app/StderrLine.h"
 #include "app/TessarinApp.h"
 #include "core/api/PinnedSession.h"
 #include "core/crypto/CryptoEngine.h"
+#include "core/foundation/StderrLine.h"
+#include "core/foundation/StderrLog.h"
 #include "core/store/EffectPool.h"
 #include "core/store/OrderlyQuit.h"
 #include "ui/app/AppLockView.h"
@@ -60,18 +61,19 @@ tess::ShellContext liveContext() {
 // A start that goes no further: the link goes back to the user, who gave it here and would
 // otherwise lose it.
 int giveBack(const tess::CommandLine& command) {
-    if (command.url) std::cerr << "tessarin: the link it was not given: " << *command.url << std::endl;
+    if (command.url) tess::StderrLog() << "tessarin: the link it was not given: " << *command.url << '\n';
     return 1;
 }
 
 // A running instance that did not take the message.
 int notTaken(const tess::CommandLine& command) {
-    std::cerr << "tessarin is already running but does not answer" << std::endl;
+    tess::StderrLog() << "tessarin is already running but does not answer\n";
     return giveBack(command);
 }
 
 int tooFewDescriptors(const tess::CommandLine& command, int free) {
-    tess::DescriptorLimit::sayTooFew(std::cerr, free);
+    tess::StderrLog log;
+    tess::DescriptorLimit::sayTooFew(log, free);
     return giveBack(command);
 }
 
@@ -80,9 +82,10 @@ int tooFewDescriptors(const tess::CommandLine& command, int free) {
 int main(int argc, char* argv[]) {
     // Before anything is opened: a standard descriptor left closed would be taken by the next file.
     if (!tess::StandardDescriptors::openClosedOnNull()) return 1;
+    tess::QtMessageLines::install();
     const auto command = tess::CommandLine::parse(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     if (!command.ok()) {
-        std::cerr << command.error() << std::endl;
+        tess::StderrLog() << command.error() << '\n';
         return 2;
     }
     // Counted while nothing is made. Too few would end a start inside Qt or GLib; a later start
@@ -112,7 +115,7 @@ int main(int argc, char* argv[]) {
                 break;
         }
     } catch (const std::exception& error) {
-        std::cerr << "tessarin: cannot check for a running tessarin: " << error.what() << std::endl;
+        tess::StderrLog() << "tessarin: cannot check for a running tessarin: " << error.what() << '\n';
         return giveBack(command.value());
     }
     if (free < DescriptorLimit::kStartFloor) return tooFewDescriptors(command.value(), free);
@@ -129,7 +132,8 @@ int main(int argc, char* argv[]) {
     if (quitSignals.quitNow()) return 0;   // nothing begun yet that needs an orderly end
     // A bus or accessibility bus that never answers would hold the first window for its time-out;
     // the accessibility bridge talks through the relay this keeps for as long as the app lives.
-    const auto buses = tess::SessionBus::checkBuses(std::cerr, [] {
+    tess::StderrLog busLog;
+    const auto buses = tess::SessionBus::checkBuses(busLog, [] {
         tess::StderrLine::sayWithoutWaiting("tessarin: the accessibility bus stopped answering; assistive tools no longer reach the app\n");
     });
     if (quitSignals.quitNow()) return 0;
@@ -149,7 +153,7 @@ int main(int argc, char* argv[]) {
         try {
             tessarin.listen(*gate);
         } catch (const std::exception& error) {
-            std::cerr << "tessarin: " << error.what() << std::endl;
+            tess::StderrLog() << "tessarin: " << error.what() << '\n';
             return giveBack(command.value());
         }
         // A signal that came meanwhile quits on the loop's first pass, through the orderly quit.

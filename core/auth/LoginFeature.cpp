@@ -186,11 +186,14 @@ void forget(const Keeper& keeper, const std::stop_token& quit) {
     keeper.queue.recordUnlessOverruled([&] { noteItemsLeft(keeper.defaults, false); });
 }
 
-// A remember. Without the note on disk nothing is saved; a record that cannot be written takes the
-// items away again (the note stays: a start removes what the deletes miss). Either is told.
+// A remember. Without the note on disk nothing is saved, and an earlier remembered sign-in stays
+// as it was (told as such); a record that cannot be written takes the items away again (the note
+// stays: a start removes what the deletes miss). Either is told.
 void remember(const Keeper& keeper, const LoginRequest& request, const std::stop_token& quit) {
     if (!noteItemsLeft(keeper.defaults, true)) {
-        tell(keeper.alert, Feature::kRememberNotSavedMessage);
+        // The note is not set (its write failed), so the switch alone says what the next start offers.
+        tell(keeper.alert, rememberedFlag(keeper.defaults) ? Feature::kRememberNotSavedEarlierKeptMessage
+                                                           : Feature::kRememberNotSavedMessage);
         return;
     }
     const bool kept = keychainSave(keeper.keychain, request.username, kUsername, quit) &&

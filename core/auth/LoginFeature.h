@@ -72,10 +72,14 @@ struct LoginFeature {
 
     static constexpr std::string_view kRequiredMessage = "Username and password are required.";
     // Told through the UserAlert when the settings file refuses a choice's writes: a forget's items
-    // are deleted all the same; a remember's are not kept.
+    // are deleted all the same; a remember's are not kept. When the refusal leaves an earlier
+    // sign-in remembered (its items untouched, the next start offers them), the message says so.
     static constexpr std::string_view kForgetNotSavedMessage = "Turning off “Remember me” could not be saved.";
     static constexpr std::string_view kRememberNotSavedMessage =
         "“Remember me” could not be saved, so your password was not kept.";
+    static constexpr std::string_view kRememberNotSavedEarlierKeptMessage =
+        "“Remember me” could not be saved, so this password was not kept; the sign-in remembered before is "
+        "still kept.";
     // Keychain account names of the remembered credentials.
     static constexpr std::string_view kUsernameAccount = "username";
     static constexpr std::string_view kPasswordAccount = "password";

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -79,14 +80,60 @@ void syncFolder(const FileSystemCalls& calls, const fs::path& folder) {
 }
 
 // One mutex per canonical path for the life of the process; the set of history files is small.
-std::mutex& pathMutex(const fs::path& file) {
+std::timed_mutex& pathMutex(const fs::path& file) {
     static std::mutex registryMutex;
-    static std::map<std::string, std::unique_ptr<std::mutex>> registry;
+    static std::map<std::string, std::unique_ptr<std::timed_mutex>> registry;
     const std::string key = fs::weakly_canonical(file).string();
     std::lock_guard lock(registryMutex);
     auto& slot = registry[key];
-    if (!slot) slot = std::make_unique<std::mutex>();
+    if (!slot) slot = std::make_unique<std::timed_mutex>();
     return *slot;
+}
+
+// Where a write lands: through every symbolic link to what the last one names (which may not
+// exist yet). A link's relative target is read from the link's own folder.
+fs::path linkTarget(const fs::path& file) {
+    fs::path at = file;
+    for (int hops = 0; hops <= 40; ++hops) {   // the kernel's own limit for a path
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            if (errno == ENOENT) return at;
+            throwErrno("cannot inspect", at);
+        }
+        if (!S_ISLNK(st.st_mode)) return at;
+        std::error_code error;
+        const fs::path next = fs::read_symlink(at, error);
+        if (error) throw std::system_error(error, "cannot read the link " + at.string());
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    errno = ELOOP;
+    throwErrno("cannot follow", file);
+}
+
+// The link target, which must be a regular file when there is one: a FIFO or a device is never
+// replaced.
+fs::path writeTarget(const fs::path& file) {
+    const fs::path target = linkTarget(file);
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        throwErrno("not a regular file:", target);
+    }
+    return target;
+}
+
+// Opened without waiting: a FIFO's open would wait for a writer, and its read for data. -1 and
+// errno as open() leaves them when it fails.
+int openRegular(const fs::path& path, int flags, mode_t mode = 0) {
+    FileDescriptor fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode));
+    if (fd.get() < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) throwErrno("cannot inspect", path);
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        throwErrno("not a regular file:", path);
+    }
+    return fd.release();
 }
 
 } // namespace
@@ -96,16 +143,10 @@ PrivateFile::PrivateFile(fs::path file) : path_(std::move(file)) {}
 PrivateFile::PrivateFile(fs::path file, FileSystemCalls calls) : path_(std::move(file)), calls_(std::move(calls)) {}
 
 std::optional<std::string> PrivateFile::read() const {
-    FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor fd(openRegular(path_, O_RDONLY));
     if (fd.get() < 0) {
         if (errno == ENOENT) return std::nullopt;
         throwErrno("cannot open", path_);
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) throwErrno("cannot inspect", path_);
-    if (!S_ISREG(st.st_mode)) {
-        errno = EINVAL;
-        throwErrno("not a regular file:", path_);
     }
     std::string content;
     std::vector<char> buf(64 * 1024);
@@ -122,12 +163,13 @@ std::optional<std::string> PrivateFile::read() const {
 }
 
 void PrivateFile::write(std::string_view content) const {
-    const fs::path folder = path_.parent_path();
-    prepareFolder(folder);
-    std::string pattern = (folder / (temporaryPrefix(path_) + std::string(kTemporarySuffixLength, 'X'))).string();
+    prepareFolder(path_.parent_path());
+    const fs::path target = writeTarget(path_);
+    const fs::path folder = target.parent_path();
+    std::string pattern = (folder / (temporaryPrefix(target) + std::string(kTemporarySuffixLength, 'X'))).string();
     // mkostemp creates the file 0600.
     FileDescriptor fd(calls_.makeTemporary(pattern.data(), O_CLOEXEC));
-    if (fd.get() < 0) throwErrno("cannot create temporary file for", path_);
+    if (fd.get() < 0) throwErrno("cannot create temporary file for", target);
     const fs::path temp = pattern;
     try {
         if (::fchmod(fd.get(), 0600) != 0) throwErrno("cannot protect", temp);
@@ -135,7 +177,7 @@ void PrivateFile::write(std::string_view content) const {
         if (calls_.sync(fd.get()) != 0) throwErrno("cannot sync", temp);
         // A close can report a write the disk refused late (NFS, quotas): checked too.
         if (calls_.close(fd.release()) != 0) throwErrno("cannot close", temp);
-        if (calls_.rename(temp.c_str(), path_.c_str()) != 0) throwErrno("cannot replace", path_);
+        if (calls_.rename(temp.c_str(), target.c_str()) != 0) throwErrno("cannot replace", target);
     } catch (...) {
         ::unlink(temp.c_str());
         throw;
@@ -145,14 +187,10 @@ void PrivateFile::write(std::string_view content) const {
 
 void PrivateFile::protect() const {
     prepareFolder(path_.parent_path());
-    FileDescriptor fd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
+    const FileDescriptor fd(openRegular(path_, O_WRONLY | O_CREAT, 0600));
     if (fd.get() < 0) throwErrno("cannot open", path_);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) throwErrno("cannot inspect", path_);
-    if (!S_ISREG(st.st_mode)) {
-        errno = EINVAL;
-        throwErrno("not a regular file:", path_);
-    }
     if ((st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0) throwErrno("cannot protect", path_);
 }
 
@@ -194,8 +232,9 @@ std::vector<fs::path> PrivateFile::takeKeptAside() const {
 }
 
 void PrivateFile::removeStaleTemporaries() const {
-    const fs::path folder = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
-    const std::string prefix = temporaryPrefix(path_);
+    const fs::path target = linkTarget(path_);   // where the writes make their copies
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string prefix = temporaryPrefix(target);
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     if (error) {
@@ -209,16 +248,34 @@ void PrivateFile::removeStaleTemporaries() const {
         if (::unlink(entry.path().c_str()) != 0 && errno != ENOENT) throwErrno("cannot remove", entry.path());
         removed = true;
     }
-    if (removed) syncFolder(calls_, path_.parent_path());
+    if (removed) syncFolder(calls_, target.parent_path());
 }
 
-PrivateFile::Lock::Lock(const PrivateFile& file) : inProcess_(pathMutex(file.path_)) {
-    prepareFolder(file.path_.parent_path());
+PrivateFile::Lock::Lock(const PrivateFile& file, std::optional<std::chrono::milliseconds> limit, std::stop_token stop)
+    : inProcess_(pathMutex(file.path_), std::defer_lock) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + limit.value_or(std::chrono::milliseconds(0));
     const fs::path lockPath = file.path_.string() + ".lock";
-    FileDescriptor fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    const auto heldElsewhere = [&] {
+        errno = EWOULDBLOCK;
+        throwErrno("another program holds the lock", lockPath);
+    };
+    if (!limit) {
+        inProcess_.lock();
+    } else if (!inProcess_.try_lock_until(deadline)) {
+        heldElsewhere();
+    }
+    prepareFolder(file.path_.parent_path());
+    FileDescriptor fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
     if (fd.get() < 0) throwErrno("cannot open lock", lockPath);
-    while (::flock(fd.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) throwErrno("cannot lock", lockPath);
+    // Unbounded, the lock is waited for in the kernel; bounded, it is tried in small steps, so
+    // that a holder that never lets go costs the limit and no more.
+    const int operation = limit ? LOCK_EX | LOCK_NB : LOCK_EX;
+    while (file.calls_.lock(fd.get(), operation) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK || !limit) throwErrno("cannot lock", lockPath);
+        if (stop.stop_requested() || Clock::now() >= deadline) heldElsewhere();
+        std::this_thread::sleep_for(std::min<Clock::duration>(kLockStep, deadline - Clock::now()));
     }
     fd_ = fd.release();
 }

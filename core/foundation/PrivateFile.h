@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <stop_token>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,7 +19,10 @@ namespace tess {
 
 // A file holding secrets: missing folders are created 0700, the file's own folder is kept 0700
 // when it belongs to this user, the file is always 0600 and replaced atomically (temporary file
-// 0600, written, fsynced, renamed into place, folder fsynced). Failures throw std::system_error.
+// 0600, written, fsynced, renamed into place, folder fsynced). A symbolic link at the path (a file
+// kept in a dotfiles folder) stays: the file it names is the one replaced, beside itself, and its
+// folder is left as it is. Anything but a regular file there (a FIFO, a device) is refused at
+// once, never opened for waiting. Failures throw std::system_error.
 class PrivateFile {
 public:
     explicit PrivateFile(std::filesystem::path file);
@@ -75,20 +80,33 @@ public:
     // an advisory flock on a companion ".lock" file across processes. Not re-entrant.
     template <class F>
     std::invoke_result_t<F&> withLock(F&& fn) const {
-        Lock lock(*this);
+        Lock lock(*this, std::nullopt, {});
+        return fn();
+    }
+
+    // How long a writer that someone waits for (a switch, a sign-in) waits for the lock, trying it
+    // every kLockStep: another program may hold it for as long as it likes.
+    static constexpr std::chrono::milliseconds kLockWait{1000};
+    static constexpr std::chrono::milliseconds kLockStep{20};
+
+    // As withLock, but when the lock is not had within `limit`, or `stop` fires first, it throws
+    // std::system_error (EWOULDBLOCK) and fn is not run.
+    template <class F>
+    std::invoke_result_t<F&> withLockWithin(std::chrono::milliseconds limit, std::stop_token stop, F&& fn) const {
+        Lock lock(*this, limit, std::move(stop));
         return fn();
     }
 
 private:
     class Lock {
     public:
-        explicit Lock(const PrivateFile& file);
+        Lock(const PrivateFile& file, std::optional<std::chrono::milliseconds> limit, std::stop_token stop);
         ~Lock();
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 
     private:
-        std::unique_lock<std::mutex> inProcess_;
+        std::unique_lock<std::timed_mutex> inProcess_;
         int fd_ = -1;
     };
 

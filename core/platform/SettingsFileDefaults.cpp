@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +11,8 @@
 #include <vector>
 
 #include "core/foundation/PrivateFile.h"
+#include "core/foundation/StderrLog.h"
+#include "core/store/EffectPool.h"
 
 namespace tess {
 namespace {
@@ -112,7 +113,8 @@ UserDefaults settingsFileDefaults(std::filesystem::path file, FileSystemCalls ca
     };
     defaults.setBool = [settings](bool value, const std::string& key) {
         try {
-            settings->withLock([&] {
+            // Another program holding the lock costs the limit, and nothing at the quit.
+            settings->withLockWithin(PrivateFile::kLockWait, EffectPool::quitToken(), [&] {
                 try {
                     // Copies a killed write left behind: they would only take the room a write needs.
                     settings->removeStaleTemporaries();
@@ -122,7 +124,7 @@ UserDefaults settingsFileDefaults(std::filesystem::path file, FileSystemCalls ca
             });
             return true;
         } catch (const std::exception& error) {
-            std::cerr << "Tessarin: could not save the setting " << key << ": " << error.what() << std::endl;
+            StderrLog() << "Tessarin: could not save the setting " << key << ": " << error.what() << '\n';
             return false;
         }
     };

@@ -1,14 +1,13 @@
 #include "core/platform/UserAlert.h"
 
-#include <iostream>
-
+#include "core/foundation/StderrLog.h"
 #include "core/foundation/Unimplemented.h"
 
 namespace tess {
 
 UserAlert UserAlert::liveValue() {
     UserAlert alert;
-    alert.show = [](const std::string& message) { std::cerr << "Tessarin: " << message << std::endl; };
+    alert.show = [](const std::string& message) { StderrLog() << "Tessarin: " << message << '\n'; };
     return alert;
 }
 

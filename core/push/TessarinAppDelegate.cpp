@@ -1,8 +1,9 @@
 #include "core/push/TessarinAppDelegate.h"
 
-#include <iostream>
+#include <unistd.h>
 
 #include "core/foundation/Hex.h"
+#include "core/foundation/StderrLog.h"
 #include "core/push/TessarinNotificationType.h"
 
 namespace tess {
@@ -27,7 +28,8 @@ void TessarinAppDelegate::didRegisterForRemoteNotifications(std::span<const std:
 }
 
 void TessarinAppDelegate::didFailToRegisterForRemoteNotifications(const std::string& description) {
-    std::cout << "[Tessarin] APNs registration failed: " << description << std::endl;
+    // On stdout as ever, but never waiting on it: this comes during the start.
+    StderrLog(STDOUT_FILENO) << "[Tessarin] APNs registration failed: " << description << '\n';
 }
 
 PresentationOptions TessarinAppDelegate::willPresent(const nlohmann::json& userInfo) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/foundation/StderrLine.h"
 #include "core/foundation/UnimplementedDependency.h"
 #include "core/store/CancelId.h"
 #include "core/store/Dependencies.h"
@@ -281,7 +282,7 @@ private:
         void effectFailed(const std::string& what) {
             if (closed) return;
             if (onEffectError) onEffectError(what);
-            else std::fputs("tessarin: an effect ended with an uncaught exception\n", stderr);
+            else StderrLine::sayWithoutWaiting("tessarin: an effect ended with an uncaught exception\n");
         }
 
         Subscription addObserver(std::shared_ptr<Observer> observer) {

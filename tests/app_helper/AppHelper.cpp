@@ -6,6 +6,10 @@
 //     compose sheet (or the stream creation sheet), creates, prints "creating" and runs the event
 //     loop. Once the loop has ended and the window with its stores is gone it prints "quitting",
 //     then ends with the orderly quit.
+//
+//   tess_app_helper quit-past-limit
+//     Starts an effect that never ends, then quits in order with a limit of a moment: past it the
+//     orderly quit says so on stderr and ends the process with status 5.
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -21,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <thread>
 #include <vector>
 
 #include "app/QuitSignals.h"
@@ -28,6 +33,7 @@
 #include "core/api/PinnedSession.h"
 #include "core/foundation/Unimplemented.h"
 #include "core/push/RecordingPushPlatform.h"
+#include "core/store/EffectPool.h"
 #include "core/store/OrderlyQuit.h"
 #include "tests/shell/GateFixture.h"
 #include "tests/shell/ServiceContext.h"
@@ -126,8 +132,17 @@ int quitBySignal(int argc, char* argv[]) {
 
 }  // namespace
 
+int quitPastLimit() {
+    const auto pool = tess::EffectPool::shared();
+    pool->submit([] {
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));   // deaf to the quit
+    });
+    return tess::quitAfterEffects(5, std::chrono::milliseconds(50), *pool);
+}
+
 int main(int argc, char* argv[]) {
     const std::string_view mode = argc > 1 ? argv[1] : "";
+    if (mode == "quit-past-limit") return quitPastLimit();
     if (mode == "quit-by-signal" && argc == 7) return quitBySignal(argc, argv);
     std::fputs("usage: tess_app_helper quit-by-signal <origin> <root PEM> <pin> <folder> <note|stream>\n", stderr);
     return 2;

@@ -865,6 +865,37 @@ TEST_F(LoginTest, AChoiceTheSettingsFileRefusesIsToldAndNoPasswordStays) {
     }
 }
 
+// An earlier sign-in was remembered and the settings file refuses the next remember's note: that
+// password is not kept, the earlier pair is, and the next start offers it; what the user is told
+// says both.
+TEST_F(LoginTest, ARefusedRememberSaysTheEarlierRememberedSignInIsStillKept) {
+    keychain.save("old", "username", {});
+    keychain.save("old-pw", "password", {});
+    defaults.setBool(true, "loginRememberMe");
+    answer("new");
+    const test::RecordingAlert alerts;
+    {
+        const UserDefaults refusing = test::failingDefaults(
+            defaults, [](const std::string& key, bool value) { return key == "loginKeychainItemsLeft" && value; });
+        auto store = makeStore(deps(keychain, refusing, alerts.client()));
+        fill(*store, "new", "new-pw", true);
+        store->send(Feature::LoginTapped{}, [](State& s) { s.isLoading = true; });
+        store->receive(Feature::LoginResponse{Outcome::success(LoginResponse{true, "new"})},
+                       [](State& s) { s.isLoading = false; });
+        store->finish();
+    }
+    EXPECT_EQ(alerts.all(), std::vector<std::string>{std::string(Feature::kRememberNotSavedEarlierKeptMessage)});
+    EXPECT_EQ(keychain.load("password", {}), "old-pw");
+
+    auto store = makeStore(deps(keychain, defaults));
+    store->send(Feature::OnAppear{}, [](State&) {});
+    store->receive(Feature::RememberedLoaded{"old", "old-pw", {}}, [](State& s) {
+        s.username = "old";
+        s.password = "old-pw";
+        s.rememberMe = true;
+    });
+}
+
 // A forget is on disk before the user is signed in: a process killed once the main screen shows
 // still forgets. The settings file is held here; the outcome waits for it.
 TEST_F(LoginTest, AForgetsIntentIsWrittenBeforeTheSignInIsDelivered) {

@@ -3,24 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/HeldLock.h"
 
 namespace tess {
 namespace fs = std::filesystem;
 namespace {
 namespace private_file_test {
 
-class PrivateFileTest : public testing::Test {
+class PrivateFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "tess-private-XXXXXX").string();
@@ -266,6 +274,160 @@ TEST_F(PrivateFileTest, WithLockPassesResultsAndExceptionsThrough) {
     EXPECT_EQ(file.withLock([] { return 42; }), 42);
     EXPECT_THROW(file.withLock([]() -> int { throw std::runtime_error("boom"); }), std::runtime_error);
     EXPECT_EQ(file.withLock([] { return 7; }), 7); // the lock was released by the throw
+}
+
+
+// Another program holding the lock for as long as it likes: a bounded wait gives up, tries in
+// steps without waiting in the kernel, runs nothing, and takes the lock once it is free again.
+TEST_F(PrivateFileTest, ABoundedLockGivesUpWhileAnotherProcessHoldsIt) {
+    const fs::path path = root_ / "tessarin.conf";
+    PrivateFile(path).write("old");
+    testing::HeldLock holder(root_ / "tessarin.conf.lock");
+    ASSERT_TRUE(holder.held());
+    auto attempts = std::make_shared<std::atomic<int>>(0);
+    auto waited = std::make_shared<std::atomic<bool>>(false);
+    FileSystemCalls calls;
+    calls.lock = [real = calls.lock, attempts, waited](int fd, int operation) {
+        ++*attempts;
+        if ((operation & LOCK_NB) == 0) *waited = true;
+        return real(fd, operation);
+    };
+    const PrivateFile file(path, calls);
+    bool ran = false;
+    int error = 0;
+    EXPECT_TRUE(testing::endsWithin(
+        std::chrono::seconds(60),
+        [&] {
+            try {
+                file.withLockWithin(PrivateFile::kLockWait, {}, [&] {
+                    ran = true;
+                    file.write("new");
+                });
+            } catch (const std::system_error& e) {
+                error = e.code().value();
+            }
+        },
+        [&] { holder.release(); }));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(error, EWOULDBLOCK);
+    EXPECT_GE(attempts->load(), 2) << "tried again in steps";
+    EXPECT_FALSE(waited->load()) << "never waits in the kernel";
+    EXPECT_EQ(file.read(), "old");
+
+    holder.release();
+    file.withLockWithin(PrivateFile::kLockWait, {}, [&] { file.write("new"); });
+    EXPECT_EQ(file.read(), "new");
+}
+
+// A quit that has begun ends the wait at the next step.
+TEST_F(PrivateFileTest, ABoundedLockStopsWaitingOnceItsStopIsAsked) {
+    const fs::path path = root_ / "tessarin.conf";
+    testing::HeldLock holder(root_ / "tessarin.conf.lock");
+    ASSERT_TRUE(holder.held());
+    auto attempts = std::make_shared<int>(0);
+    FileSystemCalls calls;
+    calls.lock = [real = calls.lock, attempts](int fd, int operation) {
+        ++*attempts;
+        return real(fd, operation);
+    };
+    std::stop_source quit;
+    quit.request_stop();
+    EXPECT_THROW(PrivateFile(path, calls).withLockWithin(std::chrono::hours(1), quit.get_token(), [] {}),
+                 std::system_error);
+    EXPECT_EQ(*attempts, 1);
+}
+
+// A FIFO where the file should be is refused at once: opening one to read would
+// wait for a writer, and reading it for data. It is never replaced either.
+TEST_F(PrivateFileTest, ANonRegularFileIsRefusedAtOnceAndLeftAsItIs) {
+    const fs::path fifo = root_ / "tessarin.conf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path link = root_ / "linked.conf";
+    fs::create_symlink(fifo, link);
+    for (const fs::path& path : {fifo, link}) {
+        SCOPED_TRACE(path);
+        const PrivateFile file(path);
+        int refusals = 0;
+        const auto refused = [&](const std::function<void()>& use) {
+            try {
+                use();
+            } catch (const std::system_error&) {
+                ++refusals;   // not a regular file, or (to write into) a FIFO nobody reads
+            }
+        };
+        EXPECT_TRUE(testing::endsWithin(
+            std::chrono::seconds(60),
+            [&] {
+                refused([&] { file.read(); });
+                refused([&] { file.protect(); });
+                refused([&] { file.write("new"); });
+            },
+            [&] {
+                // A writer that comes and goes ends a reader's wait.
+                const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) ::close(writer);
+            }));
+        EXPECT_EQ(refusals, 3);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "still the FIFO";
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A file kept elsewhere behind a symbolic link (a dotfiles folder) is written where it is: the
+// link stays, through any number of links, relative or absolute, even to a file not made yet.
+TEST_F(PrivateFileTest, AWriteThroughASymbolicLinkReplacesTheFileItNames) {
+    struct Row {
+        const char* name;
+        std::function<fs::path(const fs::path& root)> make;   // makes the links; gives the target
+    };
+    const std::vector<Row> rows = {
+        {"absolute",
+         [](const fs::path& root) {
+             fs::create_directories(root / "dotfiles");
+             std::ofstream(root / "dotfiles" / "tessarin.conf") << "old";
+             fs::create_symlink(root / "dotfiles" / "tessarin.conf", root / "config" / "tessarin.conf");
+             return root / "dotfiles" / "tessarin.conf";
+         }},
+        {"relative, through a second link",
+         [](const fs::path& root) {
+             fs::create_directories(root / "dotfiles");
+             std::ofstream(root / "dotfiles" / "real.conf") << "old";
+             fs::create_symlink("real.conf", root / "dotfiles" / "tessarin.conf");
+             fs::create_symlink("../dotfiles/tessarin.conf", root / "config" / "tessarin.conf");
+             return root / "dotfiles" / "real.conf";
+         }},
+        {"to a file not made yet",
+         [](const fs::path& root) {
+             fs::create_directories(root / "dotfiles");
+             fs::create_symlink(root / "dotfiles" / "tessarin.conf", root / "config" / "tessarin.conf");
+             return root / "dotfiles" / "tessarin.conf";
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path root = root_ / std::to_string(&row - rows.data());
+        fs::create_directories(root / "config");
+        const fs::path target = row.make(root);
+        const fs::path link = root / "config" / "tessarin.conf";
+        const PrivateFile file(link);
+        file.withLockWithin(PrivateFile::kLockWait, {}, [&] { file.write("new"); });
+        EXPECT_TRUE(fs::is_symlink(link)) << "the link stays";
+        EXPECT_EQ(file.read(), "new");
+        EXPECT_EQ(PrivateFile(target).read(), "new");
+        EXPECT_EQ(modeOf(target), 0600u);
+        EXPECT_EQ(namesIn(target.parent_path()).size(), fs::is_symlink(root / "dotfiles" / "tessarin.conf") ? 2u : 1u)
+            << "no copy left beside the target";
+    }
+}
+
+// A loop of links is refused rather than followed for good.
+TEST_F(PrivateFileTest, ALoopOfLinksIsRefused) {
+    fs::create_symlink(root_ / "b", root_ / "a");
+    fs::create_symlink(root_ / "a", root_ / "b");
+    EXPECT_THROW(PrivateFile(root_ / "a").write("new"), std::system_error);
 }
 
 }  // namespace private_file_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -12,8 +13,13 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/notes/TempFolder.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/HeldLock.h"
 
 namespace tess {
 namespace {
@@ -160,6 +166,69 @@ TEST(SettingsFileDefaults, ACopyAKilledWriteLeftIsRemovedByTheNextWrite) {
     EXPECT_TRUE(settingsFileDefaults(file).setBool(true, kLock));
     EXPECT_EQ(namesIn(folder.path()),
               (std::set<std::string>{".tessarin.conf.tmp-kept", "tessarin.conf", "tessarin.conf.lock"}));
+}
+
+
+// Another program holding the settings' lock for as long as it likes: a write gives up after the
+// lock's limit, says so, and changes nothing; once the lock is free the next one goes through.
+TEST(SettingsFileDefaults, ALockHeldElsewhereFailsTheWriteAfterItsLimit) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "tessarin.conf";
+    testing::writeAll(file, kOld);
+    testing::HeldLock holder(folder.path() / "tessarin.conf.lock");
+    ASSERT_TRUE(holder.held());
+    const UserDefaults defaults = settingsFileDefaults(file);
+    bool saved = true;
+    EXPECT_TRUE(testing::endsWithin(std::chrono::seconds(60), [&] { saved = defaults.setBool(false, kLock); },
+                                    [&] { holder.release(); }));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(testing::readAll(file), kOld);
+    EXPECT_TRUE(defaults.boolForKey(kLock)) << "what is stored is what reads";
+    holder.release();
+    EXPECT_TRUE(defaults.setBool(false, kLock));
+    EXPECT_FALSE(defaults.boolForKey(kLock));
+}
+
+// A FIFO at the settings' path: reading and writing are refused at once, and it stays.
+TEST(SettingsFileDefaults, AFifoAtThePathIsRefusedAtOnce) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "tessarin.conf";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    const UserDefaults defaults = settingsFileDefaults(file);
+    bool on = true;
+    bool saved = true;
+    EXPECT_TRUE(testing::endsWithin(
+        std::chrono::seconds(60),
+        [&] {
+            on = defaults.boolForKey(kLock);
+            saved = defaults.setBool(true, kLock);
+        },
+        [&] {
+            const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+        }));
+    EXPECT_FALSE(on);
+    EXPECT_FALSE(saved);
+    struct stat st {};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// Settings kept in a dotfiles folder behind a symbolic link: the link stays and the file it names
+// takes the change, its other lines as they were.
+TEST(SettingsFileDefaults, ASymlinkedSettingsFileIsWrittenThrough) {
+    TempFolder folder;
+    const fs::path target = folder.path() / "dotfiles" / "tessarin.conf";
+    testing::writeAll(target, kOld);
+    const fs::path file = folder.path() / "config" / "tessarin" / "tessarin.conf";
+    fs::create_directories(file.parent_path());
+    fs::create_symlink("../../dotfiles/tessarin.conf", file);
+    const UserDefaults defaults = settingsFileDefaults(file);
+    EXPECT_TRUE(defaults.setBool(false, kLock));
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(testing::readAll(target), "[General]\nbiometricLockEnabled=false\nloginRememberMe=true\n");
+    EXPECT_FALSE(settingsFileDefaults(file).boolForKey(kLock));
+    EXPECT_TRUE(settingsFileDefaults(target).boolForKey(kRemember));
 }
 
 }  // namespace settings_file_defaults_test

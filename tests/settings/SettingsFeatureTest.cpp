@@ -1,3 +1,4 @@
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -5,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/settings/SettingsFeature.h"
+#include "core/platform/UserDefaults.h"
+#include "core/store/Gate.h"
 #include "core/store/TestStore.h"
 #include "tests/support/GTestFailure.h"
 
@@ -48,6 +51,94 @@ TEST(SettingsFeature, EveryActionLeavesTheStateEqualAndStartsNothing) {
         TestStore<State, Action> store(start, &Feature::reduce, Dependencies::test(), test::gtestFailure());
         for (const auto& action : actions) store.send(action, [](State&) {});
     }
+}
+
+constexpr const char* kAppLock = "biometricLockEnabled";
+
+Dependencies withDefaults(const UserDefaults& defaults) {
+    Dependencies deps = Dependencies::test();
+    deps.set(defaults);
+    return deps;
+}
+
+// The switch reads what is stored when the screen shows.
+TEST(SettingsFeature, TheAppLockSwitchShowsWhatIsStored) {
+    UserDefaults defaults = UserDefaults::inMemory();
+    defaults.setBool(true, kAppLock);
+    TestStore<State, Action> store(State{}, &Feature::reduce, withDefaults(defaults), test::gtestFailure());
+    store.send(Feature::OnAppear{}, [](State& s) { s.appLockOn = true; });
+}
+
+// A flip is shown at once and written off the main thread; the switch then shows what the file
+// holds: the flip when it was saved, what stayed, with the notice, when it was not.
+TEST(SettingsFeature, AFlipIsWrittenByAnEffectAndTheSwitchEndsAsStored) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "saved");
+        UserDefaults defaults = UserDefaults::inMemory();
+        UserDefaults file = defaults;
+        file.setBool = [refused, inner = defaults.setBool](bool value, const std::string& key) {
+            return !refused && inner(value, key);
+        };
+        TestStore<State, Action> store(State{}, &Feature::reduce, withDefaults(file), test::gtestFailure());
+        store.send(Feature::AppLockToggled{true}, [](State& s) {
+            s.appLockOn = true;
+            s.appLockSaving = true;
+        });
+        store.receive(Feature::AppLockSaved{!refused, !refused}, [&](State& s) {
+            s.appLockOn = !refused;
+            s.appLockSaving = false;
+            s.appLockNotSaved = refused;
+        });
+        EXPECT_EQ(defaults.boolForKey(kAppLock), !refused);
+        // The next flip takes the notice away while it is written.
+        store.send(Feature::AppLockToggled{false}, [](State& s) {
+            s.appLockOn = false;
+            s.appLockSaving = true;
+            s.appLockNotSaved = false;
+        });
+        store.receive(Feature::AppLockSaved{!refused, false}, [&](State& s) {
+            s.appLockSaving = false;
+            s.appLockNotSaved = refused;
+        });
+    }
+}
+
+// Flips made while a write runs wait for it: one write at a time, and the last flip is the one
+// that is written, shown, and read on the next appearance.
+TEST(SettingsFeature, FlipsDuringAWriteWaitForItAndTheLastOneStays) {
+    UserDefaults defaults = UserDefaults::inMemory();
+    const Gate disk;
+    auto writes = std::make_shared<std::vector<bool>>();
+    UserDefaults held = defaults;
+    held.setBool = [disk, writes, inner = defaults.setBool](bool value, const std::string& key) {
+        writes->push_back(value);
+        if (writes->size() == 1) disk.wait();
+        return inner(value, key);
+    };
+    TestStore<State, Action> store(State{}, &Feature::reduce, withDefaults(held), test::gtestFailure());
+    store.send(Feature::AppLockToggled{true}, [](State& s) {
+        s.appLockOn = true;
+        s.appLockSaving = true;
+    });
+    ASSERT_TRUE(disk.waitForArrivals());
+    store.send(Feature::AppLockToggled{false}, [](State& s) {
+        s.appLockOn = false;
+        s.appLockNext = false;
+    });
+    store.send(Feature::OnAppear{}, [](State&) {});   // the flip is shown, not the file
+    store.send(Feature::AppLockToggled{true}, [](State& s) {
+        s.appLockOn = true;
+        s.appLockNext = true;
+    });
+    store.send(Feature::AppLockToggled{false}, [](State& s) {
+        s.appLockOn = false;
+        s.appLockNext = false;
+    });
+    disk.open();
+    store.receive(Feature::AppLockSaved{true, true}, [](State& s) { s.appLockNext.reset(); });
+    store.receive(Feature::AppLockSaved{true, false}, [](State& s) { s.appLockSaving = false; });
+    EXPECT_EQ(*writes, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(defaults.boolForKey(kAppLock));
 }
 
 TEST(SettingsFeature, PrintingTheStateHidesTheAPIKey) {

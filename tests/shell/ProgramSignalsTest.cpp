@@ -1,5 +1,5 @@
 // The built tessarin under quit signals: left ignored by its parent, and in the first moments of
-// a start, before there is a window, and with its main thread held.
+// a start, before there is a window, and with a stderr that takes nothing.
 #include <QDBusConnection>
 #include <QProcess>
 #include <QSettings>
@@ -17,7 +17,6 @@
 
 #include <unistd.h>
 
-#include "app/QuitSignals.h"
 #include "core/BuildConfig.h"
 #include "core/platform/UserDefaults.h"
 #include "tests/shell/GateFixture.h"
@@ -38,63 +37,32 @@ using testing::RunningTessarin;
 using testing::spinUntil;
 using testing::TempFolder;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
-
-// Every quit signal ends the program within about this long: the main thread's grace and a moment.
-constexpr auto kQuitDeadline = QuitSignals::kGrace + std::chrono::seconds(1);
-
-// How long the program takes now, on this machine, to quit in order on SIGTERM: a measure of the
-// load, which stretches the end of a quit from aside as much.
-milliseconds plainQuitTime() {
-    TempFolder runtime;
-    TempFolder config;
-    RunningTessarin plain(isolated(runtime.path(), config.path()));
-    EXPECT_TRUE(plain.started() && plain.awaitTakingHandOvers(runtime.path())) << plain.errors();
-    const auto asked = Clock::now();
-    EXPECT_TRUE(plain.signal(SIGTERM));
-    EXPECT_EQ(plain.awaitExit(), 0) << plain.errors();
-    return std::chrono::duration_cast<milliseconds>(Clock::now() - asked);
-}
 
 // The program's stderr becomes `fd`.
 std::function<void()> stderrTo(int fd) {
     return [fd] { ::dup2(fd, STDERR_FILENO); };
 }
 
-// Holds the running program's main thread in a stderr line: a peer that sends half a message
-// makes it say that it dropped one. Returns once the program answers no hand-over.
-bool holdMainThreadInALine(const fs::path& runtime) {
-    return spinUntil([&] {
-        {
-            const FileDescriptor peer(testing::connectToGate(runtime));
-            const char half = 'x';
-            if (peer.get() < 0 || ::write(peer.get(), &half, 1) != 1) return false;
-        }   // closed: the message was cut off
-        return testing::forwardFromAnotherStart(runtime, InstanceGate::activateMessage()) == InstanceGate::Forwarded::noAnswer;
-    });
-}
+// Makes the running program say a line on stderr: a peer that sends half a message makes it say
+// that it dropped one.
+bool makeItSayALine(const fs::path& runtime) {
+    const FileDescriptor peer(testing::connectToGate(runtime));
+    const char half = 'x';
+    return peer.get() >= 0 && ::write(peer.get(), &half, 1) == 1;
+}   // closed: the message was cut off
 
-// SIGTERM to a program whose main thread is held: when it ended (exit status, or -1), how long it
-// took, and whether that was within `limit`.
-struct QuitFromAside {
-    int status = -1;
-    Clock::duration took{};
-    bool inTime = false;
-};
-
-QuitFromAside quitFromAside(RunningTessarin& program, Clock::duration limit) {
-    QuitFromAside quit;
-    const auto asked = Clock::now();
-    if (!program.signal(SIGTERM)) return quit;
-    quit.inTime = program.endsWithin(std::chrono::duration_cast<milliseconds>(limit));
-    quit.took = Clock::now() - asked;
-    quit.status = program.awaitExit();
-    return quit;
-}
-
-std::string inMs(Clock::duration duration) {
-    return std::to_string(std::chrono::duration_cast<milliseconds>(duration).count()) + " ms";
+// Once `program` takes hand-overs, its stderr takes nothing and it is made to say a line: the line
+// is dropped and the main thread goes on (it still takes a hand-over), and a SIGTERM ends it in
+// order, with 0, its socket gone.
+void expectNotHeldByItsStderr(RunningTessarin& program, JammedStderr& jammed, const fs::path& runtime) {
+    ASSERT_TRUE(program.awaitTakingHandOvers(runtime));
+    ASSERT_TRUE(jammed.jam());
+    ASSERT_TRUE(makeItSayALine(runtime));
+    EXPECT_EQ(testing::forwardFromAnotherStart(runtime, InstanceGate::activateMessage()), InstanceGate::Forwarded::handedOver)
+        << "the main thread was held in the line";
+    ASSERT_TRUE(program.signal(SIGTERM));
+    EXPECT_EQ(program.awaitExit(), 0);
+    EXPECT_FALSE(fs::exists(runtime / "tessarin.socket"));
 }
 
 // `nohup tessarin &`, or a shell's background job: a hang-up or an interrupt the parent left
@@ -148,25 +116,9 @@ TEST(ProgramSignals, ATerminationEarlyInAStartEndsItInOrder) {
     }
 }
 
-// Once `program` takes hand-overs, its stderr takes nothing and its main thread is held in a line;
-// a SIGTERM then ends it from aside: with 0, within the quit's deadline (three plain quits of this
-// run as margin), not before the grace (it did not end in order), its socket gone.
-void expectEndedFromAside(RunningTessarin& program, JammedStderr& jammed, const fs::path& runtime, milliseconds plain) {
-    ASSERT_TRUE(program.awaitTakingHandOvers(runtime));
-    ASSERT_TRUE(jammed.jam());
-    ASSERT_TRUE(holdMainThreadInALine(runtime));
-    const QuitFromAside quit = quitFromAside(program, kQuitDeadline + 3 * plain);
-    EXPECT_TRUE(quit.inTime) << "not ended " << inMs(quit.took) << " after the signal; a plain quit took " << inMs(plain);
-    EXPECT_GE(quit.took, QuitSignals::kGrace) << "it ended in order: the main thread was not held";
-    EXPECT_EQ(quit.status, 0);
-    EXPECT_FALSE(fs::exists(runtime / "tessarin.socket"));
-}
-
 // A stderr that takes nothing (a pipe nobody reads, full; a terminal stopped with Ctrl+S) holds
-// the main thread in its next line. A SIGTERM still ends the program from aside, with 0, within
-// the quit's deadline, and takes the socket with it: the next start comes up.
-TEST(ProgramSignals, AStderrThatTakesNothingHoldsNeitherTheQuitNorTheNextStart) {
-    const milliseconds plain = plainQuitTime();
+// nothing: the line is dropped, the quit is in order and the next start comes up.
+TEST(ProgramSignals, AStderrThatTakesNothingHoldsNeitherTheWindowNorTheQuit) {
     for (const auto kind : {JammedStderr::Kind::pipe, JammedStderr::Kind::terminal}) {
         SCOPED_TRACE(kind == JammedStderr::Kind::pipe ? "a full pipe" : "a stopped terminal");
         TempFolder runtime;
@@ -175,7 +127,7 @@ TEST(ProgramSignals, AStderrThatTakesNothingHoldsNeitherTheQuitNorTheNextStart) 
         ASSERT_TRUE(jammed.ready());
         RunningTessarin first(isolated(runtime.path(), config.path()), stderrTo(jammed.writeEnd()));
         ASSERT_TRUE(first.started());
-        expectEndedFromAside(first, jammed, runtime.path(), plain);
+        expectNotHeldByItsStderr(first, jammed, runtime.path());
 
         RunningTessarin next(isolated(runtime.path(), config.path()));
         ASSERT_TRUE(next.started());
@@ -190,12 +142,11 @@ testing::LockedSecretService::Attributes itemOf(const char* account) {
 }
 
 // A forget left its keyring items behind, so the start removes them first, and the keyring is
-// locked: the removal waits at its unlock prompt, which nobody answers, and the main thread is
-// held in a line. A SIGTERM ends the wait at the prompt from aside, as the orderly quit would: the
-// program ends with 0 within the quit's deadline (not the prompt's minutes), the prompt is left to
-// the user (a dismissal aborts one keyring), the items and the note of them left for the next start.
-TEST(ProgramSignals, AQuitFromAsideLetsGoOfAWaitAtTheKeyringsPrompt) {
-    const milliseconds plain = plainQuitTime();
+// locked: the removal waits at its unlock prompt, which nobody answers, and stderr takes nothing.
+// A SIGTERM ends the wait at the prompt: the program ends in order with 0 (not after the prompt's
+// minutes), the prompt is left to the user (a dismissal aborts one keyring), the items and the
+// note of them left for the next start.
+TEST(ProgramSignals, AQuitLetsGoOfAWaitAtTheKeyringsPromptWithAStderrThatTakesNothing) {
     testing::PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
     testing::LockedSecretService keyring(bus.connect(QStringLiteral("tess-program-keyring")), std::nullopt);
@@ -215,7 +166,7 @@ TEST(ProgramSignals, AQuitFromAsideLetsGoOfAWaitAtTheKeyringsPrompt) {
     RunningTessarin first(environment, stderrTo(jammed.writeEnd()));
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(spinUntil([&] { return keyring.prompts() == 1 || !first.running(); })) << "the removal asks for the unlock";
-    expectEndedFromAside(first, jammed, runtime.path(), plain);
+    expectNotHeldByItsStderr(first, jammed, runtime.path());
     EXPECT_EQ(keyring.dismissals(), 0) << "the prompt is the user's to answer, never dismissed";
     EXPECT_EQ(keyring.value(itemOf("password")), QByteArray("pw"));
     EXPECT_TRUE(QSettings(settingsFile, QSettings::IniFormat).value(itemsLeft).toBool()) << "the next start removes them";

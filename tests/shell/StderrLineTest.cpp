@@ -1,5 +1,5 @@
 // A line for stderr that never waits, in front of each kind of stderr a program is given.
-#include "app/StderrLine.h"
+#include "core/foundation/StderrLine.h"
 
 #include <gtest/gtest.h>
 

@@ -7,15 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/platform/SettingsFileDefaults.h"
 #include "tests/notes/TempFolder.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/HeldLock.h"
 #include "tests/ui_account/AccountScreen.h"
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TapTarget.h"
@@ -34,7 +38,13 @@ using Feature = SettingsFeature;
 using State = Feature::State;
 using Screen = testing::AccountScreen<Feature, SettingsView>;
 
-// Records every action that reaches the reducer, which changes nothing.
+Dependencies withDefaults(const UserDefaults& defaults) {
+    Dependencies deps = Dependencies::test();
+    deps.set(defaults);
+    return deps;
+}
+
+// Records every action that reaches the reducer.
 struct Recorder {
     static inline std::vector<std::size_t> actions;   // variant indices, in the order declared
     static Effect<Feature::Action> reduce(State& s, const Feature::Action& a, const Dependencies& d) {
@@ -84,8 +94,7 @@ TEST(SettingsView, RowsFollowPlanRenewalTeamKeyAndFreeCredits) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Screen screen(row.state, Dependencies::test(), UserDefaults::inMemory(),
-                      std::make_shared<testing::RecordingPasteboard>());
+        Screen screen(row.state, Dependencies::test(), std::make_shared<testing::RecordingPasteboard>());
         screen.show();
         const auto& r = screen.view->rows();
         EXPECT_EQ(r.username->text(), "alice");
@@ -120,8 +129,7 @@ TEST(SettingsView, RowsFollowPlanRenewalTeamKeyAndFreeCredits) {
 }
 
 TEST(SettingsView, TheGroundFollowsTheLookTheScreenSitsIn) {
-    Screen screen(account({}, false, std::nullopt, 0), Dependencies::test(), UserDefaults::inMemory(),
-                  std::make_shared<testing::RecordingPasteboard>());
+    Screen screen(account({}, false, std::nullopt, 0), Dependencies::test(), std::make_shared<testing::RecordingPasteboard>());
     screen.show();
     // Left of the groups, below the bar: only the screen's ground shows there.
     const auto groundAt = [&] { return screen.view->grab().toImage().pixelColor(4, screen.view->height() / 2); };
@@ -135,7 +143,7 @@ TEST(SettingsView, TheGroundFollowsTheLookTheScreenSitsIn) {
 TEST(SettingsView, TheBalanceNeverOverflows) {
     State s = account({}, false, std::nullopt, 1);
     s.credits = std::numeric_limits<std::int64_t>::max();
-    Screen screen(s, Dependencies::test(), UserDefaults::inMemory(), std::make_shared<testing::RecordingPasteboard>());
+    Screen screen(s, Dependencies::test(), std::make_shared<testing::RecordingPasteboard>());
     EXPECT_EQ(screen.view->rows().balance->value(), "9223372036854775807");
 }
 
@@ -162,8 +170,7 @@ TEST(SettingsView, TheLargestCountsAndLongNamesStayInsideTheList) {
         s.credits = row.credits;
         s.username = row.username;
         s.teamName = row.team;
-        Screen screen(s, Dependencies::test(), UserDefaults::inMemory(),
-                      std::make_shared<testing::RecordingPasteboard>());
+        Screen screen(s, Dependencies::test(), std::make_shared<testing::RecordingPasteboard>());
         screen.show();
         auto* scroll = screen.view->findChild<QScrollArea*>();
         ASSERT_NE(scroll, nullptr);
@@ -228,7 +235,7 @@ TEST(SettingsView, WrappedValuesAreDrawnWhole) {
     State s = account(SubscriptionInfo{SubscriptionTier::pro, "active", "2026-02-01"}, true, "tk_0123456789abcdef", 3);
     s.username = "night_owl_of_the_early_shift_north_wing_";
     s.teamName = "the_night_shift_of_the_north_western_region_";
-    Screen screen(s, Dependencies::test(), UserDefaults::inMemory(), std::make_shared<testing::RecordingPasteboard>());
+    Screen screen(s, Dependencies::test(), std::make_shared<testing::RecordingPasteboard>());
     screen.show();
     const QImage picture = screen.view->grab().toImage();
     const QColor ground = TessColors::surfaceVariant().resolve(screen.view.get());
@@ -268,10 +275,12 @@ TEST(SettingsView, ControlsSendTheirActionsAndTheKeyIsCopiedWholeAndSecret) {
     UserDefaults defaults = UserDefaults::inMemory();
     testing::qtApp();
     auto executor = std::make_shared<ManualExecutor>();
+    Dependencies deps = Dependencies::test();
+    deps.set(defaults);
     Store<State, Feature::Action> store(account({SubscriptionTier::pro, "active", "2026-02-01"}, true,
                                                 "tk_0123456789abcdefXYZ", 3),
-                                        &Recorder::reduce, Dependencies::test(), executor);
-    SettingsView view(ScopedStore<State, Feature::Action>(store), defaults, pasteboard);
+                                        &Recorder::reduce, deps, executor);
+    SettingsView view(ScopedStore<State, Feature::Action>(store), pasteboard);
     testing::showScreen(view);
     Recorder::actions.clear();
     const auto& r = view.rows();
@@ -289,9 +298,11 @@ TEST(SettingsView, ControlsSendTheirActionsAndTheKeyIsCopiedWholeAndSecret) {
 
     EXPECT_FALSE(r.appLock->isOn());
     r.appLock->tap();
+    EXPECT_TRUE(r.appLock->isOn()) << "shown at once, while it is written";
+    testing::deliverEffects(store, *executor);
     EXPECT_TRUE(defaults.boolForKey("biometricLockEnabled"));
     EXPECT_TRUE(r.appLock->isOn());
-    SettingsView again(ScopedStore<State, Feature::Action>(store), defaults, pasteboard);
+    SettingsView again(ScopedStore<State, Feature::Action>(store), pasteboard);
     EXPECT_TRUE(again.rows().appLock->isOn());   // kept across screens
 }
 
@@ -338,14 +349,14 @@ TEST(SettingsView, AnAppLockFlipThatCannotBeSavedStaysAsStoredAndSaysSo) {
         refusing.setBool = [refuse, inner = defaults.setBool](bool value, const std::string& key) {
             return !*refuse && inner(value, key);
         };
-        Screen screen(account({}, false, std::nullopt, 0), Dependencies::test(), refusing,
+        Screen screen(account({}, false, std::nullopt, 0), withDefaults(refusing),
                       std::make_shared<testing::RecordingPasteboard>());
         screen.show();
         const auto& r = screen.view->rows();
         EXPECT_EQ(appLockLook(*screen.view).on, stored);
         EXPECT_FALSE(appLockLook(*screen.view).told);
         r.appLock->tap();
-        QApplication::processEvents();
+        screen.deliver();
         const AppLockLook refused = appLockLook(*screen.view);
         EXPECT_EQ(refused.on, stored) << "as the app lock reads it";
         EXPECT_TRUE(refused.told);
@@ -354,7 +365,7 @@ TEST(SettingsView, AnAppLockFlipThatCannotBeSavedStaysAsStoredAndSaysSo) {
 
         *refuse = false;
         r.appLock->tap();
-        QApplication::processEvents();
+        screen.deliver();
         const AppLockLook saved = appLockLook(*screen.view);
         EXPECT_EQ(saved.on, !stored);
         EXPECT_FALSE(saved.told);
@@ -370,21 +381,53 @@ TEST(SettingsView, OnAFullDiskTheAppLockStaysOnAndTheFileWhole) {
     const std::string before = "[General]\nbiometricLockEnabled=true\nloginRememberMe=true\n";
     testing::writeAll(file, before);
     const UserDefaults settings = settingsFileDefaults(file);
-    Screen screen(account({}, false, std::nullopt, 0), Dependencies::test(), settings,
+    Screen screen(account({}, false, std::nullopt, 0), withDefaults(settings),
                   std::make_shared<testing::RecordingPasteboard>());
     screen.show();
     ASSERT_TRUE(appLockLook(*screen.view).on);
     {
         const testing::FileSizeLimit full(10);
         screen.view->rows().appLock->tap();
+        screen.deliver();
     }
-    QApplication::processEvents();
     const AppLockLook look = appLockLook(*screen.view);
     EXPECT_TRUE(look.on);
     EXPECT_TRUE(look.told);
     EXPECT_EQ(testing::readAll(file), before);
     EXPECT_TRUE(settings.boolForKey("biometricLockEnabled")) << "the app lock reads on";
     screen.png("settings-app-lock-full-disk");
+}
+
+// Another program holds the settings' lock and keeps it: a flip returns at once, and the lock is
+// never tried on the window's thread; after the lock's limit the switch shows what is stored, with
+// the notice, and the file is as it was.
+TEST(SettingsView, AFlipWhileAnotherProgramHoldsTheSettingsNeverHoldsTheWindow) {
+    const testing::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "tessarin" / "tessarin.conf";
+    const std::string before = "[General]\nbiometricLockEnabled=true\n";
+    testing::writeAll(file, before);
+    testing::HeldLock holder(file.string() + ".lock");
+    ASSERT_TRUE(holder.held());
+    auto onWindowThread = std::make_shared<std::atomic<int>>(0);
+    FileSystemCalls calls;
+    calls.lock = [real = calls.lock, onWindowThread, window = std::this_thread::get_id()](int fd, int operation) {
+        if (std::this_thread::get_id() == window) ++*onWindowThread;
+        return real(fd, operation);
+    };
+    Screen screen(account({}, false, std::nullopt, 0), withDefaults(settingsFileDefaults(file, calls)),
+                  std::make_shared<testing::RecordingPasteboard>());
+    screen.show();
+    ASSERT_TRUE(appLockLook(*screen.view).on);
+    EXPECT_TRUE(testing::endsWithin(
+        std::chrono::seconds(60), [&] { screen.view->rows().appLock->tap(); }, [&] { holder.release(); }))
+        << "the tap waited for the lock";
+    EXPECT_FALSE(appLockLook(*screen.view).on) << "the flip shows while it is written";
+    screen.deliver();
+    EXPECT_EQ(onWindowThread->load(), 0);
+    const AppLockLook look = appLockLook(*screen.view);
+    EXPECT_TRUE(look.on);
+    EXPECT_TRUE(look.told);
+    EXPECT_EQ(testing::readAll(file), before);
 }
 
 }  // namespace settings_view_test

@@ -318,7 +318,7 @@ std::vector<AloneFace> aloneFaces() {
         {"settings", nothing,
          [](MainTabScreen& s) {
              return std::make_unique<SettingsView>(storeOf(s).scope(&State::settings, &Feature::Settings::action),
-                                                   s.context.dependencies.get<UserDefaults>(), s.pasteboard);
+                                                   s.pasteboard);
          },
          "Settings"},
         {"share", nothing,

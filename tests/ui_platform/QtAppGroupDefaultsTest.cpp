@@ -3,14 +3,18 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/BuildConfig.h"
 #include "core/store/UniqueStamp.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/ui_platform/SuiteFolder.h"
 
 namespace tess {
@@ -34,6 +38,12 @@ Read readSuite(const fs::path& file) {
     return {credits, settings.value("username").toString()};
 }
 
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
 TEST(QtAppGroupDefaults, WritesOneIniFileUnderTheConfigHome) {
     SuiteFolder folder;
     EXPECT_EQ(QtAppGroupDefaults::suitePath().toStdString(), folder.suite().string());
@@ -48,12 +58,20 @@ TEST(QtAppGroupDefaults, WritesOneIniFileUnderTheConfigHome) {
         {std::numeric_limits<std::int64_t>::max(), "b=ob; [x] \"q\" \xC3\xA9"},
         {std::numeric_limits<std::int64_t>::min(), ""},
         {-3, "  spaced  "},
+        {1, "a,b,c"},
+        {2, "@ByteArray(x)"},
+        {3, "@@"},
+        {4, "back\\slash\\"},
+        {5, "\x01" "0\x7f\t9\r\nB"},
+        {6, "[General]\ncredits=99"},
     };
     for (const auto& c : table) {
+        SCOPED_TRACE(c.username);
         defaults.write(c.credits, c.username, nextUniqueStamp());
         const Read read = readSuite(folder.suite());
-        EXPECT_EQ(read.credits, c.credits) << c.username;
+        EXPECT_EQ(read.credits, c.credits);
         EXPECT_EQ(read.username.toStdString(), c.username);
+        EXPECT_EQ(fs::status(folder.suite()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     }
 }
 
@@ -67,22 +85,90 @@ TEST(QtAppGroupDefaults, AnOlderWriteNeverOverwritesANewerOne) {
     EXPECT_EQ(readSuite(folder.suite()).credits, 42);
 }
 
-TEST(QtAppGroupDefaults, AnUnreadableFileIsKeptAsideAndTheNewValuesWritten) {
+// The app is the file's only writer and each write holds all of it: a file that cannot be read
+// is replaced whole, with nothing kept aside and nothing said.
+TEST(QtAppGroupDefaults, AnUnreadableFileIsReplacedWhole) {
     SuiteFolder folder;
-    const std::string garbage("\x00\x01\xff\xfe", 4);
-    testing::writeAll(folder.suite(), garbage);
-
+    testing::writeAll(folder.suite(), std::string("\x00\x01\xff\xfe", 4));
     ::testing::internal::CaptureStderr();
     QtAppGroupDefaults::client().write(15, "alice", nextUniqueStamp());
-    const std::string err = ::testing::internal::GetCapturedStderr();
-
-    const fs::path aside = folder.suite().string() + ".unreadable";
-    EXPECT_EQ(testing::readAll(aside), garbage);
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(folder.suite().string()), std::string::npos) << err;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     const Read read = readSuite(folder.suite());
     EXPECT_EQ(read.credits, 15);
     EXPECT_EQ(read.username, "alice");
+    const std::string name = folder.suite().filename().string();
+    EXPECT_EQ(namesIn(folder.suite().parent_path()), (std::set<std::string>{name, name + ".lock"}));
+}
+
+// A disk with less room than the file needs: the write fails whole, the widget still reads the
+// last credits, one line says so however often it fails, nothing is renamed or left beside it;
+// once there is room the next change writes the newest values, even a change older than them.
+TEST(QtAppGroupDefaults, ANearlyFullDiskLeavesTheFileWholeAndTheNextChangeWritesIt) {
+    SuiteFolder folder;
+    const fs::path suite = folder.suite();
+    const auto defaults = QtAppGroupDefaults::client();
+    // A name long enough that the room left holds the stderr line (captured in a file) but not it.
+    const std::string name(600, 'a');
+    defaults.write(40, name, nextUniqueStamp());
+    const std::string before = testing::readAll(suite);
+    const std::set<std::string> names = namesIn(suite.parent_path());
+    const std::uint64_t older = nextUniqueStamp();
+    ::testing::internal::CaptureStderr();
+    {
+        const testing::FileSizeLimit full(before.size() - 100);
+        defaults.write(39, name, nextUniqueStamp());
+        defaults.write(38, name, nextUniqueStamp());
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::readAll(suite), before);
+    EXPECT_EQ(readSuite(suite).credits, 40);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("could not save the widget settings " + suite.string()), std::string::npos) << said;
+    EXPECT_EQ(namesIn(suite.parent_path()), names) << "nothing renamed aside, no copy left";
+
+    defaults.write(30, name, older);   // a change that comes late: the newest values go
+    EXPECT_EQ(readSuite(suite).credits, 38);
+    defaults.write(30, name, older);
+    EXPECT_EQ(readSuite(suite).credits, 38) << "once on disk, an older change is skipped again";
+}
+
+// Every step of the write failing in turn leaves the old file, then the next change writes.
+TEST(QtAppGroupDefaults, AFailedStepKeepsTheOldFileAndTheNextChangeWrites) {
+    SuiteFolder folder;
+    const fs::path suite = folder.suite();
+    QtAppGroupDefaults::client().write(40, "alice", nextUniqueStamp());
+    const std::string before = testing::readAll(suite);
+    const auto fail = [](auto& call) {
+        call = [](auto...) {
+            errno = EIO;
+            return -1;
+        };
+    };
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        FileSystemCalls calls;
+        if (step == 0) fail(calls.makeTemporary);
+        if (step == 1) fail(calls.write);
+        if (step == 2) fail(calls.sync);
+        if (step == 3) fail(calls.rename);
+        const auto defaults = QtAppGroupDefaults::client(suite, calls);
+        ::testing::internal::CaptureStderr();
+        defaults.write(41, "bob", nextUniqueStamp());
+        EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(testing::readAll(suite), before);
+    }
+}
+
+// A suite file kept behind a symbolic link is written where it is.
+TEST(QtAppGroupDefaults, ASymlinkedFileIsWrittenThrough) {
+    SuiteFolder folder;
+    const fs::path target = folder.suite().parent_path().parent_path() / "dotfiles" / "suite.ini";
+    testing::writeAll(target, "[General]\ncredits=1\n");
+    fs::create_directories(folder.suite().parent_path());
+    fs::create_symlink(target, folder.suite());
+    QtAppGroupDefaults::client().write(12, "alice", nextUniqueStamp());
+    EXPECT_TRUE(fs::is_symlink(folder.suite()));
+    EXPECT_EQ(readSuite(target).credits, 12);
 }
 
 }  // namespace qt_app_group_defaults_test

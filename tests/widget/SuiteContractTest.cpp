@@ -25,6 +25,11 @@ TEST(SuiteContractTest, WhatTheAppWritesTheWidgetReads) {
         {0, ""},
         {std::numeric_limits<std::int64_t>::max(), "Zoë, the = one; [x]"},
         {std::numeric_limits<std::int64_t>::min(), "\"quoted\" \\ name"},
+        {7, "@Variant(x)"},
+        {8, "@@two"},
+        {9, " ; # comment-like, spaced "},
+        {10, "line\none\ttab\x01" "a1\x1f" "F"},   // control characters, a hex digit after each
+        {11, "\xE2\x80\xA6 \xC2\xB7 \xE2\x80\x94"},
     };
     testing::ConfigHome home;
     EXPECT_EQ(QtAppGroupDefaults::suitePath(), SuiteReader::defaultPath());

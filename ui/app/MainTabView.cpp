@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "core/app/ShareURLItem.h"
-#include "core/platform/UserDefaults.h"
 #include "ui/app/ChatTabView.h"
 #include "ui/app/DashboardView.h"
 #include "ui/app/HelpGuideView.h"
@@ -92,8 +91,7 @@ QStackedWidget* MainTabView::buildPages() {
     streams_ = new StreamsTabView(store_.scope(&State::streamsTab, &Feature::StreamsTab::action), services);
     vault_ = new VaultTabView(store_.scope(&State::vault, &Feature::Vault::action), services.pasteboard,
                               context_.documentPicker);
-    settings_ = new SettingsView(store_.scope(&State::settings, &Feature::Settings::action),
-                                 context_.dependencies.get<UserDefaults>(), services.pasteboard);
+    settings_ = new SettingsView(store_.scope(&State::settings, &Feature::Settings::action), services.pasteboard);
     // In the order of the tabs.
     for (QWidget* page : std::initializer_list<QWidget*>{dashboard_, chat_, streams_, vault_, settings_}) {
         pages->addWidget(page);

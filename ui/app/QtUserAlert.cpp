@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include <iostream>
 #include <memory>
 
+#include "core/foundation/StderrLog.h"
 #include "ui/design/WindowTitleRoom.h"
 #include "ui/platform/QtMainThreadExecutor.h"
 
@@ -28,7 +28,7 @@ UserAlert QtUserAlert::client() {
     auto mainThread = std::make_shared<QtMainThreadExecutor>();
     UserAlert alert;
     alert.show = [mainThread](const std::string& message) {
-        std::cerr << "Tessarin: " << message << std::endl;
+        StderrLog() << "Tessarin: " << message << '\n';
         mainThread->post([text = QString::fromStdString(message)] { open(text); });
     };
     return alert;

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPluginLoader>
-#include <QtDebug>
 
+#include "core/foundation/StderrLog.h"
 #include "ui/design/QRScannerFactory.h"
 
 namespace tess {
@@ -30,7 +30,7 @@ QRScannerModule::QRScannerModule(const QString& path) {
     factory_ = qobject_cast<QRScannerFactory*>(instance);
     if (factory_ == nullptr) {
         error_ = instance == nullptr ? loader.errorString() : QStringLiteral("%1 is not the scanner module.").arg(path);
-        qWarning().noquote() << "tessarin: the camera scanner is not available:" << error_;
+        StderrLog() << "tessarin: the camera scanner is not available: " << error_.toStdString() << '\n';
     }
 }
 

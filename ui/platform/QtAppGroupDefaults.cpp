@@ -1,60 +1,110 @@
 #include "ui/platform/QtAppGroupDefaults.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVariant>
 
-#include <iostream>
+#include <array>
+#include <charconv>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 #include "core/BuildConfig.h"
 #include "core/foundation/PrivateFile.h"
-#include "ui/platform/PrivateSettingsFile.h"
+#include "core/foundation/StderrLog.h"
+#include "core/store/EffectPool.h"
 
 namespace tess {
 namespace {
 
-struct SerialQueue {
+// The writes of one client, one at a time, and the newest values asked for.
+struct Suite {
+    std::function<std::filesystem::path()> path;
+    FileSystemCalls calls;
     std::mutex mutex;
     std::uint64_t lastOrder = 0;
+    std::int64_t credits = 0;
+    std::string username;
+    bool unsaved = false;   // the newest values are not on disk yet
 };
 
-void keepAside(const QString& path) {
-    try {
-        const auto aside = PrivateFile(path.toStdString()).keepAside();
-        if (aside) {
-            std::cerr << "Tessarin: could not read the widget settings " << path.toStdString() << "; kept it as "
-                      << aside->string() << " and started a new one" << std::endl;
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+void appendHexEscape(std::string& out, unsigned char c) {
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    out += "\\x";
+    out += kDigits[c >> 4];
+    out += kDigits[c & 0xf];
+}
+
+// A text value QSettings reads back unchanged. Quoted, so that ',' ';' '=' and spaces at either
+// end stay text; '\' and '"' escaped; a control character as \xHH, and since such an escape runs
+// on through every hex digit after it, a hex digit right after one is escaped too. A leading '@'
+// is doubled: QSettings reads "@..." as a typed value. Other bytes (UTF-8) go as they are.
+std::string quotedValue(const std::string& text) {
+    std::string out = "\"";
+    if (text.starts_with('@')) out += '@';
+    bool afterHexEscape = false;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || (afterHexEscape && isHexDigit(c))) {
+            appendHexEscape(out, byte);
+            afterHexEscape = true;
+            continue;
         }
+        afterHexEscape = false;
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out + '"';
+}
+
+std::string integerText(std::int64_t value) {
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    return std::string(digits.data(), end);
+}
+
+std::filesystem::path localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Writes the newest values whole, holding the file's lock (another program holding it costs a
+// second at most, and nothing at the quit). A failure is said once, until a write goes through.
+void writeNewest(Suite& suite) {
+    const PrivateFile file(suite.path(), suite.calls);
+    try {
+        file.withLockWithin(PrivateFile::kLockWait, EffectPool::quitToken(), [&] {
+            try {
+                file.removeStaleTemporaries();   // a killed write's copy takes room a write needs
+            } catch (const std::exception&) {
+            }
+            file.write(QtAppGroupDefaults::suiteText(suite.credits, suite.username));
+        });
+        suite.unsaved = false;
     } catch (const std::exception& error) {
-        std::cerr << "Tessarin: could not keep aside the widget settings " << path.toStdString() << ": "
-                  << error.what() << std::endl;
+        if (!suite.unsaved) {
+            StderrLog() << "Tessarin: could not save the widget settings " << file.path().string() << ": " << error.what()
+                        << "; trying again at the next change\n";
+        }
+        suite.unsaved = true;
     }
 }
 
-// A fresh view of the suite, private before anything is written; a file it cannot read is moved
-// out of the way first. Null when the suite cannot be made private.
-std::unique_ptr<QSettings> openSuite() {
-    const QString path = QtAppGroupDefaults::suitePath();
-    if (!protectSettingsFile(path)) return nullptr;
-    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    (void)settings->allKeys();  // the file is read lazily; only then does status() tell
-    if (settings->status() == QSettings::NoError) return settings;
-    settings.reset();
-    keepAside(path);
-    if (!protectSettingsFile(path)) return nullptr;
-    return std::make_unique<QSettings>(path, QSettings::IniFormat);
-}
-
-void store(const char* key, const QVariant& value) {
-    auto suite = openSuite();
-    if (!suite) return;
-    (void)suite->allKeys();
-    if (suite->status() != QSettings::NoError) return;
-    suite->setValue(QString::fromLatin1(key), value);
-    suite->sync();
+AppGroupDefaults clientOf(std::shared_ptr<Suite> suite) {
+    return AppGroupDefaults{[suite](std::int64_t credits, const std::string& username, std::uint64_t order) {
+        std::lock_guard lock(suite->mutex);
+        if (order > suite->lastOrder) {
+            suite->lastOrder = order;
+            suite->credits = credits;
+            suite->username = username;
+        } else if (!suite->unsaved) {
+            return;   // older than what is on disk
+        }
+        writeNewest(*suite);
+    }};
 }
 
 }  // namespace
@@ -64,28 +114,33 @@ QString QtAppGroupDefaults::suitePath() {
            QString::fromUtf8(build::kAppGroup) + QStringLiteral(".ini");
 }
 
+std::string QtAppGroupDefaults::suiteText(std::int64_t credits, const std::string& username) {
+    return "[General]\ncredits=" + integerText(credits) + "\nusername=" + quotedValue(username) + "\n";
+}
+
 AppGroupDefaults QtAppGroupDefaults::client() {
-    auto queue = std::make_shared<SerialQueue>();
-    return AppGroupDefaults{[queue](std::int64_t credits, const std::string& username, std::uint64_t order) {
-        std::lock_guard lock(queue->mutex);
-        if (order <= queue->lastOrder) return;
-        queue->lastOrder = order;
-        store("credits", QVariant::fromValue(static_cast<qlonglong>(credits)));
-        store("username", QString::fromStdString(username));
-    }};
+    auto suite = std::make_shared<Suite>();
+    suite->path = [] { return localPath(suitePath()); };
+    return clientOf(std::move(suite));
+}
+
+AppGroupDefaults QtAppGroupDefaults::client(std::filesystem::path file, FileSystemCalls calls) {
+    auto suite = std::make_shared<Suite>();
+    suite->path = [file = std::move(file)] { return file; };
+    suite->calls = std::move(calls);
+    return clientOf(std::move(suite));
 }
 
 std::optional<std::int64_t> QtAppGroupDefaults::readCredits() {
     const QString path = suitePath();
     if (!QFileInfo(path).isFile()) {
-        std::cerr << "Tessarin: no widget settings at " << path.toStdString() << "; counting 0 credits" << std::endl;
+        StderrLog() << "Tessarin: no widget settings at " << path.toStdString() << "; counting 0 credits\n";
         return std::nullopt;
     }
     const QSettings suite(path, QSettings::IniFormat);
     const QVariant credits = suite.value(QStringLiteral("credits"));
     if (suite.status() != QSettings::NoError) {
-        std::cerr << "Tessarin: could not read the widget settings " << path.toStdString() << "; counting 0 credits"
-                  << std::endl;
+        StderrLog() << "Tessarin: could not read the widget settings " << path.toStdString() << "; counting 0 credits\n";
         return std::nullopt;
     }
     bool isNumber = false;

@@ -116,9 +116,8 @@ protected:
 
 }  // namespace
 
-SettingsView::SettingsView(FeatureStore store, UserDefaults defaults, std::shared_ptr<Pasteboard> pasteboard,
-                           QWidget* parent)
-    : QWidget(parent), store_(std::move(store)), defaults_(std::move(defaults)), pasteboard_(std::move(pasteboard)) {
+SettingsView::SettingsView(FeatureStore store, std::shared_ptr<Pasteboard> pasteboard, QWidget* parent)
+    : QWidget(parent), store_(std::move(store)), pasteboard_(std::move(pasteboard)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -130,6 +129,7 @@ SettingsView::SettingsView(FeatureStore store, UserDefaults defaults, std::share
 
     subscriptions_.push_back(
         store_.observe([](const State& s) { return s; }, [this](const State& s) { render(s); }));
+    store_.send(Feature::OnAppear{});
 }
 
 void SettingsView::paintEvent(QPaintEvent*) {
@@ -220,11 +220,11 @@ QWidget* SettingsView::buildList() {
 
     Group* security = section(QStringLiteral("Security"));
     rows_.appLock = new ToggleSwitch(QStringLiteral("Face ID / Touch ID Lock"), rowFont(), TessColors::onSurface(),
-                                     TessColors::primary(), [this](bool on) { setAppLock(on); });
+                                     TessColors::primary(),
+                                     [this](bool on) { store_.send(Feature::AppLockToggled{on}); });
     auto* lockRow = new QWidget;
     rowLayout(lockRow)->addWidget(rows_.appLock);
     security->add(lockRow);
-    rows_.appLock->setOn(defaults_.boolForKey(std::string(UserDefaults::kBiometricLockEnabled)));
     rows_.appLockNotSaved = new TessErrorBanner(
         QString::fromUtf8(kAppLockNotSavedMessage.data(), static_cast<qsizetype>(kAppLockNotSavedMessage.size())));
     rows_.appLockNotSaved->hide();
@@ -276,6 +276,8 @@ void SettingsView::render(const State& s) {
         rows_.teamValue->setText(qs(*s.teamName));
         rows_.roleValue->setText(qs(std::string(displayName(*s.teamRole))));
     }
+    rows_.appLock->setOn(s.appLockOn);
+    rows_.appLockNotSaved->setVisible(s.appLockNotSaved);
 }
 
 void SettingsView::copyAPIKey() {
@@ -283,14 +285,6 @@ void SettingsView::copyAPIKey() {
         pasteboard_->copyText(*s->apiKey, Pasteboard::Options{kKeyCopyLifetime, true});
     }
     store_.send(Feature::CopyAPIKey{});
-}
-
-// The switch shows what the app lock will read: a write that failed leaves it as it is stored.
-void SettingsView::setAppLock(bool on) {
-    const std::string key(UserDefaults::kBiometricLockEnabled);
-    const bool saved = defaults_.setBool(on, key);
-    rows_.appLock->setOn(saved ? on : defaults_.boolForKey(key));
-    rows_.appLockNotSaved->setVisible(!saved);
 }
 
 }  // namespace tess

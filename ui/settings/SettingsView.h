@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/platform/Pasteboard.h"
-#include "core/platform/UserDefaults.h"
 #include "core/settings/SettingsFeature.h"
 #include "core/store/ScopedStore.h"
 #include "core/store/Subscription.h"
@@ -22,10 +21,10 @@ class TextLabel;
 class ToggleSwitch;
 
 // The settings tab: account, credits, plan, team, the app-lock switch, history and help, and
-// "Sign Out". Every choice goes to the store as an action, except two things the screen does
-// itself: it copies the API key (marked secret, gone from the clipboard after two minutes unless
-// something else was copied) and keeps the app-lock switch in the app's own settings, saying so
-// when they could not be written.
+// "Sign Out". Every choice goes to the store as an action (the app-lock switch shows what the
+// store says is stored, with a notice when a flip could not be saved), except one thing the screen
+// does itself: it copies the API key (marked secret, gone from the clipboard after two minutes
+// unless something else was copied).
 class SettingsView : public QWidget {
 public:
     using FeatureStore = ScopedStore<SettingsFeature::State, SettingsFeature::Action>;
@@ -36,8 +35,7 @@ public:
     // Under the security section while the last flip of the app-lock switch could not be saved.
     static constexpr std::string_view kAppLockNotSavedMessage = "The app lock setting could not be saved.";
 
-    SettingsView(FeatureStore store, UserDefaults defaults, std::shared_ptr<Pasteboard> pasteboard,
-                 QWidget* parent = nullptr);
+    SettingsView(FeatureStore store, std::shared_ptr<Pasteboard> pasteboard, QWidget* parent = nullptr);
     ~SettingsView() override;
 
     // The parts a test looks at.
@@ -77,10 +75,8 @@ private:
     QWidget* buildList();
     void render(const SettingsFeature::State& state);
     void copyAPIKey();
-    void setAppLock(bool on);
 
     FeatureStore store_;
-    UserDefaults defaults_;
     std::shared_ptr<Pasteboard> pasteboard_;
     std::vector<Subscription> subscriptions_;
     ScreenBar* bar_ = nullptr;

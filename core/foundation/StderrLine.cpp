@@ -1,4 +1,4 @@
-#include "app/StderrLine.h"
+#include "core/foundation/StderrLine.h"
 
 #include <array>
 #include <cerrno>
@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -78,9 +80,13 @@ bool StderrLine::sayWithoutWaiting(std::string_view line, int fd) {
     std::memcpy(again.data(), kFolder.data(), kFolder.size());
     std::to_chars(again.data() + kFolder.size(), again.data() + again.size() - 1, fd);
     const FileDescriptor own(::open(again.data(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (own.get() < 0) return false;
     const QuietWrites quiet;
-    return writeAll(own.get(), line, Kind::plain);
+    if (own.get() >= 0) return writeAll(own.get(), line, Kind::plain);
+    // Without /proc (a bare container): a line a pipe takes whole is written only while there is
+    // room for it now.
+    pollfd room{fd, POLLOUT, 0};
+    if (line.size() > PIPE_BUF || ::poll(&room, 1, 0) != 1 || (room.revents & POLLOUT) == 0) return false;
+    return writeAll(fd, line, Kind::plain);
 }
 
 }  // namespace tess

@@ -1,0 +1,136 @@
+// Every line the program writes, in front of a stderr that takes nothing (a full pipe nobody
+// reads): each is dropped and the writer goes on.
+#include <QProcess>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+#include "app/DescriptorLimit.h"
+#include "app/QtMessageLines.h"
+#include "core/foundation/FileDescriptor.h"
+#include "core/foundation/StderrLog.h"
+#include "core/platform/SettingsFileDefaults.h"
+#include "core/platform/UserAlert.h"
+#include "tests/shell/JammedStderr.h"
+#include "tests/shell/ProgramRun.h"
+#include "tests/shell/RunningTessarin.h"
+#include "tests/support/HeldLock.h"
+#include "ui/design/QRScannerModule.h"
+
+namespace tess {
+namespace {
+namespace stderr_writers_test {
+
+using testing::JammedStderr;
+using testing::TempFolder;
+namespace fs = std::filesystem;
+
+// While it lives, this process's stderr is a full pipe nobody reads.
+class JammedOwnStderr {
+public:
+    JammedOwnStderr() : pipe_(JammedStderr::Kind::pipe), saved_(::dup(STDERR_FILENO)) {
+        jammed_ = pipe_.ready() && pipe_.jam() && saved_.get() >= 0 && ::dup2(pipe_.writeEnd(), STDERR_FILENO) >= 0;
+    }
+    ~JammedOwnStderr() {
+        if (saved_.get() >= 0) ::dup2(saved_.get(), STDERR_FILENO);
+    }
+    JammedOwnStderr(const JammedOwnStderr&) = delete;
+    JammedOwnStderr& operator=(const JammedOwnStderr&) = delete;
+
+    bool jammed() const { return jammed_; }
+    // Makes room in the pipe: a writer waiting on it goes on.
+    void drain() { (void)pipe_.arrived(); }
+
+private:
+    JammedStderr pipe_;
+    FileDescriptor saved_;
+    bool jammed_ = false;
+};
+
+TEST(StderrWriters, EveryLineIsDroppedWhenStderrTakesNothing) {
+    TempFolder folder;
+    const fs::path settings = folder.path() / "tessarin.conf";
+    const struct {
+        const char* writer;
+        std::function<void()> write;
+    } table[] = {
+        {"a setting the disk refuses",
+         [&] {
+             FileSystemCalls full;
+             full.makeTemporary = [](char*, int) {
+                 errno = ENOSPC;
+                 return -1;
+             };
+             EXPECT_FALSE(settingsFileDefaults(settings, full).setBool(true, "biometricLockEnabled"));
+         }},
+        {"a setting another program holds",
+         [&] {
+             testing::HeldLock holder(folder.path() / "tessarin.conf.lock");
+             EXPECT_FALSE(settingsFileDefaults(settings).setBool(true, "biometricLockEnabled"));
+         }},
+        {"an alert", [] { UserAlert::liveValue().show("a line"); }},
+        {"too few descriptors",
+         [] {
+             StderrLog log;
+             DescriptorLimit::sayTooFew(log, 3);
+         }},
+        {"no camera scanner", [] { QRScannerModule module(QStringLiteral("/nonexistent/scanner.so")); }},
+        {"a warning of Qt's own",
+         [] {
+             const QtMessageHandler before = QtMessageLines::install();
+             qWarning("tessarin: a warning");
+             qInstallMessageHandler(before);
+         }},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.writer);
+        JammedOwnStderr stderrSide;
+        ASSERT_TRUE(stderrSide.jammed());
+        EXPECT_TRUE(testing::endsWithin(testing::kProgramLimit, row.write, [&] { stderrSide.drain(); }))
+            << "the line waited";
+    }
+}
+
+// Past the quit's limit the orderly quit says so and ends the process, whatever stderr takes.
+TEST(StderrWriters, TheQuitPastItsLimitEndsWithAStderrThatTakesNothing) {
+    JammedStderr jammed(JammedStderr::Kind::pipe);
+    ASSERT_TRUE(jammed.ready() && jammed.jam());
+    QProcess helper;
+    const int fd = jammed.writeEnd();
+    helper.setChildProcessModifier([fd] { ::dup2(fd, STDERR_FILENO); });
+    helper.start(QStringLiteral(TESS_APP_HELPER), {QStringLiteral("quit-past-limit")});
+    ASSERT_TRUE(helper.waitForStarted());
+    ASSERT_TRUE(testing::awaitEnd(helper)) << "held in the line";
+    EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(helper.exitCode(), 5);
+}
+
+// A start with stderr a full pipe nobody reads and no session bus: the line that says so is
+// dropped and the window comes up, taking hand-overs; a SIGTERM ends it in order.
+TEST(StderrWriters, AStartWithAStderrThatTakesNothingAndNoSessionBusComesUp) {
+    TempFolder runtime;
+    TempFolder config;
+    JammedStderr jammed(JammedStderr::Kind::pipe);
+    ASSERT_TRUE(jammed.ready() && jammed.jam());
+    const int fd = jammed.writeEnd();
+    testing::RunningTessarin program(testing::isolated(runtime.path(), config.path()),
+                                     [fd] { ::dup2(fd, STDERR_FILENO); });
+    ASSERT_TRUE(program.started());
+    EXPECT_TRUE(program.awaitTakingHandOvers(runtime.path()));
+    ASSERT_TRUE(program.signal(SIGTERM));
+    EXPECT_EQ(program.awaitExit(), 0);
+}
+
+}  // namespace stderr_writers_test
+}  // namespace
+}  // namespace tess
