@@ -158,7 +158,7 @@ QWidget* DashboardView::buildHeader() {
     buttons->addWidget(syncButton_, 0, Qt::AlignVCenter);
 
     qrButton_ = new CardButton([this] { openScanner(); });
-    qrButton_->setIconName(QStringLiteral("Scan QR code"));
+    qrButton_->setIconName(QStringLiteral("Scan QR Code"));
     auto* qrFace = new QHBoxLayout(qrButton_);
     qrFace->setContentsMargins(margin, margin, margin, margin);
     qrFace->addWidget(
