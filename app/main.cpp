@@ -22,6 +22,7 @@
 #include "core/store/OrderlyQuit.h"
 #include "ui/app/AppLockView.h"
 #include "ui/app/QtUserAlert.h"
+#include "ui/design/AccessibleControls.h"
 #include "ui/platform/FreedesktopNotifications.h"
 #include "ui/platform/QSettingsUserDefaults.h"
 #include "ui/platform/QtAppGroupDefaults.h"
@@ -131,6 +132,7 @@ int main(int argc, char* argv[]) {
     tess::XcbSharedImages::turnOffUnlessChosen();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessarin"));
+    tess::AccessibleControls::install();
     int status = 0;
     {
         tess::FreedesktopNotifications notifications;

@@ -15,6 +15,8 @@ packages=(
   # a "Mono" face that is not fixed-pitch behind the desktop's monospace alias: the font tests see it
   fonts-noto-mono
   qt6-qpa-plugins
+  # the accessibility tests turn Qt's platform accessibility on through its private API
+  qt6-base-private-dev
   # Qt's desktop-portal platform theme: the desktop's own file chooser (QT_QPA_PLATFORMTHEME=xdgdesktopportal)
   qt6-xdgdesktopportal-platformtheme
   # a private message bus for the widget reload signal's tests

@@ -1,6 +1,10 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#ifdef TESS_SCREEN_TESTS
+#include "ui/design/AccessibleControls.h"
+#endif
+
 // Screens need one QApplication that outlives every widget and is gone before exit handlers run.
 // Offscreen unless told otherwise: test discovery runs the program without ctest's environment.
 int main(int argc, char** argv) {
@@ -8,6 +12,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+#ifdef TESS_SCREEN_TESTS
+    // Screens read by assistive tools as the app's are.
+    tess::AccessibleControls::install();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

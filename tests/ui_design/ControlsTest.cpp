@@ -281,7 +281,7 @@ TEST(TessScreen, BuildsContentOnceInsidePaddedScrollArea) {
 
 TEST(SymbolButton, AnIconOnlyButtonShowsItsNameAsATooltip) {
     SymbolButton copy(QStringLiteral("doc.on.doc"), TessColors::onSurfaceVar(), 18, [] {});
-    EXPECT_EQ(copy.accessibleName(), QStringLiteral("doc.on.doc"));  // until it is given a name
+    EXPECT_EQ(copy.accessibleName(), QString());  // never its symbol's name
     copy.setIconName(QStringLiteral("Copy command"));
     EXPECT_EQ(copy.accessibleName(), QStringLiteral("Copy command"));
     EXPECT_EQ(copy.toolTip(), QStringLiteral("Copy command"));

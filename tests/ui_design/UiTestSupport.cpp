@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ui/design/AccessibleControls.h"
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/QRCodeImage.h"
 #include "ui/design/TessColors.h"
@@ -35,6 +36,7 @@ public:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = std::make_unique<QApplication>(argc_, argv_);
+        AccessibleControls::install();
     }
     void TearDown() override { app_.reset(); }
 

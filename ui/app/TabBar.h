@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "ui/design/AccessibleFace.h"
 #include "ui/design/TessColor.h"
 
 namespace tess {
@@ -14,9 +15,11 @@ class TabBarItem;
 
 // The bar at the foot of the signed-in screen: one item per page, a symbol over its title, the
 // selected one in the tint. A tap only reports the item; the host says which one is selected.
-class TabBar : public QWidget {
+class TabBar : public QWidget, public AccessibleFace {
     Q_OBJECT
 public:
+    QAccessible::Role accessibleRole() const override { return QAccessible::PageTabList; }
+
     struct Item {
         QString title;
         QString symbol;

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "ui/design/AccessibleAnnouncement.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
@@ -32,10 +33,20 @@ TabBarItem::TabBarItem(const QString& title, const QString& symbol, TessColor ti
 }
 
 void TabBarItem::setSelected(bool selected) {
-    selected_ = selected;
+    if (selected_ != selected) {
+        QAccessible::State changed;
+        changed.selected = true;
+        selected_ = selected;
+        AccessibleAnnouncement::stateChanged(*this, changed);
+    }
     const TessColor& colour = selected ? tint_ : TessColors::onSurfaceDim();
     symbol_->setTint(colour);
     title_->setColor(colour);
+}
+
+void TabBarItem::addAccessibleState(QAccessible::State& state) const {
+    state.selectable = true;
+    state.selected = selected_;
 }
 
 QString TabBarItem::title() const { return title_->text(); }

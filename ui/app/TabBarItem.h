@@ -24,6 +24,9 @@ public:
     QString title() const;
     QString symbol() const;
 
+    QAccessible::Role accessibleRole() const override { return QAccessible::PageTab; }
+    void addAccessibleState(QAccessible::State& state) const override;
+
 private:
     TessColor tint_;
     SymbolView* symbol_;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/design/AccessibleFace.h"
 #include "ui/design/TessColor.h"
 
 namespace tess {
@@ -23,8 +24,12 @@ namespace tess {
 // over the letters in a single pass, with Qt's own arithmetic, and only over the letters' rows where
 // the band was or now is (beyond it the end colour continues); a phase whose band lies wholly
 // outside the title repaints nothing.
-class ShimmerTitle : public QWidget {
+class ShimmerTitle : public QWidget, public AccessibleFace {
 public:
+    // Read as its text; the shimmer is not announced.
+    QAccessible::Role accessibleRole() const override { return QAccessible::StaticText; }
+    QString accessibleText() const override { return text_; }
+
     static constexpr double kBandWidth = 0.6;
 
     ShimmerTitle(const QString& text, const QFont& font, QWidget* parent = nullptr);

@@ -28,6 +28,7 @@ public:
 
     // The runs as one line of text, as assistive tools read it.
     QString text() const;
+    QAccessible::Role accessibleRole() const override { return QAccessible::Link; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -18,6 +18,7 @@ public:
 
     void setText(const QString& text);
     QString text() const { return text_; }
+    QAccessible::Role accessibleRole() const override { return QAccessible::ButtonMenu; }
     // Opens `menu` below the face. Opened from the keyboard, the entry titled as the face (the
     // current choice) is marked, so the arrows move on from it rather than from the top.
     void popUp(QMenu& menu);

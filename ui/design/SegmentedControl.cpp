@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "ui/design/AccessibleAnnouncement.h"
 #include "ui/design/OutlineStroke.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
@@ -40,8 +41,15 @@ SegmentedControl::SegmentedControl(const QString& title, QStringList segments, i
 
 void SegmentedControl::setSelected(int index) {
     if (index == selected_) return;
+    const int previous = selected_;
     selected_ = index;
     update();
+    QAccessible::State changed;
+    changed.selected = true;
+    if (previous >= 0 && previous < segments_.size()) AccessibleAnnouncement::stateChanged(*this, changed, previous);
+    if (index < 0 || index >= segments_.size()) return;
+    AccessibleAnnouncement::stateChanged(*this, changed, index);
+    if (hasFocus()) AccessibleAnnouncement::focusMoved(*this, index);
 }
 
 void SegmentedControl::choose(int index) {

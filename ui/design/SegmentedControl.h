@@ -30,6 +30,8 @@ public:
     void setSelected(int index);
     int selected() const { return selected_; }
     const QStringList& segments() const { return segments_; }
+    // Where segment `index` is drawn.
+    QRect segmentArea(int index) const { return segmentRect(index).toAlignedRect(); }
     // Chooses a segment as a click would.
     void choose(int index);
 

@@ -13,7 +13,6 @@ SymbolButton::SymbolButton(const QString& symbol, TessColor tint, qreal symbolSi
                            QWidget* parent)
     : TapTarget(std::move(action), parent), symbol_(symbol), tint_(std::move(tint)), symbolSize_(symbolSize) {
     setFixedSize(sizeHint());
-    setAccessibleName(symbol_);
 }
 
 void SymbolButton::setShadow(const QColor& color, qreal blurRadius) {
@@ -26,8 +25,6 @@ void SymbolButton::setShadow(const QColor& color, qreal blurRadius) {
 
 void SymbolButton::setSymbol(const QString& symbol) {
     if (symbol == symbol_) return;
-    // A name the caller gave stays; otherwise the symbol names the button.
-    if (accessibleName() == symbol_) setAccessibleName(symbol);
     symbol_ = symbol;
     update();
 }

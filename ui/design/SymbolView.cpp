@@ -11,7 +11,6 @@ namespace tess {
 SymbolView::SymbolView(const QString& name, Side side, TessColor tint, QWidget* parent)
     : QWidget(parent), name_(name), side_(static_cast<int>(std::ceil(side.points))), tint_(tint) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(name_);
 }
 
 // A symbol of a font size is about as tall as the font's cap height plus descender room.
@@ -33,7 +32,6 @@ SymbolView::SymbolView(const QString& name, const QFont& font, TessColor tint, Q
 void SymbolView::setSymbol(const QString& name) {
     if (name == name_) return;
     name_ = name;
-    setAccessibleName(name_);
     update();
 }
 

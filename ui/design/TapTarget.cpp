@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/design/TextLabel.h"
+
 namespace tess {
 
 TapTarget::TapTarget(std::function<void()> action, QWidget* parent) : QWidget(parent), action_(std::move(action)) {
@@ -16,6 +18,17 @@ void TapTarget::setIconName(const QString& name) {
     setAccessibleName(name);
     setToolTip(name);
 }
+
+QString TapTarget::accessibleText() const {
+    // A control made of labels reads as their texts.
+    QStringList texts;
+    for (const TextLabel* label : findChildren<TextLabel*>()) {
+        if (!label->isHidden() && !label->text().isEmpty()) texts << label->text();
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
+void TapTarget::addAccessibleState(QAccessible::State&) const {}
 
 bool TapTarget::tap() {
     if (!isEnabled() || !acceptsTap() || !action_) return false;

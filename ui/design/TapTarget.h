@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QWidget>
 
 #include <functional>
@@ -23,9 +24,15 @@ public:
     // Runs the action as a tap would; returns whether it ran.
     bool tap();
 
-    // For a control drawn as a symbol alone: what it does, for assistive tools and, as its
-    // tooltip, for whoever points at it.
+    // For a control drawn as a symbol alone: what it does ("Close", "Copy", "Credits: 12"), for
+    // assistive tools and, as its tooltip, for whoever points at it. Never a symbol's name.
     void setIconName(const QString& name);
+
+    // What the control is to assistive tools: its kind, its name where no accessible name is set
+    // (the text it shows), and the states it adds (checked, selected, busy).
+    virtual QAccessible::Role accessibleRole() const { return QAccessible::Button; }
+    virtual QString accessibleText() const;
+    virtual void addAccessibleState(QAccessible::State& state) const;
 
     // The corner radius of the ring of a control that names no shape of its own.
     static constexpr qreal kFocusCorner = 6;

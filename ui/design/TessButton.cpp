@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ui/design/AccessibleAnnouncement.h"
 #include "ui/design/ActivitySpinner.h"
 #include "ui/design/ChamferedShape.h"
 #include "ui/design/TessColors.h"
@@ -43,6 +44,9 @@ void TessButton::setLoading(bool isLoading) {
     isLoading_ = isLoading;
     syncSpinner();
     update();
+    QAccessible::State changed;
+    changed.busy = true;
+    AccessibleAnnouncement::stateChanged(*this, changed);
 }
 
 void TessButton::setDestructive(bool isDestructive) {

@@ -30,6 +30,7 @@ public:
     bool isLoading() const { return isLoading_; }
     bool isDestructive() const { return isDestructive_; }
     QString displayedTitle() const { return title_.toUpper(); }
+    void addAccessibleState(QAccessible::State& state) const override { state.busy = isLoading_; }
 
     static QFont titleFont();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/design/AccessibleAnnouncement.h"
 #include "ui/design/ChamferedShape.h"
 #include "ui/design/OutlineStroke.h"
 #include "ui/design/PlainTextBlock.h"
@@ -18,15 +19,22 @@ TessErrorBanner::TessErrorBanner(const QString& message, QWidget* parent) : QWid
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setAccessibleDescription(message_);
 }
 
 void TessErrorBanner::setMessage(const QString& message) {
     if (message == message_) return;
     message_ = message;
-    setAccessibleDescription(message_);
     updateGeometry();
     update();
+    if (isVisible()) {
+        AccessibleAnnouncement::nameChanged(*this);
+        AccessibleAnnouncement::alert(*this);
+    }
+}
+
+void TessErrorBanner::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    AccessibleAnnouncement::alert(*this);
 }
 
 qreal TessErrorBanner::textWidth(int width) const {

@@ -18,13 +18,14 @@ TessPill::TessPill(const QString& label, const QString& value, TessColor color, 
     : QWidget(parent), label_(label), value_(value), color_(color) {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setGraphicsEffect(new StyledShadowEffect(this, TessColors::glow(), kShadowRadius, QPointF(0, kShadowOffsetY)));
-    setAccessibleName(displayedLabel() + u' ' + value_);
+    changed();
 }
 
 QFont TessPill::valueFont() { return TessFont::mono(16, QFont::Bold); }
 
 void TessPill::changed() {
-    setAccessibleName(displayedLabel() + u' ' + value_);
+    // Read as words ("Credits: 12"), not as the capitals drawn.
+    setAccessibleName(value_.isEmpty() ? label_ : label_ + QStringLiteral(": ") + value_);
     updateGeometry();
     update();
 }

@@ -97,6 +97,7 @@ TessTextField::TessTextField(const QString& placeholder, TextBinding text, bool 
     editor_->setAttribute(Qt::WA_MacShowFocusRect, false);
     editor_->setFont(TessFont::body());
     editor_->setPlaceholderText(placeholder);
+    nameEditor();
     editor_->setText(text.value);
     if (isSecure_) {
         // A secure field takes no keyboard or capitalisation settings; Password mode marks it sensitive.
@@ -105,8 +106,10 @@ TessTextField::TessTextField(const QString& placeholder, TextBinding text, bool 
         editor_->setInputMethodHints(tess::inputMethodHints(keyboardType, autocapitalization));
     }
     setFocusProxy(editor_);
-    connect(editor_, &QLineEdit::textEdited, this, [this](const QString& value) {
-        if (set_) set_(value);
+    // Every change but the caller's own writes through: typing, and text an assistive tool puts in
+    // (Qt's accessible line edit sets the text as a program would).
+    connect(editor_, &QLineEdit::textChanged, this, [this](const QString& value) {
+        if (!pushing_ && set_) set_(value);
     });
     connect(editor_, &QLineEdit::returnPressed, this, [this] {
         if (onSubmit_) {
@@ -118,12 +121,29 @@ TessTextField::TessTextField(const QString& placeholder, TextBinding text, bool 
 }
 
 void TessTextField::setText(const QString& text) {
-    if (editor_->text() != text) editor_->setText(text);
+    if (editor_->text() == text) return;
+    pushing_ = true;
+    editor_->setText(text);
+    pushing_ = false;
 }
 
 QString TessTextField::text() const { return editor_->text(); }
 
-void TessTextField::setPlaceholder(const QString& placeholder) { editor_->setPlaceholderText(placeholder); }
+void TessTextField::setPlaceholder(const QString& placeholder) {
+    editor_->setPlaceholderText(placeholder);
+    nameEditor();
+}
+
+void TessTextField::setLabel(const QString& label) {
+    label_ = label;
+    nameEditor();
+}
+
+// The editor is what takes the focus and the typing, so it carries the field's name.
+void TessTextField::nameEditor() {
+    const QString name = label_.isEmpty() ? editor_->placeholderText() : label_;
+    if (editor_->accessibleName() != name) editor_->setAccessibleName(name);
+}
 
 QSize TessTextField::sizeHint() const { return {240, kHeight}; }
 

@@ -34,6 +34,8 @@ public:
     void setText(const QString& text);
     QString text() const;
     void setPlaceholder(const QString& placeholder);
+    // What assistive tools call the field where its placeholder does not name it ("User name").
+    void setLabel(const QString& label);
     // The placeholder as drawn: at the field's font, or smaller where that is too wide for the
     // field (cut with "…" only below a smallest size).
     struct Placeholder {
@@ -55,8 +57,11 @@ protected:
 
 private:
     void applyColors();
+    void nameEditor();
 
     bool isSecure_;
+    QString label_;
+    bool pushing_ = false;   // the caller's value going in: not an edit
     std::function<void(const QString&)> set_;
     std::function<void()> onSubmit_;
     QLineEdit* editor_;

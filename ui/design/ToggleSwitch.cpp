@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/design/AccessibleAnnouncement.h"
 #include "ui/design/TessColors.h"
 
 namespace tess {
@@ -27,6 +28,14 @@ void ToggleSwitch::setOn(bool on) {
     if (on_ == on) return;
     on_ = on;
     update();
+    QAccessible::State changed;
+    changed.checked = true;
+    AccessibleAnnouncement::stateChanged(*this, changed);
+}
+
+void ToggleSwitch::addAccessibleState(QAccessible::State& state) const {
+    state.checkable = true;
+    state.checked = on_;
 }
 
 QSize ToggleSwitch::sizeHint() const {

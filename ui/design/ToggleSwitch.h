@@ -25,6 +25,8 @@ public:
     void setOn(bool on);
     bool isOn() const { return on_; }
     QString label() const { return label_; }
+    QAccessible::Role accessibleRole() const override { return QAccessible::CheckBox; }
+    void addAccessibleState(QAccessible::State& state) const override;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -10,7 +10,6 @@ namespace tess {
 RoundSymbolButton::RoundSymbolButton(const QString& symbol, std::function<void()> action, QWidget* parent)
     : TapTarget(std::move(action), parent), symbol_(symbol) {
     setFixedSize(kSide, kSide);
-    setAccessibleName(symbol_);
 }
 
 FocusRing::Shape RoundSymbolButton::focusShape() const {

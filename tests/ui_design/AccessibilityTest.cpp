@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ToolsListening.h"
+#include "UiTestSupport.h"
+#include "ui/design/AccessibleAnnouncement.h"
+#include "ui/design/ActivityIndicator.h"
+#include "ui/design/BarTextButton.h"
+#include "ui/design/LinkButton.h"
+#include "ui/design/MenuFaceButton.h"
+#include "ui/design/NoteQRCard.h"
+#include "ui/design/SegmentedControl.h"
+#include "ui/design/SymbolButton.h"
+#include "ui/design/SymbolView.h"
+#include "ui/design/SystemSymbol.h"
+#include "ui/design/TessButton.h"
+#include "ui/design/TessColors.h"
+#include "ui/design/TessErrorBanner.h"
+#include "ui/design/TessFont.h"
+#include "ui/design/TessPill.h"
+#include "ui/design/TessQRCodeView.h"
+#include "ui/design/TessSecondaryButton.h"
+#include "ui/design/TessTextField.h"
+#include "ui/design/TextLabel.h"
+#include "ui/design/ToggleSwitch.h"
+
+namespace tess {
+namespace {
+namespace accessibility_test {
+
+using testing::click;
+
+struct Heard {
+    QObject* object;
+    QAccessible::Event type;
+    int child;
+    QAccessible::State changed;
+};
+
+std::vector<Heard>& heardEvents() {
+    static std::vector<Heard> heard;
+    return heard;
+}
+
+void hear(QAccessibleEvent* event) {
+    QAccessible::State changed;
+    if (event->type() == QAccessible::StateChanged) changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    heardEvents().push_back({event->object(), event->type(), event->child(), changed});
+}
+
+// Assistive tools listen, through Qt's own update handler, for as long as the test runs.
+class Accessibility : public ::testing::Test {
+protected:
+    void SetUp() override {
+        heardEvents().clear();
+        listening_ = std::make_unique<testing::ToolsListening>(&hear);
+    }
+    void TearDown() override {
+        listening_.reset();
+        heardEvents().clear();
+    }
+
+    static int count(const QObject* object, QAccessible::Event type, int child = -1) {
+        int n = 0;
+        for (const Heard& heard : heardEvents()) n += heard.object == object && heard.type == type && heard.child == child;
+        return n;
+    }
+
+    void stopListening() { listening_->setOn(false); }
+
+private:
+    std::unique_ptr<testing::ToolsListening> listening_;
+};
+
+// A window for the control, shown and active, as the app's are.
+class Shown {
+public:
+    explicit Shown(std::unique_ptr<QWidget> control) : control_(control.release()) {
+        auto* layout = new QVBoxLayout(&window_);
+        layout->addWidget(control_);
+        window_.resize(390, 200);
+        window_.show();
+        QApplication::setActiveWindow(&window_);
+        QCoreApplication::processEvents();
+    }
+    QWidget& control() { return *control_; }
+    QWidget& window() { return window_; }
+
+private:
+    QWidget window_;
+    QWidget* control_;
+};
+
+QAccessibleInterface* accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+QAccessibleActionInterface* actionsOf(QAccessibleInterface* interface) { return interface->actionInterface(); }
+
+// One row: a control as a screen makes it, and what assistive tools must find.
+struct Row {
+    const char* what;
+    std::function<std::unique_ptr<QWidget>(int& taps)> make;
+    QAccessible::Role role;
+    QString name;
+    QStringList actions;
+    int tapsPerAction = 1;   // as many as a click gives
+    bool checkable = false;
+    bool disabled = false;
+    bool busy = false;
+};
+
+std::vector<Row> rows() {
+    const auto count = [](int& taps) { return [&taps] { ++taps; }; };
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString focus = QAccessibleActionInterface::setFocusAction();
+    return {
+        {"TessButton", [count](int& taps) { return std::make_unique<TessButton>("Sign In", false, false, count(taps)); },
+         QAccessible::Button, "Sign In", {press, focus}},
+        {"TessButton loading",
+         [count](int& taps) { return std::make_unique<TessButton>("Sign In", true, false, count(taps)); },
+         QAccessible::Button, "Sign In", {press, focus}, 0, false, false, true},
+        {"TessButton disabled",
+         [count](int& taps) {
+             auto button = std::make_unique<TessButton>("Sign In", false, false, count(taps));
+             button->setEnabled(false);
+             return button;
+         },
+         QAccessible::Button, "Sign In", {}, 0, false, true},
+        {"TessSecondaryButton",
+         [count](int& taps) { return std::make_unique<TessSecondaryButton>("Register", count(taps)); },
+         QAccessible::Button, "Register", {press, focus}},
+        {"LinkButton",
+         [count](int& taps) {
+             return std::make_unique<LinkButton>(
+                 std::vector<LinkButton::Run>{{"No account?", TessColors::onSurfaceVar()}, {"Register", TessColors::primary()}},
+                 TessFont::body(), count(taps));
+         },
+         QAccessible::Link, "No account? Register", {press, focus}},
+        {"BarTextButton",
+         [count](int& taps) {
+             return std::make_unique<BarTextButton>("Cancel", TessFont::body(), TessColors::primary(), count(taps));
+         },
+         QAccessible::Button, "Cancel", {press, focus}},
+        {"SymbolButton",
+         [count](int& taps) {
+             auto button = std::make_unique<SymbolButton>("xmark.circle.fill", TessColors::onSurface(), 20, count(taps));
+             button->setIconName("Close");
+             return button;
+         },
+         QAccessible::Button, "Close", {press, focus}},
+        {"ToggleSwitch",
+         [](int& taps) {
+             return std::make_unique<ToggleSwitch>("Remember me", TessFont::body(), TessColors::onSurface(),
+                                                   TessColors::primary(), [&taps](bool) { ++taps; });
+         },
+         QAccessible::CheckBox, "Remember me", {QAccessibleActionInterface::toggleAction(), focus}, 1, true},
+        {"MenuFaceButton", [count](int& taps) { return std::make_unique<MenuFaceButton>("1 hour", count(taps)); },
+         QAccessible::ButtonMenu, "1 hour", {press, focus}},
+        {"TessPill", [](int&) { return std::make_unique<TessPill>("Credits", "12", TessColors::primary()); },
+         QAccessible::StaticText, "Credits: 12", {}, 0},
+        {"TextLabel",
+         [](int&) { return std::make_unique<TextLabel>("Notes vanish once read", TessFont::body(), TessColors::onSurface()); },
+         QAccessible::StaticText, "Notes vanish once read", {}, 0},
+        {"TessErrorBanner", [](int&) { return std::make_unique<TessErrorBanner>("Wrong password"); },
+         QAccessible::AlertMessage, "Wrong password", {}, 0},
+        {"TessQRCodeView", [](int&) { return std::make_unique<TessQRCodeView>("https://example.org/n/1#k", 120); },
+         QAccessible::Graphic, "QR code of the link", {}, 0},
+        {"NoteQRCard", [](int&) { return std::make_unique<NoteQRCard>("https://example.org/n/1#k", std::nullopt); },
+         QAccessible::Graphic, "QR code of the note's link", {}, 0},
+        {"ActivityIndicator", [](int&) { return std::make_unique<ActivityIndicator>(TessColors::primary()); },
+         QAccessible::ProgressBar, "Loading", {}, 0, false, false, true},
+    };
+}
+
+TEST_F(Accessibility, EveryControlHasItsRoleNameStateAndActionsAndItsActionDoesWhatItsClickDoes) {
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.what);
+        int taps = 0;
+        Shown shown(row.make(taps));
+        QAccessibleInterface* control = accessible(&shown.control());
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->role(), row.role);
+        EXPECT_EQ(control->text(QAccessible::Name), row.name);
+        EXPECT_EQ(control->childCount(), 0) << "read as one thing";
+        const QAccessible::State state = control->state();
+        EXPECT_EQ(state.checkable, row.checkable);
+        EXPECT_EQ(state.disabled, row.disabled);
+        EXPECT_EQ(state.busy, row.busy);
+        const bool acts = !row.actions.isEmpty() || row.disabled;
+        EXPECT_EQ(state.focusable, acts);
+        EXPECT_FALSE(state.invisible);
+        QAccessibleActionInterface* actions = actionsOf(control);
+        ASSERT_NE(actions, nullptr);
+        EXPECT_EQ(actions->actionNames(), row.actions);
+        if (!acts) continue;
+
+        // The first action is the click's; done through the interface, it runs what a click runs.
+        const QString tap = row.actions.isEmpty() ? QAccessibleActionInterface::pressAction() : row.actions.first();
+        actions->doAction(tap);
+        EXPECT_EQ(taps, row.tapsPerAction);
+        taps = 0;
+        click(shown.control());
+        EXPECT_EQ(taps, row.tapsPerAction) << "the click";
+
+        // SetFocus puts the focus on the control, and the tools hear of it.
+        if (!row.actions.contains(QAccessibleActionInterface::setFocusAction())) continue;
+        shown.control().clearFocus();   // the window's activation gave it the focus
+        EXPECT_FALSE(control->state().focused);
+        heardEvents().clear();
+        actions->doAction(QAccessibleActionInterface::setFocusAction());
+        EXPECT_TRUE(shown.control().hasFocus());
+        EXPECT_TRUE(control->state().focused);
+        EXPECT_EQ(count(&shown.control(), QAccessible::Focus), 1);
+    }
+}
+
+TEST_F(Accessibility, ASwitchToggledFromItsActionIsCheckedOnceItsOwnerSaysSoAndThatIsHeard) {
+    std::vector<bool> asked;
+    auto* remember = new ToggleSwitch("Remember me", TessFont::body(), TessColors::onSurface(), TessColors::primary(),
+                                      [&asked](bool on) { asked.push_back(on); });
+    Shown shown{std::unique_ptr<QWidget>(remember)};
+    QAccessibleInterface* control = accessible(remember);
+    EXPECT_FALSE(control->state().checked);
+    actionsOf(control)->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_EQ(asked, std::vector<bool>{true});
+    EXPECT_FALSE(control->state().checked) << "the owner decides";
+    remember->setOn(true);
+    EXPECT_TRUE(control->state().checked);
+    ASSERT_EQ(count(remember, QAccessible::StateChanged), 1);
+    EXPECT_TRUE(heardEvents().back().changed.checked);
+    remember->setOn(true);
+    EXPECT_EQ(count(remember, QAccessible::StateChanged), 1) << "no change, nothing heard";
+    actionsOf(control)->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+}
+
+TEST_F(Accessibility, ASegmentedControlIsAListOfPageTabsWhosePressChoosesAsAClickDoes) {
+    std::vector<int> chosen;
+    auto* period = new SegmentedControl("Period", {"Day", "Week", "Month"}, 0,
+                                        [&chosen](int index) { chosen.push_back(index); });
+    Shown shown{std::unique_ptr<QWidget>(period)};
+    QAccessibleInterface* list = accessible(period);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    EXPECT_EQ(list->text(QAccessible::Name), "Period");
+    ASSERT_EQ(list->childCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* tab = list->child(i);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->text(QAccessible::Name), period->segments().at(i));
+        EXPECT_EQ(tab->state().selected, i == 0);
+        EXPECT_EQ(tab->parent(), list);
+        EXPECT_EQ(list->indexOfChild(tab), i);
+        EXPECT_EQ(list->child(i), tab) << "one interface per segment";
+        EXPECT_TRUE(shown.window().geometry().contains(tab->rect().center()));
+    }
+    actionsOf(list->child(2))->doAction(QAccessibleActionInterface::pressAction());
+    click(*period, period->segmentArea(2).center());
+    EXPECT_EQ(chosen, (std::vector<int>{2, 2})) << "the action and the click";
+    period->setSelected(2);
+    EXPECT_TRUE(list->child(2)->state().selected);
+    EXPECT_FALSE(list->child(0)->state().selected);
+    EXPECT_EQ(count(period, QAccessible::StateChanged, 0), 1);
+    EXPECT_EQ(count(period, QAccessible::StateChanged, 2), 1);
+}
+
+TEST_F(Accessibility, AFieldIsEditableTextNamedByItsLabelOrPlaceholderAndWhatAToolTypesWritesThrough) {
+    std::vector<QString> written;
+    auto* field = new TessTextField("User name", {"", [&written](const QString& text) { written.push_back(text); }});
+    Shown shown{std::unique_ptr<QWidget>(field)};
+    QAccessibleInterface* editor = accessible(field->editor());
+    EXPECT_EQ(editor->role(), QAccessible::EditableText);
+    EXPECT_EQ(editor->text(QAccessible::Name), "User name");
+    EXPECT_FALSE(editor->state().passwordEdit);
+    field->setLabel("Account name");
+    EXPECT_EQ(editor->text(QAccessible::Name), "Account name");
+
+    ASSERT_NE(editor->editableTextInterface(), nullptr);
+    editor->editableTextInterface()->insertText(0, "alice");
+    EXPECT_EQ(written, std::vector<QString>{"alice"}) << "the store hears what the tool typed";
+    ASSERT_NE(editor->textInterface(), nullptr);
+    EXPECT_EQ(editor->textInterface()->text(0, 5), "alice");
+    field->setText("alice");
+    field->setText("bob");
+    EXPECT_EQ(written, std::vector<QString>{"alice"}) << "the caller's own value is no edit";
+    EXPECT_GE(count(field->editor(), QAccessible::TextUpdated) + count(field->editor(), QAccessible::TextInserted), 1);
+
+    field->clearFocus();
+    heardEvents().clear();
+    field->setFocus();   // as a screen's own code moves it
+    EXPECT_TRUE(editor->state().focused);
+    EXPECT_EQ(count(field->editor(), QAccessible::Focus), 1);
+}
+
+TEST_F(Accessibility, ASecureFieldIsPasswordTextNamedByItsPlaceholder) {
+    auto* field = new TessTextField("Password", {"", [](const QString&) {}}, true);
+    Shown shown{std::unique_ptr<QWidget>(field)};
+    QAccessibleInterface* editor = accessible(field->editor());
+    EXPECT_EQ(editor->text(QAccessible::Name), "Password");
+    EXPECT_TRUE(editor->state().passwordEdit);
+}
+
+TEST_F(Accessibility, AnErrorBannerIsAnAlertHeardWhenItAppearsAndWhenItsMessageChanges) {
+    auto* banner = new TessErrorBanner("Wrong password");
+    banner->hide();
+    Shown shown{std::unique_ptr<QWidget>(banner)};
+    EXPECT_EQ(count(banner, QAccessible::Alert), 0) << "hidden";
+    banner->setMessage("Still wrong");
+    EXPECT_EQ(count(banner, QAccessible::Alert), 0) << "hidden";
+    banner->show();
+    EXPECT_EQ(count(banner, QAccessible::Alert), 1);
+    banner->setMessage("Too many tries");
+    EXPECT_EQ(count(banner, QAccessible::Alert), 2);
+    EXPECT_EQ(accessible(banner)->text(QAccessible::Name), "Too many tries");
+    EXPECT_TRUE(accessible(banner)->text(QAccessible::Description).isEmpty()) << "read once";
+}
+
+TEST_F(Accessibility, TheHelperTellsOfAStatusLineAnAlertAndASheet) {
+    QWidget sheet;
+    auto* status = new TextLabel("Connecting…", TessFont::body(), TessColors::onSurface(), Qt::AlignLeft, 0,
+                                 PlainTextBlock::Wrap::words, &sheet);
+    heardEvents().clear();
+    status->setText("Live");
+    EXPECT_EQ(count(status, QAccessible::NameChanged), 1) << "a label's new text is heard as Qt's labels' is";
+    AccessibleAnnouncement::alert(*status);
+    AccessibleAnnouncement::dialogShown(sheet);
+    AccessibleAnnouncement::dialogHidden(sheet);
+    EXPECT_EQ(count(status, QAccessible::Alert), 1);
+    EXPECT_EQ(count(&sheet, QAccessible::DialogStart), 1);
+    EXPECT_EQ(count(&sheet, QAccessible::DialogEnd), 1);
+}
+
+TEST_F(Accessibility, NothingIsHeardWhileNoToolListens) {
+    stopListening();
+    TessErrorBanner banner("Wrong password");
+    banner.show();
+    banner.setMessage("Too many tries");
+    EXPECT_TRUE(heardEvents().empty());
+}
+
+// Every name in a window's tree, and every widget the tree holds.
+void walk(QAccessibleInterface* node, QStringList& names, std::vector<QObject*>& objects) {
+    names << node->text(QAccessible::Name) << node->text(QAccessible::Description);
+    objects.push_back(node->object());
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(node->indexOfChild(child), i);
+        walk(child, names, objects);
+    }
+}
+
+TEST_F(Accessibility, DecorativeSymbolsAndFillersAreLeftOutAndNoSymbolsNameIsRead) {
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    auto* lock = new SymbolView("lock.fill", SymbolView::Side{20}, TessColors::primary());
+    auto* caption = new TextLabel("End-to-end encrypted", TessFont::body(), TessColors::onSurface());
+    auto* filler = new QWidget;
+    rowLayout->addWidget(lock);
+    rowLayout->addWidget(caption);
+    layout->addWidget(row);
+    layout->addWidget(filler);
+    auto* unnamed = new SymbolButton("doc.on.doc", TessColors::onSurface(), 18, [] {});
+    auto* named = new SymbolButton("key.fill", TessColors::onSurface(), 18, [] {});
+    named->setIconName("Scan QR Code");
+    named->setSymbol("qrcode.viewfinder");
+    layout->addWidget(unnamed);
+    layout->addWidget(named);
+    layout->addWidget(new TessTextField("User name", {"", [](const QString&) {}}));
+    page.show();
+    QCoreApplication::processEvents();
+
+    QStringList names;
+    std::vector<QObject*> objects;
+    walk(accessible(&page), names, objects);
+    for (const QString& symbol : SystemSymbol::names()) EXPECT_FALSE(names.contains(symbol)) << symbol.toStdString();
+    EXPECT_TRUE(names.contains("End-to-end encrypted"));
+    EXPECT_TRUE(names.contains("Scan QR Code"));
+    EXPECT_TRUE(names.contains("User name"));
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), lock), 0) << "a symbol beside its text";
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), filler), 0) << "an empty filler";
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), caption), 1);
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), unnamed), 1);
+    EXPECT_TRUE(accessible(lock)->state().invisible);
+    EXPECT_TRUE(accessible(lock)->text(QAccessible::Name).isEmpty());
+    EXPECT_TRUE(accessible(unnamed)->text(QAccessible::Name).isEmpty()) << "unnamed, never its symbol";
+}
+
+}  // namespace accessibility_test
+}  // namespace
+}  // namespace tess
