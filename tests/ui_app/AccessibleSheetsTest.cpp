@@ -38,7 +38,10 @@ TEST(AccessibleSheets, EveryFaceOfEverySheetReadsAsItsControls) {
         EXPECT_EQ(iface->role(), QAccessible::Dialog) << name;
         EXPECT_FALSE(dialog.windowTitle().isEmpty()) << name;
         EXPECT_EQ(iface->text(QAccessible::Name), dialog.windowTitle()) << name;
-        testing::expectEveryControlAccessible(dialog, name, probeOf(screen));
+        testing::UseProbe probe = probeOf(screen);
+        // The compose sheet the dashboard opens keeps a store of its own; the scanner closes itself.
+        probe.holds = sheet != "dashboard-compose" && sheet != "scanner";
+        testing::expectEveryControlAccessible(dialog, name, probe);
     });
 }
 

@@ -2,14 +2,13 @@
 #include <QAccessible>
 #include <QPointer>
 #include <QString>
-#include <QtGui/private/qguiapplication_p.h>
-#include <QtGui/qpa/qplatformaccessibility.h>
-#include <QtGui/qpa/qplatformintegration.h>
 
 #include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "tests/ui_design/ToolsListening.h"
 
 // What the application tells assistive tools while it runs: every accessibility event, seen in
 // place of the platform's bridge.
@@ -25,19 +24,9 @@ public:
         QString value;
     };
 
-    // Turns accessibility on (as a running screen reader does) and listens from now on. Whether
-    // widgets send events at all is the platform's switch (QAccessible::setActive only tells
-    // observers), turned through Qt's private API.
-    AccessibleEvents() {
-        listening() = this;
-        previous_ = QAccessible::installUpdateHandler(&heard);
-        platform()->setActive(true);
-    }
-    ~AccessibleEvents() {
-        platform()->setActive(false);
-        QAccessible::installUpdateHandler(previous_);
-        listening() = nullptr;
-    }
+    // Turns accessibility on (as a running screen reader does) and listens from now on.
+    AccessibleEvents() : tools_(&heard) { listening() = this; }
+    ~AccessibleEvents() { listening() = nullptr; }
     AccessibleEvents(const AccessibleEvents&) = delete;
     AccessibleEvents& operator=(const AccessibleEvents&) = delete;
 
@@ -72,8 +61,6 @@ public:
     }
 
 private:
-    static QPlatformAccessibility* platform() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
-
     static AccessibleEvents*& listening() {
         static AccessibleEvents* current = nullptr;
         return current;
@@ -90,8 +77,8 @@ private:
         self->events_.push_back(std::move(seen));
     }
 
-    QAccessible::UpdateHandler previous_ = nullptr;
     std::vector<Event> events_;
+    ToolsListening tools_;
 };
 
 }  // namespace tess::testing

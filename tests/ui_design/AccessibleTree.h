@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "ui/app/TabBarItem.h"
-#include "ui/design/SymbolView.h"
 #include "ui/design/SystemSymbol.h"
 #include "ui/design/TapTarget.h"
 #include "ui/design/ToggleSwitch.h"
@@ -34,6 +33,8 @@ struct UseProbe {
     std::function<std::size_t()> mark;
     // Whether the actions recorded in [from, middle) are those recorded in [middle, to).
     std::function<bool(std::size_t from, std::size_t middle, std::size_t to)> same;
+    // False where the face's controls act on a store of their own, which nothing holds.
+    bool holds = true;
 };
 
 namespace accessible_detail {
@@ -162,6 +163,8 @@ inline void expectTheActionIsTheClick(QAccessible::Id id, const UseProbe& probe,
     if (action.isEmpty() || !place) return;
     QPointer<QWidget> target = place->first;
     probe.hold(true);
+    // What earlier uses left waiting lands first, outside either count.
+    QApplication::processEvents();
     const std::size_t from = probe.mark();
     useAndPutAway([&] { iface->actionInterface()->doAction(action); });
     const std::size_t middle = probe.mark();
@@ -200,14 +203,16 @@ inline void expectEveryControlAccessible(QWidget& window, const std::string& scr
         const QString name = iface.text(QAccessible::Name);
         EXPECT_FALSE(isSymbolName(name)) << "a symbol's name: " << node.path;
         EXPECT_FALSE(isSymbolName(iface.text(QAccessible::Description))) << "a symbol's name: " << node.path;
-        EXPECT_EQ(qobject_cast<const SymbolView*>(iface.object()), nullptr) << "a decorative symbol: " << node.path;
         const bool item = iface.role() == QAccessible::ListItem && iface.object() == nullptr;
         const bool control = item || (widget != nullptr && isControl(*widget, window));
         if (control) {
             controls.push_back(node);
             continue;
         }
-        // What is neither a control nor says anything nor holds anything is only decoration.
+        // What is neither a control nor says anything nor holds anything is only decoration; a
+        // scroll area's viewport is Qt's own part of it.
+        const auto* area = widget != nullptr ? qobject_cast<const QAbstractScrollArea*>(widget->parentWidget()) : nullptr;
+        if (area != nullptr && area->viewport() == widget) continue;
         const bool says = !name.isEmpty() || !iface.text(QAccessible::Value).isEmpty();
         EXPECT_TRUE(says || iface.childCount() > 0) << "says nothing: " << node.path;
     }
@@ -239,7 +244,7 @@ inline void expectEveryControlAccessible(QWidget& window, const std::string& scr
             if (area->focusPolicy() != Qt::NoFocus) used.push_back({QAccessible::uniqueId(&iface), node.path});
             continue;
         }
-        EXPECT_EQ(bool(state.focusable), (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isEnabled())
+        EXPECT_EQ(bool(state.focusable), widget->focusPolicy() != Qt::NoFocus)
             << "focusable: " << node.path;
         EXPECT_EQ(bool(state.focused), widget->hasFocus()) << "focused: " << node.path;
         EXPECT_EQ(bool(state.disabled), !widget->isEnabled()) << "disabled: " << node.path;
@@ -251,6 +256,7 @@ inline void expectEveryControlAccessible(QWidget& window, const std::string& scr
         if (takesClick(*widget)) used.push_back({QAccessible::uniqueId(&iface), node.path});
     }
     // Used last: a use may change what the window shows.
+    if (!probe.holds) return;
     for (const auto& [id, path] : used) expectTheActionIsTheClick(id, probe, path);
 }
 

@@ -235,6 +235,7 @@ void DashboardView::observe() {
 
 void DashboardView::showCredits(std::int64_t credits, std::int64_t freeCredits) {
     creditPill_->setValue(QString::number(saturatingAdd(credits, freeCredits)));
+    creditButton_->setIconName(QStringLiteral("Credits: ") + creditPill_->value());
     creditLine_->setText(QString::number(credits) + QStringLiteral(" purchased \u00b7 ") + QString::number(freeCredits) +
                          QStringLiteral("/10 free weekly"));
 }

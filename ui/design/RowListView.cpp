@@ -29,7 +29,6 @@ RowListView::RowListView(QWidget* parent) : QAbstractScrollArea(parent) {
     prefetch_.setSingleShot(true);
     prefetch_.setInterval(kPrefetchDelay);
     connect(&prefetch_, &QTimer::timeout, this, [this] { prefetchPictures(); });
-    QAccessible::installFactory(&RowListView::accessibleFactory);
 }
 
 QAccessibleInterface* RowListView::accessibleFactory(const QString& className, QObject* object) {

@@ -19,6 +19,9 @@ namespace tess {
 StreamChatList::StreamChatList(std::function<void(const std::string&)> copy, QWidget* parent)
     : QListView(parent), copy_(std::move(copy)), model_(new StreamMessageModel(this)),
       delegate_(new StreamChatDelegate(model_, this)) {
+    // Before anything below asks for the list's interface. The design system's factory cannot know
+    // this list; installing again is harmless.
+    QAccessible::installFactory(&StreamChatList::accessibleFactory);
     setModel(model_);
     setItemDelegate(delegate_);
     setFrameShape(QFrame::NoFrame);
@@ -36,7 +39,6 @@ StreamChatList::StreamChatList(std::function<void(const std::string&)> copy, QWi
     scroll_.setInterval(0);
     connect(&scroll_, &QTimer::timeout, this, &StreamChatList::scrollNow);
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &StreamChatList::closeSelection);
-    QAccessible::installFactory(&StreamChatList::accessibleFactory);
 }
 
 namespace {
