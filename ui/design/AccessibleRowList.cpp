@@ -8,33 +8,42 @@
 namespace tess {
 
 AccessibleRowList::AccessibleRowList(QAbstractScrollArea* list, Rows rows)
-    : QAccessibleWidget(list, QAccessible::List), rows_(std::move(rows)), watcher_(std::make_unique<QObject>()) {
+    : QAccessibleWidget(list, QAccessible::List), rows_(std::move(rows)) {
     if (!rows_.text) {
-        rows_.text = [model = QPointer<QAbstractItemModel>(rows_.model)](int row, QAccessible::Text t) {
-            if (model.isNull()) return QString();
+        rows_.text = [this](int row, QAccessible::Text t) {
+            QAbstractItemModel* rowsModel = model();
             const int role = t == QAccessible::Name          ? Qt::AccessibleTextRole
                              : t == QAccessible::Description ? Qt::AccessibleDescriptionRole
                                                              : -1;
-            return role < 0 ? QString() : model->data(model->index(row, 0), role).toString();
+            return rowsModel == nullptr || role < 0 ? QString() : rowsModel->data(rowsModel->index(row, 0), role).toString();
         };
     }
-    if (rows_.model == nullptr) return;
-    // An item stands for a row by its place: any change of the rows makes new items.
-    const auto forget = [this] { forgetItems(); };
-    QObject* watcher = watcher_.get();
-    QObject::connect(rows_.model, &QAbstractItemModel::modelReset, watcher, forget);
-    QObject::connect(rows_.model, &QAbstractItemModel::layoutChanged, watcher, forget);
-    QObject::connect(rows_.model, &QAbstractItemModel::rowsInserted, watcher, forget);
-    QObject::connect(rows_.model, &QAbstractItemModel::rowsRemoved, watcher, forget);
-    QObject::connect(rows_.model, &QAbstractItemModel::rowsMoved, watcher, forget);
 }
 
 AccessibleRowList::~AccessibleRowList() { forgetItems(); }
 
-void AccessibleRowList::forgetItems() {
+void AccessibleRowList::forgetItems() const {
     const auto items = std::move(items_);
     items_.clear();
     for (const auto& [row, id] : items) QAccessible::deleteAccessibleInterface(id);
+}
+
+QAbstractItemModel* AccessibleRowList::model() const {
+    QAbstractItemModel* now = rows_.model ? rows_.model() : nullptr;
+    if (now == watched_ && (now == nullptr || watcher_)) return now;
+    forgetItems();
+    watched_ = now;
+    watcher_ = std::make_unique<QObject>();
+    if (now == nullptr) return now;
+    // An item stands for a row by its place: any change of the rows makes new items.
+    const auto forget = [this] { forgetItems(); };
+    QObject* watcher = watcher_.get();
+    QObject::connect(now, &QAbstractItemModel::modelReset, watcher, forget);
+    QObject::connect(now, &QAbstractItemModel::layoutChanged, watcher, forget);
+    QObject::connect(now, &QAbstractItemModel::rowsInserted, watcher, forget);
+    QObject::connect(now, &QAbstractItemModel::rowsRemoved, watcher, forget);
+    QObject::connect(now, &QAbstractItemModel::rowsMoved, watcher, forget);
+    return now;
 }
 
 QAbstractScrollArea* AccessibleRowList::list() const { return static_cast<QAbstractScrollArea*>(widget()); }
@@ -44,7 +53,10 @@ QRect AccessibleRowList::globalRect(int row) const {
     return QRect(list()->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
-int AccessibleRowList::childCount() const { return rows_.model != nullptr ? rows_.model->rowCount() : 0; }
+int AccessibleRowList::childCount() const {
+    QAbstractItemModel* rowsModel = model();
+    return rowsModel != nullptr ? rowsModel->rowCount() : 0;
+}
 
 QAccessibleInterface* AccessibleRowList::child(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;

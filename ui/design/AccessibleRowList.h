@@ -18,7 +18,8 @@ namespace tess {
 class AccessibleRowList : public QAccessibleWidget {
 public:
     struct Rows {
-        QAbstractItemModel* model = nullptr;
+        // The rows' model, asked each time: the list may be given one after its interface is made.
+        std::function<QAbstractItemModel*()> model;
         // A row's rectangle in the viewport's coordinates.
         std::function<QRect(int row)> rect;
         // The focused row, or -1.
@@ -47,11 +48,14 @@ public:
     QRect globalRect(int row) const;
 
 private:
-    void forgetItems();
+    void forgetItems() const;
+    // The model now, followed: a change of its rows (or another model) makes new items.
+    QAbstractItemModel* model() const;
 
     Rows rows_;
     mutable std::map<int, QAccessible::Id> items_;
-    std::unique_ptr<QObject> watcher_;  // the model's changes reach the list while it lives
+    mutable QPointer<QAbstractItemModel> watched_;
+    mutable std::unique_ptr<QObject> watcher_;  // the model's changes reach the list while it lives
 };
 
 }  // namespace tess

@@ -36,7 +36,7 @@ QAccessibleInterface* RowListView::accessibleFactory(const QString& className, Q
     auto* list = dynamic_cast<RowListView*>(object);
     if (list == nullptr || className != QLatin1String(QAbstractScrollArea::staticMetaObject.className())) return nullptr;
     AccessibleRowList::Rows rows;
-    rows.model = list->model_;
+    rows.model = [list] { return list->model_; };
     rows.rect = [list](int row) { return list->rowRect(row); };
     rows.current = [list] { return list->currentRow(); };
     rows.actions = [list](int) {

@@ -52,7 +52,7 @@ QAccessibleInterface* StreamChatList::accessibleFactory(const QString& className
     auto* list = qobject_cast<StreamChatList*>(object);
     if (list == nullptr || className != QLatin1String(staticMetaObject.className())) return nullptr;
     AccessibleRowList::Rows rows;
-    rows.model = list->model_;
+    rows.model = [list] { return static_cast<QAbstractItemModel*>(list->model_); };
     rows.rect = [list](int row) { return list->visualRect(list->model_->index(row)); };
     rows.current = [] { return -1; };
     rows.text = [list](int row, QAccessible::Text t) {
