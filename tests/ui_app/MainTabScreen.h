@@ -49,7 +49,7 @@ struct MainTabScreen {
         context.services.haptics = std::make_shared<HapticsRecorder>();
         context.services.urlOpener = urlOpener;
         context.services.share = share;
-        store = std::make_unique<Store<State, Action>>(std::move(initial), recordingReducer<Feature>(actions), context.dependencies,
+        store = std::make_unique<Store<State, Action>>(std::move(initial), recordingReducer<Feature>(actions, held), context.dependencies,
                                                        executor);
         view = std::make_unique<MainTabView>(MainTabView::FeatureStore(*store), context);
         view->resize(390, 844);
@@ -112,6 +112,8 @@ struct MainTabScreen {
 
     std::shared_ptr<QtMainThreadExecutor> executor = std::make_shared<QtMainThreadExecutor>();
     std::shared_ptr<std::vector<Action>> actions = std::make_shared<std::vector<Action>>();
+    // While set, the store keeps each action it is sent but changes nothing.
+    std::shared_ptr<bool> held = std::make_shared<bool>(false);
     std::shared_ptr<MetaCalls> metaCalls = std::make_shared<MetaCalls>();
     std::shared_ptr<RecordingPasteboard> pasteboard = std::make_shared<RecordingPasteboard>();
     std::shared_ptr<RecordingUrlOpener> urlOpener = std::make_shared<RecordingUrlOpener>();

@@ -613,7 +613,7 @@ TEST(ScreenLooks, IconOnlyButtonsShowTheirNameAsATooltip) {
             seen.push_back(control->accessibleName());
         }
     }
-    for (const char* name : {"Sync inbox", "Scan QR code", "Open", "New Stream", "Fewer views", "More views"}) {
+    for (const char* name : {"Sync inbox", "Scan QR Code", "Open", "New Stream", "Fewer views", "More views"}) {
         EXPECT_NE(std::find(seen.begin(), seen.end(), QString::fromUtf8(name)), seen.end()) << name;
     }
     // Pointing at one shows it.

@@ -98,10 +98,11 @@ private:
 struct ActionLog {
     using Action = AppFeature::Action;
 
-    // The root reducer, recording first.
+    // The root reducer, recording first; while `held` is set, it only records.
     std::function<Effect<Action>(AppFeature::State&, const Action&, const Dependencies&)> reducer() {
-        return [log = actions](AppFeature::State& state, const Action& action, const Dependencies& deps) {
+        return [log = actions, held = held](AppFeature::State& state, const Action& action, const Dependencies& deps) {
             log->push_back(action);
+            if (*held) return Effect<Action>::none();
             return AppFeature::reduce(state, action, deps);
         };
     }
@@ -122,6 +123,7 @@ struct ActionLog {
     }
 
     std::shared_ptr<std::vector<Action>> actions = std::make_shared<std::vector<Action>>();
+    std::shared_ptr<bool> held = std::make_shared<bool>(false);
 };
 
 }  // namespace tess::testing

@@ -10,6 +10,8 @@
 #include "tests/shell/GateFixture.h"
 #include "tests/ui_notes/ScreenPump.h"
 #include "tests/ui_design/ControlReach.h"
+#include "tests/ui_root/FakedApp.h"
+#include "tests/ui_root/ScreenWalk.h"
 #include "tests/ui_root/ShellFakes.h"
 #include "ui/app/AppLockView.h"
 #include "ui/app/ActionCard.h"
@@ -34,44 +36,7 @@ using testing::expectNothingOverlapsOrIsCut;
 using testing::unreachable;
 using Phase = ScenePhaseWatcher::Phase;
 
-// The application over fakes, with a held owner's check and a recording push platform.
-struct App {
-    explicit App(bool lockSwitch = false, bool grants = true) {
-        fakes.setLockSwitch(lockSwitch);
-        push.grantsAuthorization = grants;
-        app = std::make_unique<TessarinApp>(fakes.context, owner, push, log.reducer());
-    }
-    ~App() {
-        app.reset();
-        QApplication::processEvents();
-    }
-
-    // Shown and in front, as after a start.
-    void start() {
-        app->show();
-        app->window().activateWindow();
-        ASSERT_TRUE(testing::spinUntil([&] { return app->scenePhase() == Phase::active && signedOut(); }));
-    }
-    void signIn() {
-        app->store().send(testing::signedIn("Ada"));
-        ASSERT_TRUE(std::holds_alternative<MainTabFeature::State>(app->store().state()));
-    }
-    void minimise() {
-        app->window().showMinimized();
-        QApplication::processEvents();
-    }
-    void restore() {
-        app->comeForward();
-        ASSERT_TRUE(testing::spinUntil([&] { return app->scenePhase() == Phase::active; }));
-    }
-    bool signedOut() const { return std::holds_alternative<AuthFlowFeature::State>(app->store().state()); }
-
-    testing::ShellFakes fakes;
-    testing::HeldOwnerAuthenticator owner;
-    RecordingPushPlatform push;
-    ActionLog log;
-    std::unique_ptr<TessarinApp> app;
-};
+using App = testing::FakedApp;
 
 TEST(TessarinApp, AColdStartIsUnlockedAndLaunchesIntoSignInEvenWithTheSwitchOn) {
     App app(/*lockSwitch=*/true);
@@ -206,77 +171,26 @@ TEST(TessarinApp, ALaterStartsLinkComesThroughTheGateUnchanged) {
 }
 
 // At the smallest size the window takes, every screen keeps each of its controls in view or a
-// scroll away.
+// scroll away; its sheets take the same least size (the main tab's sheets: MainTabView's test), at
+// which each face of the registration keeps its controls in reach, apart and whole.
 TEST(TessarinApp, AtItsSmallestEveryScreensControlsCanBeReached) {
     App app(/*lockSwitch=*/true);
     app.start();
     TessarinWindow& window = app.app->window();
     EXPECT_EQ(window.minimumSize(), TessarinWindow::kMinimumSize);
-    window.resize(QSize(1, 1));
-    QApplication::processEvents();
-    ASSERT_EQ(window.size(), TessarinWindow::kMinimumSize) << "no smaller than its least";
-    expectEveryControlReachable(window, "sign-in");
-    expectNothingOverlapsOrIsCut(window, "sign-in");
-    testing::savePng(window, "app-window-smallest-sign-in");
-
-    // Its sheets take the same least size (the main tab's sheets: MainTabView's test), at which
-    // each face of the registration keeps its controls in reach, apart and whole.
-    auto* auth = qobject_cast<AuthFlowView*>(app.app->rootView()->screen());
-    ASSERT_NE(auth, nullptr);
-    auth->loginView()->registerLink()->tap();
-    QApplication::processEvents();
-    QPointer<SheetDialog> registration = auth->registerSheet();
-    ASSERT_NE(registration, nullptr);
-    EXPECT_EQ(registration->minimumSize(), TessarinWindow::kMinimumSize);
-    registration->resize(QSize(1, 1));
-    QApplication::processEvents();
-    EXPECT_EQ(registration->size(), SheetWindow::kMinimumSize);
-    using Register = RegisterFeature;
-    const auto toRegistration = [&](Register::Action action) {
-        app.app->store().send(AppFeature::Unauthenticated{AuthFlowFeature::Register{std::move(action)}});
-    };
-    const struct {
-        const char* name;
-        std::function<void()> show;
-    } faces[] = {
-        {"form",
-         [&] {
-             toRegistration(Register::Binding::set(&Register::State::username, std::string("ada-of-the-night-shift")));
-             toRegistration(Register::Binding::set(
-                 &Register::State::errorMessage,
-                 std::optional<std::string>("This username is taken. Try another one, or sign in.")));
-         }},
-        {"password",
-         [&] {
-             toRegistration(Register::Binding::set(&Register::State::errorMessage, std::optional<std::string>()));
-             toRegistration(Register::Binding::set(&Register::State::registeredPassword,
-                                                   std::optional<SharedText>("c0rrect-h0rse-battery-staple-91x")));
-         }},
-    };
-    for (const auto& face : faces) {
-        face.show();
-        QApplication::processEvents();
-        const std::string name = std::string("registration-") + face.name;
-        expectEveryControlReachable(*registration, name);
-        expectNothingOverlapsOrIsCut(*registration, name);
-        testing::savePng(*registration, "app-window-smallest-" + name);
-    }
-    registration->reject();
-    ASSERT_TRUE(testing::spinUntil([&] { return registration.isNull(); }));
-
-    app.signIn();
-    using Tab = MainTabFeature::State::Tab;
-    const struct {
-        Tab tab;
-        const char* name;
-    } tabs[] = {{Tab::notes, "dashboard"}, {Tab::chat, "chat"}, {Tab::streams, "streams"}, {Tab::settings, "settings"}};
-    for (const auto& tab : tabs) {
-        app.app->store().send(
-            AppFeature::Authenticated{MainTabFeature::Binding::set(&MainTabFeature::State::selectedTab, tab.tab)});
-        expectEveryControlReachable(window, tab.name);
-        expectNothingOverlapsOrIsCut(window, tab.name);
-        testing::savePng(window, std::string("app-window-smallest-") + tab.name);
-        if (tab.tab != Tab::notes) continue;
+    testing::walkEveryScreen(app, [&](QWidget& shown, const std::string& name) {
+        if (shown.size() != TessarinWindow::kMinimumSize) {
+            // The window at first, and the registration sheet, each shown at its own size.
+            EXPECT_EQ(shown.minimumSize(), TessarinWindow::kMinimumSize);
+            shown.resize(QSize(1, 1));
+            QApplication::processEvents();
+            ASSERT_EQ(shown.size(), &shown == &window ? TessarinWindow::kMinimumSize : SheetWindow::kMinimumSize)
+                << "no smaller than its least";
+        }
+        expectEveryControlReachable(shown, name);
+        expectNothingOverlapsOrIsCut(shown, name);
+        testing::savePng(shown, "app-window-smallest-" + name);
+        if (name != "dashboard") return;
         // The ones that were out of reach before the window had a least size.
         auto* tabView = window.findChild<MainTabView*>();
         ASSERT_NE(tabView, nullptr);
@@ -286,14 +200,7 @@ TEST(TessarinApp, AtItsSmallestEveryScreensControlsCanBeReached) {
             EXPECT_TRUE(control->isVisibleTo(&window));
             EXPECT_EQ(unreachable(window, *control), "") << control->accessibleName().toStdString();
         }
-    }
-
-    app.minimise();
-    app.restore();
-    ASSERT_NE(app.app->lock().lockView(), nullptr);
-    expectEveryControlReachable(window, "lock");
-    expectNothingOverlapsOrIsCut(window, "lock");
-    testing::savePng(window, "app-window-smallest-lock");
+    });
 }
 
 }  // namespace tessarin_app_test

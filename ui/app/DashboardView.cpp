@@ -158,7 +158,7 @@ QWidget* DashboardView::buildHeader() {
     buttons->addWidget(syncButton_, 0, Qt::AlignVCenter);
 
     qrButton_ = new CardButton([this] { openScanner(); });
-    qrButton_->setIconName(QStringLiteral("Scan QR code"));
+    qrButton_->setIconName(QStringLiteral("Scan QR Code"));
     auto* qrFace = new QHBoxLayout(qrButton_);
     qrFace->setContentsMargins(margin, margin, margin, margin);
     qrFace->addWidget(
@@ -235,6 +235,7 @@ void DashboardView::observe() {
 
 void DashboardView::showCredits(std::int64_t credits, std::int64_t freeCredits) {
     creditPill_->setValue(QString::number(saturatingAdd(credits, freeCredits)));
+    creditButton_->setIconName(QStringLiteral("Credits: ") + creditPill_->value());
     creditLine_->setText(QString::number(credits) + QStringLiteral(" purchased \u00b7 ") + QString::number(freeCredits) +
                          QStringLiteral("/10 free weekly"));
 }

@@ -81,7 +81,7 @@ RevealInputView::RevealInputView(TextBinding text, std::function<void()> onSubmi
     editor_->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
     editor_->setText(text.value);
     row->addWidget(editor_, 1);
-    scan_ = symbolButton(QStringLiteral("qrcode.viewfinder"), QStringLiteral("Scan QR code"), std::move(onScanQR));
+    scan_ = symbolButton(QStringLiteral("qrcode.viewfinder"), QStringLiteral("Scan QR Code"), std::move(onScanQR));
     row->addWidget(scan_);
     submit_ = symbolButton(QStringLiteral("arrow.right.circle.fill"), QStringLiteral("Open"), [this] {
         if (onSubmit_) onSubmit_();

@@ -15,6 +15,7 @@
 #include "ui/design/ActivityIndicator.h"
 #include "ui/design/NoteQRCard.h"
 #include "ui/design/QRCodeView.h"
+#include "ui/design/RowListView.h"
 #include "ui/design/SegmentedControl.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/TapTarget.h"
@@ -78,6 +79,7 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
     if (AccessibleControls::isDecorative(*widget)) return made<AccessibleDecoration>(widget);
+    if (QAccessibleInterface* rows = RowListView::accessibleFactory(className, object)) return rows;
     if (auto* control = qobject_cast<TapTarget*>(widget)) return made<AccessibleTapTarget>(control);
     if (auto* control = qobject_cast<SegmentedControl*>(widget)) return made<AccessibleSegmentedControl>(control);
     if (auto* symbol = qobject_cast<SymbolView*>(widget)) {

@@ -87,6 +87,8 @@ QRScannerSheet::QRScannerSheet(std::function<void(const QString&)> onResult, std
     setWindowTitle(QStringLiteral("Scan QR Code"));
     close_->setShadow(QColor(0, 0, 0, 84), 4);
     close_->setIconName(QStringLiteral("Close"));
+    // What the camera sees, read as such.
+    scanner_->setAccessibleName(QStringLiteral("Camera"));
     hint_->setVisible(available_);
     hint_->raise();
     close_->raise();

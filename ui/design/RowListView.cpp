@@ -1,9 +1,11 @@
 #include "ui/design/RowListView.h"
 
+#include "ui/design/AccessibleRowList.h"
 #include "ui/design/FlatScrollBar.h"
 #include "ui/design/InterfaceStyleSource.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -29,6 +31,43 @@ RowListView::RowListView(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(&prefetch_, &QTimer::timeout, this, [this] { prefetchPictures(); });
 }
 
+QAccessibleInterface* RowListView::accessibleFactory(const QString& className, QObject* object) {
+    // The list has no meta-object of its own: it is asked for as the scroll area it is.
+    auto* list = dynamic_cast<RowListView*>(object);
+    if (list == nullptr || className != QLatin1String(QAbstractScrollArea::staticMetaObject.className())) return nullptr;
+    AccessibleRowList::Rows rows;
+    rows.model = [list] { return list->model_; };
+    rows.rect = [list](int row) { return list->rowRect(row); };
+    rows.current = [list] { return list->currentRow(); };
+    rows.actions = [list](int) {
+        QStringList names{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()};
+        if (list->menu_) names << QAccessibleActionInterface::showMenuAction();
+        return names;
+    };
+    rows.act = [list](int row, const QString& action) {
+        if (action == QAccessibleActionInterface::pressAction()) list->activateRow(row);
+        if (action == QAccessibleActionInterface::setFocusAction()) {
+            list->setFocus(Qt::OtherFocusReason);
+            list->setCurrentRow(row);
+        }
+        if (action == QAccessibleActionInterface::showMenuAction()) list->openMenu(row);
+    };
+    return std::make_unique<AccessibleRowList>(list, std::move(rows)).release();
+}
+
+void RowListView::activateRow(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    setCurrentRow(row);
+    // The action may take the list away: nothing of it is touched after.
+    if (activate_) activate_(row);
+}
+
+void RowListView::openMenu(int row) {
+    if (!menu_ || row < 0 || row >= rowCount()) return;
+    setCurrentRow(row);
+    menu_(row, viewport()->mapToGlobal(rowRect(row).center()));
+}
+
 void RowListView::setModel(QAbstractItemModel* model, int rowHeight, PaintRow paintRow) {
     model_ = model;
     rowHeight_ = std::max(1, rowHeight);
@@ -49,6 +88,7 @@ void RowListView::setCurrentRow(int row) {
     current_ = next;
     if (current_ >= 0) ensureVisible(current_);
     viewport()->update();
+    AccessibleRowList::announceCurrent(this, current_);
 }
 
 QRect RowListView::rowRect(int row) const {
@@ -178,7 +218,7 @@ void RowListView::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = row >= 0 && row == pressed_;
     pressed_ = -1;
     event->accept();
-    if (click && activate_) activate_(row);
+    if (click) activateRow(row);
 }
 
 void RowListView::keyPressEvent(QKeyEvent* event) {
@@ -240,6 +280,7 @@ void RowListView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     if (current_ < 0 && rowCount() > 0) current_ = 0;
     viewport()->update();
+    AccessibleRowList::announceCurrent(this, current_);
 }
 
 void RowListView::focusOutEvent(QFocusEvent* event) {

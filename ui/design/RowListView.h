@@ -17,6 +17,7 @@
 #include "ui/design/FocusRing.h"
 
 class QAbstractItemModel;
+class QAccessibleInterface;
 class QMessageBox;
 class QStyleOptionViewItem;
 
@@ -53,6 +54,13 @@ public:
     // expired by now), asked each time the row is drawn: a kept picture of another state is
     // drawn again.
     void setRowState(std::function<int(int row)> state);
+
+    // What a click on the row does: makes it current and activates it.
+    void activateRow(int row);
+    // Opens the row's menu beside it, as the menu key does.
+    void openMenu(int row);
+    // The list and its rows to assistive tools (a QAccessible factory).
+    static QAccessibleInterface* accessibleFactory(const QString& className, QObject* object);
 
     int rowCount() const;
     // The focused row, or -1.

@@ -14,6 +14,7 @@ namespace tess {
 
 ContentEditor::ContentEditor(const QString& placeholder, TextBinding text, QWidget* parent)
     : QWidget(parent), set_(std::move(text.set)), editor_(new QPlainTextEdit(this)) {
+    editor_->setAccessibleName(placeholder);
     setMinimumHeight(kMinimumHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include "ui/design/AccessibleControls.h"
+
 namespace tess {
 
 FaceTransition::FaceTransition(QPixmap from, QPixmap to, bool scaleIn, QColor background, QWidget* over,
@@ -10,6 +12,8 @@ FaceTransition::FaceTransition(QPixmap from, QPixmap to, bool scaleIn, QColor ba
     : QWidget(over), from_(std::move(from)), to_(std::move(to)), scaleIn_(scaleIn), background_(background),
       animation_(new QVariantAnimation(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A picture of the faces it fades between: nothing to read.
+    AccessibleControls::setDecorative(*this);
     setGeometry(over->rect());
     animation_->setStartValue(0.0);
     animation_->setEndValue(1.0);

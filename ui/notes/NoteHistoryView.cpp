@@ -75,6 +75,7 @@ NoteHistoryView::NoteHistoryView(FeatureStore store, QWidget* parent)
 QWidget* NoteHistoryView::buildList() {
     model_ = new RowModel([](const LocalNote& note) { return HistoryRowView(note); }, this);
     list_ = new RowListView;
+    list_->setAccessibleName(QStringLiteral("Notes"));
     list_->setModel(model_, HistoryRowView::height(), [this](QPainter& painter, const QStyleOptionViewItem& option, int row) {
         model_->row(row).paint(painter, option, symbols_);
     });

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/design/AccessibleFace.h"
 #include "ui/design/ActivitySpinner.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessErrorBanner.h"
@@ -15,8 +16,12 @@ namespace tess {
 namespace {
 
 // A primary-tinted spinner that runs while shown.
-class ListSpinner : public QWidget {
+// Read as busy while the products load.
+class ListSpinner : public QWidget, public AccessibleFace {
 public:
+    QAccessible::Role accessibleRole() const override { return QAccessible::ProgressBar; }
+    QString accessibleText() const override { return QStringLiteral("Loading"); }
+
     ListSpinner() : spinner_(this) {
         setFixedHeight(static_cast<int>(ActivitySpinner::kDiameter) + 40);
         spinner_.setRunning(true);

@@ -1,11 +1,13 @@
 #include "ui/streams/StreamChatList.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include "ui/design/AccessibleRowList.h"
 #include "ui/design/FlatScrollBar.h"
 #include "ui/design/TessColors.h"
 #include "ui/streams/StreamChatDelegate.h"
@@ -17,6 +19,9 @@ namespace tess {
 StreamChatList::StreamChatList(std::function<void(const std::string&)> copy, QWidget* parent)
     : QListView(parent), copy_(std::move(copy)), model_(new StreamMessageModel(this)),
       delegate_(new StreamChatDelegate(model_, this)) {
+    // Before anything below asks for the list's interface. The design system's factory cannot know
+    // this list; installing again is harmless.
+    QAccessible::installFactory(&StreamChatList::accessibleFactory);
     setModel(model_);
     setItemDelegate(delegate_);
     setFrameShape(QFrame::NoFrame);
@@ -34,6 +39,38 @@ StreamChatList::StreamChatList(std::function<void(const std::string&)> copy, QWi
     scroll_.setInterval(0);
     connect(&scroll_, &QTimer::timeout, this, &StreamChatList::scrollNow);
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &StreamChatList::closeSelection);
+}
+
+namespace {
+
+QString copyAction() { return QStringLiteral("Copy"); }
+QString selectAction() { return QStringLiteral("Select Text"); }
+
+}  // namespace
+
+QAccessibleInterface* StreamChatList::accessibleFactory(const QString& className, QObject* object) {
+    auto* list = qobject_cast<StreamChatList*>(object);
+    if (list == nullptr || className != QLatin1String(staticMetaObject.className())) return nullptr;
+    AccessibleRowList::Rows rows;
+    rows.model = [list] { return static_cast<QAbstractItemModel*>(list->model_); };
+    rows.rect = [list](int row) { return list->visualRect(list->model_->index(row)); };
+    rows.current = [] { return -1; };
+    rows.text = [list](int row, QAccessible::Text t) {
+        const StreamMessage* message = list->model_->message(row);
+        if (t == QAccessible::Name) return list->model_->data(list->model_->index(row), Qt::AccessibleTextRole).toString();
+        if (t != QAccessible::Description || message == nullptr) return QString();
+        // What the bubble shows besides the content: the sender, when named, and its number.
+        const QString seq = StreamMessageBubble::seqLine(message->seq);
+        return message->sender ? QString::fromStdString(*message->sender) + QStringLiteral(", ") + seq : seq;
+    };
+    rows.actions = [list](int row) {
+        return list->model_->message(row) != nullptr ? QStringList{copyAction(), selectAction()} : QStringList();
+    };
+    rows.act = [list](int row, const QString& action) {
+        if (action == copyAction()) list->copyRow(row);
+        if (action == selectAction()) list->openSelection(row);
+    };
+    return std::make_unique<AccessibleRowList>(list, std::move(rows)).release();
 }
 
 void StreamChatList::follow(const std::vector<StreamMessage>& messages, bool isClosed) {

@@ -10,6 +10,7 @@
 
 #include "core/models/StreamMessage.h"
 
+class QAccessibleInterface;
 class QPlainTextEdit;
 
 namespace tess {
@@ -41,6 +42,9 @@ public:
     bool openSelection(int row);
     QPlainTextEdit* selectionEditor() const;
     int selectionRow() const { return selection_.isValid() ? selection_.row() : -1; }
+
+    // The list and its messages to assistive tools (a QAccessible factory).
+    static QAccessibleInterface* accessibleFactory(const QString& className, QObject* object);
 
     // The row the last scroll brought to the bottom, and whether one is still waiting.
     int lastScrollTarget() const { return lastScrollTarget_; }

@@ -1,5 +1,6 @@
 #include "ui/streams/StreamStatusRow.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -39,12 +40,15 @@ std::optional<QString> StreamStatusRow::nameText(bool isChat, const std::optiona
 }
 
 void StreamStatusRow::setStatus(Kind kind, const std::optional<QString>& name) {
+    // A line that changes where it shows is read out; one that comes into sight is, as it shows.
+    const bool news = isVisible() && (kind != kind_ || name != name_);
     kind_ = kind;
     name_ = name;
+    setAccessibleName(texts().join(u' '));
     setVisible(kind != Kind::none);
     // A row that becomes visible only with its window starts turning then (showEvent).
     spinner_->setRunning(kind == Kind::connecting && isVisible());
-    setAccessibleName(texts().join(u' '));
+    if (news && isVisible()) readOut();
     update();
 }
 
@@ -62,7 +66,16 @@ QSize StreamStatusRow::sizeHint() const {
     return {375, static_cast<int>(std::ceil(line + 2 * kVerticalInset))};
 }
 
-void StreamStatusRow::showEvent(QShowEvent*) { spinner_->setRunning(kind_ == Kind::connecting); }
+void StreamStatusRow::showEvent(QShowEvent*) {
+    spinner_->setRunning(kind_ == Kind::connecting);
+    readOut();
+}
+
+void StreamStatusRow::readOut() {
+    if (kind_ == Kind::none || !QAccessible::isActive()) return;
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
 
 void StreamStatusRow::hideEvent(QHideEvent*) { spinner_->setRunning(false); }
 

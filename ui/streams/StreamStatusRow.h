@@ -37,6 +37,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Tells assistive tools to read the line out now.
+    void readOut();
     Kind kind_ = Kind::none;
     std::optional<QString> name_;
     ActivitySpinner* spinner_;

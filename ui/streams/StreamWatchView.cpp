@@ -1,5 +1,6 @@
 #include "ui/streams/StreamWatchView.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShowEvent>
@@ -185,8 +186,14 @@ void StreamWatchView::showState(const State& state) {
     copyButton_->setVisible(toolbar.copy);
     switchButton_->setSymbol(toolbar.switchSymbol);
     closeButton_->setVisible(toolbar.close);
-    errorBox_->setVisible(shown.errorMessage.has_value());
+    const bool errorNews = shown.errorMessage && (errorBox_->isHidden() || error_->text() != qs(*shown.errorMessage));
     if (shown.errorMessage) error_->setText(qs(*shown.errorMessage));
+    errorBox_->setVisible(shown.errorMessage.has_value());
+    // A new error (a send that failed) is read out as it appears.
+    if (errorNews && error_->isVisible() && QAccessible::isActive()) {
+        QAccessibleEvent alert(error_, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
     compose_->setVisible(!shown.isClosed);
     compose_->setText(qs(shown.composeText));
     compose_->setSending(shown.isSending);

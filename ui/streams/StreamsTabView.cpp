@@ -100,6 +100,7 @@ QWidget* StreamsTabView::buildEmptyState() {
 RowListView* StreamsTabView::buildList() {
     model_ = new RowModel([](const LocalStream& stream) { return StreamRowView(stream); }, this);
     list_ = new RowListView;
+    list_->setAccessibleName(QStringLiteral("Streams"));
     list_->setModel(model_, StreamRowView::height(),
                     [this](QPainter& painter, const QStyleOptionViewItem& option, int row) {
                         model_->row(row).paint(painter, option, symbols_, clock_.now());

@@ -17,6 +17,7 @@ ListTextField::ListTextField(const QString& placeholder, TextBinding text, const
     editor_->setFrame(false);
     editor_->setFont(font);
     editor_->setPlaceholderText(placeholder);
+    editor_->setAccessibleName(placeholder);
     editor_->setInputMethodHints(hints);
     editor_->setText(text.value);
     setFocusProxy(editor_);
