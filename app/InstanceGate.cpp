@@ -236,7 +236,10 @@ void InstanceGate::accept() {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             // The connection stays queued and the listener reads ready at once: without a rest
             // this would spin until a descriptor comes free.
-            if (outOfDescriptors(errno)) pauseListening();
+            if (outOfDescriptors(errno)) {
+                ++acceptsWithoutDescriptor_;
+                pauseListening();
+            }
             return;  // none waiting: the next notice tries again
         }
         if (!peerIsThisUser(client.get())) {

@@ -74,6 +74,9 @@ public:
     // $XDG_RUNTIME_DIR when it is ours and private, else our data folder (created 0700).
     static std::filesystem::path defaultFolder();
     std::filesystem::path socketPath() const { return socketPath_; }
+    // How many times the listener found a connection waiting and no descriptor to take it with:
+    // after each it rests for kOutOfDescriptorsPause, so this grows by one a pause at most.
+    std::uint64_t acceptsWithoutDescriptor() const { return acceptsWithoutDescriptor_; }
     // Any thread, for an end of the process that runs no destructors: the socket goes if this
     // gate listens on it.
     void removeSocket() const;
@@ -98,6 +101,7 @@ private:
     std::atomic<bool> listening_ = false;
     QSocketNotifier* listenerNotifier_ = nullptr;
     std::uint64_t accepted_ = 0;   // tells a reused descriptor's connection from the one before it
+    std::uint64_t acceptsWithoutDescriptor_ = 0;
     std::map<int, std::unique_ptr<Connection>> connections_;   // by descriptor, until the peer is done
 };
 

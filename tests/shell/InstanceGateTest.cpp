@@ -203,14 +203,17 @@ TEST(InstanceGate, SilentPeersPastTheDescriptorLimitNeitherSpinItNorShutItForGoo
     const std::string errors = first.readAllStandardError().toStdString();
     EXPECT_EQ(first.exitCode(), 0) << errors;
     EXPECT_GE(std::count(errors.begin(), errors.end(), '\n'), kDescriptors / 2) << "silent peers were closed";
-    long long cpu = -1;
+    long long tries = -1;
     long long wall = -1;
     const std::string out = first.readAllStandardOutput().toStdString();
-    ASSERT_EQ(std::sscanf(out.c_str(), ("got open " + kLink + "\ncpu %lld wall %lld").c_str(), &cpu, &wall), 2) << out;
-    // Spinning, the processor time is about the time spent without a descriptor, which here is
-    // at least the limit of the first silent peers.
+    ASSERT_EQ(std::sscanf(out.c_str(), ("got open " + kLink + "\ntries %lld wall %lld").c_str(), &tries, &wall), 2) << out;
+    // It ran out of descriptors, and found itself without one no more than once a rest: spinning,
+    // it would try again as soon as it turned, thousands of times a rest. A rest's timer may end
+    // a twentieth early.
     EXPECT_GE(wall, std::chrono::milliseconds(InstanceGate::kPeerLimit).count());
-    EXPECT_LT(cpu * 4, wall) << "cpu " << cpu << " ms in " << wall << " ms";
+    EXPECT_GE(tries, 1);
+    const long long rest = std::chrono::milliseconds(InstanceGate::kOutOfDescriptorsPause).count() * 19 / 20;
+    EXPECT_LE(tries, wall / rest + 1) << tries << " tries in " << wall << " ms";
 }
 
 // A listener that queues the connection and never reads it (a stopped or hung instance), and a
