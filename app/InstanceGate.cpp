@@ -122,7 +122,7 @@ bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE || 
 // deadline.
 class InstanceGate::StartLock {
 public:
-    StartLock(const fs::path& socket, Clock::time_point deadline)
+    StartLock(const fs::path& socket, Clock::time_point deadline, std::vector<Clock::time_point>& waits)
         : fd_(::open((socket.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
         if (fd_.get() < 0) fail("cannot open the start lock", socket.string() + ".lock");
         for (;;) {
@@ -132,6 +132,7 @@ public:
             }
             if (errno == EINTR) continue;
             if (errno != EWOULDBLOCK) fail("cannot take the start lock", socket.string() + ".lock");
+            waits.push_back(deadline);
             const auto left = deadline - Clock::now();
             if (left <= Clock::duration::zero()) return;
             std::this_thread::sleep_for(std::min<Clock::duration>(left, kLockRetry));
@@ -149,7 +150,7 @@ InstanceGate::InstanceGate(fs::path folder, QObject* parent) : QObject(parent), 
     if (!isPrivateFolder(folder)) throw std::runtime_error("not a private folder: " + folder.string());
     sockaddr_un address{};
     if (socketPath_.string().size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long: " + socketPath_.string());
-    startLock_ = std::make_unique<StartLock>(socketPath_, Clock::now() + kPeerLimit);
+    startLock_ = std::make_unique<StartLock>(socketPath_, Clock::now() + kPeerLimit, lockWaits_);
 }
 
 // One accepted connection, read until its peer closes it.
@@ -189,6 +190,10 @@ std::string InstanceGate::activateMessage() { return std::string(kActivate); }
 
 InstanceGate::Forwarded InstanceGate::forward(std::string_view message) {
     const auto deadline = Clock::now() + kPeerLimit;
+    const auto noted = [this](Clock::time_point waitEnds) {
+        forwardWaits_.push_back(waitEnds);
+        return waitEnds;
+    };
     // Without a socket nothing is known about a running instance: going on would start a second.
     FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (fd.get() < 0) throw std::runtime_error(std::string("the instance socket cannot be opened: ") + std::strerror(errno));
@@ -196,13 +201,13 @@ InstanceGate::Forwarded InstanceGate::forward(std::string_view message) {
     const Forwarded nobody = startLock_ && startLock_->held() ? Forwarded::nobodyListens : Forwarded::noAnswer;
     // A full queue is asked again until the deadline: the instance is there but does not accept.
     const sockaddr_un address = addressOf(socketPath_);
-    const int refused = connectLocalBefore(fd.get(), address, sizeof address, deadline);
+    const int refused = connectLocalBefore(fd.get(), address, sizeof address, noted(deadline));
     if (refused == EAGAIN) return Forwarded::noAnswer;
     if (refused != 0) return nobody;
     // The folder is ours alone; this only guards against a folder that changed hands.
     if (!peerIsThisUser(fd.get())) return nobody;
     // Someone listens: a message it does not take must not make this start a second instance.
-    const bool taken = sendAllBefore(fd.get(), InstanceMessageReader::frame(message), deadline) && takenBefore(fd.get(), deadline);
+    const bool taken = sendAllBefore(fd.get(), InstanceMessageReader::frame(message), noted(deadline)) && takenBefore(fd.get(), noted(deadline));
     return taken ? Forwarded::handedOver : Forwarded::noAnswer;
 }
 
@@ -236,7 +241,10 @@ void InstanceGate::accept() {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             // The connection stays queued and the listener reads ready at once: without a rest
             // this would spin until a descriptor comes free.
-            if (outOfDescriptors(errno)) pauseListening();
+            if (outOfDescriptors(errno)) {
+                ++acceptsWithoutDescriptor_;
+                pauseListening();
+            }
             return;  // none waiting: the next notice tries again
         }
         if (!peerIsThisUser(client.get())) {

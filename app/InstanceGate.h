@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QObject>
 
@@ -74,6 +75,13 @@ public:
     // $XDG_RUNTIME_DIR when it is ours and private, else our data folder (created 0700).
     static std::filesystem::path defaultFolder();
     std::filesystem::path socketPath() const { return socketPath_; }
+    // How many times the listener found a connection waiting and no descriptor to take it with:
+    // after each it rests for kOutOfDescriptorsPause, so this grows by one a pause at most.
+    std::uint64_t acceptsWithoutDescriptor() const { return acceptsWithoutDescriptor_; }
+    // The deadline of every wait this start began, for the start lock (one a retry) and for
+    // forward() (connecting, sending, hearing back), in order.
+    const std::vector<std::chrono::steady_clock::time_point>& lockWaits() const { return lockWaits_; }
+    const std::vector<std::chrono::steady_clock::time_point>& forwardWaits() const { return forwardWaits_; }
     // Any thread, for an end of the process that runs no destructors: the socket goes if this
     // gate listens on it.
     void removeSocket() const;
@@ -98,6 +106,9 @@ private:
     std::atomic<bool> listening_ = false;
     QSocketNotifier* listenerNotifier_ = nullptr;
     std::uint64_t accepted_ = 0;   // tells a reused descriptor's connection from the one before it
+    std::uint64_t acceptsWithoutDescriptor_ = 0;
+    std::vector<std::chrono::steady_clock::time_point> lockWaits_;
+    std::vector<std::chrono::steady_clock::time_point> forwardWaits_;
     std::map<int, std::unique_ptr<Connection>> connections_;   // by descriptor, until the peer is done
 };
 

@@ -136,20 +136,27 @@ bool accessibilityOn(const BusReplyReader& reader) {
     return enabled && screenReader && (*enabled || *screenReader);
 }
 
+// The deadline `deadline`, noted as one more wait's in `waits` when it is kept.
+Clock::time_point noted(Clock::time_point deadline, SessionBusProbe::Waits* waits) {
+    if (waits != nullptr) waits->deadlines.push_back(deadline);
+    return deadline;
+}
+
 // Authenticates, makes the calls and reads until every reply is in, the bus stops making sense or
 // closes, or the deadline passes.
-void converse(int fd, BusReplyReader& reader, bool accessibility, Clock::time_point deadline, const std::stop_token& stop) {
-    if (!sendAllBefore(fd, BusSocket::authentication(), deadline, stop)) return;
+void converse(int fd, BusReplyReader& reader, bool accessibility, Clock::time_point deadline, const std::stop_token& stop,
+              SessionBusProbe::Waits* waits) {
+    if (!sendAllBefore(fd, BusSocket::authentication(), noted(deadline, waits), stop)) return;
     const std::size_t awaited = accessibility ? 4 : 1;
     bool called = false;
     std::array<char, 4096> buffer{};
     for (;;) {
         if (reader.state() == BusReplyReader::State::talking && !called) {
-            if (!sendAllBefore(fd, calls(accessibility), deadline, stop)) return;
+            if (!sendAllBefore(fd, calls(accessibility), noted(deadline, waits), stop)) return;
             called = true;
         }
         if (reader.replies().size() == awaited) return;
-        if (!waitUntilReady(fd, POLLIN, deadline, stop)) return;
+        if (!waitUntilReady(fd, POLLIN, noted(deadline, waits), stop)) return;
         const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (n <= 0) return;
@@ -185,7 +192,7 @@ std::optional<std::string> socketOfAddresses(std::string_view list, bool& unknow
 }
 
 SessionBusProbe::Answers probe(const std::optional<std::string>& path, bool unknown, std::chrono::milliseconds limit,
-                               const std::stop_token& stop, bool accessibility) {
+                               const std::stop_token& stop, bool accessibility, SessionBusProbe::Waits* waits = nullptr) {
     using Answer = SessionBusProbe::Answer;
     if (!path) {
         const Answer answer = unknown ? Answer::unknown : Answer::none;
@@ -194,22 +201,23 @@ SessionBusProbe::Answers probe(const std::optional<std::string>& path, bool unkn
     const auto deadline = Clock::now() + limit;
     FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (socket.get() < 0) return {Answer::silent, Answer::silent, {}, false};
-    if (const int error = BusSocket::connect(socket.get(), *path, deadline, stop); error != 0) {
+    if (const int error = BusSocket::connect(socket.get(), *path, noted(deadline, waits), stop); error != 0) {
         const Answer answer = BusSocket::nobodyThere(error) ? Answer::missing : Answer::silent;
         return {answer, answer, {}, false};
     }
     BusReplyReader reader(accessibility ? std::vector{kHelloSerial, kAddressSerial, kEnabledSerial, kScreenReaderSerial}
                                         : std::vector{kHelloSerial});
-    converse(socket.get(), reader, accessibility, deadline, stop);
+    converse(socket.get(), reader, accessibility, deadline, stop, waits);
     if (reader.replyTo(kHelloSerial) == nullptr) return {Answer::silent, Answer::silent, {}, false};
     if (!accessibility) return {Answer::answers, Answer::unknown, {}, false};
     return {Answer::answers, accessibilityAnswer(reader), reader.stringReplyTo(kAddressSerial).value_or(""), accessibilityOn(reader)};
 }
 
-SessionBusProbe::Answers probeSessionBus(std::chrono::milliseconds limit, const std::stop_token& stop, bool accessibility) {
+SessionBusProbe::Answers probeSessionBus(std::chrono::milliseconds limit, const std::stop_token& stop, bool accessibility,
+                                         SessionBusProbe::Waits* waits) {
     bool unknown = false;
     const auto path = SessionBusProbe::socketPath(&unknown);
-    return probe(path, unknown, limit, stop, accessibility);
+    return probe(path, unknown, limit, stop, accessibility, waits);
 }
 
 }  // namespace
@@ -230,12 +238,12 @@ std::optional<std::string> SessionBusProbe::socketPath(bool* unknown) {
     return socket;
 }
 
-SessionBusProbe::Answer SessionBusProbe::ask(std::chrono::milliseconds limit, std::stop_token stop) {
-    return probeSessionBus(limit, stop, false).bus;
+SessionBusProbe::Answer SessionBusProbe::ask(std::chrono::milliseconds limit, std::stop_token stop, Waits* waits) {
+    return probeSessionBus(limit, stop, false, waits).bus;
 }
 
-SessionBusProbe::Answers SessionBusProbe::askWithAccessibility(std::chrono::milliseconds limit, std::stop_token stop) {
-    return probeSessionBus(limit, stop, true);
+SessionBusProbe::Answers SessionBusProbe::askWithAccessibility(std::chrono::milliseconds limit, std::stop_token stop, Waits* waits) {
+    return probeSessionBus(limit, stop, true, waits);
 }
 
 SessionBusProbe::Answer SessionBusProbe::askAt(std::string_view address, std::chrono::milliseconds limit, std::stop_token stop) {

@@ -5,6 +5,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tess {
 
@@ -35,15 +36,22 @@ public:
         bool accessibilityOn = false;
     };
 
+    // The deadline of every wait one probe began (connecting, sending, reading), in order, for a
+    // caller that checks the probe waited within one limit, however long each wait took.
+    struct Waits {
+        std::vector<std::chrono::steady_clock::time_point> deadlines;
+    };
+
     // How long a bus may take to reply before it counts as silent.
     static constexpr std::chrono::milliseconds kAnswerLimit{1000};
 
     // Asks the session bus, within `limit`; a stop ends the wait early with `silent`.
-    static Answer ask(std::chrono::milliseconds limit = kAnswerLimit, std::stop_token stop = {});
+    static Answer ask(std::chrono::milliseconds limit = kAnswerLimit, std::stop_token stop = {}, Waits* waits = nullptr);
 
     // Asks the session bus and, on it, the owner of the accessibility bus for that bus's address
     // and its status, all within `limit`. A bus never starts a service for these questions.
-    static Answers askWithAccessibility(std::chrono::milliseconds limit = kAnswerLimit, std::stop_token stop = {});
+    static Answers askWithAccessibility(std::chrono::milliseconds limit = kAnswerLimit, std::stop_token stop = {},
+                                        Waits* waits = nullptr);
 
     // Asks the bus at `address` (a D-Bus address list, such as an accessibility bus's) whether it
     // answers, as ask() does the session bus; `none` for an empty address or one turned off.

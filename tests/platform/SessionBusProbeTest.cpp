@@ -20,7 +20,6 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HalfAliveBus.h"
 #include "tests/support/MuteSocket.h"
-#include "tests/support/ThreadClock.h"
 
 namespace tess {
 namespace {
@@ -91,23 +90,36 @@ TEST(SessionBusProbe, WithoutAnAddressTheRuntimeFoldersSocketIsTheBus) {
     EXPECT_EQ(SessionBusProbe::socketPath(), std::nullopt);
 }
 
+// Every wait of one probe ends at one deadline, a limit after the probe was asked: no step of the
+// conversation starts a limit of its own, however long each step took on this machine.
+void expectOneDeadline(const SessionBusProbe::Waits& waits, std::chrono::steady_clock::time_point before,
+                       std::chrono::steady_clock::time_point after, std::chrono::milliseconds limit) {
+    ASSERT_FALSE(waits.deadlines.empty());
+    for (const auto deadline : waits.deadlines) EXPECT_EQ(deadline, waits.deadlines.front()) << "a wait with a limit of its own";
+    EXPECT_GE(waits.deadlines.front() - limit, before);
+    EXPECT_LE(waits.deadlines.front() - limit, after);
+}
+
 // Asked with a 300 ms limit, the bus at `address` is silent, and so is the accessibility bus behind
-// it: the probe neither skipped the wait nor went on past it. What it went on for is its thread's
-// sleep, which a busy machine or the sanitizers do not lengthen (they add processor time and waits
-// for a processor): past half a limit more, a probe that waits out the limit at a second step of
-// the conversation is caught.
+// it: the probe neither skipped the wait (it took the limit) nor went on past it (its waits began
+// past the authentication, and every one of them ended at the probe's one deadline).
 void expectSilentAtTheLimit(const std::string& address) {
     constexpr auto kLimit = 300ms;
     BusEnvironment environment(address, std::nullopt);
-    const testing::ThreadClock clock;
-    const testing::ThreadClock::Reading started = clock.now();
-    EXPECT_EQ(SessionBusProbe::ask(kLimit), Answer::silent);
-    const testing::ThreadClock::Span took = testing::ThreadClock::between(started, clock.now());
-    EXPECT_GE(took.wall, kLimit - 50ms);
-    EXPECT_LT(took.asleep(), kLimit * 3 / 2);
-    const auto answers = SessionBusProbe::askWithAccessibility(300ms);
+    SessionBusProbe::Waits waits;
+    auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(SessionBusProbe::ask(kLimit, {}, &waits), Answer::silent);
+    auto after = std::chrono::steady_clock::now();
+    EXPECT_GE(after - before, kLimit - 50ms);
+    EXPECT_GE(waits.deadlines.size(), 3U) << "connected, authenticated and waited for a reply";
+    expectOneDeadline(waits, before, after, kLimit);
+    SessionBusProbe::Waits accessibilityWaits;
+    before = std::chrono::steady_clock::now();
+    const auto answers = SessionBusProbe::askWithAccessibility(kLimit, {}, &accessibilityWaits);
+    after = std::chrono::steady_clock::now();
     EXPECT_EQ(answers.bus, Answer::silent);
     EXPECT_EQ(answers.accessibilityBus, Answer::silent);
+    expectOneDeadline(accessibilityWaits, before, after, kLimit);
 }
 
 TEST(SessionBusProbe, ABusThatNeverSpeaksIsSilentAtTheLimit) {

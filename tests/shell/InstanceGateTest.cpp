@@ -23,7 +23,6 @@
 #include "core/foundation/FileDescriptor.h"
 #include "core/platform/InstanceMessageReader.h"
 #include "tests/shell/GateFixture.h"
-#include "tests/support/ThreadClock.h"
 
 namespace tess {
 namespace {
@@ -203,22 +202,34 @@ TEST(InstanceGate, SilentPeersPastTheDescriptorLimitNeitherSpinItNorShutItForGoo
     const std::string errors = first.readAllStandardError().toStdString();
     EXPECT_EQ(first.exitCode(), 0) << errors;
     EXPECT_GE(std::count(errors.begin(), errors.end(), '\n'), kDescriptors / 2) << "silent peers were closed";
-    long long cpu = -1;
+    long long tries = -1;
     long long wall = -1;
     const std::string out = first.readAllStandardOutput().toStdString();
-    ASSERT_EQ(std::sscanf(out.c_str(), ("got open " + kLink + "\ncpu %lld wall %lld").c_str(), &cpu, &wall), 2) << out;
-    // Spinning, the processor time is about the time spent without a descriptor, which here is
-    // at least the limit of the first silent peers.
+    ASSERT_EQ(std::sscanf(out.c_str(), ("got open " + kLink + "\ntries %lld wall %lld").c_str(), &tries, &wall), 2) << out;
+    // It ran out of descriptors, and found itself without one no more than once a rest: spinning,
+    // it would try again as soon as it turned, thousands of times a rest. A rest's timer may end
+    // a twentieth early.
     EXPECT_GE(wall, std::chrono::milliseconds(InstanceGate::kPeerLimit).count());
-    EXPECT_LT(cpu * 4, wall) << "cpu " << cpu << " ms in " << wall << " ms";
+    EXPECT_GE(tries, 1);
+    const long long rest = std::chrono::milliseconds(InstanceGate::kOutOfDescriptorsPause).count() * 19 / 20;
+    EXPECT_LE(tries, wall / rest + 1) << tries << " tries in " << wall << " ms";
+}
+
+// Every wait in `waits` ends at one deadline, a limit after a moment between `before` and `after`.
+void expectOneLimit(const std::vector<std::chrono::steady_clock::time_point>& waits, std::chrono::steady_clock::time_point before,
+                    std::chrono::steady_clock::time_point after) {
+    if (waits.empty()) return;
+    for (const auto deadline : waits) EXPECT_EQ(deadline, waits.front()) << "a wait with a limit of its own";
+    EXPECT_GE(waits.front() - InstanceGate::kPeerLimit, before);
+    EXPECT_LE(waits.front() - InstanceGate::kPeerLimit, after);
 }
 
 // A listener that queues the connection and never reads it (a stopped or hung instance), and a
 // start lock that stays held (a start stopped while holding it, another process): the later
 // start gives up after the limit, not before and not long after; without the lock it cannot
-// become the instance. The wait is the thread's sleep, which a busy machine or the sanitizers do
-// not lengthen (they add processor time and waits for a processor): "long after" is half a limit
-// more, so that a start that waits out the limit for the lock and again for the answer is caught.
+// become the instance. "Not long after" is told by the deadlines of its waits, whatever each took
+// on this machine: the lock's retries share one, a limit after the start, and so do the steps of
+// handing the message over (connecting, sending, hearing back), a limit after forward() began.
 TEST(InstanceGate, ASilentInstanceOrAHeldStartLockIsGivenUpOnAfterTheLimit) {
     for (const bool lockHeld : {false, true}) {
         SCOPED_TRACE(lockHeld ? "start lock held" : "instance silent");
@@ -226,13 +237,16 @@ TEST(InstanceGate, ASilentInstanceOrAHeldStartLockIsGivenUpOnAfterTheLimit) {
         const FileDescriptor silent(lockHeld ? -1 : testing::listenOnGateSocket(folder.path(), 4));
         const FileDescriptor lock(lockHeld ? ::open((folder.path() / "tessarin.socket.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600) : -1);
         ASSERT_TRUE(lockHeld ? lock.get() >= 0 && ::flock(lock.get(), LOCK_EX) == 0 : silent.get() >= 0);
-        const testing::ThreadClock clock;
-        const testing::ThreadClock::Reading started = clock.now();
+        const auto started = std::chrono::steady_clock::now();
         InstanceGate second(folder.path());
+        const auto forwarding = std::chrono::steady_clock::now();
         EXPECT_EQ(second.forward(InstanceGate::activateMessage()), InstanceGate::Forwarded::noAnswer);
-        const testing::ThreadClock::Span took = testing::ThreadClock::between(started, clock.now());
-        EXPECT_GE(took.wall, InstanceGate::kPeerLimit);
-        EXPECT_LT(took.asleep(), InstanceGate::kPeerLimit * 3 / 2);
+        const auto ended = std::chrono::steady_clock::now();
+        EXPECT_GE(ended - started, InstanceGate::kPeerLimit);
+        EXPECT_EQ(second.lockWaits().empty(), !lockHeld) << "it waited for the lock only while another held it";
+        ASSERT_FALSE(second.forwardWaits().empty());
+        expectOneLimit(second.lockWaits(), started, forwarding);
+        expectOneLimit(second.forwardWaits(), forwarding, ended);
         if (lockHeld) {
             EXPECT_THROW(second.listen(), std::runtime_error) << "it would listen beside the lock's holder";
         }

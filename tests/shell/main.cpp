@@ -22,19 +22,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::chrono::milliseconds processorTime() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec);
-    const auto micros = std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(seconds + micros);
-}
-
 // `<test program> --gate-probe <folder> <message> [<descriptor limit>]`: one start of the app as
 // far as the gate goes. Prints "forwarded" or "no answer", or "first" and then "got <what
 // arrived>" once one message came (at most 60 s). With a limit, the first start listens with no
-// more descriptors than that and then also prints "cpu <ms> wall <ms>": its processor and clock
-// time from listening to the message.
+// more descriptors than that and then also prints "tries <n> wall <ms>": how many times it found
+// a connection and no descriptor for it, and its clock time from listening to the message.
 int gateProbe(int argc, char** argv) {
     if (argc != 4 && argc != 5) return 64;
     tess::InstanceGate gate(argv[2]);
@@ -51,12 +43,11 @@ int gateProbe(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const bool limited = argc == 5;
     Clock::time_point started;
-    std::chrono::milliseconds cpuAtStart{};
     const auto got = [&](const std::string& what) {
         std::printf("got %s\n", what.c_str());
         if (limited) {
             const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
-            std::printf("cpu %lld wall %lld\n", static_cast<long long>((processorTime() - cpuAtStart).count()),
+            std::printf("tries %llu wall %lld\n", static_cast<unsigned long long>(gate.acceptsWithoutDescriptor()),
                         static_cast<long long>(wall.count()));
         }
         QCoreApplication::quit();
@@ -68,7 +59,6 @@ int gateProbe(int argc, char** argv) {
         const rlimit limit{std::strtoul(argv[4], nullptr, 10), std::strtoul(argv[4], nullptr, 10)};
         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 65;
         started = Clock::now();
-        cpuAtStart = processorTime();
     }
     std::puts("first");
     std::fflush(stdout);

@@ -67,9 +67,11 @@ using namespace std::chrono_literals;
 // A blocking call to a silent peer holds the main thread asleep for at least the keyring's own
 // answer limit (a bus call for 25 s); the event loop's gaps are watched for sleep (EventLoopGaps),
 // which a busy machine or the sanitizers do not lengthen: they stretch the thread's work and its
-// waits for a processor instead. Honest sleeps are the loop's idle moments and short waits for the
-// bus daemon or the X server, far below half the shortest hold, however loaded the machine.
-constexpr auto kLongestSleep = std::chrono::milliseconds(KeychainClient::kCallLimit) / 2;
+// waits for a processor instead. Which peer holds the loop is no count the app can give (Qt's own
+// bridge calls the bus too), so the time stays: honest sleeps are the loop's idle moments and short
+// waits for the bus daemon or the X server, under 150 ms at two busy processes per processor,
+// below a fifth of the shortest hold.
+constexpr auto kLongestSleep = std::chrono::milliseconds(KeychainClient::kCallLimit) / 5;
 constexpr auto kSettling = 1500ms;
 // Long enough for every keyring call to give up (KeychainClient::kCallLimit and its grace).
 constexpr auto kPatience = 60s;
