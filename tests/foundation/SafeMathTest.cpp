@@ -26,7 +26,7 @@ TEST(SafeMathTest, AdditionAtTheBounds) {
         {INT64_MIN, 0, INT64_MIN, INT64_MIN},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.a << " + " << c.b);
+        SCOPED_TRACE(::testing::Message() << c.a << " + " << c.b);
         EXPECT_EQ(checkedAdd(c.a, c.b), c.checked);
         EXPECT_EQ(saturatingAdd(c.a, c.b), c.saturated);
     }
@@ -44,7 +44,7 @@ TEST(SafeMathTest, SubtractionAtTheBounds) {
         {INT64_MAX, INT64_MAX, 0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.a << " - " << c.b);
+        SCOPED_TRACE(::testing::Message() << c.a << " - " << c.b);
         EXPECT_EQ(checkedSub(c.a, c.b), c.checked);
         EXPECT_EQ(saturatingSub(c.a, c.b), c.saturated);
     }

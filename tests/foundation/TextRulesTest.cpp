@@ -34,7 +34,7 @@ TEST(TextRulesTest, ValidatesUtf8Strictly) {
         {"\xc3\x28", false},         // bad continuation
     };
     for (const auto& [text, valid] : cases) {
-        SCOPED_TRACE(testing::PrintToString(text));
+        SCOPED_TRACE(::testing::PrintToString(text));
         EXPECT_EQ(isValidUtf8(text), valid);
     }
 }
@@ -50,7 +50,7 @@ TEST(TextRulesTest, ValidatesUtf8InsideLongAsciiRuns) {
         for (std::size_t before = 0; before <= 17; ++before) {
             for (std::size_t after : {0u, 1u, 7u, 8u, 9u, 16u}) {
                 const std::string text = std::string(before, 'a') + sequence + std::string(after, 'b');
-                SCOPED_TRACE(testing::PrintToString(text));
+                SCOPED_TRACE(::testing::PrintToString(text));
                 EXPECT_EQ(isValidUtf8(text), valid);
             }
         }
@@ -69,7 +69,7 @@ TEST(TextRulesTest, ReplacesEachMaximalInvalidSubpartWithOneReplacementCharacter
         {"x\xffy", "x" + fffd + "y"},
     };
     for (const auto& [input, output] : cases) {
-        SCOPED_TRACE(testing::PrintToString(input));
+        SCOPED_TRACE(::testing::PrintToString(input));
         EXPECT_EQ(toValidUtf8(input), output);
         EXPECT_TRUE(isValidUtf8(toValidUtf8(input)));
     }
@@ -100,7 +100,7 @@ TEST(TextRulesTest, TrimsTheTwoCharacterSets) {
         {" \xff ", "\xff", "\xff"},                         // invalid bytes are kept
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.input));
+        SCOPED_TRACE(::testing::PrintToString(c.input));
         EXPECT_EQ(trimWhitespace(c.input), c.whitespace);
         EXPECT_EQ(trimWhitespaceAndNewlines(c.input), c.whitespaceAndNewlines);
     }
@@ -125,7 +125,7 @@ TEST(TextRulesTest, CountsGraphemeClusters) {
         {"a" + kFamily + "b", 3},
     };
     for (const auto& [text, count] : cases) {
-        SCOPED_TRACE(testing::PrintToString(text));
+        SCOPED_TRACE(::testing::PrintToString(text));
         EXPECT_EQ(graphemeCount(text), count);
     }
 }
@@ -152,7 +152,7 @@ TEST(TextRulesTest, PrefixAndSuffixNeverSplitACharacter) {
         {kThumb + "!", 1, kThumb, "!"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.text) + " n=" + std::to_string(c.n));
+        SCOPED_TRACE(::testing::PrintToString(c.text) + " n=" + std::to_string(c.n));
         EXPECT_EQ(prefixCharacters(c.text, c.n), c.prefix);
         EXPECT_EQ(suffixCharacters(c.text, c.n), c.suffix);
     }

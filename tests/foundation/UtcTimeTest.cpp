@@ -13,7 +13,7 @@ namespace {
 namespace utc_time_test {
 
 // Parsing must not depend on the machine's zone: run everything far from UTC.
-class UtcTimeTest : public testing::Test {
+class UtcTimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* tz = std::getenv("TZ")) savedTz_ = tz;
