@@ -24,6 +24,7 @@
 #include "core/api/APIClient.h"
 #include "core/store/Gate.h"
 #include "tests/ui_account/AccountScreen.h"
+#include "tests/ui_design/InkSpan.h"
 #include "ui/auth/PasswordRevealView.h"
 #include "ui/design/TapTarget.h"
 #include "ui/design/InterfaceStyleSource.h"
@@ -138,18 +139,7 @@ TEST(RegisterView, TheLongUsernamePlaceholderFitsItsField) {
         const QRect where(editor.mapTo(screen.view.get(), QPoint(0, 0)), editor.size());
         const QImage picture = screen.view->grab().toImage().copy(where);
         const QColor ground = picture.pixelColor(1, picture.height() / 2);
-        int leftmost = -1;
-        int rightmost = -1;
-        for (int x = 0; x < picture.width(); ++x) {
-            for (int y = 0; y < picture.height(); ++y) {
-                const QColor c = picture.pixelColor(x, y);
-                if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
-                        std::abs(c.blue() - ground.blue()) > 30) {
-                    if (leftmost < 0) leftmost = x;
-                    rightmost = x;
-                }
-            }
-        }
+        const auto [leftmost, rightmost] = tess::testing::inkSpan(picture, ground);
         // It starts where typed text starts, and runs on to where the whole text ends.
         const int textLeft = editor.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
         const int textWidth = QFontMetrics(shown.font).horizontalAdvance(full);

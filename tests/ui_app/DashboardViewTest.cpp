@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui_app/DashboardScreen.h"
+#include "tests/ui_design/InkSpan.h"
 #include "tests/ui_design/UiTestSupport.h"
 #include "ui/app/ActionCard.h"
 #include "ui/app/CardButton.h"
@@ -258,18 +259,7 @@ TEST(DashboardView, TheRevealFieldsPlaceholderShowsWholeAtTheLeastWidth) {
             tess::testing::savePng(view, "dashboard-reveal-placeholder-" + std::to_string(width) +
                                              (style == InterfaceStyle::dark ? "-dark" : ""));
             const QColor ground = picture.pixelColor(1, picture.height() / 2);
-            int leftmost = -1;
-            int rightmost = -1;
-            for (int x = 0; x < picture.width(); ++x) {
-                for (int y = 0; y < picture.height(); ++y) {
-                    const QColor c = picture.pixelColor(x, y);
-                    if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
-                            std::abs(c.blue() - ground.blue()) > 30) {
-                        if (leftmost < 0) leftmost = x;
-                        rightmost = x;
-                    }
-                }
-            }
+            const auto [leftmost, rightmost] = tess::testing::inkSpan(picture, ground);
             const int textLeft = editor.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
             const int textWidth = QFontMetrics(shown.font).horizontalAdvance(full);
             EXPECT_NEAR(leftmost, textLeft, 3);

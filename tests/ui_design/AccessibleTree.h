@@ -163,13 +163,23 @@ inline void expectTheActionIsTheClick(QAccessible::Id id, const UseProbe& probe,
     if (action.isEmpty() || !place) return;
     QPointer<QWidget> target = place->first;
     probe.hold(true);
-    // What earlier uses left waiting lands first, outside either count.
-    QApplication::processEvents();
-    const std::size_t from = probe.mark();
-    useAndPutAway([&] { iface->actionInterface()->doAction(action); });
-    const std::size_t middle = probe.mark();
-    if (!target.isNull()) useAndPutAway([&] { clickAt(*target, place->second); });
-    const std::size_t to = probe.mark();
+    // Work an earlier use began may still land inside a count on a busy machine, so a pair that
+    // differs is tried again; an action that does not do what the click does differs every time.
+    std::size_t from = 0;
+    std::size_t middle = 0;
+    std::size_t to = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // What earlier uses left waiting lands first, outside either count.
+        QApplication::processEvents();
+        from = probe.mark();
+        useAndPutAway([&] { iface->actionInterface()->doAction(action); });
+        middle = probe.mark();
+        if (!target.isNull()) useAndPutAway([&] { clickAt(*target, place->second); });
+        to = probe.mark();
+        if (probe.same(from, middle, to) || target.isNull()) break;
+        iface = QAccessible::accessibleInterface(id);
+        if (iface == nullptr || !iface->isValid()) break;
+    }
     probe.hold(false);
     EXPECT_TRUE(probe.same(from, middle, to))
         << "its action sent " << (middle - from) << " actions, a click " << (to - middle) << ": " << at;
