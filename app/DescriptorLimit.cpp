@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include "core/foundation/FileDescriptor.h"
+#include "core/foundation/StderrLog.h"
 
 namespace tess {
 
@@ -26,7 +27,7 @@ int DescriptorLimit::raiseAndCountFree(int wanted) {
     return static_cast<int>(taken.size());
 }
 
-void DescriptorLimit::sayTooFew(std::ostream& log, int free) {
+TESS_NO_VPTR_CHECK void DescriptorLimit::sayTooFew(std::ostream& log, int free) {
     log << "tessarin: too few file descriptors are free to start (" << free << " of the " << kStartFloor
         << " it needs); raise the limit (ulimit -n)" << std::endl;
 }

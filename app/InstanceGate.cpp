@@ -332,7 +332,7 @@ void InstanceGate::deliver(std::string_view text) {
     }
 }
 
-void InstanceGate::drop(const char* reason) {
+TESS_NO_VPTR_CHECK void InstanceGate::drop(const char* reason) {
     StderrLog() << "tessarin: " << reason << '\n';
     if (onDropped) onDropped();
 }

@@ -60,18 +60,18 @@ tess::ShellContext liveContext() {
 
 // A start that goes no further: the link goes back to the user, who gave it here and would
 // otherwise lose it.
-int giveBack(const tess::CommandLine& command) {
+TESS_NO_VPTR_CHECK int giveBack(const tess::CommandLine& command) {
     if (command.url) tess::StderrLog() << "tessarin: the link it was not given: " << *command.url << '\n';
     return 1;
 }
 
 // A running instance that did not take the message.
-int notTaken(const tess::CommandLine& command) {
+TESS_NO_VPTR_CHECK int notTaken(const tess::CommandLine& command) {
     tess::StderrLog() << "tessarin is already running but does not answer\n";
     return giveBack(command);
 }
 
-int tooFewDescriptors(const tess::CommandLine& command, int free) {
+TESS_NO_VPTR_CHECK int tooFewDescriptors(const tess::CommandLine& command, int free) {
     tess::StderrLog log;
     tess::DescriptorLimit::sayTooFew(log, free);
     return giveBack(command);

@@ -4,11 +4,11 @@
 
 namespace tess {
 
-StderrLog::StderrLog(int fd) : std::ostream(nullptr), buffer_(fd) { rdbuf(&buffer_); }
+TESS_NO_VPTR_CHECK StderrLog::StderrLog(int fd) : std::ostream(nullptr), buffer_(fd) { rdbuf(&buffer_); }
 
-StderrLog::~StderrLog() { buffer_.pubsync(); }
+TESS_NO_VPTR_CHECK StderrLog::~StderrLog() { buffer_.pubsync(); }
 
-int StderrLog::Buffer::sync() {
+TESS_NO_VPTR_CHECK int StderrLog::Buffer::sync() {
     const std::string text = str();
     if (!text.empty()) StderrLine::sayWithoutWaiting(text, fd_);
     str(std::string());

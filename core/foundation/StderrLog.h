@@ -6,6 +6,14 @@
 
 #include <unistd.h>
 
+// The sanitizer's vptr check reads an object's type through a pipe of its own, which cannot be made
+// when no descriptor is free: exactly when some of these lines are said. Their writers skip it.
+#if defined(__clang__)
+#define TESS_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
+#else
+#define TESS_NO_VPTR_CHECK
+#endif
+
 namespace tess {
 
 // A stream for stderr lines that never waits: what is written is collected, and each flush
