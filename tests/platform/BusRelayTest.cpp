@@ -194,7 +194,9 @@ TEST(BusRelay, ABusThatGoesSilentOrAwayAfterItsHelloIsCutOff) {
         ASSERT_NE(later, nullptr);
         EXPECT_EQ(later->errorName, BusRelay::kNoReply);
         if (what == Bus::silent) {
-            EXPECT_LT(Clock::now() - asked, firstTook / 2) << "a bus cut off is not waited for again";
+            // At once: a quarter of the limit is far above an answer from the relay itself on a
+            // busy machine, and a quarter of waiting the limit again.
+            EXPECT_LT(Clock::now() - asked, callLimit / 4) << "a bus cut off is not waited for again";
         }
         EXPECT_FALSE(client.closed()) << "the client's connection stays";
         EXPECT_EQ(cuts, 1) << "the cut is told once";

@@ -10,7 +10,6 @@
 
 #include "tests/notes/TempFolder.h"
 #include "tests/support/HalfAliveBus.h"
-#include "tests/support/ReferenceStart.h"
 
 namespace tess {
 namespace {
@@ -58,10 +57,9 @@ TEST(BusQuit, AQuitInFrontOfABusThatWentSilentAfterItsChecksEndsPromptly) {
         process.waitForFinished();
     }
     ASSERT_TRUE(ended);
-    // An orderly quit takes about as long as a start and exit of this test program: the bound is
-    // ten of those timed just after it, which a busy machine or the sanitizers stretch alike, and
-    // never half the silent reply's wait, so that a quit that waits for it is caught.
-    const auto bound = testing::ReferenceStart::margin(10, kSilentReply / 2);
+    // An orderly quit, at a quarter of the silent reply's wait: four times what it took at two busy
+    // processes per processor under the sanitizers, and a quit that waits for the reply is caught.
+    const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(kSilentReply) / 4;
     EXPECT_LT(took, bound) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms of "
                            << bound.count() << " ms";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

@@ -28,7 +28,7 @@
 #include "tests/support/MuteTcpPort.h"
 #include "tests/support/SlowBus.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/ReferenceStart.h"
+#include "tests/shell/ProcessBounds.h"
 
 namespace tess {
 namespace {
@@ -62,8 +62,7 @@ struct FloodedStart {
 // floods every connection and resets it. 20 starts, a few at once: each has its window up and its
 // loop answering within the bound, or a SIGTERM ends it at the quit's grace; a window that is up
 // quits in order on SIGTERM. Neither leaves its socket behind. A stuck start ends at the quit's grace and
-// its own exit: the margin is ten starts of this program timed then, which a busy machine or the
-// sanitizers stretch as they stretch that exit, and never half a grace.
+// its own exit.
 TEST(ProgramOnX, AFloodingBusThatResetsHoldsNoStartForGood) {
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     test::FloodingBus bus;
@@ -79,7 +78,7 @@ TEST(ProgramOnX, AFloodingBusThatResetsHoldsNoStartForGood) {
             const bool windowUp = start->process.awaitTakingHandOvers(start->runtime.path(), kWindowUp);
             up += windowUp ? 1 : 0;
             const auto stuckEnds =
-                windowUp ? 0ms : QuitSignals::kGrace + testing::ReferenceStart::margin(10, QuitSignals::kGrace / 2);
+                windowUp ? 0ms : QuitSignals::kGrace + testing::kQuitPastTheGrace;
             ASSERT_TRUE(start->process.signal(SIGTERM)) << "it ended by itself: " << start->process.errors();
             if (!windowUp) {
                 EXPECT_TRUE(start->process.endsWithin(stuckEnds)) << "a SIGTERM did not end a stuck start";

@@ -27,7 +27,7 @@
 #include "tests/shell/GateFixture.h"
 #include "tests/shell/ProgramRun.h"
 #include "tests/shell/RunningTessarin.h"
-#include "tests/support/ReferenceStart.h"
+#include "tests/shell/ProcessBounds.h"
 
 namespace tess {
 namespace {
@@ -44,13 +44,7 @@ namespace fs = std::filesystem;
 const std::string kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 const std::string kNotAnswered = "tessarin is already running but does not answer\n";
-// A start that gives up after the gate's limit (2 s), with room for its own start and exit: ten
-// starts of this test program timed just after it, which a busy machine or the sanitizers stretch
-// as they stretch tessarin's. Never past four limits: a start that never gives up, or that waits
-// out the limit twice over on a quiet machine, is caught.
-std::chrono::milliseconds givenUpWithin() {
-    return InstanceGate::kPeerLimit + testing::ReferenceStart::margin(10, 3 * InstanceGate::kPeerLimit);
-}
+std::chrono::milliseconds givenUpWithin() { return InstanceGate::kPeerLimit + testing::kGivenUpPastTheLimit; }
 
 long lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 

@@ -21,7 +21,7 @@
 #include "tests/shell/GateFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/OpenedOnExit.h"
-#include "tests/support/ReferenceStart.h"
+#include "tests/shell/ProcessBounds.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
 
@@ -34,9 +34,8 @@ using testing::spinUntil;
 // Whatever the main thread is stuck in, a quit signal ends the process with 0: once the main
 // thread has not begun the quit within 5 s, from aside, and only after work that must finish has
 // ended. Both runs at once. Without work to wait for, the run ends at the grace and its own exit:
-// the margin is ten starts of this program timed meanwhile, which a busy machine or the sanitizers
-// stretch as they stretch that exit, and never half a grace, so that a last resort that comes a
-// grace late, or never, is caught.
+// kQuitPastTheGrace after it at most, four times what it took past the grace at two busy processes
+// per processor under the sanitizers, and a quarter of a last resort that comes a grace late.
 TEST(QuitSignals, AMainThreadStuckForGoodStillEndsOnASignal) {
     const struct {
         int finishingMs;
@@ -55,7 +54,7 @@ TEST(QuitSignals, AMainThreadStuckForGoodStillEndsOnASignal) {
         ASSERT_EQ(::kill(static_cast<pid_t>(run->processId()), SIGTERM), 0);
     }
     const auto signalled = std::chrono::steady_clock::now();
-    const auto bound = QuitSignals::kGrace + testing::ReferenceStart::margin(10, QuitSignals::kGrace / 2);
+    const auto bound = QuitSignals::kGrace + testing::kQuitPastTheGrace;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(table[i].finishingMs);
         QProcess& run = *runs[i];

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -92,10 +93,10 @@ struct Checked {
     std::chrono::steady_clock::duration took{};
 };
 
-Checked check() {
+Checked check(SessionBusProbe::Waits* waits = nullptr) {
     std::ostringstream said;
     const auto started = std::chrono::steady_clock::now();
-    auto relay = SessionBus::turnOffSilentBuses(said);
+    auto relay = SessionBus::turnOffSilentBuses(said, waits);
     return {said.str(), std::move(relay), std::chrono::steady_clock::now() - started};
 }
 
@@ -224,7 +225,8 @@ TEST(SessionBusCheck, ASessionBusThatCannotBeCheckedKeepsTheBridgeOff) {
 }
 
 // A slow session bus, a slow owner and an accessibility bus that never answers Hello: the checks
-// share one limit, and together take no longer than one check that waits out the limit alone.
+// share one limit. Told by the deadlines of their waits, whatever each took on this machine: a
+// wait with a limit of its own would end most of a limit later.
 TEST(SessionBusCheck, TheChecksBeforeTheWindowShareOneLimit) {
     const test::MuteSocket silent;
     qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(silent.busAddress()));
@@ -242,11 +244,16 @@ TEST(SessionBusCheck, TheChecksBeforeTheWindowShareOneLimit) {
     ASSERT_TRUE(owner.owned());
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
     qunsetenv("AT_SPI_BUS_ADDRESS");
-    const Checked both = check();
+    SessionBusProbe::Waits waits;
+    const auto before = std::chrono::steady_clock::now();
+    const Checked both = check(&waits);
     EXPECT_EQ(both.said, "tessarin: the accessibility bus does not answer; going on with accessibility off\n");
     EXPECT_GE(both.took, ownerTakes);
-    EXPECT_LT(both.took, alone.took + (alone.took - SessionBus::kAnswerLimit) + ownerTakes / 2)
-        << "the accessibility bus's wait came out of the same limit";
+    ASSERT_GE(waits.deadlines.size(), 2u) << "the probe's waits and the relay's";
+    const auto [earliest, latest] = std::minmax_element(waits.deadlines.begin(), waits.deadlines.end());
+    EXPECT_GE(*earliest - SessionBus::kAnswerLimit, before);
+    // The probe is handed what is left in whole milliseconds.
+    EXPECT_LE(*latest - *earliest, 1ms) << "the accessibility bus's wait came out of the same limit";
 }
 
 TEST(SessionBusCheck, AnAddressWithNoBusThereSaysSo) {

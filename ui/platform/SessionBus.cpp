@@ -119,11 +119,11 @@ const std::shared_ptr<Reach>& reach() {
 
 }  // namespace
 
-std::unique_ptr<BusRelay> SessionBus::turnOffSilentBuses(std::ostream& log) {
-    return checkBuses(log).relay;
+std::unique_ptr<BusRelay> SessionBus::turnOffSilentBuses(std::ostream& log, SessionBusProbe::Waits* waits) {
+    return checkBuses(log, {}, waits).relay;
 }
 
-SessionBus::Checked SessionBus::checkBuses(std::ostream& log, std::function<void()> whenCut) {
+SessionBus::Checked SessionBus::checkBuses(std::ostream& log, std::function<void()> whenCut, SessionBusProbe::Waits* waits) {
     OriginalBusAddresses::ofProcess();   // kept for the programs the process starts
     // One limit for every question before the window: the session bus's, the accessibility bus
     // owner's, and the accessibility bus's own.
@@ -132,11 +132,11 @@ SessionBus::Checked SessionBus::checkBuses(std::ostream& log, std::function<void
         // The bridge connects to this address alone, without the session bus, and takes itself
         // to be on, as Qt's bridge does with a bus named this way.
         if (std::string_view(given) == SessionBusProbe::kDisabledAddress) return {};
-        auto relay = relayAccessibility(given, deadline, log, std::move(whenCut));
+        auto relay = relayAccessibility(given, deadline, log, std::move(whenCut), waits);
         const bool relayed = relay != nullptr;
         return {std::move(relay), relayed, false};
     }
-    const auto heard = SessionBusProbe::askWithAccessibility(leftUntil(deadline));
+    const auto heard = SessionBusProbe::askWithAccessibility(leftUntil(deadline), {}, waits);
     if (heard.bus == SessionBusProbe::Answer::silent || heard.bus == SessionBusProbe::Answer::missing) {
         ::setenv(OriginalBusAddresses::kSessionVariable, SessionBusProbe::kDisabledAddress, 1);
         log << (heard.bus == SessionBusProbe::Answer::missing
@@ -159,7 +159,7 @@ SessionBus::Checked SessionBus::checkBuses(std::ostream& log, std::function<void
         return {};   // no bus, or no accessibility bus on it: nothing to reach
     }
     if (heard.accessibilityBus == SessionBusProbe::Answer::answers && !heard.accessibilityAddress.empty()) {
-        auto relay = relayAccessibility(heard.accessibilityAddress, deadline, log, std::move(whenCut));
+        auto relay = relayAccessibility(heard.accessibilityAddress, deadline, log, std::move(whenCut), waits);
         const bool on = relay != nullptr && (heard.accessibilityOn || std::getenv(kAlwaysOnVariable) != nullptr);
         return {std::move(relay), on, true};
     }
@@ -168,13 +168,15 @@ SessionBus::Checked SessionBus::checkBuses(std::ostream& log, std::function<void
 }
 
 std::unique_ptr<BusRelay> SessionBus::relayAccessibility(const std::string& address, Clock::time_point deadline,
-                                                         std::ostream& log, std::function<void()> whenCut) {
+                                                         std::ostream& log, std::function<void()> whenCut,
+                                                         SessionBusProbe::Waits* waits) {
     const auto socket = SessionBusProbe::socketOf(address);
     if (!socket) {
         // Another transport, or a bus the bus library would start itself: only connecting tells.
         turnOffAccessibility(log, "cannot be checked");
         return nullptr;
     }
+    if (waits != nullptr) waits->deadlines.push_back(deadline);
     auto relay = BusRelay::open(*socket, deadline, kBridgeCallLimit, std::move(whenCut));
     if (!relay) {
         turnOffAccessibility(log, "does not answer");

@@ -48,8 +48,10 @@ public:
     // and is otherwise turned off. What is turned off is said in one line on `log`, as is an
     // address with no bus there or one that cannot be checked. The addresses as they were are kept
     // (OriginalBusAddresses). Returns the relay, to be kept while the application lives (null
-    // with accessibility off).
-    [[nodiscard]] static std::unique_ptr<BusRelay> turnOffSilentBuses(std::ostream& log);
+    // with accessibility off). `waits`, when given, gets the deadline of every wait begun: the
+    // probe's and the relay's connect to the accessibility bus.
+    [[nodiscard]] static std::unique_ptr<BusRelay> turnOffSilentBuses(std::ostream& log,
+                                                                      SessionBusProbe::Waits* waits = nullptr);
 
     struct Checked {
         std::unique_ptr<BusRelay> relay;   // null with accessibility off
@@ -62,7 +64,8 @@ public:
     };
     // As turnOffSilentBuses(), and whether the bridge is to be on; `whenCut` runs once, on the
     // relay's thread, if the relay cuts the accessibility bus off.
-    [[nodiscard]] static Checked checkBuses(std::ostream& log, std::function<void()> whenCut = {});
+    [[nodiscard]] static Checked checkBuses(std::ostream& log, std::function<void()> whenCut = {},
+                                            SessionBusProbe::Waits* waits = nullptr);
 
     // Main thread: calls `then` through the event loop once it is known whether the bus is
     // connected (the first call starts connecting). Nothing once `context` is gone.
@@ -74,7 +77,7 @@ public:
 private:
     static std::unique_ptr<BusRelay> relayAccessibility(const std::string& address,
                                                         std::chrono::steady_clock::time_point deadline, std::ostream& log,
-                                                        std::function<void()> whenCut);
+                                                        std::function<void()> whenCut, SessionBusProbe::Waits* waits);
     static void turnOffAccessibility(std::ostream& log, const char* why);
 };
 
