@@ -16,8 +16,9 @@ namespace tess::testing {
 inline constexpr std::chrono::milliseconds kQuitPastTheGrace = QuitSignals::kGrace / 4;
 
 // After InstanceGate::kPeerLimit, a start that gives up on a running instance or the start lock
-// and exits; the fault never gives up. (Waiting the limit twice over, once for the lock and once
-// for the instance, is caught by the gate's own test, by its deadlines.)
-inline constexpr std::chrono::milliseconds kGivenUpPastTheLimit = InstanceGate::kPeerLimit;
+// and exits: the whole start and exit of tessarin, which took up to about 2 s under the sanitizers at
+// two busy processes per processor. The fault never gives up. (A limit that starts afresh for
+// each step is caught by the gate's own test, by the deadlines of its waits.)
+inline constexpr std::chrono::milliseconds kGivenUpPastTheLimit = 5 * InstanceGate::kPeerLimit;
 
 }  // namespace tess::testing

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -96,16 +97,20 @@ TEST(ProgramOnX, AFloodingBusThatResetsHoldsNoStartForGood) {
 constexpr auto kBusesMayAdd = 1500ms;
 
 // One start on X with the given bus addresses (unset when empty), timed from its start to its
-// window's first paint, as the X server shows it.
+// window's first paint, as the X server shows it, and what of that time its main thread slept.
 struct TimedStart {
     TimedStart(const std::string& session, const std::string& accessibility) : process(environment(session, accessibility)) {
         if (!process.started()) return;
         QProcess watcher;
         watcher.start(QStringLiteral(TESS_X_PAINTED),
                       {QString::number(process.processId()), QString::number(std::chrono::milliseconds(kWindowUp).count())});
-        if (testing::awaitEnd(watcher) && watcher.exitStatus() == QProcess::NormalExit && watcher.exitCode() == 0) {
-            painted = std::chrono::steady_clock::now() - started;
-        }
+        if (!testing::awaitEnd(watcher) || watcher.exitStatus() != QProcess::NormalExit || watcher.exitCode() != 0) return;
+        long long moment = 0;
+        long long ran = 0;
+        long long waited = 0;
+        if (std::sscanf(watcher.readAllStandardOutput().constData(), "%lld %lld %lld", &moment, &ran, &waited) != 3) return;
+        painted = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(moment)) - started;
+        slept = *painted - std::chrono::nanoseconds(ran + waited);
     }
 
     QProcessEnvironment environment(const std::string& session, const std::string& accessibility) const {
@@ -129,11 +134,14 @@ struct TimedStart {
     const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     RunningTessarin process;
     std::optional<std::chrono::steady_clock::duration> painted;
+    std::chrono::steady_clock::duration slept{};
 };
 
 // Each start in front of a bus that holds a bus library's connect or calls, or answers slowly,
-// paints its first window no later than kBusesMayAdd after a normal start of the same run does,
-// and quits in order. The margin is the normal start's own time: it grows with the load.
+// paints its first window, its main thread having slept not much longer than in a normal start
+// of the same run, and quits in order. A wait for a bus is sleep; a busy machine stretches a start
+// by its time on and waiting for a processor, which is left out. The bound is four times
+// kBusesMayAdd; a bus library's wait for a silent bus, the fault, is four times that.
 TEST(ProgramOnX, NoBusHoldsTheFirstWindow) {
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     test::ChildProcess daemon({"/usr/bin/env", "dbus-run-session", "--", "sh", "-c", "echo \"$DBUS_SESSION_BUS_ADDRESS\"; cat >/dev/null"});
@@ -180,9 +188,10 @@ TEST(ProgramOnX, NoBusHoldsTheFirstWindow) {
         TimedStart hostile(row.session, row.accessibility);
         EXPECT_TRUE(hostile.painted) << "its window was painted within " << kWindowUp.count() << " s";
         if (hostile.painted) {
-            EXPECT_LT(*hostile.painted, *normal.painted + kBusesMayAdd + *normal.painted)
-                << "normal: " << std::chrono::duration_cast<std::chrono::milliseconds>(*normal.painted).count()
-                << " ms, this: " << std::chrono::duration_cast<std::chrono::milliseconds>(*hostile.painted).count() << " ms";
+            const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+            EXPECT_LT(hostile.slept, normal.slept + 4 * kBusesMayAdd)
+                << "slept " << ms(normal.slept) << " ms of " << ms(*normal.painted) << " in a normal start, "
+                << ms(hostile.slept) << " of " << ms(*hostile.painted) << " in this one";
         }
         hostile.quits();
     }

@@ -42,6 +42,7 @@ TEST(QuitSignals, AMainThreadStuckForGoodStillEndsOnASignal) {
         bool waited;   // the work that must finish outlasts the grace
     } table[] = {{0, false}, {6500, true}};
     std::vector<std::unique_ptr<QProcess>> runs;
+    std::vector<std::chrono::steady_clock::time_point> signalled;
     for (const auto& row : table) {
         auto run = std::make_unique<QProcess>();
         run->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--stuck-main"), QString::number(row.finishingMs)});
@@ -52,14 +53,14 @@ TEST(QuitSignals, AMainThreadStuckForGoodStillEndsOnASignal) {
         ASSERT_TRUE(spinUntil([&] { return run->canReadLine() || run->state() == QProcess::NotRunning; }));
         ASSERT_EQ(run->readLine().toStdString(), "stuck\n");
         ASSERT_EQ(::kill(static_cast<pid_t>(run->processId()), SIGTERM), 0);
+        signalled.push_back(std::chrono::steady_clock::now());
     }
-    const auto signalled = std::chrono::steady_clock::now();
     const auto bound = QuitSignals::kGrace + testing::kQuitPastTheGrace;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(table[i].finishingMs);
         QProcess& run = *runs[i];
         ASSERT_TRUE(run.waitForFinished(60000)) << "a signal did not end it";
-        const auto took = std::chrono::steady_clock::now() - signalled;
+        const auto took = std::chrono::steady_clock::now() - signalled[i];
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.exitCode(), 0);
         EXPECT_EQ(run.readAllStandardError().toStdString(), "tessarin: the quit did not begin within 5 s; ending here\n");

@@ -252,8 +252,9 @@ TEST(SessionBusCheck, TheChecksBeforeTheWindowShareOneLimit) {
     ASSERT_GE(waits.deadlines.size(), 2u) << "the probe's waits and the relay's";
     const auto [earliest, latest] = std::minmax_element(waits.deadlines.begin(), waits.deadlines.end());
     EXPECT_GE(*earliest - SessionBus::kAnswerLimit, before);
-    // The probe is handed what is left in whole milliseconds.
-    EXPECT_LE(*latest - *earliest, 1ms) << "the accessibility bus's wait came out of the same limit";
+    // The probe is handed what is left in whole milliseconds, a few lines after the limit began; a
+    // limit of its own would begin after the owner's answer.
+    EXPECT_LT(*latest - *earliest, ownerTakes / 4) << "the accessibility bus's wait came out of the same limit";
 }
 
 TEST(SessionBusCheck, AnAddressWithNoBusThereSaysSo) {

@@ -2,7 +2,10 @@
 // first see it: a top-level window carrying the process's id (_NET_WM_PID, which Qt sets), mapped,
 // and showing more colours than an unpainted window does (at most the root's two, as the server
 // shows what lies under a window nobody painted yet). Ends 0 once it is, 1 when the time ran out
-// or the process ended first.
+// or the process ended first. Once painted it prints, in nanoseconds, the moment it saw the paint
+// (the steady clock, which every process here shares) and the process's main thread's time on a
+// processor and waiting for one, as the kernel counts them (schedstat): what is left of the start
+// is what the main thread slept, which load does not stretch.
 //
 //   tess_x_painted <pid> <limit in ms>
 
@@ -14,7 +17,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 #include <unordered_set>
 
@@ -68,6 +73,16 @@ bool anyPainted(Display* display, unsigned long pid, Atom pidAtom) {
     return found;
 }
 
+// "<moment> <on a processor> <waiting for one>", or an empty line when the thread is gone.
+std::string paintedLine(unsigned long pid) {
+    const auto moment = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
+    unsigned long long ran = 0;
+    unsigned long long waited = 0;
+    if (!(schedstat >> ran >> waited)) return "\n";
+    return std::to_string(moment.count()) + " " + std::to_string(ran) + " " + std::to_string(waited) + "\n";
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -85,7 +100,10 @@ int main(int argc, char* argv[]) {
     XSetErrorHandler(ignoreErrors);
     const Atom pidAtom = XInternAtom(display.get(), "_NET_WM_PID", False);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (anyPainted(display.get(), pid, pidAtom)) return 0;
+        if (anyPainted(display.get(), pid, pidAtom)) {
+            std::fputs(paintedLine(pid).c_str(), stdout);
+            return 0;
+        }
         if (::kill(static_cast<pid_t>(pid), 0) != 0) return 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
