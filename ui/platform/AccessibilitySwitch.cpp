@@ -2,10 +2,6 @@
 
 #include <QAccessible>
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusVariant>
 #include <QMetaObject>
 #include <QTimer>
 #include <QtGui/private/qguiapplication_p.h>
@@ -18,11 +14,6 @@
 
 namespace tess {
 namespace {
-
-const QString kStatusOwner = QStringLiteral("org.a11y.Bus");
-const QString kStatusPath = QStringLiteral("/org/a11y/bus");
-const QString kStatusInterface = QStringLiteral("org.a11y.Status");
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // Qt's AT-SPI bridge, when the platform made one (X and Wayland do, offscreen does not).
 QObject* bridge() {
@@ -42,11 +33,10 @@ AccessibilitySwitch::AccessibilitySwitch(bool onAtStart, bool confirmStatus, QOb
         QTimer::singleShot(0, this, [] { turnBridge(true); });
     }
     if (!bridgeConnected()) return;   // no bus to be on: nothing to follow
-    SessionBus::whenKnown(this, [this, confirmStatus](bool connected) {
-        listen(connected);
-        if (connected && confirmStatus) readStatus();
-    });
+    SessionBus::whenKnown(this, [this, confirmStatus](bool connected) { follow(connected, confirmStatus); });
 }
+
+AccessibilitySwitch::~AccessibilitySwitch() = default;
 
 bool AccessibilitySwitch::bridgeConnected() {
     return QDBusConnection(QStringLiteral("a11y")).isConnected();
@@ -58,36 +48,13 @@ bool AccessibilitySwitch::turnBridge(bool on) {
     return QAccessible::isActive();
 }
 
-void AccessibilitySwitch::listen(bool connected) {
+void AccessibilitySwitch::follow(bool connected, bool confirmStatus) {
     if (!connected) return;
-    // Any sender: naming the owner would make QtDBus ask the bus for it, waiting. What a change
-    // says is not taken on its word: the owner is asked.
-    QDBusConnection::sessionBus().connect(QString(), kStatusPath, kProperties, QStringLiteral("PropertiesChanged"), this,
-                                          SLOT(statusChanged(QString, QVariantMap, QStringList)));
-}
-
-void AccessibilitySwitch::statusChanged(const QString& interface, const QVariantMap&, const QStringList&) {
-    if (interface == kStatusInterface) readStatus();
-}
-
-void AccessibilitySwitch::readStatus() {
-    if (reading_) return;   // the answer on its way reads both
-    reading_ = true;
-    QDBusMessage call = QDBusMessage::createMethodCall(kStatusOwner, kStatusPath, kProperties, QStringLiteral("GetAll"));
-    call << kStatusInterface;
-    call.setAutoStartService(false);
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, SessionBus::kCallLimitMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
-        done->deleteLater();
-        reading_ = false;
-        const QDBusPendingReply<QVariantMap> reply = *done;
-        if (reply.isError()) return;   // no answer: as it was
-        const QVariantMap status = reply.value();
-        const bool on = status.value(QStringLiteral("IsEnabled")).toBool() ||
-                        status.value(QStringLiteral("ScreenReaderEnabled")).toBool() ||
-                        qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
-        turnBridge(on);
+    status_ = std::make_unique<AccessibilityStatus>(QDBusConnection::sessionBus(), [](bool on) {
+        turnBridge(on || qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
     });
+    status_->listen();
+    if (confirmStatus) status_->read();
 }
 
 }  // namespace tess

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
-#include <QStringList>
-#include <QVariantMap>
+
+#include <memory>
+
+#include "ui/platform/AccessibilityStatus.h"
 
 namespace tess {
 
@@ -26,14 +27,12 @@ public:
     // Turns the bridge on or off when its connection is up; whether it is on afterwards.
     static bool turnBridge(bool on);
 
-private Q_SLOTS:
-    void statusChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
+    ~AccessibilitySwitch() override;
 
 private:
-    void listen(bool connected);
-    void readStatus();
+    void follow(bool connected, bool confirmStatus);
 
-    bool reading_ = false;
+    std::unique_ptr<AccessibilityStatus> status_;
 };
 
 }  // namespace tess
