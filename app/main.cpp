@@ -22,6 +22,7 @@
 #include "core/foundation/StderrLog.h"
 #include "core/store/EffectPool.h"
 #include "core/store/OrderlyQuit.h"
+#include "ui/accessibility/SecretTextMask.h"
 #include "ui/app/AppLockView.h"
 #include "ui/app/QtUserAlert.h"
 #include "ui/design/AccessibleControls.h"
@@ -141,6 +142,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessarin"));
     tess::AccessibleControls::install();
+    // Before the first window: no password field's text reaches the bridge.
+    tess::SecretTextMask::install();
     // The bridge is made here, on the bus the check saw answer, and on where the desktop's is.
     std::optional<tess::AccessibilitySwitch> accessibility;
     if (buses.relay) accessibility.emplace(buses.accessibilityOn, buses.statusRead);

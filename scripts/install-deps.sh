@@ -25,6 +25,8 @@ packages=(
   dbus
   # the desktop's accessibility bus launcher and registry: a screen reader's view of the app in the tests
   at-spi2-core
+  # the desktop's screen reader: the accessibility tests hear what it says of the app (its debug log)
+  orca
   # camera frames for the QR scanner through Qt Multimedia's GStreamer backend (v4l2src)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # a standard MIME parser (Python's email package) reads the upload form back in the tests

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "tests/support/Sanitizers.h"
+#include "ui/accessibility/SecretTextMask.h"
 #include "ui/design/AccessibleControls.h"
 
 // The lock's tests run with PAM replaced by pam_wrapper, whose stacks each test writes itself; the
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tess::AccessibleControls::install();
+    tess::SecretTextMask::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

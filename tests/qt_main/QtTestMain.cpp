@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #ifdef TESS_SCREEN_TESTS
+#include "ui/accessibility/SecretTextMask.h"
 #include "ui/design/AccessibleControls.h"
 #endif
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
 #ifdef TESS_SCREEN_TESTS
     // Screens read by assistive tools as the app's are.
     tess::AccessibleControls::install();
+    tess::SecretTextMask::install();
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

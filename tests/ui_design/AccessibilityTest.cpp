@@ -3,7 +3,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -14,6 +16,8 @@
 
 #include "ToolsListening.h"
 #include "UiTestSupport.h"
+#include "ui/accessibility/Announcer.h"
+#include "ui/accessibility/AnnouncementNotice.h"
 #include "ui/design/AccessibleAnnouncement.h"
 #include "ui/design/ActivityIndicator.h"
 #include "ui/design/BarTextButton.h"
@@ -46,6 +50,10 @@ struct Heard {
     QAccessible::Event type;
     int child;
     QAccessible::State changed;
+    QString inserted = {};   // the text a text event carries, as the bridge sends it on
+    QString removed = {};
+    QAccessible::Role role = QAccessible::NoRole;   // of what showed, with its name
+    QString name = {};
 };
 
 std::vector<Heard>& heardEvents() {
@@ -54,9 +62,31 @@ std::vector<Heard>& heardEvents() {
 }
 
 void hear(QAccessibleEvent* event) {
-    QAccessible::State changed;
-    if (event->type() == QAccessible::StateChanged) changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
-    heardEvents().push_back({event->object(), event->type(), event->child(), changed});
+    Heard heard{event->object(), event->type(), event->child(), {}};
+    switch (event->type()) {
+        case QAccessible::StateChanged:
+            heard.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+            break;
+        case QAccessible::TextInserted:
+            heard.inserted = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+            break;
+        case QAccessible::TextRemoved:
+            heard.removed = static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved();
+            break;
+        case QAccessible::TextUpdated:
+            heard.inserted = static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
+            heard.removed = static_cast<QAccessibleTextUpdateEvent*>(event)->textRemoved();
+            break;
+        case QAccessible::ObjectShow:
+            if (QAccessibleInterface* shown = event->accessibleInterface()) {
+                heard.role = shown->role();
+                heard.name = shown->text(QAccessible::Name);
+            }
+            break;
+        default:
+            break;
+    }
+    heardEvents().push_back(std::move(heard));
 }
 
 // Assistive tools listen, through Qt's own update handler, for as long as the test runs.
@@ -310,6 +340,134 @@ TEST_F(Accessibility, ASecureFieldIsPasswordTextNamedByItsPlaceholder) {
     EXPECT_TRUE(editor->state().passwordEdit);
 }
 
+// Keys as the keyboard gives them to the field that has the focus.
+void press(QWidget& field, Qt::Key key, const QString& text = {}) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&field, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&field, &up);
+}
+
+void type(QLineEdit& field, const QString& text) {
+    for (const QChar c : text) press(field, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c));
+}
+
+// A field that holds a password, as the screens make them.
+struct SecretField {
+    const char* what;
+    std::function<std::unique_ptr<QWidget>(const QString& initial)> make;
+    std::function<QLineEdit*(QWidget&)> editor;
+    bool secure;
+};
+
+// A way a text gets into a field, and what it takes out again.
+struct Entry {
+    const char* what;
+    std::function<void(QLineEdit&, const QString&)> enter;
+    bool madeWithIt = false;   // the field is made holding the text
+    bool takenOut = false;
+};
+
+std::vector<SecretField> secretFields() {
+    const auto tessField = [](bool secure) {
+        return [secure](const QString& initial) {
+            return std::make_unique<TessTextField>("Password", TextBinding{initial, [](const QString&) {}}, secure);
+        };
+    };
+    const auto editorOfTessField = [](QWidget& field) { return static_cast<TessTextField&>(field).editor(); };
+    // The owner's password prompt is Qt's own line edit.
+    const auto lineEdit = [](QLineEdit::EchoMode mode) {
+        return [mode](const QString& initial) {
+            auto edit = std::make_unique<QLineEdit>();
+            edit->setEchoMode(mode);
+            edit->setText(initial);
+            return edit;
+        };
+    };
+    const auto itself = [](QWidget& field) { return &static_cast<QLineEdit&>(field); };
+    return {
+        {"secure TessTextField", tessField(true), editorOfTessField, true},
+        {"QLineEdit in Password mode", lineEdit(QLineEdit::Password), itself, true},
+        {"QLineEdit echoing while edited", lineEdit(QLineEdit::PasswordEchoOnEdit), itself, true},
+        {"plain TessTextField", tessField(false), editorOfTessField, false},
+        {"plain QLineEdit", lineEdit(QLineEdit::Normal), itself, false},
+    };
+}
+
+std::vector<Entry> entries() {
+    return {
+        {"typed", [](QLineEdit& field, const QString& text) { type(field, text); }},
+        {"typed and erased",
+         [](QLineEdit& field, const QString& text) {
+             type(field, text);
+             for (qsizetype i = 0; i < text.size(); ++i) press(field, Qt::Key_Backspace);
+         },
+         false, true},
+        {"set", [](QLineEdit& field, const QString& text) { field.setText(text); }},
+        {"set and cleared",
+         [](QLineEdit& field, const QString& text) {
+             field.setText(text);
+             field.clear();
+         },
+         false, true},
+        {"pasted",
+         [](QLineEdit& field, const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             field.paste();
+         }},
+        {"inserted through the text interface",
+         [](QLineEdit& field, const QString& text) {
+             accessible(&field)->editableTextInterface()->insertText(0, text);
+         }},
+        {"filled as the field is made", [](QLineEdit&, const QString&) {}, true},
+    };
+}
+
+// A password typed, pasted, set, filled or put in by an assistive tool, and taken out again: every
+// change is told, and in a password field each character goes out as "•", so no tool hears one of
+// them; every other field's changes go out as they are.
+TEST_F(Accessibility, APasswordFieldsChangesReachToolsAsBulletsAndOtherFieldsChangesAsTheyAre) {
+    const QString secret = QStringLiteral("Secret-77");
+    const QString bullets(secret.size(), QChar(0x2022));
+    for (const SecretField& kind : secretFields()) {
+        for (const Entry& entry : entries()) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + entry.what);
+            heardEvents().clear();
+            Shown shown(kind.make(entry.madeWithIt ? secret : QString()));
+            QLineEdit* field = kind.editor(shown.control());
+            field->setFocus();
+            entry.enter(*field, secret);
+            EXPECT_EQ(field->text(), entry.takenOut ? QString() : secret) << "the field holds the real text";
+
+            QString inserted;
+            QString removed;
+            for (const Heard& heard : heardEvents()) {
+                for (const QString& text : {heard.inserted, heard.removed}) {
+                    for (const QChar c : secret) {
+                        if (kind.secure) EXPECT_FALSE(text.contains(c)) << "a character of the password went out";
+                    }
+                }
+                if (heard.object != field) continue;
+                inserted += heard.inserted;
+                removed += heard.removed;
+            }
+            const QString in = kind.secure ? bullets : secret;
+            EXPECT_EQ(inserted, in) << "each change is told";
+            if (!entry.takenOut) {
+                EXPECT_EQ(removed, QString());
+            } else if (kind.secure) {
+                EXPECT_EQ(removed, bullets);
+            } else {
+                QString erased = removed;
+                std::sort(erased.begin(), erased.end());
+                QString sorted = secret;
+                std::sort(sorted.begin(), sorted.end());
+                EXPECT_EQ(erased, sorted);
+            }
+        }
+    }
+}
+
 TEST_F(Accessibility, AnErrorBannerIsAnAlertHeardWhenItAppearsAndWhenItsMessageChanges) {
     auto* banner = new TessErrorBanner("Wrong password");
     banner->hide();
@@ -323,6 +481,77 @@ TEST_F(Accessibility, AnErrorBannerIsAnAlertHeardWhenItAppearsAndWhenItsMessageC
     EXPECT_EQ(count(banner, QAccessible::Alert), 2);
     EXPECT_EQ(accessible(banner)->text(QAccessible::Name), "Too many tries");
     EXPECT_TRUE(accessible(banner)->text(QAccessible::Description).isEmpty()) << "read once";
+}
+
+// The messages said so far: a notification shown, by its name when it showed.
+QStringList notificationsShown() {
+    QStringList said;
+    for (const Heard& heard : heardEvents()) {
+        if (heard.type == QAccessible::ObjectShow && heard.role == QAccessible::Notification) said << heard.name;
+    }
+    return said;
+}
+
+// What a screen reader reads out of a message that does not take the focus, on Qt 6.4's bridge: a
+// notification that shows. The banner's message is said so when it appears and when it changes,
+// once per step (a banner shown and given its message at once is said once, with that message),
+// never while hidden, and nothing in the window moves or takes a click or the focus for it.
+TEST_F(Accessibility, AnErrorBannersMessageIsSaidThroughANotificationShownInItsWindowOncePerChange) {
+    auto* banner = new TessErrorBanner("Wrong password");
+    banner->hide();
+    Shown shown{std::unique_ptr<QWidget>(banner)};
+    QWidget* focused = QApplication::focusWidget();
+    banner->setMessage("Still wrong");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notificationsShown(), QStringList{}) << "hidden";
+
+    banner->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notificationsShown(), QStringList{"Still wrong"});
+    banner->setMessage("Too many tries");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notificationsShown(), (QStringList{"Still wrong", "Too many tries"}));
+    banner->hide();
+    banner->show();
+    banner->setMessage("Wrong password");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notificationsShown(), (QStringList{"Still wrong", "Too many tries", "Wrong password"}));
+
+    const auto notices = shown.window().findChildren<AnnouncementNotice*>();
+    ASSERT_EQ(notices.size(), 1) << "one per window";
+    AnnouncementNotice& notice = *notices.front();
+    EXPECT_EQ(notice.parentWidget(), &shown.window());
+    EXPECT_TRUE(notice.geometry().isEmpty()) << "it takes no room";
+    EXPECT_EQ(notice.focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(notice.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(QApplication::focusWidget(), focused) << "the focus stays";
+    QAccessibleInterface* read = accessible(&notice);
+    EXPECT_EQ(read->role(), QAccessible::Notification);
+    EXPECT_EQ(read->text(QAccessible::Name), "Wrong password");
+    EXPECT_EQ(accessible(banner)->role(), QAccessible::AlertMessage) << "the banner itself reads as before";
+
+    stopListening();
+    banner->setMessage("Not heard");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notificationsShown().size(), 3) << "nothing while no tool listens";
+}
+
+// Every message is said, the same one again too, in the window of whatever says it.
+TEST_F(Accessibility, TheAnnouncerSaysEachMessageInTheWindowOfItsSource) {
+    auto* label = new TextLabel("Link", TessFont::body(), TessColors::onSurface());
+    Shown shown{std::unique_ptr<QWidget>(label)};
+    heardEvents().clear();
+    Announcer::announce(label, "Link copied");
+    Announcer::announce(label, "Link copied");
+    Announcer::announce(label, QString());
+    EXPECT_EQ(notificationsShown(), (QStringList{"Link copied", "Link copied"}));
+    EXPECT_EQ(shown.window().findChildren<AnnouncementNotice*>().size(), 1);
+    QWidget hidden;
+    Announcer::announce(&hidden, "Not shown");
+    EXPECT_EQ(notificationsShown().size(), 2) << "a hidden window says nothing, now or when it shows";
+    hidden.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notificationsShown().size(), 2);
 }
 
 TEST_F(Accessibility, TheHelperTellsOfAStatusLineAnAlertAndASheet) {

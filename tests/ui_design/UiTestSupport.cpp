@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ui/accessibility/SecretTextMask.h"
 #include "ui/design/AccessibleControls.h"
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/QRCodeImage.h"
@@ -37,6 +38,7 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = std::make_unique<QApplication>(argc_, argv_);
         AccessibleControls::install();
+        SecretTextMask::install();
     }
     void TearDown() override { app_.reset(); }
 

@@ -5,7 +5,8 @@
 
 namespace tess {
 
-// The inline error box: warning symbol beside the message, which wraps and is never cut.
+// The inline error box: warning symbol beside the message, which wraps and is never cut. Screen
+// readers say its message when it appears and when the message changes.
 class TessErrorBanner : public QWidget {
     Q_OBJECT
 
@@ -33,8 +34,10 @@ protected:
 
 private:
     qreal textWidth(int width) const;
+    void announceSoon();
 
     QString message_;
+    bool announcing_ = false;
 };
 
 }  // namespace tess

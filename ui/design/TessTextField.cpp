@@ -47,13 +47,14 @@ TessTextField::TessTextField(const QString& placeholder, TextBinding text, bool 
     editor_->setFont(TessFont::body());
     editor_->setPlaceholderText(placeholder);
     nameEditor();
-    editor_->setText(text.value);
     if (isSecure_) {
-        // A secure field takes no keyboard or capitalisation settings; Password mode marks it sensitive.
+        // A secure field takes no keyboard or capitalisation settings; Password mode marks it
+        // sensitive, before its first text, which assistive tools then never hear in the clear.
         editor_->setEchoMode(QLineEdit::Password);
     } else {
         editor_->setInputMethodHints(tess::inputMethodHints(keyboardType, autocapitalization));
     }
+    editor_->setText(text.value);
     setFocusProxy(editor_);
     // Every change but the caller's own writes through: typing, and text an assistive tool puts in
     // (Qt's accessible line edit sets the text as a program would).
