@@ -53,9 +53,9 @@ constexpr auto kLongestSleep = 5s;
 // The window's longest sleep while the bus is stopped: the relay's call limit (250 ms) and a wide
 // margin; a bus waited for until it goes on shows the stop itself (1 s and more).
 constexpr auto kStallSleep = 900ms;
-// While a peer hangs: one limit of a call to a peer on a bus that speaks (1 s), and a margin;
-// one limit per call shows several.
-constexpr auto kHungPeerSleep = 2500ms;
+// While a peer hangs: one limit of a call to a peer on a bus that speaks (1 s), and the margin the
+// README gives the first window; one limit per call shows several in a row.
+constexpr auto kHungPeerSleep = 1500ms;
 
 bool onAtSpi() {
     return testing::onX() && !qEnvironmentVariableIsEmpty("TESS_A11Y_LAUNCHER_PID");
@@ -162,6 +162,18 @@ public:
     Listener& operator=(const Listener&) = delete;
 
     bool listening(std::chrono::milliseconds limit = kPatience) { return heard("listening", limit); }
+    // The same, the thread held meanwhile: nothing else of the app's runs.
+    bool listeningWithoutTheLoop() {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < deadline && process_.state() != QProcess::NotRunning) {
+            process_.waitForReadyRead(100);
+            for (QByteArray got = process_.readLine(); !got.isEmpty(); got = process_.readLine()) {
+                lines_.push_back(got.trimmed().toStdString());
+            }
+            if (std::find(lines_.begin(), lines_.end(), "listening") != lines_.end()) return true;
+        }
+        return false;
+    }
     // Until `line` came, or `limit`.
     bool heard(const std::string& line, std::chrono::milliseconds limit = kPatience) {
         return testing::spinOnX(limit, [&] {
@@ -451,45 +463,37 @@ TEST(AccessibilityOnX, ABusStoppedWhileTheUserTypesIsNeverCutAndTheReaderHearsWh
         }
         const std::string marker = "after" + std::to_string(round);
         login->usernameField()->editor()->setText(QString::fromStdString(marker));
-        EXPECT_TRUE(listener.heard("text\t" + marker)) << "what followed the stop reached the reader";
+        ASSERT_TRUE(listener.heard("text\t" + marker)) << "what followed the stop reached the reader";
         EXPECT_EQ(started.cuts, 0) << "a stopped bus is not cut";
         EXPECT_LT(gaps.longestSleep(), kStallSleep) << gaps.describe();
     }
     EXPECT_TRUE(listener.running());
 }
 
-// The desktop's registry stops while a screen reader registers its listeners and the bridge turns
-// on and registers: the registry's first unanswered call costs the window one limit, and its next
-// calls none, for the ten seconds it stays stopped; then it goes on and the app appears.
-TEST(AccessibilityOnX, ARegistryStoppedWhileTheBridgeRegistersCostsTheWindowOneLimit) {
+// A screen reader registers its listeners while the window is busy, and the desktop's registry
+// stops before the bridge asks it for them: the bridge asks once for each listener, and the
+// registry's first unanswered call costs the window one limit, its next calls none, for the ten
+// seconds it stays stopped. Once it goes on, the app is still there for the reader.
+TEST(AccessibilityOnX, ARegistryStoppedWhileAReaderRegistersCostsTheWindowOneLimit) {
     if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
     StartedApp started;
     ASSERT_NE(started.checked.relay, nullptr);
-    EXPECT_FALSE(started.checked.accessibilityOn);
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started.app) != nullptr; }));
-    bool known = false;
-    QObject asker;
-    SessionBus::whenKnown(&asker, [&](bool) { known = true; });
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return known; }));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
+    ASSERT_TRUE(registered("tessarin"));
 
+    Listener listener;
+    // The loop does not run: the registry's news of each listener waits for the bridge.
+    ASSERT_TRUE(listener.listeningWithoutTheLoop()) << "the reader registered its listeners";
     const testing::EventLoopGaps gaps;
     {
         const Stopped registry(registryProcess());
         ASSERT_TRUE(registry.stopped()) << "no registry found";
-        Listener listener;   // its registrations wait for the registry
-        ASSERT_EQ(reader({QStringLiteral("status"), QStringLiteral("on")}).status, 0);
-        EXPECT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
-        LoginView* login = testing::loginViewOf(*started.app);
-        ASSERT_NE(login, nullptr);
-        for (int i = 0; i < 100; ++i) {
-            login->usernameField()->setFocus();
-            login->usernameField()->editor()->setText(QString::number(i));
-            testing::spinOnX(100ms, [] { return false; });
-        }
+        testing::spinOnX(10s, [] { return false; });
     }
-    EXPECT_TRUE(registered("tessarin")) << "the app appeared once the registry went on";
-    EXPECT_EQ(started.cuts, 0);
     EXPECT_LT(gaps.longestSleep(), kHungPeerSleep) << gaps.describe();
+    EXPECT_TRUE(registered("tessarin")) << "the app is there once the registry goes on";
+    EXPECT_EQ(started.cuts, 0);
 }
 
 // The accessibility bus's daemon ends: the relay cuts it once, says so once, as a bus that
