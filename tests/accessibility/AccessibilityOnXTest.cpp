@@ -50,9 +50,9 @@ using namespace std::chrono_literals;
 constexpr auto kPatience = 60s;
 // Far below the 25 s a bus library waits for a call; far above a loop that only works.
 constexpr auto kLongestSleep = 5s;
-// The window's longest sleep while the bus is stopped: the relay's call limit (250 ms) and a wide
-// margin; a bus waited for until it goes on shows the stop itself (1 s and more).
-constexpr auto kStallSleep = 900ms;
+// The window's longest sleep while the bus is stopped: the relay's call limit (250 ms) four times
+// over; a bus waited for until it goes on shows the stop itself (3 s and 10 s).
+constexpr auto kStallSleep = 1s;
 // While a peer hangs: one limit of a call to a peer on a bus that speaks (1 s), and the margin the
 // README gives the first window; one limit per call shows several in a row.
 constexpr auto kHungPeerSleep = 1500ms;
