@@ -496,6 +496,28 @@ TEST(AccessibilityOnX, ARegistryStoppedWhileAReaderRegistersCostsTheWindowOneLim
     EXPECT_EQ(started.cuts, 0);
 }
 
+// The desktop's registry is stopped as the app starts with accessibility on: the bridge's calls to
+// it as the first window comes (its registration, then the listeners) cost one limit in all, and
+// the app appears once the registry goes on.
+TEST(AccessibilityOnX, ARegistryStoppedAtTheStartCostsTheFirstWindowOneLimit) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    const testing::EventLoopGaps gaps;
+    std::optional<StartedApp> started;
+    {
+        const Stopped registry(registryProcess());
+        ASSERT_TRUE(registry.stopped()) << "no registry found";
+        started.emplace();
+        ASSERT_NE(started->checked.relay, nullptr);
+        EXPECT_TRUE(started->checked.accessibilityOn);
+        ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started->app) != nullptr; }));
+        ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
+        testing::spinOnX(3s, [] { return false; });
+    }
+    EXPECT_LT(gaps.longestSleep(), kHungPeerSleep) << gaps.describe();
+    EXPECT_TRUE(registered("tessarin")) << "the app appeared once the registry went on";
+    EXPECT_EQ(started->cuts, 0);
+}
+
 // The accessibility bus's daemon ends: the relay cuts it once, says so once, as a bus that
 // closed, and the window goes on.
 TEST(AccessibilityOnX, ABusThatClosesIsCutOnceAndSaidSo) {
