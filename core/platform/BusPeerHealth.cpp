@@ -56,8 +56,7 @@ void BusPeerHealth::spoke(std::string_view sender) {
     if (!sender.empty() && sender != kBusName) recovered(std::string(sender));
 }
 
-BusPeerHealth::Reply BusPeerHealth::answered(std::uint32_t serial, std::string_view sender, Time now) {
-    (void)now;
+BusPeerHealth::Reply BusPeerHealth::answered(std::uint32_t serial, std::string_view sender) {
     const auto probe = std::find_if(probes_.begin(), probes_.end(), [&](const auto& p) { return p.second.serial == serial; });
     if (probe != probes_.end()) {
         // Any answer, even the bus's own error for a name nobody owns now: calls to it no longer wait.

@@ -58,7 +58,7 @@ public:
         own,       // to the relay's own call: dropped
     };
     // A reply to `serial` came from `sender`.
-    Reply answered(std::uint32_t serial, std::string_view sender, Time now);
+    Reply answered(std::uint32_t serial, std::string_view sender);
     // The bus closed or sent what no bus sends. Every waiting call is to be answered with an
     // error; nothing more is sent.
     std::vector<std::uint32_t> gone();

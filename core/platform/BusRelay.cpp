@@ -410,7 +410,7 @@ void BusRelay::Work::fromBusMessage(BusMessageStream::Message message) {
     // A reply only to a call that waits: one answered already by the relay is not answered twice,
     // and the relay's own stay with it.
     if (isReply(header) &&
-        (!header.replySerial || health->answered(*header.replySerial, header.sender, Clock::now()) != BusPeerHealth::Reply::pass)) {
+        (!header.replySerial || health->answered(*header.replySerial, header.sender) != BusPeerHealth::Reply::pass)) {
         return;
     }
     toClient += message.bytes;

@@ -200,7 +200,7 @@ TEST(BusPeerHealth, ATableOfStallsHangsReturnsAndCloses) {
                 case Step::reply:
                     health.heard(time(step.ms));
                     health.spoke(step.name);
-                    EXPECT_EQ(health.answered(step.serial, step.name, time(step.ms)), step.kind) << step.serial;
+                    EXPECT_EQ(health.answered(step.serial, step.name), step.kind) << step.serial;
                     break;
                 case Step::expire:
                     EXPECT_EQ(health.expire(time(step.ms)), step.serials);
@@ -235,7 +235,7 @@ TEST(BusPeerHealth, TheNextDeadlineIsTheFirstThingDue) {
     health.probed(1000, kBus, start + 62ms);
     EXPECT_EQ(health.nextDeadline(), start + kLimit) << "then the stall";
     health.heard(start + 100ms);
-    EXPECT_EQ(health.answered(1000, kBus, start + 100ms), Reply::own);
+    EXPECT_EQ(health.answered(1000, kBus), Reply::own);
     EXPECT_EQ(health.nextDeadline(), start + 162ms) << "asked again a quarter limit after it last spoke";
 }
 
