@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 namespace tess {
@@ -13,6 +14,10 @@ public:
     // For the rest of the process; before the application is made, which warns as it starts.
     // Returns the handler it replaced.
     static QtMessageHandler install();
+
+    // Whether `message` is one Qt's accessibility bridge writes for every key while its bus does
+    // not answer, said already: such a warning is said once, the relay's own line tells the cause.
+    static bool repeatsPerKey(const QString& message);
 };
 
 }  // namespace tess

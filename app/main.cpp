@@ -134,8 +134,9 @@ int main(int argc, char* argv[]) {
     // A bus or accessibility bus that never answers would hold the first window for its time-out;
     // the accessibility bridge talks through the relay this keeps for as long as the app lives.
     tess::StderrLog busLog;
-    const auto buses = tess::SessionBus::checkBuses(busLog, [] {
-        tess::StderrLine::sayWithoutWaiting("tessarin: the accessibility bus stopped answering; assistive tools no longer reach the app\n");
+    const auto buses = tess::SessionBus::checkBuses(busLog, [](tess::BusRelay::Cut cut) {
+        const std::string line = std::string("tessarin: ") + tess::BusRelay::describe(cut) + "; assistive tools no longer reach the app\n";
+        tess::StderrLine::sayWithoutWaiting(line);
     });
     if (quitSignals.quitNow()) return 0;
     tess::XcbSharedImages::turnOffUnlessChosen();

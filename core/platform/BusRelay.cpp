@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -39,8 +38,13 @@ constexpr std::uint32_t kFirstOwnSerial = 0xffffffff;
 constexpr const char* kBusName = "org.freedesktop.DBus";
 // The longest authentication line either side sends.
 constexpr std::size_t kMaxLine = 512;
-// The client is this process's own bus library: its messages are as long as the protocol allows.
-constexpr std::uint64_t kMaxFromClient = BusHeader::kMaxMessage;
+// A queue's memory above this is given back once it is empty: one large message is no reason
+// to keep its size for the rest of the run.
+constexpr std::size_t kKeptCapacity = 256 * 1024;
+
+void giveBackIfEmpty(std::string& queue) {
+    if (queue.empty() && queue.capacity() > kKeptCapacity) std::string().swap(queue);
+}
 
 std::optional<std::string> randomHex(std::size_t bytes) {
     std::vector<std::uint8_t> random(bytes);
@@ -103,7 +107,7 @@ bool readLine(int fd, std::string& line, Clock::time_point deadline) {
 
 struct BusRelay::Work {
     std::chrono::milliseconds callLimit{};
-    std::function<void()> whenCut;
+    std::function<void(Cut)> whenCut;
     std::string uniqueName;
     std::string guid;
     FileDescriptor wake{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
@@ -116,15 +120,13 @@ struct BusRelay::Work {
     bool begun = false;
     bool greeted = false;   // its Hello is answered: the bus's messages may follow
     std::string line;
-    BusMessageStream fromClient{kMaxFromClient};
+    BusMessageStream fromClient{kMaxMessage};
     std::string toClient;
     std::string early;      // what the bus sent before the client's Hello was answered
     // The bus's side.
-    BusMessageStream fromBus{kMaxFromBus};
+    BusMessageStream fromBus{kMaxMessage};
     std::string toBus;
-    std::map<std::uint32_t, Clock::time_point> waiting;   // the client's calls, by serial: when sent
-    Clock::time_point heard;   // when the bus last sent anything
-    std::optional<std::uint32_t> ping;   // the relay's own call, to hear from the bus, unanswered
+    std::optional<BusPeerHealth> health;   // of the bus and the peers the client calls
     std::uint32_t ownSerial = kFirstOwnSerial;
     std::uint32_t serial = 0;   // of the relay's own messages to the client
     std::array<char, 64 * 1024> buffer{};
@@ -142,16 +144,15 @@ struct BusRelay::Work {
     // The bus's own answer to the client's `call`, one string in its body.
     BusMessage fromTheBus(BusMessage::Type type, std::uint32_t call, std::string_view text);
     void answerHello(std::uint32_t call);
-    void answerNoReply(std::uint32_t call);
-    void cutBus();
+    void answerNoReply(std::uint32_t call, std::string_view why);
+    void cutBus(Cut why);
     void keepTime(Clock::time_point now);
-    void askTheBus();
-    std::chrono::milliseconds lateLimit() const { return callLimit * kLateCalls; }
-    std::optional<Clock::time_point> nextDeadline() const;
+    void ask(const std::string& destination, Clock::time_point now);
+    bool queueFull(std::size_t adding) const { return !toBus.empty() && toBus.size() + adding > kMostQueued; }
 };
 
 std::unique_ptr<BusRelay> BusRelay::open(const std::string& socketPath, Clock::time_point deadline,
-                                         std::chrono::milliseconds callLimit, std::function<void()> whenCut) {
+                                         std::chrono::milliseconds callLimit, std::function<void(Cut)> whenCut) {
     auto work = std::make_unique<Work>();
     work->callLimit = callLimit;
     work->whenCut = std::move(whenCut);
@@ -185,7 +186,7 @@ std::unique_ptr<BusRelay> BusRelay::open(const std::string& socketPath, Clock::t
     }
     work->uniqueName = *name;
     work->bus.emplace(bus.release());
-    work->heard = Clock::now();
+    work->health.emplace(callLimit, Clock::now());
 
     // An abstract name no other process can guess; it takes one connection, and only of this user's.
     const auto id = randomHex(16);
@@ -239,7 +240,7 @@ void BusRelay::Work::relay(const std::stop_token& stop) {
         watched[kBus] = {bus && greeted ? bus->get() : -1,
                          static_cast<short>((readsBus ? POLLIN : 0) | (toBus.empty() ? 0 : POLLOUT)), 0};
         int timeout = -1;
-        if (const auto until = nextDeadline()) {
+        if (const auto until = health ? health->nextDeadline() : std::nullopt) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now());
             timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
         }
@@ -249,7 +250,7 @@ void BusRelay::Work::relay(const std::stop_token& stop) {
         if (bus && (watched[kBus].revents & POLLIN) != 0) {
             readBus();
         } else if (bus && (watched[kBus].revents & (POLLHUP | POLLERR)) != 0) {
-            cutBus();   // gone, and nothing more is read from it
+            cutBus(Cut::closed);   // gone, and nothing more is read from it
         }
         if (bus && (watched[kBus].revents & POLLOUT) != 0) writeBus();
         if (client && (watched[kClient].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !readClient()) return;
@@ -258,32 +259,32 @@ void BusRelay::Work::relay(const std::stop_token& stop) {
     }
 }
 
-// A call waits: a bus that sent nothing for the call limit since it was sent went silent, and is
-// cut off; one that speaks (the relay asks it for its id while calls wait, so a working bus always
-// does) is kept, and a call it leaves unanswered for longer is answered with an error alone.
+// Calls whose time is over end with an error; the bus, or a hung peer, is asked for a sign of life.
 void BusRelay::Work::keepTime(Clock::time_point now) {
-    for (auto call = waiting.begin(); call != waiting.end();) {
-        if (now - call->second < lateLimit()) {
-            ++call;
-            continue;
-        }
-        answerNoReply(call->first);
-        call = waiting.erase(call);
+    if (!health) return;
+    const bool stalled = health->link() == BusPeerHealth::Link::stalled;
+    for (const std::uint32_t call : health->expire(now)) {
+        const bool busQuiet = !stalled && health->link() == BusPeerHealth::Link::stalled;
+        answerNoReply(call, busQuiet ? "the bus did not answer in time" : "the peer did not answer in time");
     }
-    if (!bus || waiting.empty()) return;
-    const auto oldest = std::min_element(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (now - std::max(heard, oldest->second) >= callLimit) {
-        cutBus();
-    } else if (!ping && now - heard >= callLimit / kAsksPerLimit) {
-        askTheBus();
-    }
+    if (!bus) return;
+    for (const std::string& destination : health->probesDue(now)) ask(destination, now);
 }
 
-void BusRelay::Work::askTheBus() {
+// The relay's own call, which every bus and bus library answers: the bus's id, or a peer's ping.
+void BusRelay::Work::ask(const std::string& destination, Clock::time_point now) {
     BusMessage call = helloCall();
-    call.member = "GetId";
     call.serial = ownSerial--;
-    ping = call.serial;
+    call.flags = BusMessage::kNoAutoStart;
+    if (destination == kBusName) {
+        call.member = "GetId";
+    } else {
+        call.destination = destination;
+        call.path = "/";
+        call.interface = "org.freedesktop.DBus.Peer";
+        call.member = "Ping";
+    }
+    health->probed(call.serial, destination, now);
     toBus += call.encode();
 }
 
@@ -329,6 +330,7 @@ bool BusRelay::Work::writeClient() {
     const ssize_t sent = ::send(client->get(), toClient.data(), toClient.size(), MSG_NOSIGNAL);
     if (sent < 0) return errno == EAGAIN || errno == EINTR;
     toClient.erase(0, static_cast<std::size_t>(sent));
+    giveBackIfEmpty(toClient);
     return true;
 }
 
@@ -359,21 +361,34 @@ void BusRelay::Work::fromClientMessage(BusMessageStream::Message message) {
         answerHello(header.serial);
         return;
     }
-    if (!bus) {
-        if (wantsReply(header)) answerNoReply(header.serial);
+    if (!bus || queueFull(message.bytes.size())) {
+        // A signal or reply with nowhere to go is dropped; a call ends at once.
+        if (wantsReply(header)) answerNoReply(header.serial, bus ? "the bus takes nothing" : "the bus is gone");
         return;
     }
-    if (wantsReply(header)) waiting[header.serial] = Clock::now();
+    if (wantsReply(header)) {
+        if (health->mayCall(header.destination)) {
+            health->sent(header.serial, header.destination, Clock::now());
+        } else {
+            // Answered at once, and passed on all the same: a bus or peer that goes on finds it
+            // (the bridge's registration among them), and its late answer is dropped.
+            answerNoReply(header.serial, health->link() == BusPeerHealth::Link::healthy ? "the peer did not answer a call before"
+                                                                                      : "the bus did not answer in time");
+        }
+    }
     toBus += message.bytes;
-    if (toBus.size() > kMostQueued) cutBus();   // the bus stopped taking what is sent
 }
 
 void BusRelay::Work::readBus() {
     const ssize_t n = ::recv(bus->get(), buffer.data(), buffer.size(), 0);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    if (n > 0) heard = Clock::now();
-    if (n <= 0 || fromBus.take(std::string_view(buffer.data(), static_cast<std::size_t>(n))) != BusMessageStream::State::reading) {
-        cutBus();
+    if (n <= 0) {
+        cutBus(Cut::closed);
+        return;
+    }
+    health->heard(Clock::now());
+    if (fromBus.take(std::string_view(buffer.data(), static_cast<std::size_t>(n))) != BusMessageStream::State::reading) {
+        cutBus(Cut::garbled);
         return;
     }
     while (auto message = fromBus.next()) fromBusMessage(std::move(*message));
@@ -382,23 +397,21 @@ void BusRelay::Work::readBus() {
 void BusRelay::Work::writeBus() {
     const ssize_t sent = ::send(bus->get(), toBus.data(), toBus.size(), MSG_NOSIGNAL);
     if (sent < 0) {
-        if (errno != EAGAIN && errno != EINTR) cutBus();
+        if (errno != EAGAIN && errno != EINTR) cutBus(Cut::closed);
         return;
     }
     toBus.erase(0, static_cast<std::size_t>(sent));
+    giveBackIfEmpty(toBus);
 }
 
 void BusRelay::Work::fromBusMessage(BusMessageStream::Message message) {
     const BusMessage& header = message.header;
-    if (isReply(header) && header.replySerial == ping) {
-        ping.reset();   // the relay's own: the bus speaks
+    health->spoke(header.sender);
+    // A reply only to a call that waits: one answered already by the relay is not answered twice,
+    // and the relay's own stay with it.
+    if (isReply(header) &&
+        (!header.replySerial || health->answered(*header.replySerial, header.sender) != BusPeerHealth::Reply::pass)) {
         return;
-    }
-    if (isReply(header)) {
-        // Only to a call that waits: one answered already by the relay is not answered twice.
-        const auto call = header.replySerial ? waiting.find(*header.replySerial) : waiting.end();
-        if (call == waiting.end()) return;
-        waiting.erase(call);
     }
     toClient += message.bytes;
 }
@@ -421,29 +434,29 @@ void BusRelay::Work::answerHello(std::uint32_t call) {
     greeted = true;
 }
 
-void BusRelay::Work::answerNoReply(std::uint32_t call) {
-    BusMessage error = fromTheBus(BusMessage::Type::error, call, "the bus did not answer in time");
+void BusRelay::Work::answerNoReply(std::uint32_t call, std::string_view why) {
+    BusMessage error = fromTheBus(BusMessage::Type::error, call, why);
     error.errorName = kNoReply;
     toClient += error.encode();
 }
 
-void BusRelay::Work::cutBus() {
-    if (bus && whenCut) std::exchange(whenCut, nullptr)();
+void BusRelay::Work::cutBus(Cut why) {
+    if (!bus) return;
+    if (whenCut) std::exchange(whenCut, nullptr)(why);
     bus.reset();
     toBus.clear();
-    ping.reset();
-    for (const auto& [call, until] : std::exchange(waiting, {})) answerNoReply(call);
+    giveBackIfEmpty(toBus);
+    for (const std::uint32_t call : health->gone()) answerNoReply(call, "the bus is gone");
 }
 
-std::optional<Clock::time_point> BusRelay::Work::nextDeadline() const {
-    if (waiting.empty()) return std::nullopt;
-    const auto oldest = std::min_element(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    auto next = oldest->second + lateLimit();
-    if (bus) {
-        next = std::min(next, std::max(heard, oldest->second) + callLimit);
-        if (!ping) next = std::min(next, heard + callLimit / kAsksPerLimit);
+const char* BusRelay::describe(Cut cut) {
+    switch (cut) {
+        case Cut::closed:
+            return "the accessibility bus closed the connection";
+        case Cut::garbled:
+            return "the accessibility bus sent what no bus sends; it was cut off";
     }
-    return next;
+    return "";
 }
 
 }  // namespace tess

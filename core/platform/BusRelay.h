@@ -1,10 +1,15 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+
+#include "core/platform/BusHeader.h"
+#include "core/platform/BusPeerHealth.h"
 
 namespace tess {
 
@@ -14,35 +19,44 @@ namespace tess {
 // The relay connects to the bus first, and authenticates and makes the first call (Hello) before
 // a deadline; a bus that does not is not relayed. The client connects to the relay's private
 // socket instead of the bus: its authentication and its Hello are answered by the relay at once,
-// with the name the bus gave, and from then on messages pass both ways unchanged. While a call of
-// the client's waits, the relay hears from the bus (it asks the bus itself, now and then): a bus
-// that sends nothing for the call limit went silent; it is cut off, as is a bus that closes, sends
-// what no bus sends, or stops taking what is sent to it, and every call of the client's, waiting
-// or later, is answered at once with an error. A bus that speaks is kept however busy; a call it
-// leaves unanswered for kLateCalls call limits (a peer on it that hangs) is answered with that
-// error alone.
+// with the name the bus gave, and from then on messages pass both ways unchanged.
+// What the relay knows of the bus and its peers (BusPeerHealth) decides each call: a bus that
+// sends nothing for the call limit while a call waits is stalled, not cut: waiting calls end with
+// an error, later ones at once (and still go, for the bus to deliver once it goes on), and
+// traffic flows again as soon as the bus speaks (the relay asks it, now and then). A peer that leaves a call unanswered for kLateCalls limits on a bus that
+// speaks costs that one limit: its later calls end at once until it sends anything. Only a bus
+// that closes or sends what no bus sends is cut off, for good.
 class BusRelay {
     struct Key {};
 
 public:
-    // The longest message the relay takes from the bus (a client's calls and signals are small).
-    static constexpr std::size_t kMaxFromBus = 4 * 1024 * 1024;
+    // The longest message passed either way: the protocol's own limit, a bus daemon's default for
+    // the session (a text of several megabytes is a legitimate call). Only the message being read
+    // is held whole.
+    static constexpr std::uint64_t kMaxMessage = BusHeader::kMaxMessage;
     // The most bytes held for one side before the relay stops reading the other (for the client)
-    // or cuts the bus off (for the bus).
+    // or takes no more of the client's messages for a bus that takes nothing (its calls then end
+    // at once with an error). One message is always taken into an empty queue, whatever its size.
     static constexpr std::size_t kMostQueued = 16 * 1024 * 1024;
     // How many call limits a call waits on a bus that speaks.
-    static constexpr int kLateCalls = 4;
-    // How often, within a call limit, the relay asks a bus it has not heard from while calls wait.
-    static constexpr int kAsksPerLimit = 4;
-    // The error the client's calls get once the bus is cut off.
+    static constexpr int kLateCalls = BusPeerHealth::kLateCalls;
+    // The error the client's calls get when they are not answered.
     static constexpr const char* kNoReply = "org.freedesktop.DBus.Error.NoReply";
+
+    // Why a bus was cut off.
+    enum class Cut {
+        closed,    // it closed the connection, or the connection failed
+        garbled,   // it sent what no bus sends
+    };
 
     // Relays the bus at the local socket `socketPath` (an abstract name starts with '\0'). Null
     // when that bus did not connect, authenticate and answer Hello before `deadline`, or the relay
     // could not listen.
     // `whenCut` runs once, on the relaying thread, when the bus is cut off.
     static std::unique_ptr<BusRelay> open(const std::string& socketPath, std::chrono::steady_clock::time_point deadline,
-                                          std::chrono::milliseconds callLimit, std::function<void()> whenCut = {});
+                                          std::chrono::milliseconds callLimit, std::function<void(Cut)> whenCut = {});
+    // The line that says a cut, for a person reading the log.
+    static const char* describe(Cut cut);
 
     struct Work;   // what the relaying thread owns
     BusRelay(Key, std::unique_ptr<Work> work);

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -49,6 +50,12 @@ using namespace std::chrono_literals;
 constexpr auto kPatience = 60s;
 // Far below the 25 s a bus library waits for a call; far above a loop that only works.
 constexpr auto kLongestSleep = 5s;
+// The window's longest sleep while the bus is stopped: the relay's call limit (250 ms) four times
+// over; a bus waited for until it goes on shows the stop itself (3 s and 10 s).
+constexpr auto kStallSleep = 1s;
+// While a peer hangs: one limit of a call to a peer on a bus that speaks (1 s), and the margin the
+// README gives the first window; one limit per call shows several in a row.
+constexpr auto kHungPeerSleep = 1500ms;
 
 bool onAtSpi() {
     return testing::onX() && !qEnvironmentVariableIsEmpty("TESS_A11Y_LAUNCHER_PID");
@@ -121,11 +128,76 @@ private:
     bool stopped_ = false;
 };
 
+// The desktop's registry, started on the accessibility bus by that bus's daemon (which lets go of
+// it): the one that shares this run's private runtime folder.
+pid_t registryProcess() {
+    const std::string runtime = "XDG_RUNTIME_DIR=" + qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString();
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string command;
+        std::getline(comm, command);
+        if (!command.starts_with("at-spi2-registr")) continue;
+        std::ifstream environ(entry.path() / "environ");
+        for (std::string variable; std::getline(environ, variable, '\0');) {
+            if (variable == runtime) return static_cast<pid_t>(std::stoi(name));
+        }
+    }
+    return 0;
+}
+
+// A screen reader that registered for some thirty kinds of event, as one does as it starts, and
+// hears every text inserted; the event loop runs meanwhile.
+class Listener {
+public:
+    Listener() {
+        process_.start(QStringLiteral(TESS_ATSPI_READER), {QStringLiteral("listen")});
+    }
+    ~Listener() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    bool listening(std::chrono::milliseconds limit = kPatience) { return heard("listening", limit); }
+    // The same, the thread held meanwhile: nothing else of the app's runs.
+    bool listeningWithoutTheLoop() {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < deadline && process_.state() != QProcess::NotRunning) {
+            process_.waitForReadyRead(100);
+            for (QByteArray got = process_.readLine(); !got.isEmpty(); got = process_.readLine()) {
+                lines_.push_back(got.trimmed().toStdString());
+            }
+            if (std::find(lines_.begin(), lines_.end(), "listening") != lines_.end()) return true;
+        }
+        return false;
+    }
+    // Until `line` came, or `limit`.
+    bool heard(const std::string& line, std::chrono::milliseconds limit = kPatience) {
+        return testing::spinOnX(limit, [&] {
+            for (QByteArray got = process_.readLine(); !got.isEmpty(); got = process_.readLine()) {
+                lines_.push_back(got.trimmed().toStdString());
+            }
+            return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+        });
+    }
+    bool running() const { return process_.state() == QProcess::Running; }
+
+private:
+    QProcess process_;
+    std::vector<std::string> lines_;
+};
+
 // The start as the program makes it, in this process: the buses checked, the switch made, then
 // the whole app against a TLS test service.
 struct StartedApp {
     StartedApp() {
-        checked = SessionBus::checkBuses(said, [this] { ++cuts; });
+        checked = SessionBus::checkBuses(said, [this](BusRelay::Cut why) {
+            ++cuts;
+            if (why == BusRelay::Cut::closed) ++closed;
+        });
         QApplication::setApplicationName(QStringLiteral("tessarin"));
         if (checked.relay) accessibility.emplace(checked.accessibilityOn, checked.statusRead);
         service.reply("POST", "/api/login", test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
@@ -162,6 +234,7 @@ struct StartedApp {
 
     std::ostringstream said;
     std::atomic<int> cuts = 0;
+    std::atomic<int> closed = 0;
     SessionBus::Checked checked;
     std::optional<AccessibilitySwitch> accessibility;
     test::TestService service;
@@ -327,8 +400,9 @@ TEST(AccessibilityOnX, ABusThatGoesSilentAfterTheBridgeIsOnHoldsNotTheWindow) {
 
 // The accessibility bus goes silent after the start while the desktop's accessibility is off;
 // then a screen reader starts: the bridge turns on and registers, its call to the registry goes
-// unanswered, and the relay cuts the bus at its limit, says so once, and the window goes on.
-TEST(AccessibilityOnX, ABusSilentWhenTheBridgeTurnsOnIsCutOnceAndSaidSo) {
+// unanswered, and it gets its error at the relay's limit; the window goes on. The bus is not cut:
+// once it goes on, the registration sent meanwhile reaches the registry and the app appears.
+TEST(AccessibilityOnX, ABusSilentWhenTheBridgeTurnsOnIsNotCutAndTheAppAppearsOnceItGoesOn) {
     if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
     StartedApp started;
     ASSERT_NE(started.checked.relay, nullptr);
@@ -339,15 +413,133 @@ TEST(AccessibilityOnX, ABusSilentWhenTheBridgeTurnsOnIsCutOnceAndSaidSo) {
     SessionBus::whenKnown(&asker, [&](bool) { known = true; });
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return known; }));
 
-    const Stopped silent(accessibilityBusDaemon());
-    ASSERT_TRUE(silent.stopped());
     const testing::EventLoopGaps gaps;
-    ASSERT_EQ(reader({QStringLiteral("status"), QStringLiteral("on")}).status, 0);
-    EXPECT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
-    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return started.cuts == 1; })) << "the relay cut the silent bus";
+    {
+        const Stopped silent(accessibilityBusDaemon());
+        ASSERT_TRUE(silent.stopped());
+        ASSERT_EQ(reader({QStringLiteral("status"), QStringLiteral("on")}).status, 0);
+        EXPECT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
+        testing::spinOnX(3s, [] { return false; });
+    }
+    EXPECT_TRUE(registered("tessarin")) << "the app appeared once the bus went on";
+    EXPECT_EQ(started.cuts, 0) << "a silent bus is not cut";
+    EXPECT_LT(gaps.longestSleep(), kStallSleep) << gaps.describe();
+}
+
+// A screen reader listens for some thirty kinds of event while the user types, and the bus's
+// daemon stops for a while, as a busy or swapped-out bus does: the window goes on, the bus is never
+// cut, and what is typed once the bus goes on reaches the reader. Each stop is longer than every
+// limit the relay has but the shortest.
+TEST(AccessibilityOnX, ABusStoppedWhileTheUserTypesIsNeverCutAndTheReaderHearsWhatFollows) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    StartedApp started;
+    ASSERT_NE(started.checked.relay, nullptr);
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started.app) != nullptr; }));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
+    ASSERT_TRUE(registered("tessarin"));
+    Listener listener;
+    ASSERT_TRUE(listener.listening()) << "the reader registered its listeners";
+    LoginView* login = testing::loginViewOf(*started.app);
+    ASSERT_NE(login, nullptr);
+    login->usernameField()->setFocus();
+    testing::spinOnX(500ms, [] { return false; });   // lets the window be mapped and take the keyboard
+
+    int round = 0;
+    for (const auto stop : {300ms, 1000ms, 3000ms, 10000ms}) {
+        SCOPED_TRACE(std::to_string(stop.count()) + " ms stopped");
+        ++round;
+        const testing::EventLoopGaps gaps;
+        {
+            const Stopped silent(accessibilityBusDaemon());
+            ASSERT_TRUE(silent.stopped());
+            // Keys typed on the X server: each press and release is a call the bridge makes, and
+            // each change of the text an event it sends.
+            QProcess typist;
+            typist.start(QStringLiteral(TESS_X_TYPIST),
+                         {QStringLiteral("--focus"), QString::number(started.app->window().winId()), QStringLiteral("typed")});
+            const auto until = std::chrono::steady_clock::now() + stop;
+            testing::spinOnX(stop, [&] { return std::chrono::steady_clock::now() >= until; });
+            testing::spinOnX(kPatience, [&] { return typist.state() == QProcess::NotRunning; });
+        }
+        const std::string marker = "after" + std::to_string(round);
+        login->usernameField()->editor()->setText(QString::fromStdString(marker));
+        ASSERT_TRUE(listener.heard("text\t" + marker)) << "what followed the stop reached the reader";
+        EXPECT_EQ(started.cuts, 0) << "a stopped bus is not cut";
+        EXPECT_LT(gaps.longestSleep(), kStallSleep) << gaps.describe();
+    }
+    EXPECT_TRUE(listener.running());
+}
+
+// A screen reader registers its listeners while the window is busy, and the desktop's registry
+// stops before the bridge asks it for them: the bridge asks once for each listener, and the
+// registry's first unanswered call costs the window one limit, its next calls none, for the ten
+// seconds it stays stopped. Once it goes on, the app is still there for the reader.
+TEST(AccessibilityOnX, ARegistryStoppedWhileAReaderRegistersCostsTheWindowOneLimit) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    StartedApp started;
+    ASSERT_NE(started.checked.relay, nullptr);
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started.app) != nullptr; }));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
+    ASSERT_TRUE(registered("tessarin"));
+
+    Listener listener;
+    // The loop does not run: the registry's news of each listener waits for the bridge.
+    ASSERT_TRUE(listener.listeningWithoutTheLoop()) << "the reader registered its listeners";
+    const testing::EventLoopGaps gaps;
+    {
+        const Stopped registry(registryProcess());
+        ASSERT_TRUE(registry.stopped()) << "no registry found";
+        testing::spinOnX(10s, [] { return false; });
+    }
+    EXPECT_LT(gaps.longestSleep(), kHungPeerSleep) << gaps.describe();
+    EXPECT_TRUE(registered("tessarin")) << "the app is there once the registry goes on";
+    EXPECT_EQ(started.cuts, 0);
+}
+
+// The desktop's registry is stopped as the app starts with accessibility on: the bridge's calls to
+// it as the first window comes (its registration, then the listeners) cost one limit in all, and
+// the app appears once the registry goes on.
+TEST(AccessibilityOnX, ARegistryStoppedAtTheStartCostsTheFirstWindowOneLimit) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    const testing::EventLoopGaps gaps;
+    std::optional<StartedApp> started;
+    {
+        const Stopped registry(registryProcess());
+        ASSERT_TRUE(registry.stopped()) << "no registry found";
+        started.emplace();
+        ASSERT_NE(started->checked.relay, nullptr);
+        EXPECT_TRUE(started->checked.accessibilityOn);
+        ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started->app) != nullptr; }));
+        ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
+        testing::spinOnX(3s, [] { return false; });
+    }
+    EXPECT_LT(gaps.longestSleep(), kHungPeerSleep) << gaps.describe();
+    EXPECT_TRUE(registered("tessarin")) << "the app appeared once the registry went on";
+    EXPECT_EQ(started->cuts, 0);
+}
+
+// The accessibility bus's daemon ends: the relay cuts it once, says so once, as a bus that
+// closed, and the window goes on.
+TEST(AccessibilityOnX, ABusThatClosesIsCutOnceAndSaidSo) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    StartedApp started;
+    ASSERT_NE(started.checked.relay, nullptr);
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started.app) != nullptr; }));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
+    ASSERT_TRUE(registered("tessarin"));
+    const testing::EventLoopGaps gaps;
+    ASSERT_EQ(::kill(accessibilityBusDaemon(), SIGKILL), 0);
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return started.cuts == 1; })) << "the relay cut the bus that closed";
+    LoginView* login = testing::loginViewOf(*started.app);
+    ASSERT_NE(login, nullptr);
+    for (int i = 0; i < 100; ++i) {
+        login->usernameField()->editor()->setText(QString::number(i));
+        QApplication::processEvents();
+    }
     testing::spinOnX(500ms, [] { return false; });
     EXPECT_EQ(started.cuts, 1) << "said once";
-    EXPECT_LT(gaps.longestSleep(), kLongestSleep) << gaps.describe();
+    EXPECT_EQ(started.closed, 1) << "as a bus that closed";
+    EXPECT_LT(gaps.longestSleep(), kStallSleep) << gaps.describe();
 }
 
 }  // namespace accessibility_on_x_test

@@ -9,9 +9,13 @@
 //   text APP ROLE NAME            prints the object's text
 //   press APP ROLE NAME           runs that object's first action (Press, Toggle, ...)
 //   status on|off                 sets the desktop's IsEnabled and ScreenReaderEnabled
+//   listen                        registers for the events a screen reader follows, says
+//                                 "listening", then "text<TAB>TEXT" for every text inserted, until
+//                                 it is ended
 //
 // Exit status: 0 done, 1 not found or refused, 2 no bus.
 #include <QCoreApplication>
+#include <QObject>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -111,6 +115,56 @@ bool succeeded(const QDBusMessage& reply) {
 
 void say(const QString& line) {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+// The kinds of event a screen reader registers for as it starts.
+const QStringList kEvents = {
+    QStringLiteral("object:text-changed:insert"), QStringLiteral("object:text-changed:delete"),
+    QStringLiteral("object:text-caret-moved"), QStringLiteral("object:text-selection-changed"),
+    QStringLiteral("object:text-attributes-changed"), QStringLiteral("object:state-changed:focused"),
+    QStringLiteral("object:state-changed:checked"), QStringLiteral("object:state-changed:pressed"),
+    QStringLiteral("object:state-changed:selected"), QStringLiteral("object:state-changed:expanded"),
+    QStringLiteral("object:state-changed:showing"), QStringLiteral("object:state-changed:sensitive"),
+    QStringLiteral("object:state-changed:busy"), QStringLiteral("object:state-changed:indeterminate"),
+    QStringLiteral("object:state-changed:invalid-entry"), QStringLiteral("object:state-changed:active"),
+    QStringLiteral("object:children-changed"), QStringLiteral("object:property-change:accessible-name"),
+    QStringLiteral("object:property-change:accessible-description"), QStringLiteral("object:property-change:accessible-value"),
+    QStringLiteral("object:active-descendant-changed"), QStringLiteral("object:selection-changed"),
+    QStringLiteral("object:value-changed"), QStringLiteral("object:announcement"), QStringLiteral("object:column-reordered"),
+    QStringLiteral("object:row-reordered"), QStringLiteral("window:activate"), QStringLiteral("window:deactivate"),
+    QStringLiteral("window:create"), QStringLiteral("window:destroy"), QStringLiteral("document:load-complete"),
+    QStringLiteral("focus:"),
+};
+
+// Says every text inserted anywhere, as its event comes.
+class TextListener : public QObject {
+    Q_OBJECT
+
+public Q_SLOTS:
+    void changed(const QDBusMessage& event) {
+        const QVariantList arguments = event.arguments();
+        if (arguments.size() < 4 || arguments.at(0).toString() != QStringLiteral("insert")) return;
+        say(QStringLiteral("text\t") + arguments.at(3).value<QDBusVariant>().variant().toString());
+    }
+};
+
+int listen(QDBusConnection bus) {
+    static TextListener listener;
+    if (!bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("TextChanged"), &listener,
+                     SLOT(changed(QDBusMessage)))) {
+        return 2;
+    }
+    const Object registry{kRegistry, QStringLiteral("/org/a11y/atspi/registry")};
+    for (const QString& event : kEvents) {
+        const QDBusMessage reply = call(bus, registry, QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"), {event});
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            say(QStringLiteral("refused\t") + event + QLatin1Char('\t') + reply.errorMessage());
+            return 1;
+        }
+    }
+    say(QStringLiteral("listening"));
+    return QCoreApplication::exec();
 }
 
 int setStatus(bool on) {
@@ -143,6 +197,7 @@ int run(const QStringList& words) {
     if (words.size() == 2 && words[0] == QStringLiteral("status")) return setStatus(words[1] == QStringLiteral("on"));
     const auto bus = accessibilityBus();
     if (!bus) return 2;
+    if (words.size() == 1 && words[0] == QStringLiteral("listen")) return listen(*bus);
     if (words.size() == 1 && words[0] == QStringLiteral("apps")) {
         for (const Object& app : children(*bus, {kRegistry, kRoot})) say(name(*bus, app));
         return 0;
@@ -182,3 +237,5 @@ int main(int argc, char** argv) {
     words.removeFirst();
     return run(words);
 }
+
+#include "AtspiReader.moc"

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "core/foundation/FileDescriptor.h"
 #include "core/foundation/SocketWait.h"
@@ -157,15 +159,20 @@ TEST(BusRelay, TheClientTalksToTheBusUnderTheNameTheBusGaveTheRelay) {
 // connection), or it goes away, before the client came or after: the client's Hello is answered by
 // the relay all the same (a bus library whose connect fails half-way may end its process), and its
 // calls are answered with an error: once the call limit passed, or at once for a bus that is gone
-// (its limit is then longer than the test waits), and at once after that.
-TEST(BusRelay, ABusThatGoesSilentOrAwayAfterItsHelloIsCutOff) {
+// (its limit is then longer than the test waits), and at once after that. A silent bus is stalled,
+// not cut: it may speak again; one that went away is cut, and that is told once.
+TEST(BusRelay, ABusThatGoesSilentIsStalledAndOneThatGoesAwayIsCut) {
     enum class Bus { silent, awayBeforeTheClient, awayAfterItsHello };
     for (const Bus what : {Bus::silent, Bus::awayBeforeTheClient, Bus::awayAfterItsHello}) {
         SCOPED_TRACE(static_cast<int>(what));
         const auto callLimit = what == Bus::silent ? std::chrono::milliseconds(1500) : 2 * kPatience;
         auto bus = std::make_unique<test::HalfAliveBus>(test::HalfAliveBus::Hello::answered);
         std::atomic<int> cuts = 0;
-        const auto relay = BusRelay::open(socketOf(bus->busAddress()), Clock::now() + kPatience, callLimit, [&] { ++cuts; });
+        std::atomic<int> closed = 0;
+        const auto relay = BusRelay::open(socketOf(bus->busAddress()), Clock::now() + kPatience, callLimit, [&](BusRelay::Cut why) {
+            ++cuts;
+            if (why == BusRelay::Cut::closed) ++closed;
+        });
         ASSERT_NE(relay, nullptr);
         EXPECT_EQ(bus->begun(), 1);
         if (what == Bus::awayBeforeTheClient) bus.reset();
@@ -196,17 +203,19 @@ TEST(BusRelay, ABusThatGoesSilentOrAwayAfterItsHelloIsCutOff) {
         if (what == Bus::silent) {
             // At once: a quarter of the limit is far above an answer from the relay itself on a
             // busy machine, and a quarter of waiting the limit again.
-            EXPECT_LT(Clock::now() - asked, callLimit / 4) << "a bus cut off is not waited for again";
+            EXPECT_LT(Clock::now() - asked, callLimit / 4) << "a bus that stalled is not waited for again until it speaks";
         }
         EXPECT_FALSE(client.closed()) << "the client's connection stays";
-        EXPECT_EQ(cuts, 1) << "the cut is told once";
+        EXPECT_EQ(cuts, what == Bus::silent ? 0 : 1) << "a stall is no cut; a cut is told once";
+        EXPECT_EQ(closed, cuts) << "and told as a bus that closed";
     }
 }
 
-// A working bus, and on it a peer that never answers: the client's call to that peer waits its
-// longer limit and is answered with an error alone, while the bus, which answers the relay's own
-// questions meanwhile, is kept: the next call reaches it, and nothing is cut.
-TEST(BusRelay, AWorkingBusIsKeptWhileAPeerOnItDoesNotAnswer) {
+// A working bus, and on it a peer that does not answer: the client's first call to that peer
+// waits its longer limit and is answered with an error alone; the next ones at once, however many,
+// until the peer sends anything; the bus, which answers the relay's own questions meanwhile, is
+// kept: a call to it is answered, and nothing is cut.
+TEST(BusRelay, APeerThatDoesNotAnswerCostsOneLimitUntilItSpeaks) {
     RealBus bus;
     ASSERT_FALSE(bus.address.empty()) << "dbus-run-session did not start";
     RawClient peer(bus.address);   // connected straight to the bus; it never reads a call
@@ -215,25 +224,134 @@ TEST(BusRelay, AWorkingBusIsKeptWhileAPeerOnItDoesNotAnswer) {
     ASSERT_TRUE(peerName);
     const auto callLimit = 300ms;
     std::atomic<int> cuts = 0;
-    const auto relay = BusRelay::open(socketOf(bus.address), Clock::now() + kPatience, callLimit, [&] { ++cuts; });
+    const auto relay = BusRelay::open(socketOf(bus.address), Clock::now() + kPatience, callLimit, [&](BusRelay::Cut) { ++cuts; });
     ASSERT_NE(relay, nullptr);
     RawClient client(relay->address());
     ASSERT_TRUE(client.connected());
     ASSERT_EQ(client.hello(), relay->uniqueName());
 
-    BusMessage toPeer = busCall(2, "GetId");
-    toPeer.destination = *peerName;
-    const auto asked = Clock::now();
-    ASSERT_TRUE(client.call(toPeer));
-    const BusMessage* late = client.awaitReply(2);
-    ASSERT_NE(late, nullptr);
-    EXPECT_EQ(late->errorName, BusRelay::kNoReply);
-    EXPECT_GE(Clock::now() - asked, callLimit * BusRelay::kLateCalls) << "a bus that speaks is waited for longer";
+    const auto callPeer = [&](std::uint32_t serial) {
+        BusMessage toPeer = busCall(serial, "GetId");
+        toPeer.destination = *peerName;
+        const auto asked = Clock::now();
+        EXPECT_TRUE(client.call(toPeer));
+        const BusMessage* reply = client.awaitReply(serial);
+        EXPECT_NE(reply, nullptr);
+        if (reply != nullptr) {
+            EXPECT_EQ(reply->errorName, BusRelay::kNoReply);
+        }
+        return Clock::now() - asked;
+    };
+    EXPECT_GE(callPeer(2), callLimit * BusRelay::kLateCalls) << "a bus that speaks is waited for longer";
+    // However many calls follow, the window the peer costs stays one limit.
+    auto more = Clock::duration::zero();
+    for (std::uint32_t serial = 3; serial <= 6; ++serial) more += callPeer(serial);
+    EXPECT_LT(more, callLimit) << "a peer that hung is not waited for again";
 
-    ASSERT_TRUE(client.call(busCall(3, "GetId")));
-    const BusMessage* answered = client.awaitReply(3);
+    ASSERT_TRUE(client.call(busCall(7, "GetId")));
+    const BusMessage* answered = client.awaitReply(7);
     ASSERT_NE(answered, nullptr);
     EXPECT_EQ(answered->type, BusMessage::Type::methodReturn) << answered->errorName;
+
+    // The peer speaks (a signal to the client): it is waited for again.
+    BusMessage signal;
+    signal.type = BusMessage::Type::signal;
+    signal.serial = 2;
+    signal.path = "/org/tessarin/Test";
+    signal.interface = "org.tessarin.Test";
+    signal.member = "Back";
+    signal.destination = relay->uniqueName();
+    ASSERT_TRUE(peer.call(signal));
+    // Once the bus answered the peer's next call, it has passed the signal on; the client's next
+    // answer from the bus comes after it.
+    ASSERT_TRUE(peer.call(busCall(3, "GetId")));
+    ASSERT_NE(peer.awaitReply(3), nullptr);
+    ASSERT_TRUE(client.call(busCall(8, "GetId")));
+    ASSERT_NE(client.awaitReply(8), nullptr);
+    EXPECT_GE(callPeer(9), callLimit * BusRelay::kLateCalls) << "a peer that spoke is called again";
+    EXPECT_EQ(cuts, 0);
+}
+
+// The bus daemon stopped, as a busy or swapped-out bus is, while the client calls and sends: its
+// calls end with an error (the first at the call limit, the next at once), nothing is cut, and once
+// the bus goes on what was sent meanwhile reaches it and calls are answered again.
+TEST(BusRelay, AStoppedBusIsStalledNotCutAndGoesOnOnceItAnswers) {
+    test::ChildProcess daemon{{"/usr/bin/env", "dbus-daemon", "--session", "--nofork", "--print-address"}};
+    std::string address = daemon.hear();
+    if (!address.empty() && address.back() == '\n') address.pop_back();
+    ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
+    const auto callLimit = 300ms;
+    std::atomic<int> cuts = 0;
+    const auto relay = BusRelay::open(socketOf(address), Clock::now() + kPatience, callLimit, [&](BusRelay::Cut) { ++cuts; });
+    ASSERT_NE(relay, nullptr);
+    RawClient client(relay->address());
+    ASSERT_TRUE(client.connected());
+    ASSERT_EQ(client.hello(), relay->uniqueName());
+
+    ASSERT_TRUE(daemon.signal(SIGSTOP));
+    auto asked = Clock::now();
+    ASSERT_TRUE(client.call(busCall(2, "GetId")));
+    const BusMessage* first = client.awaitReply(2);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->errorName, BusRelay::kNoReply);
+    EXPECT_GE(Clock::now() - asked, callLimit);
+    // Sent while the bus is stopped, wanting no answer: it reaches the bus once it goes on.
+    BusMessage request = busCall(3, "RequestName");
+    request.flags = 0x1;   // no reply expected
+    request.signature = "su";
+    request.body = stringArgument("org.tessarin.Typed");
+    request.body.resize(24, '\0');            // the flags start at the next multiple of 4
+    request.body += std::string(4, '\0');     // no flags
+    ASSERT_TRUE(client.call(request));
+    asked = Clock::now();
+    ASSERT_TRUE(client.call(busCall(4, "GetId")));
+    const BusMessage* next = client.awaitReply(4);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->errorName, BusRelay::kNoReply);
+    EXPECT_LT(Clock::now() - asked, callLimit) << "a stalled bus is not waited for again until it speaks";
+    std::this_thread::sleep_for(3 * callLimit * BusRelay::kLateCalls);   // longer than any limit
+    ASSERT_TRUE(daemon.signal(SIGCONT));
+
+    // Asked until it answers: the first call after the stop may still find the relay waiting to hear.
+    BusMessage owner = busCall(5, "GetNameOwner");
+    owner.signature = "s";
+    owner.body = stringArgument("org.tessarin.Typed");
+    std::optional<std::string> owned;
+    for (std::uint32_t serial = 5; serial <= 9 && !owned; ++serial) {
+        owner.serial = serial;
+        ASSERT_TRUE(client.call(owner));
+        const BusMessage* reply = client.awaitReply(serial);
+        ASSERT_NE(reply, nullptr);
+        if (reply->type == BusMessage::Type::methodReturn) owned = client.stringReplyTo(serial);
+        if (!owned) std::this_thread::sleep_for(callLimit);
+    }
+    EXPECT_EQ(owned, relay->uniqueName()) << "what was sent during the stop reached the bus";
+    EXPECT_EQ(cuts, 0) << "a stopped bus is not cut";
+    daemon.signal(SIGTERM);
+}
+
+// A call of several megabytes (a long text set through a screen reader) passes to the bus and
+// its answer comes back: the relay's limit is the protocol's.
+TEST(BusRelay, AFiveMegabyteCallPasses) {
+    RealBus bus;
+    ASSERT_FALSE(bus.address.empty()) << "dbus-run-session did not start";
+    std::atomic<int> cuts = 0;
+    const auto relay = BusRelay::open(socketOf(bus.address), Clock::now() + kPatience, kPatience, [&](BusRelay::Cut) { ++cuts; });
+    ASSERT_NE(relay, nullptr);
+    RawClient client(relay->address());
+    ASSERT_TRUE(client.connected());
+    ASSERT_EQ(client.hello(), relay->uniqueName());
+    BusMessage big = busCall(2, "NameHasOwner");
+    big.signature = "s";
+    big.body = stringArgument("org.tessarin." + std::string(5 * 1024 * 1024, 'a'));
+    ASSERT_TRUE(client.call(big));
+    const BusMessage* reply = client.awaitReply(2);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_NE(reply->errorName, BusRelay::kNoReply) << "the bus itself answered";
+    ASSERT_TRUE(client.call(busCall(3, "GetId")));
+    const BusMessage* after = client.awaitReply(3);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->type, BusMessage::Type::methodReturn) << after->errorName;
     EXPECT_EQ(cuts, 0);
 }
 

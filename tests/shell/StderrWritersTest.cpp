@@ -131,6 +131,16 @@ TEST(StderrWriters, AStartWithAStderrThatTakesNothingAndNoSessionBusComesUp) {
     EXPECT_EQ(program.awaitExit(), 0);
 }
 
+// While the accessibility bus does not answer, Qt's bridge warns for every key press and release:
+// the first such line is said, the rest are not; other warnings all are.
+TEST(StderrWriters, TheBridgesWarningPerKeyIsSaidOnce) {
+    const QString perKey = QStringLiteral("QSpiApplication::keyEventError  \"org.freedesktop.DBus.Error.NoReply\" \"the bus did not answer in time\"");
+    EXPECT_FALSE(QtMessageLines::repeatsPerKey(perKey));
+    for (int key = 0; key < 10; ++key) EXPECT_TRUE(QtMessageLines::repeatsPerKey(perKey));
+    EXPECT_FALSE(QtMessageLines::repeatsPerKey(QStringLiteral("Error in contacting registry: no reply")));
+    EXPECT_FALSE(QtMessageLines::repeatsPerKey(QStringLiteral("tessarin: a warning")));
+}
+
 }  // namespace stderr_writers_test
 }  // namespace
 }  // namespace tess

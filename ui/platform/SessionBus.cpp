@@ -123,7 +123,7 @@ std::unique_ptr<BusRelay> SessionBus::turnOffSilentBuses(std::ostream& log, Sess
     return checkBuses(log, {}, waits).relay;
 }
 
-SessionBus::Checked SessionBus::checkBuses(std::ostream& log, std::function<void()> whenCut, SessionBusProbe::Waits* waits) {
+SessionBus::Checked SessionBus::checkBuses(std::ostream& log, std::function<void(BusRelay::Cut)> whenCut, SessionBusProbe::Waits* waits) {
     OriginalBusAddresses::ofProcess();   // kept for the programs the process starts
     // One limit for every question before the window: the session bus's, the accessibility bus
     // owner's, and the accessibility bus's own.
@@ -168,7 +168,7 @@ SessionBus::Checked SessionBus::checkBuses(std::ostream& log, std::function<void
 }
 
 std::unique_ptr<BusRelay> SessionBus::relayAccessibility(const std::string& address, Clock::time_point deadline,
-                                                         std::ostream& log, std::function<void()> whenCut,
+                                                         std::ostream& log, std::function<void(BusRelay::Cut)> whenCut,
                                                          SessionBusProbe::Waits* waits) {
     const auto socket = SessionBusProbe::socketOf(address);
     if (!socket) {

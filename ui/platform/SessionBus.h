@@ -35,9 +35,10 @@ public:
     static constexpr int kCallLimitMs = static_cast<int>(kAnswerLimit.count());
 
     // How long the accessibility bus may stay silent while a call of Qt's accessibility bridge
-    // waits before that bus is cut off: with the checks before the window (kAnswerLimit in all), no
-    // silent bus adds more than about 1.5 s to the first window, whose bridge waits for its calls
-    // on the main thread. A call on a bus that speaks waits BusRelay::kLateCalls times as long.
+    // waits before that call, and every call until the bus speaks again, ends with an error: with
+    // the checks before the window (kAnswerLimit in all), no silent bus adds more than about 1.5 s
+    // to the first window, whose bridge waits for its calls on the main thread. A call to a peer
+    // on a bus that speaks waits BusRelay::kLateCalls times as long, once per hung peer.
     static constexpr std::chrono::milliseconds kBridgeCallLimit{250};
 
     // Before the QApplication is made, within kAnswerLimit in all: a session bus that does not
@@ -63,8 +64,8 @@ public:
         bool statusRead = false;
     };
     // As turnOffSilentBuses(), and whether the bridge is to be on; `whenCut` runs once, on the
-    // relay's thread, if the relay cuts the accessibility bus off.
-    [[nodiscard]] static Checked checkBuses(std::ostream& log, std::function<void()> whenCut = {},
+    // relay's thread, if the relay cuts the accessibility bus off (it closed, or sent what no bus sends).
+    [[nodiscard]] static Checked checkBuses(std::ostream& log, std::function<void(BusRelay::Cut)> whenCut = {},
                                             SessionBusProbe::Waits* waits = nullptr);
 
     // Main thread: calls `then` through the event loop once it is known whether the bus is
@@ -77,7 +78,7 @@ public:
 private:
     static std::unique_ptr<BusRelay> relayAccessibility(const std::string& address,
                                                         std::chrono::steady_clock::time_point deadline, std::ostream& log,
-                                                        std::function<void()> whenCut, SessionBusProbe::Waits* waits);
+                                                        std::function<void(BusRelay::Cut)> whenCut, SessionBusProbe::Waits* waits);
     static void turnOffAccessibility(std::ostream& log, const char* why);
 };
 

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tess {
+
+// What a relay knows of a bus and of each peer on it, and so what it does with a client's call:
+// send it, or answer it at once with an error. Time is given, never read: the relay passes its
+// clock, a test a clock of its own.
+//
+// The link to the bus is healthy while the bus speaks; stalled once a call waited `callLimit`
+// with nothing heard from the bus (a stopped daemon): waiting calls end with an error, later ones
+// at once, and the link is healthy again as soon as the bus sends anything; gone once it closed or
+// sent what no bus sends, for good. A peer (by its unique name, or the name the client called it
+// by until its owner answers) is hung once a call to it waited `callLimit * kLateCalls` on a bus
+// that speaks: that call ends with an error, and every later call to it at once, until the peer
+// sends anything (a late answer, a signal, an answer to the relay's own ping of it). So a hung
+// peer costs its client one limit, however many calls follow.
+class BusPeerHealth {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Time = Clock::time_point;
+
+    enum class Link { healthy, stalled, gone };
+    enum class Peer { healthy, hung };
+
+    // How many call limits a call waits on a bus that speaks.
+    static constexpr int kLateCalls = 4;
+    // How often, within a call limit, the bus is asked for a sign of life while calls wait.
+    static constexpr int kAsksPerLimit = 4;
+    // The bus itself, as a destination.
+    static constexpr std::string_view kBusName = "org.freedesktop.DBus";
+
+    BusPeerHealth(std::chrono::milliseconds callLimit, Time now);
+
+    // Whether a call of the client's to `destination` goes to the bus; false: it is to be answered
+    // with an error at once (the bus is gone or stalled, or that peer hung).
+    bool mayCall(std::string_view destination) const;
+    // A call of the client's that waits for its answer went to `destination`.
+    void sent(std::uint32_t serial, std::string destination, Time now);
+    // The relay's own call (a ping, to hear from the bus or a hung peer) went to `destination`.
+    void probed(std::uint32_t serial, std::string destination, Time now);
+
+    // The bus sent something.
+    void heard(Time now);
+    // A message came from `sender` (a unique name, as the bus fills it in).
+    void spoke(std::string_view sender);
+    enum class Reply {
+        pass,      // to a call of the client's that waits: passed on
+        stale,     // to one answered already (with an error), or to none: dropped
+        own,       // to the relay's own call: dropped
+    };
+    // A reply to `serial` came from `sender`.
+    Reply answered(std::uint32_t serial, std::string_view sender);
+    // The bus closed or sent what no bus sends. Every waiting call is to be answered with an
+    // error; nothing more is sent.
+    std::vector<std::uint32_t> gone();
+
+    // The calls whose time is over, to be answered with an error; marks their peers hung, or the
+    // link stalled.
+    std::vector<std::uint32_t> expire(Time now);
+    // The destinations to ping now (the bus when calls wait and it has been quiet, each hung
+    // peer once a call limit); each is then told through probed().
+    std::vector<std::string> probesDue(Time now) const;
+    // When expire() or probesDue() next has something to do.
+    std::optional<Time> nextDeadline() const;
+
+    Link link() const { return link_; }
+    Peer peer(std::string_view destination) const;
+    bool waiting() const { return !calls_.empty(); }
+    std::chrono::milliseconds lateLimit() const { return callLimit_ * kLateCalls; }
+
+private:
+    struct Call {
+        std::string destination;
+        Time sent;
+    };
+    struct Probe {
+        std::uint32_t serial;
+        Time sent;
+    };
+
+    std::string peerOf(std::string_view destination) const;
+    void recovered(const std::string& peer);
+    std::optional<Time> oldestCall() const;
+
+    std::chrono::milliseconds callLimit_;
+    Link link_ = Link::healthy;
+    Time heard_;
+    std::map<std::uint32_t, Call> calls_;
+    std::map<std::uint32_t, std::string> expired_;   // calls a hung peer left: their late answer tells it is back
+    std::map<std::string, std::string, std::less<>> owners_;   // a name called by → the unique name that answered
+    std::set<std::string, std::less<>> hung_;
+    std::map<std::string, Probe, std::less<>> probes_;   // by destination; the bus's under kBusName
+};
+
+}  // namespace tess
