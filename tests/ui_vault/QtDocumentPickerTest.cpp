@@ -2,22 +2,33 @@
 // and the one answer it gives however it goes.
 #include "ui/platform/QtDocumentPicker.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,21 +187,11 @@ TEST(QtDocumentPicker, AnswersOnceWhenItGoesWithItsWindow) {
 class NarrowColumnsLeftBehind {
 public:
     NarrowColumnsLeftBehind() {
-        QFileDialog other;
-        other.setOption(QFileDialog::DontUseNativeDialog);
-        other.show();
-        QApplication::processEvents();
-        auto* details = other.findChild<QTreeView*>();
-        if (details == nullptr) return;
-        QHeaderView* header = details->header();
-        for (int column = 1; column < header->count(); ++column) {
-            header->setSectionResizeMode(column, QHeaderView::Interactive);
-            header->resizeSection(column, 36);
-        }
-        // Closed, the chooser writes them there.
+        const QByteArray state = narrowHeader();
+        if (!state.isEmpty()) QSettings(sharedFile(), QSettings::IniFormat).setValue(kKey, state);
     }
     ~NarrowColumnsLeftBehind() {
-        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+        QSettings settings(sharedFile(), QSettings::IniFormat);
         if (kept_.isValid()) {
             settings.setValue(kKey, kept_);
         } else {
@@ -199,8 +200,28 @@ public:
     }
 
 private:
+    // The file itself: this process's own Qt settings no longer lead there once a chooser opened.
+    static QString sharedFile() {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/QtProject.conf");
+    }
+    // The header of a chooser whose columns a user drew narrow.
+    static QByteArray narrowHeader() {
+        QFileDialog other;
+        other.setOption(QFileDialog::DontUseNativeDialog);
+        other.show();
+        QApplication::processEvents();
+        auto* details = other.findChild<QTreeView*>();
+        if (details == nullptr) return {};
+        QHeaderView* header = details->header();
+        for (int column = 1; column < header->count(); ++column) {
+            header->setSectionResizeMode(column, QHeaderView::Interactive);
+            header->resizeSection(column, 36);
+        }
+        return header->saveState();
+    }
+
     static constexpr const char* kKey = "FileDialog/treeViewHeader";
-    QVariant kept_ = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).value(kKey);
+    QVariant kept_ = QSettings(sharedFile(), QSettings::IniFormat).value(kKey);
 };
 
 // Qt's own chooser in its detail view, opened on an empty folder and then led to files of sizes in
@@ -258,6 +279,97 @@ TEST(QtDocumentPicker, TheDetailViewShowsEverySizeTypeAndDateWhole) {
             << model.index(0, column, details->rootIndex()).data().toString().toStdString();
     }
     close(dialog, false);
+}
+
+// Everything under a home, file by file: the files whose path or content holds `text`.
+std::vector<std::string> filesNaming(const std::filesystem::path& home, const std::string& text) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+        const std::string path = entry.path().string();
+        if (path.find(text) != std::string::npos) found.push_back(path);
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (content.find(text) != std::string::npos) found.push_back(path + " (its content)");
+    }
+    return found;
+}
+
+std::optional<std::string> contentOf(const std::filesystem::path& file) {
+    if (!std::filesystem::exists(file)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A file chosen, or a chooser cancelled, in the real chooser of a program with a private home:
+// nothing under that home names the file's folder or its name afterwards, and the Qt settings
+// every Qt program shares hold what they held before, byte for byte (or are still not there).
+TEST(QtDocumentPicker, AChoiceOrACancelLeavesNoTraceInTheHome) {
+    const std::string otherProgram =
+        "[FileDialog]\nhistory=file:///srv/shared\nlastVisited=file:///srv/shared\nviewMode=List\n\n"
+        "[Qt]\ncustomColors\\0=4294967295\n";
+    struct Row {
+        const char* what;
+        QStringList steps;   // each "pick" or "cancel", the file's path put in the name field
+        std::optional<std::string> sharedBefore;
+    };
+    // A second chooser opens in the folder of the file picked.
+    const QStringList pickThenOpenAgain = {QStringLiteral("pick"), QStringLiteral("cancel")};
+    const Row rows[] = {
+        {"a pick, then a chooser opened where it was; no Qt settings yet", pickThenOpenAgain, std::nullopt},
+        {"a pick, then a chooser opened where it was; another program's Qt settings there", pickThenOpenAgain,
+         otherProgram},
+        {"a cancel with the path typed", {QStringLiteral("cancel")}, otherProgram},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        testing::TempFolder temp;
+        const std::filesystem::path home = temp.path() / "home";
+        const std::filesystem::path config = home / ".config";
+        const std::filesystem::path folder = temp.path() / "papers" / "Private-taxes-2026";
+        const std::filesystem::path file = folder / "return-2026-final.pdf";
+        testing::writeAll(file, "%PDF");
+        std::filesystem::create_directories(config);
+        std::filesystem::create_directories(home / "runtime");
+        std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
+        const std::filesystem::path shared = config / "QtProject.conf";
+        if (row.sharedBefore) testing::writeAll(shared, *row.sharedBefore);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const auto set = [&](const char* name, const std::filesystem::path& path) {
+            env.insert(QString::fromLatin1(name), QString::fromStdString(path.string()));
+        };
+        set("HOME", home);
+        set("XDG_CONFIG_HOME", config);
+        set("XDG_DATA_HOME", home / ".local" / "share");
+        set("XDG_CACHE_HOME", home / ".cache");
+        set("XDG_STATE_HOME", home / ".local" / "state");
+        set("XDG_RUNTIME_DIR", home / "runtime");
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QString path = QString::fromStdString(file.string());
+        QStringList arguments;
+        QString expected;
+        for (const QString& step : row.steps) {
+            arguments << step << path;
+            expected += (step == QStringLiteral("pick") ? QStringLiteral("picked ") + path : QStringLiteral("cancelled")) +
+                        QStringLiteral("\nclosed\n");
+        }
+        child.start(QStringLiteral(TESS_CHOOSER_CHILD), arguments);
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(child.waitForFinished(120000)) << "the chooser's program did not end";
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(child.exitCode(), 0);
+        EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()), expected);
+
+        EXPECT_EQ(filesNaming(home, "Private-taxes-2026"), std::vector<std::string>{});
+        EXPECT_EQ(filesNaming(home, "return-2026-final"), std::vector<std::string>{});
+        EXPECT_EQ(filesNaming(home, "papers"), std::vector<std::string>{});
+        EXPECT_EQ(contentOf(shared), row.sharedBefore) << "the shared Qt settings as they were";
+    }
 }
 
 }  // namespace qt_document_picker_test

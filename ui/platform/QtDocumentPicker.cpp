@@ -7,7 +7,11 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPalette>
+#include <QSettings>
 #include <QTreeView>
+
+
+#include <mutex>
 
 #include "ui/platform/QuietSelection.h"
 
@@ -22,9 +26,9 @@ const QWidget* asker(const QWidget* over) {
     return focused ? focused : over;
 }
 
-// Qt's own chooser takes its columns' widths from the Qt settings every Qt program shares, where
-// another may have left them narrow and fixed ("19....KiB"): Size, Type and Date take the width of
-// what they show. The desktop's own choosers have no such view.
+// Qt's own chooser gives its columns fixed widths of its own guess, or ones a user once drew
+// narrow ("19....KiB"): Size, Type and Date take the width of what they show. The desktop's own
+// choosers have no such view.
 void fitDetailColumns(QFileDialog& dialog) {
     auto* details = dialog.findChild<QTreeView*>();
     if (details == nullptr) return;
@@ -32,6 +36,18 @@ void fitDetailColumns(QFileDialog& dialog) {
     for (int column = 1; column < header->count(); ++column) {
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
+}
+
+// Qt's own chooser reads its state from the Qt settings every Qt program of the user shares
+// (QtProject.conf, readable by all) and writes it back when it is destroyed: the folders visited
+// and the last one, which name where the vault's files lie. This process's Qt settings lead to a
+// folder that cannot be made: they read empty and are never written, and the shared file stays as
+// it was. The program's own settings are files of their own, named by path, which this leaves alone.
+void keepQtSettingsOffTheDisk() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    });
 }
 
 }  // namespace
@@ -44,6 +60,7 @@ QString QtDocumentPicker::startFolder() const {
 void QtDocumentPicker::pickFile(std::function<void(const std::string& path)> onPick, std::function<void()> onCancel) {
     // Without a window of its own, over whichever of ours is in front.
     QWidget* over = window_ ? window_.data() : QApplication::activeWindow();
+    keepQtSettingsOffTheDisk();
     auto* dialog = new QFileDialog(over ? over->window() : nullptr, QStringLiteral("Choose a File"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
