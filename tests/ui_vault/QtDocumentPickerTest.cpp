@@ -281,6 +281,55 @@ TEST(QtDocumentPicker, TheDetailViewShowsEverySizeTypeAndDateWhole) {
     close(dialog, false);
 }
 
+// A path typed into the name field with its completion list up, then Return, as a user does: the
+// chooser is done while the list is still open, and the list is closed before the file goes on,
+// so the window the chooser leaves gets the keyboard back.
+TEST(QtDocumentPicker, ClosesItsCompletionListBeforeThePickGoesOn) {
+    testing::TempFolder temp;
+    const std::filesystem::path file = temp.path() / "report.pdf";
+    testing::writeAll(file, "%PDF");
+    testing::writeAll(temp.path() / "report-2025.pdf", "%PDF");
+    Window w;
+    QtDocumentPicker picker(&w.window);
+    std::vector<std::string> picked;
+    std::optional<QWidget*> popupAtPick;
+    picker.pickFile(
+        [&](const std::string& path) {
+            picked.push_back(path);
+            popupAtPick = QApplication::activePopupWidget();
+        },
+        [] {});
+    QApplication::processEvents();
+    QPointer<QFileDialog> dialog = w.window.findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr) << "not Qt's own chooser";
+    bool loaded = false;
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, [&](const QString& folder) {
+        loaded = loaded || folder == QString::fromStdString(temp.path().string());
+    });
+    dialog->setDirectory(QString::fromStdString(temp.path().string()));
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    dialog->activateWindow();
+    name->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return name->hasFocus(); }));
+    QTest::keyClicks(name, QStringLiteral("rep"));
+    QAbstractItemView* list = name->completer() ? name->completer()->popup() : nullptr;
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible(); })) << "the completion list shows";
+    QTest::keyClicks(name, QStringLiteral("ort.pdf"));
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(QApplication::activePopupWidget(), list);
+    // The keyboard goes to the open popup, as the application routes it.
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(picked, std::vector<std::string>{file.string()});
+    ASSERT_TRUE(popupAtPick.has_value());
+    EXPECT_EQ(*popupAtPick, nullptr) << "a popup was still open when the file went on";
+    EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
+}
+
 // Everything under a home, file by file: the files whose path or content holds `text`.
 std::vector<std::string> filesNaming(const std::filesystem::path& home, const std::string& text) {
     std::vector<std::string> found;

@@ -50,6 +50,18 @@ void keepQtSettingsOffTheDisk() {
     });
 }
 
+// Return in the name field accepts while its completion list may still be open. A popup left open
+// takes the keyboard: the window manager's activation of our window, arriving meanwhile, would be
+// dropped and the window left without keys until another is activated. Each popup closes first.
+void closePopups() {
+    for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;) {
+        if (!popup->close()) return;
+        QWidget* next = QApplication::activePopupWidget();
+        if (next == popup) return;   // one that stays open is left to the user
+        popup = next;
+    }
+}
+
 }  // namespace
 
 QString QtDocumentPicker::startFolder() const {
@@ -85,6 +97,7 @@ void QtDocumentPicker::pickFile(std::function<void(const std::string& path)> onP
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer, last = lastFolder_](int result) {
         if (answer->given) return;
         answer->given = true;
+        closePopups();
         const QStringList files = dialog->selectedFiles();
         if (result == QDialog::Accepted && !files.isEmpty()) {
             *last = QFileInfo(files.first()).absolutePath();
