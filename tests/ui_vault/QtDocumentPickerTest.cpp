@@ -267,16 +267,34 @@ TEST(QtDocumentPicker, TheDetailViewShowsEverySizeTypeAndDateWhole) {
         return true;
     }));
     QApplication::processEvents();
-    testing::savePng(*dialog, "vault-file-chooser-details");
 
     const QHeaderView& header = *details->header();
+    // The widest of the column's texts as the view draws them, margins included, or its title.
+    const auto needed = [&](int column) {
+        return std::max(static_cast<const QAbstractItemView*>(details)->sizeHintForColumn(column),
+                        header.sectionSizeHint(column));
+    };
+    // Every column inside the view's visible width, from Name to Date Modified.
+    const auto allInView = [&] {
+        for (int column = 0; column < header.count(); ++column) {
+            const int width = column == 0 ? header.sectionSize(0) : needed(column);
+            const int left = header.sectionViewportPosition(column);
+            if (left < 0 || left + width > details->viewport()->width()) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitUntil(allInView)) << "the chooser is too narrow for its columns: "
+                                      << details->viewport()->width() << " px for "
+                                      << header.sectionViewportPosition(kDate) + needed(kDate);
+    testing::savePng(*dialog, "vault-file-chooser-details");
     for (int column = kSize; column < header.count(); ++column) {
         SCOPED_TRACE(model.headerData(column, Qt::Horizontal).toString().toStdString());
-        // The widest of the column's texts as the view draws them, margins included.
-        const int needed = static_cast<const QAbstractItemView*>(details)->sizeHintForColumn(column);
-        EXPECT_GT(needed, 0);
-        EXPECT_LE(needed, header.sectionSize(column)) << "cut: "
+        EXPECT_GT(needed(column), 0);
+        EXPECT_LE(needed(column), header.sectionSize(column)) << "cut: "
             << model.index(0, column, details->rootIndex()).data().toString().toStdString();
+    }
+    if (const QScreen* screen = dialog->screen()) {
+        EXPECT_LE(dialog->width(), screen->availableGeometry().width());
     }
     close(dialog, false);
 }

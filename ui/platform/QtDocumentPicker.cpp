@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPalette>
+#include <QScreen>
 #include <QSettings>
 #include <QTreeView>
 
+#include <algorithm>
 
 #include <mutex>
 
@@ -36,6 +38,44 @@ void fitDetailColumns(QFileDialog& dialog) {
     for (int column = 1; column < header->count(); ++column) {
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
+}
+
+// What the detail view needs to show every column whole: the name as wide as Qt makes it, each
+// other column as wide as its widest text or its title.
+int detailsNeed(const QTreeView& details) {
+    const QHeaderView& header = *details.header();
+    const auto& view = static_cast<const QAbstractItemView&>(details);
+    int need = 0;
+    for (int column = 0; column < header.count(); ++column) {
+        if (header.isSectionHidden(column)) continue;
+        need += column == 0 ? header.sectionSize(column)
+                            : std::max(view.sizeHintForColumn(column), header.sectionSizeHint(column));
+    }
+    return need;
+}
+
+// Qt's chooser opens at a width of its own, which can leave the last column (the date) cut: it is
+// widened, within its screen, until every column shows whole. It never narrows: the user's width
+// stays.
+void widenForColumns(QFileDialog& dialog) {
+    auto* details = dialog.findChild<QTreeView*>();
+    if (details == nullptr || !details->isVisible()) return;
+    const int missing = detailsNeed(*details) - details->viewport()->width();
+    if (missing <= 0) return;
+    int width = dialog.width() + missing;
+    if (const QScreen* screen = dialog.screen()) width = std::min(width, screen->availableGeometry().width());
+    if (width > dialog.width()) dialog.resize(width, dialog.height());
+}
+
+// Once shown, and each time a column takes the width of what it shows.
+void keepWideForColumns(QFileDialog& dialog) {
+    auto* details = dialog.findChild<QTreeView*>();
+    if (details == nullptr) return;
+    const auto widen = [target = &dialog] {
+        QMetaObject::invokeMethod(target, [target] { widenForColumns(*target); }, Qt::QueuedConnection);
+    };
+    QObject::connect(details->header(), &QHeaderView::sectionResized, &dialog, widen);
+    widen();
 }
 
 // Qt's own chooser reads its state from the Qt settings every Qt program of the user shares
@@ -113,6 +153,7 @@ void QtDocumentPicker::pickFile(std::function<void(const std::string& path)> onP
     });
     dialog->open();
     fitDetailColumns(*dialog);
+    keepWideForColumns(*dialog);
 }
 
 }  // namespace tess
