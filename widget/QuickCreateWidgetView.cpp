@@ -1,13 +1,13 @@
 #include "widget/QuickCreateWidgetView.h"
 
 #include "widget/CapsuleButton.h"
+#include "widget/StderrLines.h"
 #include "widget/WidgetLabel.h"
 #include "widget/WidgetLook.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <utility>
 
 namespace tess::widget {
@@ -61,7 +61,7 @@ QuickCreateWidgetView::QuickCreateWidgetView(const CreditEntry& entry, Opener op
     // Only the capsule opens anything.
     QObject::connect(button_, &QAbstractButton::clicked, this, [opener = std::move(opener)] {
         if (!opener || !opener(composeLink())) {
-            std::fputs("tessarin-widget: nothing on this system opens the app's compose link\n", stderr);
+            StderrLines::say("tessarin-widget: nothing on this system opens the app's compose link\n");
         }
     });
 }

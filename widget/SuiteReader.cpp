@@ -1,5 +1,7 @@
 #include "widget/SuiteReader.h"
 
+#include "widget/StderrLines.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -7,14 +9,13 @@
 #include <QStandardPaths>
 #include <QVariant>
 
-#include <cstdio>
-
 namespace tess::widget {
 namespace {
 
 void reportUnreadable(const QString& path) {
-    std::fprintf(stderr, "tessarin-widget: the settings file %s cannot be read; showing 0 credits\n",
-                 qPrintable(path));
+    const QByteArray line = "tessarin-widget: the settings file " + QFile::encodeName(path) +
+                            " cannot be read; showing 0 credits\n";
+    StderrLines::say(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
 }
 
 // QSettings reads any bytes without complaint; a file the app wrote is UTF-8 text without NUL.

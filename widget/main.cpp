@@ -1,4 +1,5 @@
 #include "widget/CreditProvider.h"
+#include "widget/StderrLines.h"
 #include "widget/SuiteReader.h"
 #include "widget/WidgetHost.h"
 #include "widget/WidgetOptions.h"
@@ -14,9 +15,11 @@ using namespace tess::widget;
 int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    StderrLines::installForQt();
     const WidgetCommand command = parseWidgetArguments(arguments);
     if (const auto* error = std::get_if<UsageError>(&command)) {
-        std::fprintf(stderr, "tessarin-widget: %s\n%s", qPrintable(error->reason), qPrintable(usageText()));
+        const QByteArray text = (QStringLiteral("tessarin-widget: ") + error->reason + QLatin1Char('\n') + usageText()).toLocal8Bit();
+        StderrLines::say(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
         return 2;
     }
     if (std::holds_alternative<ListRequest>(command)) {

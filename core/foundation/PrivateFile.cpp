@@ -254,17 +254,15 @@ void PrivateFile::removeStaleTemporaries() const {
 PrivateFile::Lock::Lock(const PrivateFile& file, std::optional<std::chrono::milliseconds> limit, std::stop_token stop)
     : inProcess_(pathMutex(file.path_), std::defer_lock) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + limit.value_or(std::chrono::milliseconds(0));
     const fs::path lockPath = file.path_.string() + ".lock";
-    const auto heldElsewhere = [&] {
+    const auto refused = [&](const char* why) {
         errno = EWOULDBLOCK;
-        throwErrno("another program holds the lock", lockPath);
+        throwErrno(why, lockPath);
     };
-    if (!limit) {
-        inProcess_.lock();
-    } else if (!inProcess_.try_lock_until(deadline)) {
-        heldElsewhere();
-    }
+    // The program's own writers take turns, however long each takes (a slow disk's sync): each
+    // holds the lock for one bounded write. The limit is for another program's lock only.
+    inProcess_.lock();
+    const auto deadline = Clock::now() + limit.value_or(std::chrono::milliseconds(0));
     prepareFolder(file.path_.parent_path());
     FileDescriptor fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
     if (fd.get() < 0) throwErrno("cannot open lock", lockPath);
@@ -274,7 +272,8 @@ PrivateFile::Lock::Lock(const PrivateFile& file, std::optional<std::chrono::mill
     while (file.calls_.lock(fd.get(), operation) != 0) {
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK || !limit) throwErrno("cannot lock", lockPath);
-        if (stop.stop_requested() || Clock::now() >= deadline) heldElsewhere();
+        if (stop.stop_requested()) refused("the quit ended the wait for the lock another program holds:");
+        if (Clock::now() >= deadline) refused("another program holds the lock");
         std::this_thread::sleep_for(std::min<Clock::duration>(kLockStep, deadline - Clock::now()));
     }
     fd_ = fd.release();

@@ -89,8 +89,10 @@ public:
     static constexpr std::chrono::milliseconds kLockWait{1000};
     static constexpr std::chrono::milliseconds kLockStep{20};
 
-    // As withLock, but when the lock is not had within `limit`, or `stop` fires first, it throws
-    // std::system_error (EWOULDBLOCK) and fn is not run.
+    // As withLock, but another program's lock is waited for `limit` at most: when it is not had by
+    // then, or `stop` fires first, it throws std::system_error (EWOULDBLOCK, its message naming
+    // which) and fn is not run. This process's own holders are waited for without the limit, in
+    // turn: each holds the lock for one bounded piece of work.
     template <class F>
     std::invoke_result_t<F&> withLockWithin(std::chrono::milliseconds limit, std::stop_token stop, F&& fn) const {
         Lock lock(*this, limit, std::move(stop));

@@ -295,6 +295,7 @@ TEST_F(PrivateFileTest, ABoundedLockGivesUpWhileAnotherProcessHoldsIt) {
     const PrivateFile file(path, calls);
     bool ran = false;
     int error = 0;
+    std::string message;
     EXPECT_TRUE(testing::endsWithin(
         std::chrono::seconds(60),
         [&] {
@@ -305,11 +306,13 @@ TEST_F(PrivateFileTest, ABoundedLockGivesUpWhileAnotherProcessHoldsIt) {
                 });
             } catch (const std::system_error& e) {
                 error = e.code().value();
+                message = e.what();
             }
         },
         [&] { holder.release(); }));
     EXPECT_FALSE(ran);
     EXPECT_EQ(error, EWOULDBLOCK);
+    EXPECT_NE(message.find("another program holds the lock"), std::string::npos) << message;
     EXPECT_GE(attempts->load(), 2) << "tried again in steps";
     EXPECT_FALSE(waited->load()) << "never waits in the kernel";
     EXPECT_EQ(file.read(), "old");
@@ -332,9 +335,59 @@ TEST_F(PrivateFileTest, ABoundedLockStopsWaitingOnceItsStopIsAsked) {
     };
     std::stop_source quit;
     quit.request_stop();
-    EXPECT_THROW(PrivateFile(path, calls).withLockWithin(std::chrono::hours(1), quit.get_token(), [] {}),
-                 std::system_error);
+    std::string message;
+    try {
+        PrivateFile(path, calls).withLockWithin(std::chrono::hours(1), quit.get_token(), [] {});
+        ADD_FAILURE() << "ran while another program holds the lock";
+    } catch (const std::system_error& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("the quit ended the wait"), std::string::npos) << message;
     EXPECT_EQ(*attempts, 1);
+}
+
+// The program's own writers of one file, on threads of one process, take turns: none is ever
+// refused for another, however long each one's write takes (a slow disk's syncs add up past the
+// limit for the last in line), and none is lost.
+TEST_F(PrivateFileTest, TheProcesssOwnWritersTakeTurnsAndAreNeverRefused) {
+    struct Row {
+        const char* name;
+        std::chrono::milliseconds sync;
+        int writesEach;
+    };
+    const Row rows[] = {
+        {"slow syncs", std::chrono::milliseconds(300), 2},
+        {"many writes", std::chrono::milliseconds(0), 100},
+    };
+    constexpr int kWriters = 3;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path path = root_ / (std::string(row.name) + ".conf");
+        FileSystemCalls calls;
+        calls.sync = [real = calls.sync, pause = row.sync](int fd) {
+            std::this_thread::sleep_for(pause);
+            return real(fd);
+        };
+        const PrivateFile file(path, calls);
+        std::atomic<int> refused{0};
+        std::vector<std::thread> writers;
+        for (int writer = 0; writer < kWriters; ++writer) {
+            writers.emplace_back([&] {
+                for (int n = 0; n < row.writesEach; ++n) {
+                    try {
+                        file.withLockWithin(PrivateFile::kLockWait, {},
+                                            [&] { file.write(file.read().value_or("") + "w\n"); });
+                    } catch (const std::system_error&) {
+                        ++refused;
+                    }
+                }
+            });
+        }
+        for (std::thread& writer : writers) writer.join();
+        EXPECT_EQ(refused.load(), 0);
+        const std::string content = file.read().value_or("");
+        EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), kWriters * row.writesEach) << "none lost";
+    }
 }
 
 // A FIFO where the file should be is refused at once: opening one to read would

@@ -1,6 +1,8 @@
 // Every line the program writes, in front of a stderr that takes nothing (a full pipe nobody
 // reads): each is dropped and the writer goes on.
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fstream>
+#include <thread>
 #include <unistd.h>
 
 #include "app/DescriptorLimit.h"
@@ -139,6 +143,66 @@ TEST(StderrWriters, TheBridgesWarningPerKeyIsSaidOnce) {
     for (int key = 0; key < 10; ++key) EXPECT_TRUE(QtMessageLines::repeatsPerKey(perKey));
     EXPECT_FALSE(QtMessageLines::repeatsPerKey(QStringLiteral("Error in contacting registry: no reply")));
     EXPECT_FALSE(QtMessageLines::repeatsPerKey(QStringLiteral("tessarin: a warning")));
+}
+
+// What the main thread of `pid` is in now: the number of the system call it waits in, or -1 when
+// it runs (or cannot be read).
+long systemCallOf(qint64 pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long call = -1;
+    if (!(in >> call)) return -1;
+    return call;
+}
+
+// The widget program with a line to say at its start (its settings file cannot be read), and
+// stderr a full pipe nobody reads or a terminal the user stopped: its window comes up and its main
+// thread waits in its event loop, never in the write; a SIGTERM ends it. A usage error's lines are
+// dropped and it exits at once with its usage status.
+TEST(StderrWriters, TheWidgetNeverWaitsOnAStderrThatTakesNothing) {
+    constexpr long kPoll = 7;
+    constexpr long kPpoll = 271;
+    for (const JammedStderr::Kind kind : {JammedStderr::Kind::pipe, JammedStderr::Kind::terminal}) {
+        SCOPED_TRACE(kind == JammedStderr::Kind::pipe ? "a full pipe" : "a stopped terminal");
+        TempFolder config;
+        const fs::path suite = config.path() / "tessarin" / (std::string(TESS_WIDGET_APP_GROUP) + ".ini");
+        testing::writeAll(suite, std::string("credits=\0", 9));   // not text: it cannot be read
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.path().string()));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const struct {
+            const char* what;
+            QStringList arguments;
+        } runs[] = {
+            {"the window", {QStringLiteral("--kind=CreditWidget"), QStringLiteral("--family=systemSmall")}},
+            {"a usage error", {QStringLiteral("--kind=NoSuchWidget"), QStringLiteral("--family=systemSmall")}},
+        };
+        for (const auto& run : runs) {
+            SCOPED_TRACE(run.what);
+            JammedStderr jammed(kind);
+            ASSERT_TRUE(jammed.ready() && jammed.jam());
+            const int fd = jammed.writeEnd();
+            QProcess widget;
+            widget.setProcessEnvironment(env);
+            widget.setChildProcessModifier([fd] { ::dup2(fd, STDERR_FILENO); });
+            widget.start(QStringLiteral(TESS_WIDGET), run.arguments);
+            ASSERT_TRUE(widget.waitForStarted());
+            if (&run != runs) {
+                ASSERT_TRUE(testing::awaitEnd(widget)) << "held in the line";
+                EXPECT_EQ(widget.exitStatus(), QProcess::NormalExit);
+                EXPECT_EQ(widget.exitCode(), 2);
+                continue;
+            }
+            const auto deadline = std::chrono::steady_clock::now() + testing::kProgramLimit;
+            long call = -1;
+            while (call != kPoll && call != kPpoll && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                call = systemCallOf(widget.processId());
+            }
+            EXPECT_TRUE(call == kPoll || call == kPpoll) << "its main thread sits in system call " << call;
+            ASSERT_EQ(::kill(static_cast<pid_t>(widget.processId()), SIGTERM), 0);
+            EXPECT_TRUE(testing::awaitEnd(widget));
+        }
+    }
 }
 
 }  // namespace stderr_writers_test

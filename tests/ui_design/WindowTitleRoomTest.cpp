@@ -1,4 +1,5 @@
-// Small dialogs as the desktop frames them: wide enough that the title bar shows their whole title.
+// Small dialogs as the desktop frames them: wide enough that the title bar shows their whole title,
+// within the window they open over.
 #include "ui/design/WindowTitleRoom.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -90,8 +92,10 @@ TEST(WindowTitleRoom, SmallDialogsAreWideEnoughForTheirWholeTitle) {
         QApplication::processEvents();
         ASSERT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->windowTitle(), c.title);
-        EXPECT_GE(dialog->width(), boldTitleWidth(c.title) + 2 * kLeastButtonSide);
-        EXPECT_GE(dialog->width(), WindowTitleRoom::widthFor(c.title));
+        // As wide as the title needs, but never wider than the window it opens over.
+        EXPECT_GE(dialog->width(), std::min(boldTitleWidth(c.title) + 2 * kLeastButtonSide, parent.width()));
+        EXPECT_GE(dialog->width(), std::min(WindowTitleRoom::widthFor(c.title), parent.width()));
+        EXPECT_LE(dialog->width(), parent.width());
         // Its texts still fit inside it.
         for (auto* label : dialog->findChildren<QLabel*>()) {
             if (!label->isVisible()) continue;

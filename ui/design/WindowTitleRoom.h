@@ -16,8 +16,9 @@ struct WindowTitleRoom {
     // title bars draw it, with room on either side for the buttons of one side.
     static int widthFor(const QString& title);
 
-    // Makes `dialog` at least that wide for its current title, never wider than its screen. A
-    // message box keeps it however it sizes itself; call once its texts and buttons are set.
+    // Makes `dialog` at least that wide for its current title, never wider than its screen or the
+    // window it opens over. A message box keeps it however it sizes itself, and is itself never
+    // wider than that window: its text wraps instead. Call once its texts and buttons are set.
     static void reserve(QDialog& dialog);
 };
 

@@ -16,7 +16,9 @@ namespace tess {
 // it opens over. Without a window given, it opens over the active window.
 //
 // It starts in the folder of the last file chosen, else in the home folder. That folder is kept
-// for this run only: where the files sent to the vault lie is not written anywhere.
+// for this run only: where the files sent to the vault lie is not written anywhere, nor is what
+// Qt's own dialog would keep of its own accord (its history and last folder in the Qt settings
+// every Qt program shares). Any popup of the chooser is closed before the answer is given.
 class QtDocumentPicker final : public DocumentPicker {
 public:
     explicit QtDocumentPicker(QWidget* window = nullptr) : window_(window) {}
