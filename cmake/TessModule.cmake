@@ -42,11 +42,34 @@ function(tess_test target folder)
   target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main tess_sanitizer_reports)
   tess_warnings(${target})
   tess_unity_alone(${target})
-  include(GoogleTest)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  # Discovered once the folder's list is read, so that the cases registered by then with a
+  # wrapper of their own (tess_wrapped_test) are left out.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _tess_discover_tests [[${target}]] [[${T_LABELS}]])")
+endfunction()
+
+include(GoogleTest)
+function(_tess_discover_tests target labels)
+  get_target_property(_wrapped ${target} TESS_WRAPPED_CASES)
+  set(_filter)
+  if(_wrapped)
+    list(JOIN _wrapped ":" _wrapped)
+    set(_filter TEST_FILTER "-${_wrapped}")
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 ${_filter}
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     # A second variable goes through its own property: list values do not survive test discovery.
     ENVIRONMENT_MODIFICATION "TESS_ARTIFACTS=set:${PROJECT_BINARY_DIR}/artifacts")
+endfunction()
+
+# Cases of a test program that run only where a wrapper sets them up (a private X server, keyring
+# or accessibility stack): tess_wrapped_test(<name> <program> <gtest filter> <wrapper command>...)
+# registers them once, as <name>, run by the wrapper; the program's own discovery leaves them out
+# rather than list them a second time, bare, where they could only be skipped. A wrapper that
+# cannot set them up says so on a line beginning "setup: ", which ctest names as the failure.
+function(tess_wrapped_test name program filter)
+  add_test(NAME ${name} COMMAND ${ARGN} $<TARGET_FILE:${program}> --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES FAIL_REGULAR_EXPRESSION "setup: ")
+  set_property(TARGET ${program} APPEND PROPERTY TESS_WRAPPED_CASES ${filter})
 endfunction()
 
 include(UnityAlone)
