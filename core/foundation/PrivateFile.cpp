@@ -2,6 +2,7 @@
 
 #include "core/foundation/FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -215,20 +216,33 @@ std::optional<fs::path> PrivateFile::keepAside() const {
 
 fs::path PrivateFile::keptAsideList() const { return path_.string() + ".kept-aside"; }
 
-std::vector<fs::path> PrivateFile::takeKeptAside() const {
-    const PrivateFile list(keptAsideList());
-    if (!list.read()) return {}; // nothing to report: no lock, no folder made
-    const std::string text = withLock([&] {
-        std::string content = list.read().value_or("");
-        list.remove();
-        return content;
-    });
+namespace {
+
+std::vector<fs::path> pathLines(const std::string& text) {
     std::vector<fs::path> paths;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
         if (end > start) paths.emplace_back(text.substr(start, end - start));
     }
     return paths;
+}
+
+} // namespace
+
+std::vector<fs::path> PrivateFile::keptAside() const {
+    return pathLines(PrivateFile(keptAsideList()).read().value_or(""));
+}
+
+void PrivateFile::forgetKeptAside(const std::vector<fs::path>& told) const {
+    const PrivateFile list(keptAsideList());
+    const std::optional<std::string> content = list.read();
+    if (!content || told.empty()) return;
+    std::string rest;
+    for (const fs::path& path : pathLines(*content)) {
+        if (std::find(told.begin(), told.end(), path) == told.end()) rest += path.string() + "\n";
+    }
+    if (rest.empty()) list.remove();
+    else if (rest != *content) list.write(rest);
 }
 
 void PrivateFile::removeStaleTemporaries() const {
@@ -260,18 +274,26 @@ PrivateFile::Lock::Lock(const PrivateFile& file, std::optional<std::chrono::mill
         throwErrno(why, lockPath);
     };
     // The program's own writers take turns, however long each takes (a slow disk's sync): each
-    // holds the lock for one bounded write. The limit is for another program's lock only.
-    inProcess_.lock();
-    const auto deadline = Clock::now() + limit.value_or(std::chrono::milliseconds(0));
+    // holds the lock for one bounded write, so the limit is for another program's lock only. A
+    // wait that can be stopped tries in small steps, so that a stop is seen within a step.
+    if (!stop.stop_possible()) {
+        inProcess_.lock();
+    } else {
+        while (!inProcess_.try_lock_for(kLockStep)) {
+            if (stop.stop_requested()) refused("the quit ended the wait for this program's own writer of");
+        }
+    }
+    const auto deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
+    const bool stepped = limit.has_value() || stop.stop_possible();
     prepareFolder(file.path_.parent_path());
     FileDescriptor fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
     if (fd.get() < 0) throwErrno("cannot open lock", lockPath);
-    // Unbounded, the lock is waited for in the kernel; bounded, it is tried in small steps, so
-    // that a holder that never lets go costs the limit and no more.
-    const int operation = limit ? LOCK_EX | LOCK_NB : LOCK_EX;
+    // Unbounded and unstoppable, the lock is waited for in the kernel; otherwise it is tried in
+    // small steps, so that a holder that never lets go costs the limit (or the stop) and no more.
+    const int operation = stepped ? LOCK_EX | LOCK_NB : LOCK_EX;
     while (file.calls_.lock(fd.get(), operation) != 0) {
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK || !limit) throwErrno("cannot lock", lockPath);
+        if (errno != EWOULDBLOCK || !stepped) throwErrno("cannot lock", lockPath);
         if (stop.stop_requested()) refused("the quit ended the wait for the lock another program holds:");
         if (Clock::now() >= deadline) refused("another program holds the lock");
         std::this_thread::sleep_for(std::min<Clock::duration>(kLockStep, deadline - Clock::now()));

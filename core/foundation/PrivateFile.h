@@ -47,7 +47,7 @@ public:
     void remove() const;
 
     // Renames the file aside (never over an earlier one) so that a file that could not be read is
-    // kept rather than overwritten, and notes the new path for takeKeptAside. Returns the new path,
+    // kept rather than overwritten, and notes the new path for keptAside. Returns the new path,
     // or nullopt when there was no file.
     std::optional<std::filesystem::path> keepAside() const;
 
@@ -68,9 +68,11 @@ public:
         return decode(std::optional<std::string>{});
     }
 
-    // The paths of the files kept aside since the last call, oldest first; each is reported once.
-    // Takes the lock itself (only when there is something to report).
-    std::vector<std::filesystem::path> takeKeptAside() const;
+    // The paths of the files kept aside and not yet forgotten, oldest first. Takes no lock: the
+    // list is replaced whole, so what is to be told is read without waiting for anyone.
+    std::vector<std::filesystem::path> keptAside() const;
+    // Drops `told` from that list once it was shown, so each is told once. Call it holding the lock.
+    void forgetKeptAside(const std::vector<std::filesystem::path>& told) const;
 
     // Removes the temporary files a writer killed mid-write left beside this file (they hold the
     // content in the clear). Call it holding the lock: writers make them only while holding it.
@@ -96,6 +98,14 @@ public:
     template <class F>
     std::invoke_result_t<F&> withLockWithin(std::chrono::milliseconds limit, std::stop_token stop, F&& fn) const {
         Lock lock(*this, limit, std::move(stop));
+        return fn();
+    }
+
+    // As withLock for as long as it takes, but when `stop` fires first it throws std::system_error
+    // (EWOULDBLOCK) and fn is not run: for work that may wait but must not hold a quit.
+    template <class F>
+    std::invoke_result_t<F&> withLockUnlessStopped(std::stop_token stop, F&& fn) const {
+        Lock lock(*this, std::nullopt, std::move(stop));
         return fn();
     }
 

@@ -68,7 +68,7 @@ std::optional<Feature::Created> makeNote(const Draft& draft, const CryptoEngine&
     local.expiresAt = response.expiresAt;
     local.createdAt = clock.now();
     try {
-        history.save(local);
+        history.save(local, finishing->quitToken());
     } catch (...) {
         // The note exists all the same; it just will not be listed in the history.
     }

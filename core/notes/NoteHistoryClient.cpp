@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <new>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "core/foundation/AppDataFolder.h"
 #include "core/foundation/JsonError.h"
+#include "core/foundation/JsonValues.h"
 #include "core/foundation/PrivateFile.h"
+#include "core/foundation/RecordsKeptApart.h"
 #include "core/foundation/StrictJson.h"
 
 namespace tess {
@@ -57,6 +61,87 @@ void putFirstOrInPlace(std::vector<LocalNote>& notes, const LocalNote& note) {
     }
 }
 
+// The history's files: the list, the records kept apart while it was busy, and the ids of the
+// records brought into the list but not yet told.
+struct Files {
+    PrivateFile list;
+    RecordsKeptApart apart;
+    PrivateFile recovered;
+};
+
+std::optional<LocalNote> decodeRecord(const std::string& content) {
+    try {
+        return LocalNote::fromJson(parseJson(content));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return std::nullopt;   // stays where it is; never removed unread
+    }
+}
+
+struct RecordApart {
+    RecordsKeptApart::Record record;
+    LocalNote note;
+};
+
+// Oldest first, so that putting each first leaves the newest at the head.
+std::vector<RecordApart> recordsApart(const RecordsKeptApart& apart) {
+    std::vector<RecordApart> records;
+    for (RecordsKeptApart::Record& record : apart.list()) {
+        if (std::optional<LocalNote> note = decodeRecord(record.content)) {
+            records.push_back({std::move(record), std::move(*note)});
+        }
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const RecordApart& a, const RecordApart& b) { return a.note.createdAt < b.note.createdAt; });
+    return records;
+}
+
+std::vector<std::string> lines(const std::optional<std::string>& text) {
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    const std::string& all = text ? *text : std::string();
+    for (std::size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {
+        if (end > start) result.push_back(all.substr(start, end - start));
+    }
+    return result;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// The list as kept, with the records kept apart brought in. Call it holding the lock.
+struct Joined {
+    std::vector<LocalNote> notes;
+    std::vector<RecordApart> records;
+};
+
+Joined join(const Files& files) {
+    files.list.removeStaleTemporaries();
+    Joined joined{files.list.readOrKeepAside(decodeList), recordsApart(files.apart)};
+    for (const RecordApart& record : joined.records) putFirstOrInPlace(joined.notes, record.note);
+    return joined;
+}
+
+// Once `written` is the list on disk: the records brought in are noted to be told (those still
+// listed, less what was just told) and only then removed. Call it holding the lock.
+void settle(const Files& files, const Joined& joined, const std::vector<LocalNote>& written,
+            const std::vector<std::string>& told) {
+    std::vector<std::string> toTell = lines(files.recovered.read());
+    for (const RecordApart& record : joined.records) {
+        if (!contains(toTell, record.note.tokenId)) toTell.push_back(record.note.tokenId);
+    }
+    std::string text;
+    for (const std::string& id : toTell) {
+        const bool listed = std::any_of(written.begin(), written.end(), [&](const LocalNote& n) { return n.tokenId == id; });
+        if (listed && !contains(told, id)) text += id + "\n";
+    }
+    if (text.empty()) files.recovered.remove();
+    else files.recovered.write(text);
+    for (const RecordApart& record : joined.records) files.apart.remove(record.record);
+}
+
 }  // namespace
 
 NoteHistoryClient NoteHistoryClient::live(std::filesystem::path dataFolder) {
@@ -64,35 +149,66 @@ NoteHistoryClient NoteHistoryClient::live(std::filesystem::path dataFolder) {
     // delete (in this process or another) can never drop an entry, and with it a note's only secret.
     // A file that does not decode makes load fail; the next change keeps it aside, byte for byte,
     // and starts a fresh list, so one stray byte never stops every later note from being recorded.
-    auto file = std::make_shared<PrivateFile>(std::move(dataFolder) / kFileName);
-    const auto change = [file](auto edit) {
-        file->withLock([&] {
-            file->removeStaleTemporaries();
-            std::vector<LocalNote> notes = file->readOrKeepAside(decodeList);
-            edit(notes);
-        });
-    };
+    // A save that cannot have the lock in time keeps its record apart, whole, in a file of its own;
+    // every later change brings such records in.
+    auto files = std::make_shared<Files>(Files{PrivateFile(dataFolder / kFileName),
+                                               RecordsKeptApart(dataFolder / kKeptApartFolder),
+                                               PrivateFile(dataFolder / (std::string(kFileName) + ".recovered"))});
     NoteHistoryClient client;
-    // Writes replace the file by renaming, so a plain read sees a whole list and load needs no lock
+    // Writes replace the files by renaming, so plain reads see whole lists and load needs no lock
     // (taking it would create the folder and its lock file just to find there is no history).
-    client.load = [file] { return decodeList(file->read()); };
-    client.save = [file, change](const LocalNote& note) {
-        change([&](std::vector<LocalNote>& notes) {
-            putFirstOrInPlace(notes, note);
-            file->write(encodeList(notes));
+    client.load = [files] {
+        std::vector<LocalNote> notes = decodeList(files->list.read());
+        for (const RecordApart& record : recordsApart(files->apart)) putFirstOrInPlace(notes, record.note);
+        return notes;
+    };
+    client.save = [files](const LocalNote& note, std::stop_token quit) {
+        bool locked = false;
+        try {
+            files->list.withLockWithin(PrivateFile::kLockWait, std::move(quit), [&] {
+                locked = true;
+                Joined joined = join(*files);
+                putFirstOrInPlace(joined.notes, note);
+                files->list.write(encodeList(joined.notes));
+                settle(*files, joined, joined.notes, {});
+            });
+        } catch (const std::system_error&) {
+            if (locked) throw;
+            // The lock is another's for now: the note's only secret goes to a file of its own.
+            files->apart.keep(note.tokenId, note.toJson().dump());
+        }
+    };
+    client.delete_ = [files](const std::string& tokenId, std::stop_token stop) {
+        files->list.withLockUnlessStopped(std::move(stop), [&] {
+            Joined joined = join(*files);
+            std::erase_if(joined.notes, [&](const LocalNote& entry) { return entry.tokenId == tokenId; });
+            files->list.write(encodeList(joined.notes));
+            settle(*files, joined, joined.notes, {});
         });
     };
-    client.delete_ = [file, change](const std::string& tokenId) {
-        change([&](std::vector<LocalNote>& notes) {
-            std::erase_if(notes, [&](const LocalNote& entry) { return entry.tokenId == tokenId; });
-            file->write(encodeList(notes));
+    client.deleteAll = [files](std::stop_token stop) {
+        files->list.withLockUnlessStopped(std::move(stop), [&] {
+            const Joined joined = join(*files);
+            files->list.remove();
+            settle(*files, joined, {}, {});
         });
     };
-    client.deleteAll = [file, change] { change([&](std::vector<LocalNote>&) { file->remove(); }); };
-    client.takeKeptAside = [file] {
-        std::vector<std::string> paths;
-        for (const std::filesystem::path& path : file->takeKeptAside()) paths.push_back(path.string());
-        return paths;
+    client.notices = [files] {
+        Notices notices;
+        for (const std::filesystem::path& path : files->list.keptAside()) notices.keptAside.push_back(path.string());
+        notices.recovered = lines(files->recovered.read());
+        for (const RecordApart& record : recordsApart(files->apart)) {
+            if (!contains(notices.recovered, record.note.tokenId)) notices.recovered.push_back(record.note.tokenId);
+        }
+        return notices;
+    };
+    client.markTold = [files](const Notices& told, std::stop_token stop) {
+        files->list.withLockWithin(PrivateFile::kLockWait, std::move(stop), [&] {
+            const Joined joined = join(*files);
+            if (!joined.records.empty()) files->list.write(encodeList(joined.notes));
+            settle(*files, joined, joined.notes, told.recovered);
+            files->list.forgetKeptAside({told.keptAside.begin(), told.keptAside.end()});
+        });
     };
     return client;
 }
@@ -100,10 +216,11 @@ NoteHistoryClient NoteHistoryClient::live(std::filesystem::path dataFolder) {
 NoteHistoryClient NoteHistoryClient::mock() {
     NoteHistoryClient client;
     client.load = [] { return std::vector<LocalNote>{}; };
-    client.save = [](const LocalNote&) {};
-    client.delete_ = [](const std::string&) {};
-    client.deleteAll = [] {};
-    client.takeKeptAside = [] { return std::vector<std::string>{}; };
+    client.save = [](const LocalNote&, std::stop_token) {};
+    client.delete_ = [](const std::string&, std::stop_token) {};
+    client.deleteAll = [](std::stop_token) {};
+    client.notices = [] { return Notices{}; };
+    client.markTold = [](const Notices&, std::stop_token) {};
     return client;
 }
 
@@ -113,10 +230,11 @@ NoteHistoryClient NoteHistoryClient::liveValue() {
         NoteHistoryClient client;
         const auto fail = [] { throw std::runtime_error("No data folder: neither XDG_DATA_HOME nor HOME is set"); };
         client.load = [fail]() -> std::vector<LocalNote> { fail(); return {}; };
-        client.save = [fail](const LocalNote&) { fail(); };
-        client.delete_ = [fail](const std::string&) { fail(); };
-        client.deleteAll = fail;
-        client.takeKeptAside = [] { return std::vector<std::string>{}; };
+        client.save = [fail](const LocalNote&, std::stop_token) { fail(); };
+        client.delete_ = [fail](const std::string&, std::stop_token) { fail(); };
+        client.deleteAll = [fail](std::stop_token) { fail(); };
+        client.notices = [] { return Notices{}; };
+        client.markTold = [](const Notices&, std::stop_token) {};
         return client;
     }
     return live(folder);

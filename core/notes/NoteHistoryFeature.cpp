@@ -35,25 +35,27 @@ Effect<Action> startLoad(const Dependencies& deps) {
         } catch (...) {
             result = LoadResult::failure(describeError(std::current_exception()));
         }
-        // Once the list reads again, the screen tells where an earlier unreadable one was put.
-        std::vector<std::string> keptAside;
+        // Once the list reads again, the screen tells where an earlier unreadable one was put, and
+        // which notes were kept apart meanwhile. Looked at only: told once shown.
+        NoteHistoryClient::Notices notices;
         if (result->ok()) {
             try {
-                keptAside = history.takeKeptAside();
+                notices = history.notices();
             } catch (...) {
             }
         }
-        send(Feature::Loaded{std::move(*result), std::move(keptAside)});
+        send(Feature::Loaded{std::move(*result), std::move(notices.keptAside), std::move(notices.recovered)});
     });
 }
 
 // File changes whose failure is not reported: the list on screen already changed, and the entry
-// comes back with the next load of a fresh state.
+// comes back with the next load of a fresh state. Each stops waiting for the file's lock when the
+// effect is cancelled, as at a quit.
 template <class Call>
 Effect<Action> quietly(Call call) {
-    return Effect<Action>::run([call = std::move(call)](Send<Action>, std::stop_token) {
+    return Effect<Action>::run([call = std::move(call)](Send<Action>, std::stop_token stop) {
         try {
-            call();
+            call(std::move(stop));
         } catch (...) {
         }
     });
@@ -67,22 +69,30 @@ Effect<Action> NoteHistoryFeature::reduce(State& state, const Action& action, co
         return startLoad(deps);
     }
     if (const auto* loaded = std::get_if<Loaded>(&action)) {
-        if (loaded->result.ok()) {
-            state.notes = loaded->result.value();
-            state.keptAsideFiles.insert(state.keptAsideFiles.end(), loaded->keptAside.begin(), loaded->keptAside.end());
-        } else state.errorMessage = loaded->result.error();
         state.isLoaded = true;
-        return Effect<Action>::none();
+        if (!loaded->result.ok()) {
+            state.errorMessage = loaded->result.error();
+            return Effect<Action>::none();
+        }
+        state.notes = loaded->result.value();
+        state.keptAsideFiles.insert(state.keptAsideFiles.end(), loaded->keptAside.begin(), loaded->keptAside.end());
+        state.recoveredNotes.insert(state.recoveredNotes.end(), loaded->recovered.begin(), loaded->recovered.end());
+        NoteHistoryClient::Notices told{loaded->keptAside, loaded->recovered};
+        if (told.empty()) return Effect<Action>::none();
+        // In the state now, so on screen: only now is it used up. Not had, it is told again later.
+        return quietly([history = deps.get<NoteHistoryClient>(), told = std::move(told)](std::stop_token stop) {
+            history.markTold(told, std::move(stop));
+        });
     }
     if (const auto* deleteNote = std::get_if<DeleteNote>(&action)) {
         std::erase_if(state.notes.mutate(), [&](const LocalNote& note) { return note.tokenId == deleteNote->tokenId; });
-        return quietly([history = deps.get<NoteHistoryClient>(), tokenId = deleteNote->tokenId] {
-            history.delete_(tokenId);
+        return quietly([history = deps.get<NoteHistoryClient>(), tokenId = deleteNote->tokenId](std::stop_token stop) {
+            history.delete_(tokenId, std::move(stop));
         });
     }
     if (std::holds_alternative<DeleteAll>(action)) {
         state.notes.mutate().clear();
-        return quietly([history = deps.get<NoteHistoryClient>()] { history.deleteAll(); });
+        return quietly([history = deps.get<NoteHistoryClient>()](std::stop_token stop) { history.deleteAll(std::move(stop)); });
     }
     // OpenNote and RevealNote are for the parent.
     return Effect<Action>::none();
@@ -94,6 +104,7 @@ std::ostream& operator<<(std::ostream& os, const NoteHistoryFeature::State& stat
         .field("isLoaded", state.isLoaded)
         .field("errorMessage", state.errorMessage)
         .field("keptAsideFiles", state.keptAsideFiles)
+        .field("recoveredNotes", state.recoveredNotes)
         .end();
 }
 
@@ -106,6 +117,10 @@ std::ostream& operator<<(std::ostream& os, const NoteHistoryFeature::Loaded& act
     if (!action.keptAside.empty()) {
         os << ", keptAside: ";
         printValue(os, action.keptAside);
+    }
+    if (!action.recovered.empty()) {
+        os << ", recovered: ";
+        printValue(os, action.recovered);
     }
     return os << ')';
 }

@@ -16,13 +16,15 @@ namespace tess {
 
 // The list of notes this device created, as the note-history client keeps them. Loads once per
 // state, removes entries from the list at once and from the file afterwards, and leaves resharing
-// and revealing a note to its parent.
+// and revealing a note to its parent. What the history has to tell is used up only once it is in
+// the state, so a load that never reaches the screen (a quit) leaves it to be told again.
 struct NoteHistoryFeature {
     struct State {
         Tracked<std::vector<LocalNote>> notes;  // watched by stamp: a change never copies the list
         bool isLoaded = false;
         std::optional<std::string> errorMessage;  // the description of the last failed load
         std::vector<std::string> keptAsideFiles;  // earlier unreadable histories, kept aside; told once
+        std::vector<std::string> recoveredNotes;  // token ids of notes kept apart while the history was busy; told once
 
         bool operator==(const State&) const = default;
     };
@@ -32,7 +34,8 @@ struct NoteHistoryFeature {
     };
     struct Loaded {
         Result<std::vector<LocalNote>, std::string> result;
-        std::vector<std::string> keptAside = {};  // see NoteHistoryClient::takeKeptAside
+        std::vector<std::string> keptAside = {};  // see NoteHistoryClient::Notices
+        std::vector<std::string> recovered = {};
         bool operator==(const Loaded&) const = default;
     };
     struct DeleteNote {

@@ -45,7 +45,7 @@ std::optional<Feature::Created> makeStream(const Form& form, const CryptoEngine&
     LocalStream entry{pair.tokenId, pair.secret, form.title, reply.expiresAt,
                       formatIso8601(clock.now()).value_or(std::string())};
     try {
-        history.save(entry);
+        history.save(entry, finishing->quitToken());
     } catch (const std::exception&) {
         // The stream exists all the same; the list on screen still holds it for this session.
     }

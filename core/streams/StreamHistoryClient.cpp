@@ -6,13 +6,16 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "core/foundation/AppDataFolder.h"
 #include "core/foundation/JsonError.h"
+#include "core/foundation/JsonValues.h"
 #include "core/foundation/PrivateFile.h"
+#include "core/foundation/RecordsKeptApart.h"
 #include "core/foundation/StrictJson.h"
 
 namespace tess {
@@ -53,49 +56,104 @@ std::vector<LocalStream> listForChange(const PrivateFile& file) {
     }
 }
 
+std::optional<LocalStream> decodeRecord(const std::string& content) {
+    try {
+        return LocalStream::fromJson(parseJson(content));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return std::nullopt;   // stays where it is; never removed unread
+    }
+}
+
+struct RecordApart {
+    RecordsKeptApart::Record record;
+    LocalStream stream;
+};
+
+// Oldest first, so that putting each first leaves the newest at the head.
+std::vector<RecordApart> recordsApart(const RecordsKeptApart& apart) {
+    std::vector<RecordApart> records;
+    for (RecordsKeptApart::Record& record : apart.list()) {
+        if (std::optional<LocalStream> stream = decodeRecord(record.content)) {
+            records.push_back({std::move(record), std::move(*stream)});
+        }
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const RecordApart& a, const RecordApart& b) { return a.stream.createdAt < b.stream.createdAt; });
+    return records;
+}
+
 }  // namespace
 
 StreamHistoryClient StreamHistoryClient::live(const std::filesystem::path& dataFolder) {
     // Each change rewrites the whole list under the file's lock. A file that cannot be decoded
     // holds the only copy of the streams' secrets: it is kept aside byte for byte before a fresh
     // list is written, and when that fails the change fails. Temporary files a killed writer left
-    // (the list in the clear) go first.
+    // (the list in the clear) go first. A save that cannot have the lock in time keeps its record
+    // apart, whole, in a file of its own; the next change brings it in and only then removes it.
     auto file = std::make_shared<PrivateFile>(dataFolder / kFolderName / kFileName);
-    const auto change = [file](auto edit) {
-        file->withLock([&] {
+    auto apart = std::make_shared<RecordsKeptApart>(dataFolder / kFolderName / kKeptApartFolder);
+    const auto change = [file, apart](auto lock, auto edit) {
+        lock([&] {
             file->removeStaleTemporaries();
             std::vector<LocalStream> streams = listForChange(*file);
+            const std::vector<RecordApart> records = recordsApart(*apart);
+            for (const RecordApart& record : records) putFirst(streams, record.stream);
             edit(streams);
             file->write(encodeList(streams));
+            for (const RecordApart& record : records) apart->remove(record.record);
         });
+    };
+    const auto untilStopped = [file](std::stop_token stop) {
+        return [file, stop](auto fn) { file->withLockUnlessStopped(stop, fn); };
     };
     StreamHistoryClient client;
     // Writes replace the file by renaming, so a plain read sees a whole list and load needs no lock.
-    client.load = [file] {
+    client.load = [file, apart] {
+        std::vector<LocalStream> streams;
         try {
-            return decodeList(file->read());
+            streams = decodeList(file->read());
         } catch (const std::exception&) {
-            return std::vector<LocalStream>{};  // unreadable: listed as empty, kept by the next change
+            // unreadable: listed as empty, kept by the next change
+        }
+        try {
+            for (const RecordApart& record : recordsApart(*apart)) putFirst(streams, record.stream);
+        } catch (const std::exception&) {
+        }
+        return streams;
+    };
+    client.save = [file, apart, change](const LocalStream& stream, std::stop_token quit) {
+        bool locked = false;
+        try {
+            change([&](auto fn) { file->withLockWithin(PrivateFile::kLockWait, quit, [&] {
+                       locked = true;
+                       fn();
+                   }); },
+                   [&](std::vector<LocalStream>& streams) { putFirst(streams, stream); });
+        } catch (const std::system_error&) {
+            if (locked) throw;
+            // The lock is another's for now: the stream's only secret goes to a file of its own.
+            apart->keep(stream.tokenId, stream.toJson().dump());
         }
     };
-    client.save = [change](const LocalStream& stream) {
-        change([&](std::vector<LocalStream>& streams) { putFirst(streams, stream); });
-    };
-    client.delete_ = [change](const std::string& tokenId) {
-        change([&](std::vector<LocalStream>& streams) {
+    client.delete_ = [change, untilStopped](const std::string& tokenId, std::stop_token stop) {
+        change(untilStopped(std::move(stop)), [&](std::vector<LocalStream>& streams) {
             std::erase_if(streams, [&](const LocalStream& entry) { return entry.tokenId == tokenId; });
         });
     };
-    client.deleteAll = [change] { change([](std::vector<LocalStream>& streams) { streams.clear(); }); };
+    client.deleteAll = [change, untilStopped](std::stop_token stop) {
+        change(untilStopped(std::move(stop)), [](std::vector<LocalStream>& streams) { streams.clear(); });
+    };
     return client;
 }
 
 StreamHistoryClient StreamHistoryClient::mock() {
     StreamHistoryClient client;
     client.load = [] { return std::vector<LocalStream>{}; };
-    client.save = [](const LocalStream&) {};
-    client.delete_ = [](const std::string&) {};
-    client.deleteAll = [] {};
+    client.save = [](const LocalStream&, std::stop_token) {};
+    client.delete_ = [](const std::string&, std::stop_token) {};
+    client.deleteAll = [](std::stop_token) {};
     return client;
 }
 
@@ -105,9 +163,9 @@ StreamHistoryClient StreamHistoryClient::liveValue() {
     StreamHistoryClient client;
     const auto fail = [] { throw std::runtime_error("No data folder: neither XDG_DATA_HOME nor HOME is set"); };
     client.load = [] { return std::vector<LocalStream>{}; };
-    client.save = [fail](const LocalStream&) { fail(); };
-    client.delete_ = [fail](const std::string&) { fail(); };
-    client.deleteAll = fail;
+    client.save = [fail](const LocalStream&, std::stop_token) { fail(); };
+    client.delete_ = [fail](const std::string&, std::stop_token) { fail(); };
+    client.deleteAll = [fail](std::stop_token) { fail(); };
     return client;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,17 +13,24 @@
 namespace tess {
 
 // The device's list of the streams it created, with their secrets, newest first, kept in one
-// private JSON file. Every operation is synchronous, runs under the file's lock and is meant to
-// run off the main thread.
+// private JSON file. Every operation is synchronous, changes run under the file's lock, and all are
+// meant to run off the main thread. A lock wait never outlasts its stop, so none holds a quit.
 struct StreamHistoryClient {
-    std::function<std::vector<LocalStream>()> load;       // never fails: an unreadable file reads as empty
-    std::function<void(const LocalStream&)> save;         // to the head, same token id removed, at most 100
-    std::function<void(const std::string& tokenId)> delete_;
-    std::function<void()> deleteAll;                      // leaves an empty list
+    // Never fails: an unreadable file reads as empty. Lists the records kept apart too.
+    std::function<std::vector<LocalStream>()> load;
+    // To the head, same token id removed, at most 100. Waits for the lock at most
+    // PrivateFile::kLockWait, and no longer once `quit` fires: past that, the record is kept apart
+    // in a private file of its own and joins the list with the next change.
+    std::function<void(const LocalStream&, std::stop_token quit)> save;
+    // These wait for the lock until `stop` fires, then throw.
+    std::function<void(const std::string& tokenId, std::stop_token stop)> delete_;
+    std::function<void(std::stop_token stop)> deleteAll;  // leaves an empty list
 
     static constexpr std::string_view dependencyKey = "streamHistory";
     static constexpr std::string_view kFolderName = "Tessarin";
     static constexpr std::string_view kFileName = "stream_history.json";
+    // The folder of the records kept apart, beside the file.
+    static constexpr std::string_view kKeptApartFolder = "stream_history.pending";
     static constexpr std::size_t kMaxEntries = 100;
 
     // The history file in `dataFolder`/Tessarin (created 0700 on first use, tightened to 0700 when

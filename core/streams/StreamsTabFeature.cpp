@@ -102,9 +102,9 @@ Effect<Action> createDismissed(State& state) {
 
 template <class Operation>
 Effect<Action> writeHistory(Operation operation) {
-    return Effect<Action>::run([operation = std::move(operation)](Send<Action>, std::stop_token) {
+    return Effect<Action>::run([operation = std::move(operation)](Send<Action>, std::stop_token stop) {
         try {
-            operation();
+            operation(std::move(stop));   // a wait for the file's lock ends with the effect
         } catch (const std::exception&) {
             // Ignored: the list on screen already changed, the file follows with the next write.
         }
@@ -130,12 +130,14 @@ Effect<Action> core(State& state, const Action& action, const Dependencies& deps
         return replaceWatch(state, watchStateFor(link->fullToken, std::nullopt), true);
     } else if (const auto* removed = std::get_if<Feature::DeleteStream>(&action)) {
         std::erase_if(state.streams, [&](const LocalStream& s) { return s.tokenId == removed->tokenId; });
-        return writeHistory([history = deps.get<StreamHistoryClient>(), tokenId = removed->tokenId] {
-            history.delete_(tokenId);
+        return writeHistory([history = deps.get<StreamHistoryClient>(), tokenId = removed->tokenId](std::stop_token stop) {
+            history.delete_(tokenId, std::move(stop));
         });
     } else if (std::holds_alternative<Feature::ClearAllStreams>(action)) {
         state.streams.clear();
-        return writeHistory([history = deps.get<StreamHistoryClient>()] { history.deleteAll(); });
+        return writeHistory([history = deps.get<StreamHistoryClient>()](std::stop_token stop) {
+            history.deleteAll(std::move(stop));
+        });
     } else if (const auto* share = createAction<Create::ShareStream>(action)) {
         state.shareURL = share->stream.shareURL();
     } else if (const auto* response = createAction<Create::CreateResponse>(action)) {

@@ -71,7 +71,7 @@ Dependencies dependencies(const std::shared_ptr<Platform>& platform, APIClient a
         return platform->programFound;
     }});
     NoteHistoryClient history = NoteHistoryClient::mock();
-    history.save = [platform](const LocalNote& note) {
+    history.save = [platform](const LocalNote& note, std::stop_token) {
         std::lock_guard lock(platform->mutex);
         platform->saved.push_back(note);
     };

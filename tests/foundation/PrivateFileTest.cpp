@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <optional>
+#include <stop_token>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -145,7 +148,7 @@ TEST_F(PrivateFileTest, ContentThatDoesNotDecodeIsKeptAsideExactlyAndReportedOnc
     EXPECT_EQ(file.withLock([&] { return file.readOrKeepAside(decodeOk); }), "<none>");
     file.write("ok:fine");
     EXPECT_EQ(file.withLock([&] { return file.readOrKeepAside(decodeOk); }), "fine");
-    EXPECT_TRUE(file.takeKeptAside().empty());
+    EXPECT_TRUE(file.keptAside().empty());
 
     const std::string first("ok:\0stray", 9);
     const std::string second = "[\"\xff\"]";
@@ -155,12 +158,16 @@ TEST_F(PrivateFileTest, ContentThatDoesNotDecodeIsKeptAsideExactlyAndReportedOnc
         EXPECT_EQ(file.withLock([&] { return file.readOrKeepAside(decodeOk); }), "<none>");
         EXPECT_EQ(file.read(), std::nullopt);
     }
-    kept = file.takeKeptAside();
+    kept = file.keptAside();
     ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(file.keptAside(), kept); // looking uses nothing up
     EXPECT_EQ(PrivateFile(kept[0]).read(), "broken" + first);
     EXPECT_EQ(PrivateFile(kept[1]).read(), "not ok at all");
     EXPECT_EQ(PrivateFile(kept[2]).read(), second);
-    EXPECT_TRUE(file.takeKeptAside().empty()); // told once
+    file.withLock([&] { file.forgetKeptAside({kept[0], kept[2]}); });
+    EXPECT_EQ(file.keptAside(), std::vector<fs::path>{kept[1]}); // what was not told stays
+    file.withLock([&] { file.forgetKeptAside({kept[1]}); });
+    EXPECT_TRUE(file.keptAside().empty()); // told once
 }
 
 TEST_F(PrivateFileTest, StaleTemporariesOfThisFileAreRemovedAndNothingElse) {
@@ -388,6 +395,58 @@ TEST_F(PrivateFileTest, TheProcesssOwnWritersTakeTurnsAndAreNeverRefused) {
         const std::string content = file.read().value_or("");
         EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), kWriters * row.writesEach) << "none lost";
     }
+}
+
+// A writer of this process holding the lock for long: a wait that can be stopped ends at its stop,
+// with or without a limit, and runs nothing.
+TEST_F(PrivateFileTest, AStoppableWaitForAWriterOfThisProcessEndsAtItsStop) {
+    const fs::path path = root_ / "history.json";
+    std::promise<void> heldPromise;
+    std::promise<void> letGo;
+    std::shared_future<void> letGoFuture = letGo.get_future().share();
+    std::thread holder([&, letGoFuture] {
+        PrivateFile(path).withLock([&] {
+            heldPromise.set_value();
+            letGoFuture.wait();
+        });
+    });
+    heldPromise.get_future().wait();
+    bool released = false;
+    const auto release = [&] {
+        if (!released) letGo.set_value();
+        released = true;
+    };
+    for (const std::optional<std::chrono::milliseconds> limit :
+         {std::optional<std::chrono::milliseconds>(std::chrono::hours(1)), std::optional<std::chrono::milliseconds>()}) {
+        SCOPED_TRACE(limit ? "bounded" : "unbounded");
+        std::stop_source quit;
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            quit.request_stop();
+        });
+        bool ran = false;
+        int error = 0;
+        EXPECT_TRUE(testing::endsWithin(
+            std::chrono::seconds(60),
+            [&] {
+                try {
+                    const PrivateFile file(path);
+                    if (limit) file.withLockWithin(*limit, quit.get_token(), [&] { ran = true; });
+                    else file.withLockUnlessStopped(quit.get_token(), [&] { ran = true; });
+                } catch (const std::system_error& e) {
+                    error = e.code().value();
+                }
+            },
+            release));
+        stopper.join();
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(error, EWOULDBLOCK);
+    }
+    release();
+    holder.join();
+    bool ran = false;
+    PrivateFile(path).withLockUnlessStopped(std::stop_source().get_token(), [&] { ran = true; });
+    EXPECT_TRUE(ran);
 }
 
 // A FIFO where the file should be is refused at once: opening one to read would

@@ -70,7 +70,7 @@ public:
             calls->requests.push_back(request);
             return reply();
         };
-        history.save = [calls = calls](const LocalNote& note) {
+        history.save = [calls = calls](const LocalNote& note, std::stop_token) {
             std::lock_guard lock(calls->mutex);
             calls->saved.push_back(note);
         };
@@ -221,7 +221,7 @@ TEST_F(ComposeTest, FailuresBecomeTheServiceErrorAndKeepTheForm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         resetFakes();
-        history.save = [](const LocalNote&) { ADD_FAILURE() << "nothing to save after a failure"; };
+        history.save = [](const LocalNote&, std::stop_token) { ADD_FAILURE() << "nothing to save after a failure"; };
         c.arrange(*this);
         State start;
         start.title = "T";
@@ -241,7 +241,7 @@ TEST_F(ComposeTest, FailuresBecomeTheServiceErrorAndKeepTheForm) {
 }
 
 TEST_F(ComposeTest, AFailedHistoryWriteStillShowsTheCreatedNote) {
-    history.save = [](const LocalNote&) { throw std::runtime_error("disk full"); };
+    history.save = [](const LocalNote&, std::stop_token) { throw std::runtime_error("disk full"); };
     State start;
     start.content = "x";
     TestStore<State, Action> store(start, &Feature::reduce, deps(), test::gtestFailure());
@@ -259,7 +259,7 @@ TEST_F(ComposeTest, AnAcceptedNoteIsSavedEvenWhenTheStoreGoesAway) {
         service.wait();
         return reply();
     };
-    history.save = [calls = calls, saved](const LocalNote& note) {
+    history.save = [calls = calls, saved](const LocalNote& note, std::stop_token) {
         {
             std::lock_guard lock(calls->mutex);
             calls->saved.push_back(note);

@@ -4,6 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <stop_token>
+#include <system_error>
+#include <utility>
 #include <functional>
 #include <numeric>
 #include <set>
@@ -16,6 +21,7 @@
 
 #include "core/notes/NoteHistoryClient.h"
 #include "tests/notes/TempFolder.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/KilledMidLoop.h"
 
 namespace tess {
@@ -56,7 +62,7 @@ protected:
     std::filesystem::path file() const { return dataFolder() / "tessarin_history.json"; }
     void saveAll(const std::vector<int>& numbers) {
         for (int n : numbers) {
-            history.save(note(n));
+            history.save(note(n), {});
         }
     }
 
@@ -67,7 +73,7 @@ protected:
 TEST_F(NoteHistoryFileTest, LoadWithoutFileIsEmptyAndCreatesNothing) {
     EXPECT_TRUE(history.load().empty());
     EXPECT_FALSE(std::filesystem::exists(dataFolder()));
-    history.deleteAll();
+    history.deleteAll({});
     EXPECT_TRUE(history.load().empty());
 }
 
@@ -86,9 +92,9 @@ TEST_F(NoteHistoryFileTest, SaveOrdersNewFirstAndReplacesInPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        history.deleteAll();
+        history.deleteAll({});
         saveAll(c.before);
-        history.save(c.saved);
+        history.save(c.saved, {});
         const std::vector<LocalNote> loaded = history.load();
         std::vector<std::string> expected;
         for (int n : c.after) {
@@ -108,7 +114,7 @@ TEST_F(NoteHistoryFileTest, KeepsAtMostTwoHundredDroppingTheOldest) {
     saveAll(numbers);
     ASSERT_EQ(history.load().size(), 200u);
 
-    history.save(note(201));
+    history.save(note(201), {});
     const std::vector<LocalNote> loaded = history.load();
     ASSERT_EQ(loaded.size(), 200u);
     EXPECT_EQ(loaded.front().tokenId, hex32(201));
@@ -121,7 +127,7 @@ TEST_F(NoteHistoryFileTest, KeepsAtMostTwoHundredDroppingTheOldest) {
     }
     writeAll(file(), longer.dump());
     EXPECT_EQ(history.load().size(), 205u);
-    history.save(note(1, "kept in place"));
+    history.save(note(1, "kept in place"), {});
     const std::vector<LocalNote> cut = history.load();
     ASSERT_EQ(cut.size(), 200u);
     EXPECT_EQ(cut.front(), note(1, "kept in place"));
@@ -134,15 +140,15 @@ TEST_F(NoteHistoryFileTest, DeleteRemovesEveryMatchAndKeepsOrder) {
         withDuplicates.push_back(note(n).toJson());
     }
     writeAll(file(), withDuplicates.dump());
-    history.delete_(hex32(2));
+    history.delete_(hex32(2), {});
     EXPECT_EQ(tokenIds(history.load()), (std::vector<std::string>{hex32(1), hex32(3), hex32(4)}));
 
-    history.delete_(hex32(99));
+    history.delete_(hex32(99), {});
     EXPECT_EQ(history.load().size(), 3u);
 
-    history.deleteAll();
+    history.deleteAll({});
     EXPECT_FALSE(std::filesystem::exists(file()));
-    history.delete_(hex32(1));  // with no file, writes an empty list
+    history.delete_(hex32(1), {});  // with no file, writes an empty list
     EXPECT_EQ(readAll(file()), "[]");
 }
 
@@ -162,9 +168,9 @@ TEST_F(NoteHistoryFileTest, UndecodableFileIsKeptAsideByTheNextChangeNeverOverwr
         std::optional<std::vector<std::string>> after;  // none: no file
     };
     const std::vector<Change> changes = {
-        {"save", [](const NoteHistoryClient& h) { h.save(note(7)); }, std::vector<std::string>{hex32(7)}},
-        {"delete", [](const NoteHistoryClient& h) { h.delete_(hex32(1)); }, std::vector<std::string>{}},
-        {"delete all", [](const NoteHistoryClient& h) { h.deleteAll(); }, std::nullopt},
+        {"save", [](const NoteHistoryClient& h) { h.save(note(7), {}); }, std::vector<std::string>{hex32(7)}},
+        {"delete", [](const NoteHistoryClient& h) { h.delete_(hex32(1), {}); }, std::vector<std::string>{}},
+        {"delete all", [](const NoteHistoryClient& h) { h.deleteAll({}); }, std::nullopt},
     };
     std::set<std::string> keptFiles;
     for (const Change& change : changes) {
@@ -172,14 +178,16 @@ TEST_F(NoteHistoryFileTest, UndecodableFileIsKeptAsideByTheNextChangeNeverOverwr
             SCOPED_TRACE(std::string(change.name) + ": " + content);
             writeAll(file(), content);
             EXPECT_ANY_THROW(history.load());  // until a change keeps it aside
-            EXPECT_TRUE(history.takeKeptAside().empty());
+            EXPECT_TRUE(history.notices().empty());
             change.run(history);
 
-            const std::vector<std::string> kept = history.takeKeptAside();
+            const std::vector<std::string> kept = history.notices().keptAside;
             ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(history.notices().keptAside, kept);  // looking uses nothing up
             EXPECT_EQ(readAll(kept[0]), content);  // byte for byte
             EXPECT_TRUE(keptFiles.insert(kept[0]).second) << "an earlier kept file was reused";
-            EXPECT_TRUE(history.takeKeptAside().empty());  // told once
+            history.markTold({kept, {}}, {});
+            EXPECT_TRUE(history.notices().empty());  // told once
             if (change.after) {
                 EXPECT_EQ(tokenIds(history.load()), *change.after);
             } else {
@@ -193,16 +201,16 @@ TEST_F(NoteHistoryFileTest, UndecodableFileIsKeptAsideByTheNextChangeNeverOverwr
 }
 
 TEST_F(NoteHistoryFileTest, AWriterKilledMidSaveLeavesNoSecretAfterDeleteAll) {
-    history.save(note(1));
+    history.save(note(1), {});
     {
         NoteHistoryClient own = NoteHistoryClient::live(dataFolder());
-        test::killMidLoop([&](int i) { own.save(note(i % 150)); });
+        test::killMidLoop([&](int i) { own.save(note(i % 150), {}); });
     }
     if (HasFatalFailure()) return;
     // What a kill between creating and renaming the temporary file leaves behind.
     writeAll(dataFolder() / ".tessarin_history.json.tmp-Ab12Cd", "[" + note(3).toJson().dump() + "]");
 
-    history.deleteAll();
+    history.deleteAll({});
     const std::string secret = note(1).secret;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.path())) {
         if (!entry.is_regular_file()) continue;
@@ -213,9 +221,9 @@ TEST_F(NoteHistoryFileTest, AWriterKilledMidSaveLeavesNoSecretAfterDeleteAll) {
 
 TEST_F(NoteHistoryFileTest, AnExistingWideDataFolderBecomesPrivate) {
     for (const auto& [name, run] : std::vector<std::pair<std::string, std::function<void()>>>{
-             {"save", [this] { history.save(note(1)); }},
-             {"delete", [this] { history.delete_(hex32(1)); }},
-             {"delete all", [this] { history.deleteAll(); }},
+             {"save", [this] { history.save(note(1), {}); }},
+             {"delete", [this] { history.delete_(hex32(1), {}); }},
+             {"delete all", [this] { history.deleteAll({}); }},
          }) {
         SCOPED_TRACE(name);
         std::filesystem::create_directories(dataFolder());
@@ -232,8 +240,8 @@ TEST_F(NoteHistoryFileTest, AnExistingWideDataFolderBecomesPrivate) {
 }
 
 TEST_F(NoteHistoryFileTest, FileIsPrivateAndAPlainJsonArray) {
-    history.save(note(1));
-    history.save(note(2, "Title"));
+    history.save(note(1), {});
+    history.save(note(2, "Title"), {});
     struct stat fileStat {};
     struct stat folderStat {};
     ASSERT_EQ(::stat(file().c_str(), &fileStat), 0);
@@ -252,7 +260,7 @@ TEST_F(NoteHistoryFileTest, FileIsPrivateAndAPlainJsonArray) {
 TEST_F(NoteHistoryFileTest, ParallelSavesAndDeletesLoseNothing) {
     constexpr int kThreads = 8;
     constexpr int kPerThread = 12;
-    history.save(note(9000));
+    history.save(note(9000), {});
     {
         std::vector<std::jthread> threads;
         for (int t = 0; t < kThreads; ++t) {
@@ -260,8 +268,8 @@ TEST_F(NoteHistoryFileTest, ParallelSavesAndDeletesLoseNothing) {
             threads.emplace_back([this, t] {
                 NoteHistoryClient own = NoteHistoryClient::live(dataFolder());
                 for (int i = 0; i < kPerThread; ++i) {
-                    own.save(note(t * 100 + i));
-                    own.delete_(hex32(9000));
+                    own.save(note(t * 100 + i), {});
+                    own.delete_(hex32(9000), {});
                 }
             });
         }
@@ -274,13 +282,138 @@ TEST_F(NoteHistoryFileTest, ParallelSavesAndDeletesLoseNothing) {
     EXPECT_EQ(unique.count(hex32(9000)), 0u);
 }
 
+std::filesystem::perms permsOf(const std::filesystem::path& path) {
+    return std::filesystem::status(path).permissions() & std::filesystem::perms::mask;
+}
+
+std::vector<std::filesystem::path> entriesOf(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> entries;
+    if (!std::filesystem::exists(folder)) return entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) entries.push_back(entry.path());
+    return entries;
+}
+
+// Another program holds the history's lock past a save's wait, or the quit stops the wait: the
+// note's record is kept apart whole, listed at once, and brought into the file under the next lock.
+TEST_F(NoteHistoryFileTest, ASaveThatCannotHaveTheLockKeepsTheRecordApartUntilTheNextLock) {
+    struct Case {
+        const char* name;
+        bool quit;
+        std::function<void(const NoteHistoryClient&)> nextLock;
+        std::vector<std::string> listed;    // once the record is brought in
+        std::vector<std::string> toTell;    // then
+    };
+    const std::vector<Case> cases = {
+        {"past the wait, then told", false,
+         [](const NoteHistoryClient& h) { h.markTold(h.notices(), {}); }, {hex32(5), hex32(1)}, {}},
+        {"stopped by the quit, then told", true,
+         [](const NoteHistoryClient& h) { h.markTold(h.notices(), {}); }, {hex32(5), hex32(1)}, {}},
+        {"then the next save", true, [](const NoteHistoryClient& h) { h.save(note(6), {}); },
+         {hex32(6), hex32(5), hex32(1)}, {hex32(5)}},
+    };
+    const std::filesystem::path apart = dataFolder() / NoteHistoryClient::kKeptApartFolder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        history.deleteAll({});
+        history.save(note(1), {});
+        const std::string before = readAll(file());
+        testing::HeldLock holder(std::filesystem::path(file().string() + ".lock"));
+        ASSERT_TRUE(holder.held());
+        std::stop_source quit;
+        if (c.quit) quit.request_stop();
+        EXPECT_TRUE(testing::endsWithin(std::chrono::seconds(60), [&] { history.save(note(5), quit.get_token()); },
+                                        [&] { holder.release(); }));
+
+        EXPECT_EQ(readAll(file()), before);
+        const std::vector<std::filesystem::path> records = entriesOf(apart);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(permsOf(apart), std::filesystem::perms::owner_all);
+        EXPECT_EQ(permsOf(records[0]), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(LocalNote::fromJson(nlohmann::json::parse(readAll(records[0]))), note(5));
+        EXPECT_EQ(tokenIds(history.load()), (std::vector<std::string>{hex32(5), hex32(1)}));
+        EXPECT_EQ(history.notices().recovered, std::vector<std::string>{hex32(5)});
+
+        holder.release();
+        c.nextLock(history);
+        EXPECT_TRUE(entriesOf(apart).empty());
+        std::vector<std::string> inFile;
+        for (const auto& entry : nlohmann::json::parse(readAll(file()))) inFile.push_back(entry.at("tokenId"));
+        EXPECT_EQ(inFile, c.listed);
+        EXPECT_EQ(tokenIds(history.load()), c.listed);
+        EXPECT_EQ(history.notices().recovered, c.toTell);
+    }
+}
+
+// Nothing but a save waits past its stop, and what is to be told stays while the lock is another's.
+TEST_F(NoteHistoryFileTest, ChangesAndTellingStopWaitingForAHeldLockAtTheirStop) {
+    history.save(note(1), {});
+    testing::HeldLock holder(std::filesystem::path(file().string() + ".lock"));
+    ASSERT_TRUE(holder.held());
+    std::stop_source quit;
+    quit.request_stop();
+    history.save(note(2), quit.get_token());  // kept apart: the lock is another's
+    const NoteHistoryClient::Notices notices{{}, {hex32(2)}};
+    ASSERT_EQ(history.notices(), notices);
+    const std::vector<std::pair<const char*, std::function<void(std::stop_token)>>> calls = {
+        {"delete", [this](std::stop_token stop) { history.delete_(hex32(1), stop); }},
+        {"delete all", [this](std::stop_token stop) { history.deleteAll(stop); }},
+        {"told", [&](std::stop_token stop) { history.markTold(notices, stop); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        std::stop_source stop;
+        std::jthread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            stop.request_stop();
+        });
+        bool threw = false;
+        EXPECT_TRUE(testing::endsWithin(
+            std::chrono::seconds(60),
+            [&] {
+                try {
+                    call(stop.get_token());
+                } catch (const std::system_error&) {
+                    threw = true;
+                }
+            },
+            [&] { holder.release(); }));
+        EXPECT_TRUE(threw);
+    }
+    EXPECT_EQ(history.notices(), notices);
+    EXPECT_EQ(tokenIds(history.load()), (std::vector<std::string>{hex32(2), hex32(1)}));
+}
+
+TEST_F(NoteHistoryFileTest, ARecordKeptApartGoesWithItsNote) {
+    const std::vector<std::pair<const char*, std::function<void(const NoteHistoryClient&)>>> deletes = {
+        {"delete", [](const NoteHistoryClient& h) { h.delete_(hex32(2), {}); }},
+        {"delete all", [](const NoteHistoryClient& h) { h.deleteAll({}); }},
+    };
+    for (const auto& [name, remove] : deletes) {
+        SCOPED_TRACE(name);
+        history.save(note(1), {});
+        {
+            testing::HeldLock holder(std::filesystem::path(file().string() + ".lock"));
+            ASSERT_TRUE(holder.held());
+            std::stop_source quit;
+            quit.request_stop();
+            history.save(note(2), quit.get_token());
+        }
+        remove(history);
+        EXPECT_EQ(tokenIds(history.load()).size(), std::string(name) == "delete" ? 1u : 0u);
+        EXPECT_TRUE(entriesOf(dataFolder() / NoteHistoryClient::kKeptApartFolder).empty());
+        EXPECT_TRUE(history.notices().empty());
+        history.deleteAll({});
+    }
+}
+
 TEST(NoteHistoryMock, KeepsNothingAndNeverFails) {
     const NoteHistoryClient mock = NoteHistoryClient::testValue();
-    mock.save(note(1));
-    mock.delete_(hex32(1));
-    mock.deleteAll();
+    mock.save(note(1), {});
+    mock.delete_(hex32(1), {});
+    mock.deleteAll({});
     EXPECT_TRUE(mock.load().empty());
-    EXPECT_TRUE(mock.takeKeptAside().empty());
+    EXPECT_TRUE(mock.notices().empty());
+    mock.markTold({{"a"}, {"b"}}, {});
 }
 
 }  // namespace note_history_client_test

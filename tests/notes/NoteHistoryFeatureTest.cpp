@@ -1,17 +1,25 @@
 #include "core/notes/NoteHistoryFeature.h"
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/notes/NoteHistoryClient.h"
+#include "core/store/EffectPool.h"
+#include "core/store/ManualExecutor.h"
+#include "core/store/Store.h"
 #include "core/store/TestStore.h"
+#include "tests/notes/TempFolder.h"
 #include "tests/support/GTestFailure.h"
+#include "tests/support/HeldLock.h"
 
 namespace tess {
 namespace {
@@ -37,8 +45,9 @@ struct FakeHistory {
         std::vector<LocalNote> stored;
         bool failLoad = false;
         bool failWrites = false;
-        std::vector<std::string> keptAside;
-        int takes = 0;
+        NoteHistoryClient::Notices notices;
+        int peeks = 0;
+        std::vector<NoteHistoryClient::Notices> told;
     };
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
 
@@ -50,21 +59,27 @@ struct FakeHistory {
             if (s->failLoad) throw std::runtime_error("history file is not a list of notes");
             return s->stored;
         };
-        history.delete_ = [s = shared](const std::string& tokenId) {
+        history.delete_ = [s = shared](const std::string& tokenId, std::stop_token) {
             std::lock_guard lock(s->mutex);
             s->deleted.push_back(tokenId);
             if (s->failWrites) throw std::runtime_error("disk full");
         };
-        history.deleteAll = [s = shared] {
+        history.deleteAll = [s = shared](std::stop_token) {
             std::lock_guard lock(s->mutex);
             ++s->deleteAlls;
             if (s->failWrites) throw std::runtime_error("disk full");
         };
-        history.save = [](const LocalNote&) { ADD_FAILURE() << "the history feature never saves"; };
-        history.takeKeptAside = [s = shared] {
+        history.save = [](const LocalNote&, std::stop_token) { ADD_FAILURE() << "the history feature never saves"; };
+        history.notices = [s = shared] {
             std::lock_guard lock(s->mutex);
-            ++s->takes;
-            return std::exchange(s->keptAside, {});
+            ++s->peeks;
+            return s->notices;
+        };
+        history.markTold = [s = shared](const NoteHistoryClient::Notices& told, std::stop_token) {
+            std::lock_guard lock(s->mutex);
+            s->told.push_back(told);
+            std::erase_if(s->notices.keptAside, [&](const std::string& p) { return std::ranges::count(told.keptAside, p) > 0; });
+            std::erase_if(s->notices.recovered, [&](const std::string& id) { return std::ranges::count(told.recovered, id) > 0; });
         };
         return history;
     }
@@ -116,10 +131,10 @@ TEST(NoteHistoryFeature, ALoadErrorIsKeptAndNotRetried) {
     EXPECT_EQ(history.shared->loads, 1);
 }
 
-TEST(NoteHistoryFeature, AHistoryKeptAsideIsToldOnceTheListReadsAgain) {
+TEST(NoteHistoryFeature, NoticesAreToldOnceTheListReadsAgainAndUsedUpOnlyOnceInTheState) {
     FakeHistory history;
     history.shared->failLoad = true;
-    history.shared->keptAside = {"/data/tessarin_history.json.unreadable"};
+    history.shared->notices = {{"/data/tessarin_history.json.unreadable"}, {"r1", "r2"}};
     {
         Store store(State{}, &Feature::reduce, depsWith(history), test::gtestFailure());
         store.send(Feature::OnAppear{});
@@ -128,20 +143,71 @@ TEST(NoteHistoryFeature, AHistoryKeptAsideIsToldOnceTheListReadsAgain) {
             s.errorMessage = "history file is not a list of notes";
         });
     }
-    EXPECT_EQ(history.shared->takes, 0);  // not while the list is still unreadable
+    EXPECT_EQ(history.shared->peeks, 0);  // not while the list is still unreadable
 
     history.shared->failLoad = false;
-    history.shared->stored = {note("a")};
-    for (const std::vector<std::string>& expected :
-         {std::vector<std::string>{"/data/tessarin_history.json.unreadable"}, std::vector<std::string>{}}) {
+    history.shared->stored = {note("r2"), note("r1"), note("a")};
+    const NoteHistoryClient::Notices first = history.shared->notices;
+    for (const NoteHistoryClient::Notices& expected : {first, NoteHistoryClient::Notices{}}) {
         Store store(State{}, &Feature::reduce, depsWith(history), test::gtestFailure());
         store.send(Feature::OnAppear{});
-        store.receive(Feature::Loaded{LoadResult::success({note("a")}), expected}, [&](State& s) {
-            s.notes = {note("a")};
-            s.isLoaded = true;
-            s.keptAsideFiles = expected;
-        });
+        store.receive(Feature::Loaded{LoadResult::success({note("r2"), note("r1"), note("a")}), expected.keptAside,
+                                      expected.recovered},
+                      [&](State& s) {
+                          s.notes = {note("r2"), note("r1"), note("a")};
+                          s.isLoaded = true;
+                          s.keptAsideFiles = expected.keptAside;
+                          s.recoveredNotes = expected.recovered;
+                      });
+        store.finish();
     }
+    EXPECT_EQ(history.shared->told, std::vector<NoteHistoryClient::Notices>{first});  // once, all of it
+}
+
+// A quit drops the store while the load's answer is still on its way to the main thread: the
+// notices were never shown, so nothing is used up.
+TEST(NoteHistoryFeature, AStoreGoneBeforeItsListArrivedUsesNoNoticeUp) {
+    FakeHistory history;
+    history.shared->notices = {{"/data/tessarin_history.json.unreadable"}, {"r1"}};
+    {
+        auto executor = std::make_shared<ManualExecutor>();
+        tess::Store<State, Action> store(State{}, &Feature::reduce, depsWith(history), executor);
+        store.send(Feature::OnAppear{});
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (executor->pendingCount() == 0 && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_GE(executor->pendingCount(), 1u);  // the answer, never taken
+    }
+    EXPECT_EQ(history.shared->peeks, 1);
+    EXPECT_TRUE(history.shared->told.empty());
+    EXPECT_EQ(history.shared->notices.recovered, std::vector<std::string>{"r1"});
+}
+
+// The history opened while another program holds its lock: the list and what it has to tell come
+// at once, and the quit that follows is not held by the wait to use them up; they stay to be told.
+TEST(NoteHistoryFeature, OpenedWhileAnotherProgramHoldsTheLockItListsAtOnceAndHoldsNoQuit) {
+    testing::TempFolder data;
+    const NoteHistoryClient live = NoteHistoryClient::live(data.path());
+    live.save(note("a"), {});
+    testing::HeldLock holder(data.path() / "tessarin_history.json.lock");
+    ASSERT_TRUE(holder.held());
+    std::stop_source quit;
+    quit.request_stop();
+    live.save(note("b"), quit.get_token());  // kept apart
+    Dependencies deps = Dependencies::test();
+    deps.set(live);
+    auto pool = std::make_shared<EffectPool>();
+    auto executor = std::make_shared<ManualExecutor>();
+    {
+        tess::Store<State, Action> store(State{}, &Feature::reduce, deps, executor, {pool, {}});
+        store.send(Feature::OnAppear{});
+        ASSERT_TRUE(executor->waitAndRunOne(std::chrono::seconds(60)));
+        EXPECT_EQ(*store.state().notes, (std::vector<LocalNote>{note("b"), note("a")}));
+        EXPECT_EQ(store.state().recoveredNotes, std::vector<std::string>{"b"});
+    }  // the window goes, cancelling the wait to use them up
+    EXPECT_TRUE(pool->shutdown(std::chrono::seconds(60)));
+    EXPECT_EQ(live.notices().recovered, std::vector<std::string>{"b"});
 }
 
 TEST(NoteHistoryFeature, DeletingRemovesEveryMatchKeepsOrderAndTellsTheClient) {

@@ -3,11 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <set>
+#include <stop_token>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "core/foundation/NumberText.h"
 #include "core/streams/StreamHistoryClient.h"
 #include "tests/notes/TempFolder.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/KilledMidLoop.h"
 
 namespace tess {
@@ -73,7 +77,7 @@ TEST_F(StreamHistory, SaveKeepsTheNewestHundred) {
         std::filesystem::remove_all(folder.path() / "Tessarin");
         if (c.onFile > 0) fill(c.onFile);
         EXPECT_EQ(client.load().size(), static_cast<std::size_t>(c.onFile));  // returned whole
-        client.save(entry(c.saved, "new title"));
+        client.save(entry(c.saved, "new title"), {});
         const auto ids = idsOf(client.load());
         ASSERT_EQ(ids.size(), c.count) << c.onFile;
         EXPECT_EQ(ids.front(), c.first);
@@ -98,9 +102,9 @@ TEST_F(StreamHistory, AnUnreadableFileIsKeptAsideByTheNextChangeNeverOverwritten
         std::function<void(const StreamHistoryClient&)> run;
         std::vector<std::string> after;
     } changes[] = {
-        {"save", [](const StreamHistoryClient& h) { h.save(entry(7)); }, {"000007"}},
-        {"delete", [](const StreamHistoryClient& h) { h.delete_(entry(1).tokenId); }, {}},
-        {"delete all", [](const StreamHistoryClient& h) { h.deleteAll(); }, {}},
+        {"save", [](const StreamHistoryClient& h) { h.save(entry(7), {}); }, {"000007"}},
+        {"delete", [](const StreamHistoryClient& h) { h.delete_(entry(1).tokenId, {}); }, {}},
+        {"delete all", [](const StreamHistoryClient& h) { h.deleteAll({}); }, {}},
     };
     std::set<std::filesystem::path> keptFiles;
     for (const auto& change : changes) {
@@ -127,7 +131,7 @@ TEST_F(StreamHistory, AnUnreadableFileIsKeptAsideByTheNextChangeNeverOverwritten
 TEST_F(StreamHistory, AFileThatCannotBeReadAtAllIsKeptAsideToo) {
     std::filesystem::create_directories(file() / "inside");  // not a regular file
     EXPECT_TRUE(client.load().empty());
-    client.save(entry(1));
+    client.save(entry(1), {});
     EXPECT_EQ(idsOf(client.load()), std::vector<std::string>{"000001"});
     const std::set<std::filesystem::path> kept = keptAside();
     ASSERT_EQ(kept.size(), 1u);
@@ -135,16 +139,16 @@ TEST_F(StreamHistory, AFileThatCannotBeReadAtAllIsKeptAsideToo) {
 }
 
 TEST_F(StreamHistory, AWriterKilledMidSaveLeavesNoSecretAfterDeleteAll) {
-    client.save(entry(1, "only copy"));
+    client.save(entry(1, "only copy"), {});
     {
         StreamHistoryClient own = StreamHistoryClient::live(folder.path());
-        test::killMidLoop([&](int i) { own.save(entry(i % 120)); });
+        test::killMidLoop([&](int i) { own.save(entry(i % 120), {}); });
     }
     if (HasFatalFailure()) return;
     // What a kill between creating and renaming the temporary file leaves behind.
     testing::writeAll(file().parent_path() / ".stream_history.json.tmp-Ab12Cd", "[" + entry(3).toJson().dump() + "]");
 
-    client.deleteAll();
+    client.deleteAll({});
     for (const auto& f : std::filesystem::recursive_directory_iterator(folder.path())) {
         if (!f.is_regular_file()) continue;
         EXPECT_EQ(testing::readAll(f.path()).find(entry(1).secret), std::string::npos) << f.path();
@@ -154,9 +158,9 @@ TEST_F(StreamHistory, AWriterKilledMidSaveLeavesNoSecretAfterDeleteAll) {
 
 TEST_F(StreamHistory, AnExistingWideFolderBecomesPrivate) {
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"save", [this] { client.save(entry(1)); }},
-        {"delete", [this] { client.delete_(entry(1).tokenId); }},
-        {"delete all", [this] { client.deleteAll(); }},
+        {"save", [this] { client.save(entry(1), {}); }},
+        {"delete", [this] { client.delete_(entry(1).tokenId, {}); }},
+        {"delete all", [this] { client.deleteAll({}); }},
     };
     for (const auto& [name, run] : changes) {
         SCOPED_TRACE(name);
@@ -173,10 +177,10 @@ TEST_F(StreamHistory, AnExistingWideFolderBecomesPrivate) {
 }
 
 TEST_F(StreamHistory, DeleteAllLeavesAnEmptyListAndModesArePrivate) {
-    client.delete_("nothing");
+    client.delete_("nothing", {});
     EXPECT_EQ(testing::readAll(file()), "[]");
-    client.save(entry(1));
-    client.deleteAll();
+    client.save(entry(1), {});
+    client.deleteAll({});
     EXPECT_EQ(testing::readAll(file()), "[]");
     struct stat info {};
     ASSERT_EQ(stat(file().c_str(), &info), 0);
@@ -187,13 +191,58 @@ TEST_F(StreamHistory, DeleteAllLeavesAnEmptyListAndModesArePrivate) {
 
 TEST_F(StreamHistory, ParallelSavesLoseNothing) {
     std::vector<std::thread> threads;
-    for (int i = 1; i <= 20; ++i) threads.emplace_back([this, i] { client.save(entry(i)); });
+    for (int i = 1; i <= 20; ++i) threads.emplace_back([this, i] { client.save(entry(i), {}); });
     for (auto& t : threads) t.join();
     EXPECT_EQ(client.load().size(), 20u);
 }
 
+// Another program holds the list's lock past a save's wait, or the quit stops the wait: the
+// stream's record is kept apart whole, listed at once, and brought in by the next change.
+TEST_F(StreamHistory, ASaveThatCannotHaveTheLockKeepsTheRecordApartUntilTheNextChange) {
+    const std::filesystem::path apart = file().parent_path() / StreamHistoryClient::kKeptApartFolder;
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "stopped by the quit" : "past the wait");
+        client.deleteAll({});
+        client.save(entry(1), {});
+        const std::string before = testing::readAll(file());
+        {
+            testing::HeldLock holder(std::filesystem::path(file().string() + ".lock"));
+            ASSERT_TRUE(holder.held());
+            std::stop_source stop;
+            if (quit) stop.request_stop();
+            EXPECT_TRUE(testing::endsWithin(std::chrono::seconds(60), [&] { client.save(entry(2), stop.get_token()); },
+                                            [&] { holder.release(); }));
+            EXPECT_EQ(testing::readAll(file()), before);
+            std::vector<std::filesystem::path> records;
+            for (const auto& f : std::filesystem::directory_iterator(apart)) records.push_back(f.path());
+            ASSERT_EQ(records.size(), 1u);
+            struct stat info {};
+            ASSERT_EQ(::stat(apart.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+            ASSERT_EQ(::stat(records[0].c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0600u);
+            EXPECT_EQ(idsOf(client.load()), (std::vector<std::string>{"000002", "000001"}));
+
+            // A delete waits for the lock no longer than its stop, and changes nothing.
+            std::stop_source deleteStop;
+            std::jthread stopper([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                deleteStop.request_stop();
+            });
+            EXPECT_TRUE(testing::endsWithin(
+                std::chrono::seconds(60),
+                [&] { EXPECT_THROW(client.delete_(entry(1).tokenId, deleteStop.get_token()), std::system_error); },
+                [&] { holder.release(); }));
+        }
+        client.save(entry(3), {});
+        EXPECT_TRUE(std::filesystem::is_empty(apart));
+        EXPECT_EQ(idsOf(client.load()), (std::vector<std::string>{"000003", "000002", "000001"}));
+        EXPECT_NE(testing::readAll(file()).find(entry(2).secret), std::string::npos);
+    }
+}
+
 TEST_F(StreamHistory, AStreamWithoutTitleIsWrittenWithoutTheKey) {
-    client.save(entry(1));
+    client.save(entry(1), {});
     EXPECT_EQ(testing::readAll(file()).find("title"), std::string::npos);
     EXPECT_EQ(client.load(), std::vector<LocalStream>{entry(1)});
 }

@@ -74,7 +74,7 @@ protected:
     Gate savedGate;
     StreamHistoryClient history = [this] {
         StreamHistoryClient h = StreamHistoryClient::mock();
-        h.save = [this](const LocalStream& s) {
+        h.save = [this](const LocalStream& s, std::stop_token) {
             std::lock_guard lock(mutex);
             saved.push_back(s);
             savedGate.open();
@@ -146,7 +146,7 @@ TEST_F(TabTest, ACreationOnceSentIsSavedEvenWhenTheAppQuits) {
             if (atTheRequest && !held.wait(stop)) throw TransportError(TransportError::Kind::cancelled);
             return kReply;
         };
-        history.save = [this, held, atTheRequest](const LocalStream& s) {
+        history.save = [this, held, atTheRequest](const LocalStream& s, std::stop_token) {
             if (!atTheRequest) held.wait();
             std::lock_guard lock(mutex);
             saved.push_back(s);
@@ -208,7 +208,7 @@ TEST_F(TabTest, AStreamTheFirstReadFoundBeforeItsReplyIsListedOnce) {
         file.push_back(older);
         return file;
     };
-    history.save = [this, reply](const LocalStream& s) {
+    history.save = [this, reply](const LocalStream& s, std::stop_token) {
         {
             std::lock_guard lock(mutex);
             saved.push_back(s);
@@ -343,7 +343,7 @@ TEST_F(TabTest, LoadsTheHistoryOnceAndWritesEveryChange) {
     std::vector<std::string> calls;
     history.load = [] { return std::vector<LocalStream>{LocalStream{test::kTokenId, test::kSecret, {}, "x", "y"}}; };
     Gate written;
-    history.delete_ = [&, written](const std::string& id) {
+    history.delete_ = [&, written](const std::string& id, std::stop_token) {
         calls.push_back("delete " + id);
         written.open();
     };

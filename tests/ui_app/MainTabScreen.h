@@ -92,7 +92,7 @@ struct MainTabScreen {
         deps.set(api);
         NoteHistoryClient history = NoteHistoryClient::testValue();
         history.load = [] { return std::vector<LocalNote>{}; };
-        history.takeKeptAside = [] { return std::vector<std::string>{}; };
+        history.notices = [] { return NoteHistoryClient::Notices{}; };
         deps.set(history);
         StreamHistoryClient streams = StreamHistoryClient::testValue();
         streams.load = [] { return std::vector<LocalStream>{}; };

@@ -67,7 +67,7 @@ struct FakeHistory {
         bool failLoad = false;
         std::vector<std::string> deleted;
         int deleteAlls = 0;
-        std::vector<std::string> keptAside;
+        NoteHistoryClient::Notices notices;
     };
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
 
@@ -78,17 +78,21 @@ struct FakeHistory {
             if (s->failLoad) throw std::runtime_error("tessarin_history.json: not a list of notes");
             return s->stored;
         };
-        history.delete_ = [s = shared](const std::string& tokenId) {
+        history.delete_ = [s = shared](const std::string& tokenId, std::stop_token) {
             std::lock_guard lock(s->mutex);
             s->deleted.push_back(tokenId);
         };
-        history.deleteAll = [s = shared] {
+        history.deleteAll = [s = shared](std::stop_token) {
             std::lock_guard lock(s->mutex);
             ++s->deleteAlls;
         };
-        history.takeKeptAside = [s = shared] {
+        history.notices = [s = shared] {
             std::lock_guard lock(s->mutex);
-            return std::exchange(s->keptAside, {});
+            return s->notices;
+        };
+        history.markTold = [s = shared](const NoteHistoryClient::Notices&, std::stop_token) {
+            std::lock_guard lock(s->mutex);
+            s->notices = {};
         };
         return history;
     }
@@ -296,28 +300,51 @@ TEST(NoteHistoryView, ALongHistoryScrollsByItsBarAndTheKeys) {
     EXPECT_TRUE(list.viewport()->rect().contains(list.rowRect(29)));
 }
 
-TEST(NoteHistoryView, AHistoryKeptAsideIsToldOnce) {
-    FakeHistory history;
-    history.shared->stored = {kNotes[0]};
-    history.shared->keptAside = {"/home/user/.local/share/tessarin/tessarin_history.json.unreadable"};
-    HistoryScreen screen(history);
-    screen.show();
-    screen.deliver();
-    EXPECT_FALSE(screen.view->keptAsideNotice()->isHidden());
-    EXPECT_EQ(screen.view->keptAsideNotice()->message(),
-              "An earlier note history could not be read, so it was kept aside unchanged: "
-              "/home/user/.local/share/tessarin/tessarin_history.json.unreadable");
-    EXPECT_EQ(screen.view->rowCount(), 1);
-    screen.png("kept-aside");
+TEST(NoteHistoryView, AHistoryKeptAsideAndNotesKeptApartAreToldOnce) {
+    struct Row {
+        const char* name;
+        NoteHistoryClient::Notices notices;
+        QString message;
+    };
+    const QString keptAside = QStringLiteral("An earlier note history could not be read, so it was kept aside unchanged: "
+                                             "/home/user/.local/share/tessarin/tessarin_history.json.unreadable");
+    const QString oneApart = QStringLiteral("A note created while the note history was busy was kept in a file of its "
+                                            "own and is now back in the history.");
+    const std::vector<Row> rows = {
+        {"kept-aside", {{"/home/user/.local/share/tessarin/tessarin_history.json.unreadable"}, {}}, keptAside},
+        {"kept-apart", {{}, {kNotes[0].tokenId}}, oneApart},
+        {"kept-aside-and-apart",
+         {{"/home/user/.local/share/tessarin/tessarin_history.json.unreadable"}, {kNotes[0].tokenId}},
+         oneApart + QLatin1Char('\n') + keptAside},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeHistory history;
+        history.shared->stored = {kNotes[0]};
+        history.shared->notices = row.notices;
+        {
+            HistoryScreen screen(history);
+            screen.show();
+            screen.deliver();
+            EXPECT_FALSE(screen.view->keptAsideNotice()->isHidden());
+            EXPECT_EQ(screen.view->keptAsideNotice()->message(), row.message);
+            EXPECT_EQ(screen.view->rowCount(), 1);
+            screen.png(row.name);
+            screen.deliver();   // shown, then used up
+        }
 
-    // The file reported it once: a fresh state has nothing to say.
-    HistoryScreen again(history);
-    again.show();
-    again.deliver();
-    EXPECT_TRUE(again.view->keptAsideNotice()->isHidden());
+        // Told once: a fresh state has nothing to say.
+        HistoryScreen again(history);
+        again.show();
+        again.deliver();
+        EXPECT_TRUE(again.view->keptAsideNotice()->isHidden());
+    }
 
     EXPECT_EQ(NoteHistoryView::keptAsideText({"a", "b"}),
               "Earlier note histories could not be read, so they were kept aside unchanged: a, b");
+    EXPECT_EQ(NoteHistoryView::recoveredText(3),
+              "3 notes created while the note history was busy were kept in files of their own and are now back in "
+              "the history.");
 }
 
 TEST(NoteHistoryView, ClearAllAsksFirst) {

@@ -61,7 +61,7 @@ void answerVisits(testing::ShellFakes& fakes) {
     fakes.context.dependencies.set(api);
     NoteHistoryClient notes = NoteHistoryClient::testValue();
     notes.load = [] { return std::vector<LocalNote>{}; };
-    notes.takeKeptAside = [] { return std::vector<std::string>{}; };
+    notes.notices = [] { return NoteHistoryClient::Notices{}; };
     fakes.context.dependencies.set(notes);
     StreamHistoryClient streams = StreamHistoryClient::testValue();
     streams.load = [] { return std::vector<LocalStream>{}; };

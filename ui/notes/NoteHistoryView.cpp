@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 #include "ui/design/BarTextButton.h"
 #include "ui/design/ConfirmationDialog.h"
@@ -68,8 +69,10 @@ NoteHistoryView::NoteHistoryView(FeatureStore store, QWidget* parent)
     subscriptions_.push_back(store_.observe([](const State& s) { return s.isLoaded; }, [this](bool) { render(); }));
     subscriptions_.push_back(store_.observe([](const State& s) { return s.errorMessage; },
                                              [this](const std::optional<std::string>&) { render(); }));
-    subscriptions_.push_back(store_.observe([](const State& s) { return s.keptAsideFiles; },
-                                             [this](const std::vector<std::string>& files) { renderKeptAside(files); }));
+    subscriptions_.push_back(store_.observe([](const State& s) { return std::pair(s.keptAsideFiles, s.recoveredNotes.size()); },
+                                             [this](const std::pair<std::vector<std::string>, std::size_t>& notices) {
+                                                 renderKeptAside(notices.first, notices.second);
+                                             }));
 }
 
 QWidget* NoteHistoryView::buildList() {
@@ -117,10 +120,23 @@ QString NoteHistoryView::keptAsideText(const std::vector<std::string>& files) {
         .arg(paths.join(QStringLiteral(", ")));
 }
 
-void NoteHistoryView::renderKeptAside(const std::vector<std::string>& files) {
-    keptAsideNotice_->setMessage(files.empty() ? QString() : keptAsideText(files));
-    keptAsideNotice_->setVisible(!files.empty());
-    noticeRow_->setVisible(!files.empty());
+QString NoteHistoryView::recoveredText(std::size_t count) {
+    if (count == 1) {
+        return QStringLiteral("A note created while the note history was busy was kept in a file of its own and is "
+                              "now back in the history.");
+    }
+    return QStringLiteral("%1 notes created while the note history was busy were kept in files of their own and are "
+                          "now back in the history.")
+        .arg(count);
+}
+
+void NoteHistoryView::renderKeptAside(const std::vector<std::string>& files, std::size_t recovered) {
+    QStringList lines;
+    if (recovered > 0) lines << recoveredText(recovered);
+    if (!files.empty()) lines << keptAsideText(files);
+    keptAsideNotice_->setMessage(lines.join(QLatin1Char('\n')));
+    keptAsideNotice_->setVisible(!lines.isEmpty());
+    noticeRow_->setVisible(!lines.isEmpty());
 }
 
 NoteHistoryView::~NoteHistoryView() = default;

@@ -53,7 +53,8 @@ public:
     int rowCount() const { return model_->rowCount(); }
     const HistoryRowView& row(int index) const { return model_->row(index); }
     TextLabel* loadErrorText() const { return loadErrorText_; }
-    // Says that an earlier history could not be read and where it was kept.
+    // Says that an earlier history could not be read and where it was kept, and that notes kept
+    // apart while the history was busy are back in it.
     TessErrorBanner* keptAsideNotice() const { return keptAsideNotice_; }
 
     // The row's actions, in the order its menu shows them: Share, Reveal, Delete.
@@ -63,6 +64,8 @@ public:
 
     // The notice's words for the files kept aside.
     static QString keptAsideText(const std::vector<std::string>& files);
+    // The notice's words for notes kept apart while the history was busy.
+    static QString recoveredText(std::size_t count);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,7 +77,7 @@ private:
     QWidget* buildLoadError();
     QWidget* buildKeptAsideNotice();
     void render();
-    void renderKeptAside(const std::vector<std::string>& files);
+    void renderKeptAside(const std::vector<std::string>& files, std::size_t recovered);
 
     FeatureStore store_;
     std::vector<Subscription> subscriptions_;
