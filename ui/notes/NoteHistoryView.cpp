@@ -15,6 +15,7 @@
 #include "ui/design/BarTextButton.h"
 #include "ui/design/ConfirmationDialog.h"
 #include "ui/design/InterfaceStyleSource.h"
+#include "ui/design/ReadableColumn.h"
 #include "ui/design/RowListView.h"
 #include "ui/design/SystemSymbol.h"
 #include "ui/design/TapTarget.h"
@@ -98,7 +99,7 @@ QWidget* NoteHistoryView::buildList() {
 
 QWidget* NoteHistoryView::buildKeptAsideNotice() {
     noticeRow_ = transparentPage();
-    auto* layout = new QHBoxLayout(noticeRow_);
+    auto* layout = new ReadableColumn(noticeRow_);
     layout->setContentsMargins(16, 12, 16, 0);
     keptAsideNotice_ = new TessErrorBanner(QString());
     layout->addWidget(keptAsideNotice_);
@@ -133,7 +134,7 @@ NoteHistoryView::Face NoteHistoryView::faceFor(const State& state) {
 
 QWidget* NoteHistoryView::buildEmptyState() {
     emptyPage_ = transparentPage();
-    auto* layout = new QVBoxLayout(emptyPage_);
+    auto* layout = new ReadableColumn(emptyPage_);
     layout->setSpacing(12);
     layout->addStretch(1);
     layout->addWidget(new SymbolView(QStringLiteral("clock.arrow.circlepath"), 40, TessColors::onSurfaceDim()), 0,
@@ -154,7 +155,7 @@ QWidget* NoteHistoryView::buildEmptyState() {
 
 QWidget* NoteHistoryView::buildLoadError() {
     errorPage_ = transparentPage();
-    auto* layout = new QVBoxLayout(errorPage_);
+    auto* layout = new ReadableColumn(errorPage_);
     layout->setSpacing(12);
     layout->addStretch(1);
     layout->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle"), 40, TessColors::error()), 0,

@@ -1,15 +1,18 @@
 #include "ui/streams/StreamLogView.h"
 
 #include <QFontMetricsF>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 #include "ui/design/FlatScrollBar.h"
+#include "ui/design/ReadableColumn.h"
 #include "ui/design/SystemColors.h"
 #include "ui/design/TessFont.h"
 
@@ -71,6 +74,23 @@ StreamLogView::StreamLogView(QWidget* parent) : QPlainTextEdit(parent) {
     scroll_.setInterval(0);
     connect(&scroll_, &QTimer::timeout, this,
             [this] { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); });
+}
+
+void StreamLogView::resizeEvent(QResizeEvent* event) {
+    const QRect column = ReadableColumn::within(QRect(QPoint(0, 0), event->size()), static_cast<int>(kInset));
+    const int bar = verticalScrollBar()->isVisible() ? verticalScrollBar()->sizeHint().width() : 0;
+    // The text's room starts where the column does; on the right the bar stays at the edge.
+    setViewportMargins(column.left(), 0, std::max(0, event->size().width() - column.right() - 1 - bar), 0);
+    QPlainTextEdit::resizeEvent(event);
+}
+
+bool StreamLogView::event(QEvent* event) {
+    // The wheel beside the column scrolls the text as over it.
+    if (event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QPlainTextEdit::event(event);
 }
 
 std::string StreamLogView::logText(const std::vector<StreamMessage>& messages) {
