@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/ui_design/ControlReach.h"
@@ -19,9 +20,11 @@ namespace tess::testing {
 // The widest padding a screen keeps on either side of its column's content.
 inline constexpr int kWidestColumnPadding = 24;
 
-// The part of the window across which content may lie.
+// The part of the window across which content may lie: the column's width and the widest padding
+// beside it, centred (worked out here rather than asked of the code under test).
 inline QRect columnOf(const QWidget& window) {
-    return ReadableColumn::within(window.rect(), kWidestColumnPadding);
+    const int width = std::min(window.width(), ReadableColumn::kWidth + 2 * kWidestColumnPadding);
+    return {(window.width() - width) / 2, 0, width, window.height()};
 }
 
 // Inside a bar that spans the window (a screen's bar, the tab bar, a sheet's own bar named so),
