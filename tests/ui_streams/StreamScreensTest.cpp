@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -756,6 +757,18 @@ TEST(StreamWatchView, OnALargeScreenMessagesComposeBarAndRowsKeepTheColumn) {
         EXPECT_TRUE(tess::testing::columnOf(view).contains(field.united(send)));
         EXPECT_NEAR(field.united(send).center().x(), wide.width() / 2, 4) << "the field and send control centred";
     }
+    // The wheel beside the log's column scrolls it as over its lines.
+    for (std::int64_t seq = 3; seq < 120; ++seq) screen.send(Watch::SseMessageReceived{message(seq, "line")});
+    StreamLogView& log = *screen.view->logView();
+    log.verticalScrollBar()->setValue(log.verticalScrollBar()->maximum());
+    ASSERT_GT(log.verticalScrollBar()->maximum(), 0);
+    const int before = log.verticalScrollBar()->value();
+    const QPointF beside(20, log.height() / 2.0);
+    ASSERT_FALSE(log.viewport()->geometry().contains(beside.toPoint())) << "the point lies beside the column";
+    QWheelEvent wheel(beside, log.mapToGlobal(beside), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&log, &wheel);
+    EXPECT_LT(log.verticalScrollBar()->value(), before);
 
     TabScreen tab;
     tab.view->resize(wide);

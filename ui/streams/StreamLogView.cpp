@@ -77,10 +77,13 @@ StreamLogView::StreamLogView(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void StreamLogView::resizeEvent(QResizeEvent* event) {
-    const QRect column = ReadableColumn::within(QRect(QPoint(0, 0), event->size()), static_cast<int>(kInset));
-    const int bar = verticalScrollBar()->isVisible() ? verticalScrollBar()->sizeHint().width() : 0;
-    // The text's room starts where the column does; on the right the bar stays at the edge.
-    setViewportMargins(column.left(), 0, std::max(0, event->size().width() - column.right() - 1 - bar), 0);
+    // The event is the viewport's (as in any scroll area); the column is taken across the whole view.
+    const QRect column = ReadableColumn::within(rect(), static_cast<int>(kInset));
+    // The text's room starts where the column does; on the right the bar keeps its place at the
+    // edge. Whether the bar shows does not count, so that its coming and going changes nothing here.
+    const int bar = verticalScrollBar()->sizeHint().width();
+    const QMargins margins(column.left(), 0, std::max(0, width() - column.right() - 1 - bar), 0);
+    if (margins != viewportMargins()) setViewportMargins(margins);
     QPlainTextEdit::resizeEvent(event);
 }
 
