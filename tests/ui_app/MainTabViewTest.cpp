@@ -14,6 +14,7 @@
 #include "core/BuildConfig.h"
 #include "tests/ui_app/MainTabScreen.h"
 #include "tests/ui_app/SheetWalk.h"
+#include "tests/ui_design/ColumnCheck.h"
 #include "tests/ui_design/ControlReach.h"
 #include "tests/ui_design/UiTestSupport.h"
 #include "ui/app/ActionCard.h"
@@ -30,6 +31,7 @@
 #include "ui/design/SheetWindow.h"
 #include "ui/design/ScreenBar.h"
 #include "ui/design/TessButton.h"
+#include "ui/design/TessColors.h"
 #include "ui/design/TessSecondaryButton.h"
 #include "ui/design/TessTextField.h"
 #include "ui/design/TextLabel.h"
@@ -227,27 +229,50 @@ TEST(MainTabView, EverySheetClosesByItsButtonOrTheWindowWithItsAction) {
 
 // Every sheet takes the main window's least size, at which each of its faces keeps every control
 // in view or a scroll away, with no two controls or texts over one another and no text cut; at the
-// size of the window it covers too.
-TEST(MainTabView, AtTheirSmallestEverySheetsControlsCanBeReached) {
+// size of the window it covers too, and over a window maximised on a large screen, where its
+// content keeps the readable column, centred, and its ground spans the sheet.
+TEST(MainTabView, AtTheirSmallestAndWidestEverySheetsControlsCanBeReached) {
     testing::sheet_walk::walkEverySheetFace([](MainTabScreen& screen, QDialog& dialog, const std::string& sheet,
                                       const std::string& face) {
         EXPECT_EQ(dialog.minimumSize(), SheetWindow::kMinimumSize);
         const QSize covered = screen.view->size();
         EXPECT_EQ(dialog.size(), covered) << "over the window it was opened from";
-        for (const QSize size : {QSize(1, 1), covered}) {
-            dialog.resize(size);
+        const QSize wide(1920, 1080);
+        const struct {
+            QSize size;
+            const char* name;
+        } sizes[] = {{QSize(1, 1), "smallest"}, {covered, "covering"}, {wide, "maximised"}};
+        for (const auto& size : sizes) {
+            if (size.size == wide) {
+                // Over the window as it is maximised, the sheet follows it.
+                screen.view->resize(wide);
+                QApplication::processEvents();
+                EXPECT_EQ(dialog.size(), wide) << "over the window it was opened from";
+            }
+            dialog.resize(size.size);
             QApplication::processEvents();
             ASSERT_TRUE(testing::waitForFadesToEnd(dialog));
-            const bool least = size == QSize(1, 1);
-            if (least) {
+            if (size.size == QSize(1, 1)) {
                 EXPECT_EQ(dialog.size(), SheetWindow::kMinimumSize) << "no smaller than its least";
             }
-            const std::string name = sheet + "-" + face + (least ? " least" : " covering");
+            const std::string name = sheet + "-" + face + " " + size.name;
             testing::expectEveryControlReachable(dialog, name);
             testing::expectNothingOverlapsOrIsCut(dialog, name);
             testing::expectTheWheelScrollsEachLongPage(dialog, name);
-            png(dialog, std::string(least ? "maintab-smallest-" : "maintab-covering-") + sheet + "-" + face);
+            png(dialog, std::string("maintab-") + size.name + "-" + sheet + "-" + face);
+            if (size.size == wide && sheet != "scanner") {
+                testing::expectContentInTheColumn(dialog, name);
+                // The ground beside the column is the screen's, from edge to edge (the QR sheet's
+                // is a grouped background of its own).
+                const QImage picture = dialog.grab().toImage();
+                const int y = dialog.height() * 2 / 3;
+                const QColor ground = picture.pixelColor(testing::columnOf(dialog).left() - 8, y);
+                if (sheet != "note-qr") EXPECT_EQ(ground, TessColors::surface().resolve(&dialog)) << name;
+                EXPECT_EQ(picture.pixelColor(2, y), ground) << name << ": the ground at the left edge";
+                EXPECT_EQ(picture.pixelColor(dialog.width() - 3, y), ground) << name << ": at the right edge";
+            }
         }
+        screen.view->resize(covered);
     });
 }
 

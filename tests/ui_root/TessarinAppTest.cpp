@@ -9,6 +9,7 @@
 #include "core/push/RecordingPushPlatform.h"
 #include "tests/shell/GateFixture.h"
 #include "tests/ui_notes/ScreenPump.h"
+#include "tests/ui_design/ColumnCheck.h"
 #include "tests/ui_design/ControlReach.h"
 #include "tests/ui_root/FakedApp.h"
 #include "tests/ui_root/ScreenWalk.h"
@@ -21,9 +22,13 @@
 #include "ui/app/MainTabView.h"
 #include "ui/app/RootView.h"
 #include "ui/app/SheetDialog.h"
+#include "ui/app/TabBar.h"
 #include "ui/auth/LoginView.h"
+#include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/SheetWindow.h"
 #include "ui/design/TapTarget.h"
+#include "ui/design/TessButton.h"
+#include "ui/design/TessTextField.h"
 #include "ui/design/TessColors.h"
 
 namespace tess {
@@ -37,6 +42,39 @@ using testing::unreachable;
 using Phase = ScenePhaseWatcher::Phase;
 
 using App = testing::FakedApp;
+
+// A face maximised on a large screen: its controls and texts in the centred column, the sign-in
+// form no wider than it and centred; its ground spans the window from edge to edge, as does the tab
+// bar of the signed-in screen.
+void expectAWideFace(App& app, QWidget& shown, const std::string& name) {
+    testing::expectContentInTheColumn(shown, name);
+    const QImage face = shown.grab().toImage();
+    const qreal ratio = face.devicePixelRatio();
+    const auto pixel = [&](int x, int y) { return face.pixelColor(int(x * ratio), int(y * ratio)).rgb(); };
+    const int w = shown.width();
+    if (name == "sign-in") {
+        auto* auth = qobject_cast<AuthFlowView*>(app.app->rootView()->screen());
+        ASSERT_NE(auth, nullptr);
+        const LoginView& login = *auth->loginView();
+        for (const QWidget* control : std::initializer_list<const QWidget*>{
+                 login.usernameField(), login.passwordField(), login.signInButton()}) {
+            testing::expectCentredInTheColumn(shown, *control);
+        }
+    }
+    const int middle = shown.height() / 3;
+    const QWidget* edge = shown.childAt(2, middle);
+    const QRgb ground = TessColors::surface().resolve(InterfaceStyleSource::styleFor(edge ? edge : &shown)).rgb();
+    EXPECT_EQ(pixel(2, middle), ground) << name << ": the ground at the left edge";
+    EXPECT_EQ(pixel(w - 3, middle), ground) << name << ": the ground at the right edge";
+    auto* tabView = app.app->window().findChild<MainTabView*>();
+    if (tabView == nullptr || !tabView->isVisible() || &shown != &app.app->window()) return;
+    const TabBar& bar = *tabView->tabBar();
+    EXPECT_EQ(bar.width(), w) << "the tab bar spans the window";
+    const int barY = bar.mapTo(&shown, QPoint(0, bar.height() / 2)).y();
+    const QRgb barGround = TessColors::surfaceVariant().resolve(InterfaceStyleSource::styleFor(&bar)).rgb();
+    EXPECT_EQ(pixel(2, barY), barGround) << "the tab bar's ground at the left edge";
+    EXPECT_EQ(pixel(w - 3, barY), barGround) << "the tab bar's ground at the right edge";
+}
 
 TEST(TessarinApp, AColdStartIsUnlockedAndLaunchesIntoSignInEvenWithTheSwitchOn) {
     App app(/*lockSwitch=*/true);
@@ -172,35 +210,48 @@ TEST(TessarinApp, ALaterStartsLinkComesThroughTheGateUnchanged) {
 
 // At the smallest size the window takes, every screen keeps each of its controls in view or a
 // scroll away; its sheets take the same least size (the main tab's sheets: MainTabView's test), at
-// which each face of the registration keeps its controls in reach, apart and whole.
-TEST(TessarinApp, AtItsSmallestEveryScreensControlsCanBeReached) {
-    App app(/*lockSwitch=*/true);
-    app.start();
-    TessarinWindow& window = app.app->window();
-    EXPECT_EQ(window.minimumSize(), TessarinWindow::kMinimumSize);
-    testing::walkEveryScreen(app, [&](QWidget& shown, const std::string& name) {
-        if (shown.size() != TessarinWindow::kMinimumSize) {
-            // The window at first, and the registration sheet, each shown at its own size.
-            EXPECT_EQ(shown.minimumSize(), TessarinWindow::kMinimumSize);
-            shown.resize(QSize(1, 1));
-            QApplication::processEvents();
-            ASSERT_EQ(shown.size(), &shown == &window ? TessarinWindow::kMinimumSize : SheetWindow::kMinimumSize)
-                << "no smaller than its least";
-        }
-        expectEveryControlReachable(shown, name);
-        expectNothingOverlapsOrIsCut(shown, name);
-        testing::savePng(shown, "app-window-smallest-" + name);
-        if (name != "dashboard") return;
-        // The ones that were out of reach before the window had a least size.
-        auto* tabView = window.findChild<MainTabView*>();
-        ASSERT_NE(tabView, nullptr);
-        const DashboardView* dashboard = tabView->dashboard();
-        for (const QWidget* control : std::initializer_list<const QWidget*>{
-                 dashboard->syncButton(), dashboard->qrButton(), dashboard->newNoteCard(), dashboard->newStreamCard()}) {
-            EXPECT_TRUE(control->isVisibleTo(&window));
-            EXPECT_EQ(unreachable(window, *control), "") << control->accessibleName().toStdString();
-        }
-    });
+// which each face of the registration keeps its controls in reach, apart and whole. Maximised on a
+// large screen the same holds, and each face keeps its content in the readable column, centred,
+// while its ground and its bars span the window.
+TEST(TessarinApp, AtItsSmallestAndMaximisedEveryScreensControlsCanBeReached) {
+    const QSize wide(1920, 1080);
+    for (const QSize size : {QSize(1, 1), wide}) {
+        const bool least = size != wide;
+        SCOPED_TRACE(least ? "least" : "maximised");
+        App app(/*lockSwitch=*/true);
+        app.start();
+        TessarinWindow& window = app.app->window();
+        EXPECT_EQ(window.minimumSize(), TessarinWindow::kMinimumSize);
+        testing::walkEveryScreen(app, [&](QWidget& shown, const std::string& name) {
+            if (least && shown.size() != TessarinWindow::kMinimumSize) {
+                // The window at first, and the registration sheet, each shown at its own size.
+                EXPECT_EQ(shown.minimumSize(), TessarinWindow::kMinimumSize);
+                shown.resize(size);
+                QApplication::processEvents();
+                ASSERT_EQ(shown.size(), &shown == &window ? TessarinWindow::kMinimumSize : SheetWindow::kMinimumSize)
+                    << "no smaller than its least";
+            } else if (!least) {
+                window.resize(wide);
+                shown.resize(wide);
+                QApplication::processEvents();
+                ASSERT_EQ(shown.size(), wide);
+            }
+            expectEveryControlReachable(shown, name);
+            expectNothingOverlapsOrIsCut(shown, name);
+            testing::savePng(shown, (least ? "app-window-smallest-" : "app-window-maximised-") + name);
+            if (!least) expectAWideFace(app, shown, name);
+            if (!least || name != "dashboard") return;
+            // The ones that were out of reach before the window had a least size.
+            auto* tabView = window.findChild<MainTabView*>();
+            ASSERT_NE(tabView, nullptr);
+            const DashboardView* dashboard = tabView->dashboard();
+            for (const QWidget* control : std::initializer_list<const QWidget*>{
+                     dashboard->syncButton(), dashboard->qrButton(), dashboard->newNoteCard(), dashboard->newStreamCard()}) {
+                EXPECT_TRUE(control->isVisibleTo(&window));
+                EXPECT_EQ(unreachable(window, *control), "") << control->accessibleName().toStdString();
+            }
+        });
+    }
 }
 
 }  // namespace tessarin_app_test

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +32,7 @@
 #include "tests/ui_notes/QtTestApp.h"
 #include "tests/ui_notes/RowListInput.h"
 #include "tests/ui_notes/ScreenPump.h"
+#include "tests/ui_design/ColumnCheck.h"
 #include "tests/support/EventLoopSpin.h"
 #include "tests/support/WorkBetweenTurns.h"
 #include "ui/design/BarTextButton.h"
@@ -38,6 +40,8 @@
 #include "ui/design/MenuFaceButton.h"
 #include "ui/design/PlainTextBlock.h"
 #include "ui/design/RowListView.h"
+#include "ui/design/SystemColors.h"
+#include "ui/design/ReadableColumn.h"
 #include "ui/design/ScreenBar.h"
 #include "ui/design/SegmentedControl.h"
 #include "ui/design/SymbolButton.h"
@@ -709,6 +713,78 @@ struct TabScreen {
     Recorded<Tab> recorded;
     std::unique_ptr<StreamsTabView> view;
 };
+
+// Maximised on a large screen, a chat's messages, its log, its compose bar and the streams' rows
+// keep the readable column, centred, while the grounds and bars behind them span the window.
+TEST(StreamWatchView, OnALargeScreenMessagesComposeBarAndRowsKeepTheColumn) {
+    const QSize wide(1920, 1080);
+    const std::string line = "The deploy of the north-western region finished; every node answered, the last after "
+                             "forty seconds, and the queue is empty again. ";
+    WatchScreen screen;
+    screen.view->resize(wide);
+    screen.show();
+    screen.send(Watch::SseJoined{"acc", StreamMode::chat, "ana"});
+    screen.send(Watch::SseMessageReceived{message(1, line + line, "bob")});
+    screen.send(Watch::SseMessageReceived{message(2, "short")});
+    const struct {
+        const char* face;
+        bool log;
+    } faces[] = {{"chat", false}, {"log", true}};
+    for (const auto& face : faces) {
+        SCOPED_TRACE(face.face);
+        if (face.log) screen.flip();
+        QApplication::processEvents();
+        StreamWatchView& view = *screen.view;
+        const QImage picture = view.grab().toImage();
+        tess::testing::savePng(view, std::string("stream-maximised-") + face.face);
+        QWidget* messages = face.log ? static_cast<QWidget*>(view.logView()) : static_cast<QWidget*>(view.chatList());
+        ASSERT_NE(messages, nullptr);
+        const QRect area(messages->mapTo(&view, QPoint(0, 0)), messages->size());
+        EXPECT_EQ(area.width(), wide.width()) << "the messages' ground spans the window";
+        const QColor ground = face.log ? QColor(SystemColors::black()) : TessColors::surface().resolve(&view);
+        // The scroll bar keeps its place at the window's edge.
+        tess::testing::expectPaintedInTheColumn(picture, view, area, ground, 16, face.face);
+
+        const StreamComposeBar& bar = *view.composeBar();
+        const QRect barAt(bar.mapTo(&view, QPoint(0, 0)), bar.size());
+        EXPECT_EQ(barAt.width(), wide.width()) << "the compose bar spans the window";
+        const QColor barGround = TessColors::surfaceVariant().resolve(&view);
+        EXPECT_EQ(picture.pixelColor(2, barAt.center().y()), barGround);
+        EXPECT_EQ(picture.pixelColor(wide.width() - 3, barAt.center().y()), barGround);
+        const QRect field(bar.field()->mapTo(&view, QPoint(0, 0)), bar.field()->size());
+        const QRect send(view.composeBar()->findChild<SymbolButton*>()->mapTo(&view, QPoint(0, 0)),
+                         view.composeBar()->findChild<SymbolButton*>()->size());
+        EXPECT_TRUE(tess::testing::columnOf(view).contains(field.united(send)));
+        EXPECT_NEAR(field.united(send).center().x(), wide.width() / 2, 4) << "the field and send control centred";
+    }
+    // The wheel beside the log's column scrolls it as over its lines.
+    for (std::int64_t seq = 3; seq < 120; ++seq) screen.send(Watch::SseMessageReceived{message(seq, "line")});
+    StreamLogView& log = *screen.view->logView();
+    log.verticalScrollBar()->setValue(log.verticalScrollBar()->maximum());
+    ASSERT_GT(log.verticalScrollBar()->maximum(), 0);
+    const int before = log.verticalScrollBar()->value();
+    const QPointF beside(20, log.height() / 2.0);
+    ASSERT_FALSE(log.viewport()->geometry().contains(beside.toPoint())) << "the point lies beside the column";
+    QWheelEvent wheel(beside, log.mapToGlobal(beside), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&log, &wheel);
+    EXPECT_LT(log.verticalScrollBar()->value(), before);
+
+    TabScreen tab;
+    tab.view->resize(wide);
+    tess::testing::showScreen(*tab.view);
+    tab.send(Tab::StreamsLoaded{{localStream("aa", "Deploys of the north-western region", "2099-01-01 10:00:00"),
+                                 localStream("bb", std::nullopt, "2000-01-01 00:00:00")}});
+    ASSERT_EQ(tab.view->rowCount(), 2);
+    RowListView& list = *tab.view->list();
+    const QRect rows = list.rowRect(0).united(list.rowRect(1));
+    EXPECT_LE(rows.width(), ReadableColumn::kWidth + 2 * RowListView::kRowPadding);
+    EXPECT_NEAR(list.viewport()->mapTo(tab.view.get(), rows.center()).x(), wide.width() / 2, 4);
+    const QRect area(list.viewport()->mapTo(tab.view.get(), QPoint(0, 0)), list.viewport()->size());
+    tess::testing::expectPaintedInTheColumn(tab.view->grab().toImage(), *tab.view, area,
+                                            TessColors::surface().resolve(tab.view.get()), 0, "rows");
+    tess::testing::savePng(*tab.view, "streams-tab-maximised");
+}
 
 TEST(StreamsTabView, ListSheetsAndShare) {
     TabScreen screen;

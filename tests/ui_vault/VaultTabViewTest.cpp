@@ -18,6 +18,8 @@
 #include "core/store/Store.h"
 #include "tests/api/LiveFixture.h"
 #include "tests/notes/TempFolder.h"
+#include "tests/ui_design/ColumnCheck.h"
+#include "tests/ui_design/ControlReach.h"
 #include "tests/ui_design/UiTestSupport.h"
 #include "tests/ui_notes/PlatformFakes.h"
 #include "tests/ui_notes/QtTestApp.h"
@@ -168,6 +170,35 @@ TEST(VaultTabView, FacesFollowTheState) {
         EXPECT_EQ(rows[3]->nameText(), "tess-file");
         EXPECT_EQ(rows[3]->detail(), "5 B \u00b7 expires 2099");
         screen.png("rows");
+    }
+}
+
+// At the window's least size every control is in reach, whole and apart; maximised on a large
+// screen the link card, the rows and the upload button keep the readable column, centred, while the
+// screen's ground spans the window.
+TEST(VaultTabView, AtItsLeastAndMaximisedTheListKeepsItsControlsInTheColumn) {
+    State state = subscribed(1.5);
+    state.shareURL = kLink;
+    state.items = {item("Q1 \"final\" \u2013 Z\u00fcrich.pdf", 2516582, "2099-01-31 12:00:00", std::nullopt),
+                   item("old.txt", 1023, "2000-01-01 00:00:00", "2025-01-20 00:00:00")};
+    VaultScreen screen{state};
+    VaultTabView& view = *screen.view;
+    for (const QSize size : {QSize(340, 480), QSize(1920, 1080)}) {
+        const std::string name = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        view.resize(size);
+        QApplication::processEvents();
+        testing::expectEveryControlReachable(view, name);
+        testing::expectNothingOverlapsOrIsCut(view, name);
+        tess::testing::savePng(view, "vault-" + name);
+        if (size.width() < 1920) continue;
+        testing::expectContentInTheColumn(view, name);
+        testing::expectCentredInTheColumn(view, *view.uploadButton());
+        testing::expectCentredInTheColumn(view, *view.shareCard());
+        const QImage picture = view.grab().toImage();
+        const QColor ground = TessColors::surface().resolve(&view);
+        const int y = view.height() / 2;
+        EXPECT_EQ(picture.pixelColor(2, y), ground);
+        EXPECT_EQ(picture.pixelColor(view.width() - 3, y), ground);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "ui/design/ReadableColumn.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
@@ -16,7 +17,7 @@ namespace tess {
 
 AppLockView::AppLockView(OwnerAuthenticator& authenticator, std::function<void()> onUnlock, QWidget* parent)
     : QWidget(parent), authenticator_(authenticator), onUnlock_(std::move(onUnlock)) {
-    auto* column = new QVBoxLayout(this);
+    auto* column = new ReadableColumn(this);
     column->setSpacing(24);
     column->addStretch(1);
     column->addWidget(new SymbolView(QStringLiteral("lock.fill"), 56.0, TessColors::primary()), 0, Qt::AlignHCenter);

@@ -3,6 +3,7 @@
 #include "ui/design/AccessibleRowList.h"
 #include "ui/design/FlatScrollBar.h"
 #include "ui/design/InterfaceStyleSource.h"
+#include "ui/design/ReadableColumn.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>
@@ -91,13 +92,17 @@ void RowListView::setCurrentRow(int row) {
     AccessibleRowList::announceCurrent(this, current_);
 }
 
+QRect RowListView::column() const { return ReadableColumn::within(viewport()->rect(), kRowPadding); }
+
 QRect RowListView::rowRect(int row) const {
-    return {0, margin_ + row * rowHeight_ - verticalScrollBar()->value(), viewport()->width(), rowHeight_};
+    const QRect across = column();
+    return {across.x(), margin_ + row * rowHeight_ - verticalScrollBar()->value(), across.width(), rowHeight_};
 }
 
 int RowListView::rowAt(const QPoint& point) const {
     const int y = point.y() + verticalScrollBar()->value() - margin_;
-    if (y < 0 || point.x() < 0 || point.x() >= viewport()->width()) return -1;
+    const QRect across = column();
+    if (y < 0 || point.x() < across.left() || point.x() > across.right()) return -1;
     const int row = y / rowHeight_;
     return row < rowCount() ? row : -1;
 }
@@ -153,7 +158,7 @@ const QPixmap& RowListView::picture(int row) {
     kept.state = state;
     QPixmap& slot = kept.pixmap;
     const qreal ratio = devicePixelRatioF();
-    slot = QPixmap(QSize(viewport()->width(), rowHeight_) * ratio);
+    slot = QPixmap(QSize(column().width(), rowHeight_) * ratio);
     slot.setDevicePixelRatio(ratio);
     // On the list's own background a picture is opaque, and drawing it is a plain copy.
     slot.fill(background_.resolve(this));
@@ -164,14 +169,14 @@ const QPixmap& RowListView::picture(int row) {
     QStyleOptionViewItem option;
     option.initFrom(this);
     option.widget = this;
-    option.rect = QRect(0, 0, viewport()->width(), rowHeight_);
+    option.rect = QRect(0, 0, column().width(), rowHeight_);
     option.state = QStyle::State_Enabled;
     paintRow_(painter, option, row);
     return slot;
 }
 
 void RowListView::dropPicturesIfTheLookChanged() {
-    const Look look{viewport()->width(), devicePixelRatioF(), InterfaceStyleSource::styleFor(this)};
+    const Look look{column().width(), devicePixelRatioF(), InterfaceStyleSource::styleFor(this)};
     if (look == look_) return;
     look_ = look;
     std::fill(pictures_.begin(), pictures_.end(), Picture{});

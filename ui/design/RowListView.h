@@ -41,6 +41,9 @@ public:
     };
 
     static constexpr std::chrono::milliseconds kPrefetchDelay{30};
+    // What rows keep on either side of their content; on a wide list they lie in the readable
+    // column (ReadableColumn), centred, with the list's background beside them.
+    static constexpr int kRowPadding = 16;
 
     explicit RowListView(QWidget* parent = nullptr);
 
@@ -66,6 +69,8 @@ public:
     // The focused row, or -1.
     int currentRow() const { return current_; }
     void setCurrentRow(int row);
+    // Where rows lie across the viewport.
+    QRect column() const;
     // The row's rectangle in the viewport's coordinates.
     QRect rowRect(int row) const;
     // The row at a point of the viewport, or -1.

@@ -5,6 +5,7 @@
 #include <QLayout>
 
 #include "ui/design/FlatScrollBar.h"
+#include "ui/design/ReadableColumn.h"
 
 namespace tess {
 
@@ -16,6 +17,8 @@ ScrollPage::ScrollPage(QWidget* parent) : QScrollArea(parent), bar_(FlatScrollBa
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A page narrower than the area stands in its middle.
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
 }
@@ -23,6 +26,20 @@ ScrollPage::ScrollPage(QWidget* parent) : QScrollArea(parent), bar_(FlatScrollBa
 void ScrollPage::setPage(QWidget* page) {
     setWidget(page);
     if (page) page->setAutoFillBackground(false);
+    keepColumn();
+}
+
+void ScrollPage::keepColumn() {
+    QWidget* page = widget();
+    if (!page) return;
+    const QMargins padding = page->layout() ? page->layout()->contentsMargins() : QMargins();
+    page->setMaximumWidth(ReadableColumn::kWidth + padding.left() + padding.right());
+}
+
+void ScrollPage::resizeEvent(QResizeEvent* event) {
+    // The page's padding may have been set after it was shown here.
+    keepColumn();
+    QScrollArea::resizeEvent(event);
 }
 
 void ScrollPage::layOutNow() {

@@ -7,7 +7,9 @@ namespace tess {
 class FlatScrollBar;
 
 // The vertical scroll area of a screen: no frame, no sideways scrolling, the flat bar, and
-// see-through all the way down, so the screen's own ground shows behind its page.
+// see-through all the way down, so the screen's own ground shows behind its page. On a wide window
+// the page keeps the readable column (its content no wider than ReadableColumn::kWidth, beside its
+// own padding), centred, while the area, its ground and its bar span the window.
 class ScrollPage : public QScrollArea {
     Q_OBJECT
 public:
@@ -22,7 +24,13 @@ public:
     void layOutNow();
     FlatScrollBar* bar() const { return bar_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Bounds the page's width by the column and the page's own side padding.
+    void keepColumn();
+
     FlatScrollBar* bar_;
 };
 

@@ -11,7 +11,8 @@ namespace tess {
 class ScrollPage;
 
 // A screen container: the surface colour behind everything and a vertical scroll area holding the
-// content with 16 points at the sides and 24 at top and bottom. The builder runs once.
+// content with 16 points at the sides and 24 at top and bottom, in the readable column on a wide
+// window (ScrollPage). The builder runs once.
 class TessScreen : public QWidget {
     Q_OBJECT
 

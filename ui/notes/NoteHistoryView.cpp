@@ -16,6 +16,7 @@
 #include "ui/design/BarTextButton.h"
 #include "ui/design/ConfirmationDialog.h"
 #include "ui/design/InterfaceStyleSource.h"
+#include "ui/design/ReadableColumn.h"
 #include "ui/design/RowListView.h"
 #include "ui/design/SystemSymbol.h"
 #include "ui/design/TapTarget.h"
@@ -101,7 +102,7 @@ QWidget* NoteHistoryView::buildList() {
 
 QWidget* NoteHistoryView::buildKeptAsideNotice() {
     noticeRow_ = transparentPage();
-    auto* layout = new QHBoxLayout(noticeRow_);
+    auto* layout = new ReadableColumn(noticeRow_);
     layout->setContentsMargins(16, 12, 16, 0);
     keptAsideNotice_ = new TessErrorBanner(QString());
     layout->addWidget(keptAsideNotice_);
@@ -149,7 +150,7 @@ NoteHistoryView::Face NoteHistoryView::faceFor(const State& state) {
 
 QWidget* NoteHistoryView::buildEmptyState() {
     emptyPage_ = transparentPage();
-    auto* layout = new QVBoxLayout(emptyPage_);
+    auto* layout = new ReadableColumn(emptyPage_);
     layout->setSpacing(12);
     layout->addStretch(1);
     layout->addWidget(new SymbolView(QStringLiteral("clock.arrow.circlepath"), 40, TessColors::onSurfaceDim()), 0,
@@ -170,7 +171,7 @@ QWidget* NoteHistoryView::buildEmptyState() {
 
 QWidget* NoteHistoryView::buildLoadError() {
     errorPage_ = transparentPage();
-    auto* layout = new QVBoxLayout(errorPage_);
+    auto* layout = new ReadableColumn(errorPage_);
     layout->setSpacing(12);
     layout->addStretch(1);
     layout->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle"), 40, TessColors::error()), 0,

@@ -43,6 +43,7 @@ const TessColor& accent() {
 
 QWidget* navigationBar(TextLabel*& title, BarTextButton*& done, std::function<void()> onDone, QWidget* parent) {
     auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("qrSheetBar"));
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(16, 10, 16, 10);
     QFont titleFont = systemFont(SystemTextStyle::headline);

@@ -34,15 +34,6 @@ QString titleOf(const F::Step& step) {
                       step);
 }
 
-// The surface colour behind every step.
-class Surface : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), TessColors::surface().resolve(this));
-    }
-};
-
 // What the current step shows; other fields do not rebuild the screen.
 struct Shown {
     F::Step step;
@@ -80,7 +71,8 @@ PaymentsView::PaymentsView(Store store, QWidget* parent)
 }
 
 void PaymentsView::show(const State& state) {
-    auto* surface = new Surface;
+    // See-through: the screen's surface spans the sheet beside the page's column.
+    auto* surface = new QWidget;
     auto* column = new QVBoxLayout(surface);
     column->setContentsMargins(0, 0, 0, 0);
     face_ = makeFace(state);
@@ -91,6 +83,11 @@ void PaymentsView::show(const State& state) {
         title_ = title;
         emit navigationTitleChanged(title_);
     }
+}
+
+void PaymentsView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), TessColors::surface().resolve(this));
 }
 
 QWidget* PaymentsView::makeFace(const State& state) {

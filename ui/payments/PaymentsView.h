@@ -27,6 +27,10 @@ public:
 signals:
     void navigationTitleChanged(const QString& title);
 
+protected:
+    // The surface colour behind every step.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void show(const PaymentsFeature::State& state);
     QWidget* makeFace(const PaymentsFeature::State& state);

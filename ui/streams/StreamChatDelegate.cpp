@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/design/ReadableColumn.h"
 #include "ui/design/SystemSymbol.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessColors.h"
@@ -81,9 +82,11 @@ int StreamChatDelegate::barRoom() const {
     return view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_->verticalScrollBar());
 }
 
+int StreamChatDelegate::room() const { return view_->width() - 2 * view_->frameWidth() - barRoom(); }
+
+// On a wide list the messages keep the readable column, centred.
 int StreamChatDelegate::bubbleWidth() const {
-    const int room = view_->width() - 2 * view_->frameWidth() - barRoom();
-    return std::max(1, room - 2 * kSideInset);
+    return std::clamp(room() - 2 * kSideInset, 1, ReadableColumn::kWidth);
 }
 
 int StreamChatDelegate::contentHeight(int row) const {
@@ -142,7 +145,8 @@ int StreamChatDelegate::rowHeight(int row) const {
 QPoint StreamChatDelegate::contentOrigin(const QRect& rowRect, int row) const {
     // Without the bar its room is shared by both sides, so the bubbles stay centred.
     const int shift = view_->verticalScrollBar()->isVisible() ? 0 : barRoom() / 2;
-    return {rowRect.left() + kSideInset + shift, rowRect.top() + (row == 0 ? kTopInset : 0)};
+    const int side = std::max(kSideInset, (room() - bubbleWidth()) / 2);
+    return {rowRect.left() + side + shift, rowRect.top() + (row == 0 ? kTopInset : 0)};
 }
 
 QSize StreamChatDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {

@@ -43,6 +43,8 @@ public:
     int bubbleWidth() const;
     // What the vertical scroll bar takes when it shows.
     int barRoom() const;
+    // The list's width beside the bar's room.
+    int room() const;
     // Where a row's own content starts within its rectangle (below the top inset of the first row).
     QPoint contentOrigin(const QRect& rowRect, int row) const;
     // The height of a row's own content at the current width, measured once per message and width.

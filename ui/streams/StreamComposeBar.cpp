@@ -8,6 +8,7 @@
 
 #include "ui/design/ActivitySpinner.h"
 #include "ui/design/LineEditColors.h"
+#include "ui/design/ReadableColumn.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessColors.h"
@@ -87,14 +88,17 @@ void StreamComposeBar::followStyle() {
     setLineEditColors(*field_, TessColors::onSurface().resolve(this), TessColors::onSurfaceDim().resolve(this));
 }
 
+QRect StreamComposeBar::column() const { return ReadableColumn::within(rect(), kSideInset); }
+
 void StreamComposeBar::place() {
     const int control = kSpinnerFrame;
+    const QRect across = column();
     // Below the top line, which runs the whole width: the field would paint over it.
-    field_->setGeometry(kSideInset, kTopLine, std::max(0, width() - 2 * kSideInset - kSpacing - control),
-                        height() - kTopLine);
+    field_->setGeometry(across.left() + kSideInset, kTopLine,
+                        std::max(0, across.width() - 2 * kSideInset - kSpacing - control), height() - kTopLine);
     const QSize hint = send_->sizeHint();
-    send_->setGeometry(width() - kSideInset - control + (control - hint.width()) / 2, (height() - hint.height()) / 2,
-                       hint.width(), hint.height());
+    send_->setGeometry(across.right() + 1 - kSideInset - control + (control - hint.width()) / 2,
+                       (height() - hint.height()) / 2, hint.width(), hint.height());
 }
 
 void StreamComposeBar::resizeEvent(QResizeEvent*) { place(); }
@@ -109,7 +113,7 @@ void StreamComposeBar::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), TessColors::surfaceVariant().resolve(this));
     painter.fillRect(QRect(0, 0, width(), kTopLine), TessColors::inputBorder().resolve(this));
-    const QRectF control(width() - kSideInset - kSpinnerFrame, (height() - kSpinnerFrame) / 2.0, kSpinnerFrame,
+    const QRectF control(column().right() + 1 - kSideInset - kSpinnerFrame, (height() - kSpinnerFrame) / 2.0, kSpinnerFrame,
                          kSpinnerFrame);
     if (isSending_) {
         spinner_->paint(painter, control.center(), 1, TessColors::primary().resolve(this));

@@ -44,6 +44,8 @@ protected:
 private:
     void submit();
     void refresh();
+    // Where the field and the send control lie: the readable column, whose ground spans the bar.
+    QRect column() const;
     void place();
     void followStyle();
 

@@ -1,15 +1,18 @@
 #include "ui/streams/StreamLogView.h"
 
 #include <QFontMetricsF>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 #include "ui/design/FlatScrollBar.h"
+#include "ui/design/ReadableColumn.h"
 #include "ui/design/SystemColors.h"
 #include "ui/design/TessFont.h"
 
@@ -71,6 +74,26 @@ StreamLogView::StreamLogView(QWidget* parent) : QPlainTextEdit(parent) {
     scroll_.setInterval(0);
     connect(&scroll_, &QTimer::timeout, this,
             [this] { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); });
+}
+
+void StreamLogView::resizeEvent(QResizeEvent* event) {
+    // The event is the viewport's (as in any scroll area); the column is taken across the whole view.
+    const QRect column = ReadableColumn::within(rect(), static_cast<int>(kInset));
+    // The text's room starts where the column does; on the right the bar keeps its place at the
+    // edge. Whether the bar shows does not count, so that its coming and going changes nothing here.
+    const int bar = verticalScrollBar()->sizeHint().width();
+    const QMargins margins(column.left(), 0, std::max(0, width() - column.right() - 1 - bar), 0);
+    if (margins != viewportMargins()) setViewportMargins(margins);
+    QPlainTextEdit::resizeEvent(event);
+}
+
+bool StreamLogView::event(QEvent* event) {
+    // The wheel beside the column scrolls the text as over it.
+    if (event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QPlainTextEdit::event(event);
 }
 
 std::string StreamLogView::logText(const std::vector<StreamMessage>& messages) {

@@ -17,6 +17,7 @@ namespace tess {
 // The terminal-style presentation of a stream: every content on its own line in green on black,
 // "waiting for output…" before anything came, the closing marker once the stream closed. Messages
 // that land at the end are appended; the text is set again only when one lands before the end.
+// On a wide window the lines keep the readable column, centred, the black and the bar spanning.
 class StreamLogView : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -34,6 +35,10 @@ public:
 
     // How many times the whole text was set (a measure of the appending rule).
     int rebuildCount() const { return rebuilds_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void rebuild(const std::vector<StreamMessage>& messages, bool isClosed);

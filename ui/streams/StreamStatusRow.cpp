@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/design/ActivitySpinner.h"
+#include "ui/design/ReadableColumn.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
 
@@ -102,8 +103,10 @@ void StreamStatusRow::paintEvent(QPaintEvent*) {
         const QColor success = TessColors::success().resolve(this);
         painter.setPen(Qt::NoPen);
         painter.setBrush(success);
-        painter.drawEllipse(QRectF(kSideInset, middle - kDot / 2, kDot, kDot));
-        qreal x = drawText(kSideInset + kDot + kSpacing, liveText(), success);
+        // At the start of the readable column, as the messages below.
+        const qreal left = ReadableColumn::within(rect(), static_cast<int>(kSideInset)).left() + kSideInset;
+        painter.drawEllipse(QRectF(left, middle - kDot / 2, kDot, kDot));
+        qreal x = drawText(left + kDot + kSpacing, liveText(), success);
         if (name_) drawText(x + kSpacing, *name_, TessColors::onSurfaceVar().resolve(this));
     }
 }

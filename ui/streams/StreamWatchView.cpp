@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "ui/design/FocusRing.h"
+#include "ui/design/ReadableColumn.h"
 #include "ui/design/ScreenBar.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/design/SystemColors.h"
@@ -89,7 +90,7 @@ StreamWatchView::StreamWatchView(Store store, std::shared_ptr<Pasteboard> pasteb
     toolsLayout->addWidget(closeButton_);
     bar_->setTrailing(tools);
 
-    auto* errorLayout = new QVBoxLayout(errorBox_);
+    auto* errorLayout = new ReadableColumn(errorBox_);
     errorLayout->setContentsMargins(16, 6, 16, 6);
     errorLayout->addWidget(error_);
 

@@ -10,6 +10,7 @@
 
 #include "ui/design/BarTextButton.h"
 #include "ui/design/InterfaceStyleSource.h"
+#include "ui/design/ReadableColumn.h"
 #include "ui/design/RowListView.h"
 #include "ui/design/ScreenBar.h"
 #include "ui/design/SheetWindow.h"
@@ -77,7 +78,7 @@ StreamsTabView::~StreamsTabView() {
 QWidget* StreamsTabView::buildEmptyState() {
     auto* page = new QWidget;
     page->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(page);
+    auto* column = new ReadableColumn(page);
     column->setContentsMargins(24, 0, 24, 0);
     column->setSpacing(12);
     column->addStretch(1);

@@ -10,6 +10,7 @@
 #include "ui/design/TextLabel.h"
 #include "ui/teams/AcceptButton.h"
 #include "ui/design/BarTextButton.h"
+#include "ui/design/ReadableColumn.h"
 
 namespace tess {
 namespace {
@@ -32,7 +33,7 @@ QWidget* inset(QWidget* inner) {
 
 AcceptInviteView::AcceptInviteView(FeatureStore store, QWidget* parent) : QWidget(parent), store_(std::move(store)) {
     setWindowTitle(QStringLiteral("Join Team"));
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new ReadableColumn(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(24);
     layout->addStretch(1);
