@@ -12,11 +12,15 @@
 #include <memory>
 #include <vector>
 
+#include "AccessibleEvents.h"
 #include "ToolsListening.h"
 #include "UiTestSupport.h"
 #include "ui/design/AccessibleAnnouncement.h"
 #include "ui/design/ActivityIndicator.h"
+#include "ui/design/AnnouncementLine.h"
+#include "ui/design/Announcer.h"
 #include "ui/design/BarTextButton.h"
+#include "ui/design/LinkCopyRow.h"
 #include "ui/design/LinkButton.h"
 #include "ui/design/MenuFaceButton.h"
 #include "ui/design/NoteQRCard.h"
@@ -396,6 +400,129 @@ TEST_F(Accessibility, DecorativeSymbolsAndFillersAreLeftOutAndNoSymbolsNameIsRea
     EXPECT_TRUE(accessible(lock)->state().invisible);
     EXPECT_TRUE(accessible(lock)->text(QAccessible::Name).isEmpty());
     EXPECT_TRUE(accessible(unnamed)->text(QAccessible::Name).isEmpty()) << "unnamed, never its symbol";
+}
+
+
+// A window as the app's are, shown and active, holding a field that has the focus.
+struct FocusedWindow {
+    FocusedWindow() {
+        auto* layout = new QVBoxLayout(&window);
+        field = new TessTextField("Message", {"", [](const QString&) {}});
+        layout->addWidget(field);
+        window.resize(390, 200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+        QCoreApplication::processEvents();
+    }
+    QWidget window;
+    TessTextField* field;
+};
+
+// What a screen reader says on its own is a notification shown with the message as its name; the
+// messages of one turn are said together, each once, and the focus stays where the user types.
+TEST(Announcer, AMessageIsANotificationShownWithItsTextSaidOnceAndTheFocusStays) {
+    testing::AccessibleEvents events;
+    FocusedWindow shown;
+    std::size_t from = events.mark();
+    Announcer::say(*shown.field, "Link copied");
+    Announcer::say(*shown.field, "Link copied");
+    Announcer::say(shown.window, "Max Views 3");
+    EXPECT_TRUE(events.spoken(from).isEmpty()) << "said as the turn ends";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.spoken(from), QStringList{"Link copied\nMax Views 3"}) << events.describe(from);
+    EXPECT_TRUE(shown.field->editor()->hasFocus());
+
+    Announcer* announcer = Announcer::of(shown.window);
+    ASSERT_NE(announcer, nullptr);
+    AnnouncementLine* line = announcer->lastLine();
+    ASSERT_NE(line, nullptr);
+    QAccessibleInterface* notification = accessible(line);
+    EXPECT_EQ(notification->role(), QAccessible::Notification);
+    EXPECT_FALSE(notification->state().focusable);
+    EXPECT_TRUE(line->geometry().isEmpty()) << "nothing drawn";
+
+    // A later message, the same one too, is shown anew and so said again; the one before leaves.
+    from = events.mark();
+    Announcer::say(*shown.field, "Link copied");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.spoken(from), QStringList{"Link copied"}) << events.describe(from);
+    EXPECT_TRUE(line->isHidden());
+    EXPECT_EQ(accessible(line)->text(QAccessible::Name), "Link copied\nMax Views 3")
+        << "a reader asking late for the message before still hears it";
+    EXPECT_TRUE(shown.field->editor()->hasFocus());
+}
+
+TEST(Announcer, NothingIsSaidWhileNoToolListensNorInAHiddenWindow) {
+    testing::AccessibleEvents events;
+    FocusedWindow shown;
+    QWidget hidden;
+    std::size_t from = events.mark();
+    Announcer::say(hidden, "Wrong password");
+    Announcer::say(*shown.field, "   ");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(events.spoken(from).isEmpty()) << events.describe(from);
+    EXPECT_EQ(Announcer::of(hidden) != nullptr ? Announcer::of(hidden)->lastLine() : nullptr, nullptr);
+
+    Announcer::say(*shown.field, "Wrong password");
+    // The tools go away before the turn ends: nothing is shown.
+    testing::ToolsListening off([](QAccessibleEvent*) {});
+    off.setOn(false);
+    QCoreApplication::processEvents();
+    ASSERT_NE(Announcer::of(shown.window), nullptr);
+    EXPECT_EQ(Announcer::of(shown.window)->lastLine(), nullptr);
+}
+
+// Each kind of news the design system's controls show reaches a reader: a banner as it appears or
+// its message changes, a segment chosen.
+TEST(Announcer, ABannerAppearingOrChangingAndASegmentChosenAreSaid) {
+    testing::AccessibleEvents events;
+    auto* banner = new TessErrorBanner("Wrong password");
+    banner->hide();
+    auto* period = new SegmentedControl("Period", {"Day", "Week", "Month"}, 0, [](int) {});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(banner);
+    layout->addWidget(period);
+    window.show();
+    QCoreApplication::processEvents();
+
+    std::size_t from = events.mark();
+    banner->setMessage("Still wrong");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(events.spoken(from).isEmpty()) << "hidden";
+    banner->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.spoken(from), QStringList{"Still wrong"}) << events.describe(from);
+    from = events.mark();
+    banner->setMessage("Too many tries");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.spoken(from), QStringList{"Too many tries"}) << events.describe(from);
+
+    from = events.mark();
+    period->setSelected(2);
+    period->setSelected(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.spoken(from), QStringList{"Month selected"}) << events.describe(from);
+}
+
+// What the screen shows, the tree reads: a link row's link, and a field's name said once.
+TEST(Announcer, ALinkRowReadsItsLinkAndAFieldsDescriptionNeverRepeatsItsName) {
+    const QString link = "https://tessarin.net/n/abc#key";
+    LinkCopyRow row(link, [] {});
+    QAccessibleInterface* copy = accessible(&row);
+    EXPECT_EQ(copy->text(QAccessible::Name), "Copy link");
+    EXPECT_EQ(copy->text(QAccessible::Description), link);
+
+    TessTextField named("User name", {"", [](const QString&) {}});
+    QAccessibleInterface* editor = accessible(named.editor());
+    EXPECT_EQ(editor->text(QAccessible::Name), "User name");
+    EXPECT_NE(editor->text(QAccessible::Description), "User name");
+    TessTextField labelled("2–30 letters or numbers", {"", [](const QString&) {}});
+    labelled.setLabel("User name");
+    editor = accessible(labelled.editor());
+    EXPECT_EQ(editor->text(QAccessible::Name), "User name");
+    EXPECT_EQ(editor->text(QAccessible::Description), "2–30 letters or numbers") << "the hint the field shows";
 }
 
 }  // namespace accessibility_test
