@@ -73,7 +73,7 @@ TEST(RegisterView, FormThenPasswordDisplayBeforeAndAfterCopy) {
     RegisterView* view = screen.view->view();
     screen.show();
     EXPECT_FALSE(view->errorBanner()->isVisible());
-    EXPECT_EQ(view->usernameField()->editor()->placeholderText(), "Username (2–30 chars, letters/numbers/-/_)");
+    EXPECT_EQ(view->usernameField()->placeholder(), "Username (2–30 chars, letters/numbers/-/_)");
     screen.png("register-form");
 
     testing::typeInto(view->usernameField()->editor(), " a ");

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/ui_app/MainTabScreen.h"
 #include "tests/ui_app/SheetWalk.h"
@@ -54,6 +57,130 @@ TEST(AccessibleSheets, EveryTabOfTheSignedInScreenReadsAsItsControls) {
         QApplication::processEvents();
         testing::expectEveryControlAccessible(*screen.view, "tab " + std::to_string(static_cast<int>(tab)),
                                               probeOf(screen));
+    }
+}
+
+
+// One thing the tree reads: its role, name, and what it says besides (description, value).
+struct Read {
+    QAccessible::Role role;
+    QString name;
+    QString description;
+    QString value;
+};
+
+void collectReads(QAccessibleInterface& node, std::vector<Read>& reads) {
+    for (int i = 0; i < node.childCount(); ++i) {
+        QAccessibleInterface* child = node.child(i);
+        if (child == nullptr || child->state().invisible) continue;
+        reads.push_back({child->role(), child->text(QAccessible::Name), child->text(QAccessible::Description),
+                         child->text(QAccessible::Value)});
+        collectReads(*child, reads);
+    }
+}
+
+std::vector<Read> readsOf(QWidget& window) {
+    QApplication::processEvents();
+    std::vector<Read> reads;
+    collectReads(*QAccessible::queryAccessibleInterface(&window), reads);
+    return reads;
+}
+
+// A thing a face's tree must read (or must not): `says` is found in its description or value.
+struct Reads {
+    std::string face;
+    QAccessible::Role role;
+    QString name;
+    QString says;
+    bool present = true;
+};
+
+const std::vector<Reads>& expectedReads() {
+    static const std::vector<Reads> reads = {
+        // A value with its label, read once; the note's field without a second label.
+        {"compose-form", QAccessible::StaticText, "Max Views 1", ""},
+        {"compose-form", QAccessible::StaticText, "Max Views", "", false},
+        {"compose-form", QAccessible::StaticText, "Write your secret note here\u2026", "", false},
+        // A created link readable as text.
+        {"compose-created", QAccessible::Button, "Copy link", "https://"},
+        {"new-stream-created", QAccessible::Button, "Copy link", "https://"},
+        // Copy buttons named by what they copy.
+        {"new-stream-created", QAccessible::Button, "Copy echo command", ""},
+        {"new-stream-created", QAccessible::Button, "Copy deploy.sh command", ""},
+        {"new-stream-created", QAccessible::Button, "Copy journalctl command", ""},
+        {"new-stream-created", QAccessible::Button, "Copy pytest command", ""},
+        {"new-stream-created", QAccessible::Button, "Copy watch command", ""},
+        // Rows with their details.
+        {"history-list", QAccessible::ListItem, "Groceries", "Max 5 views"},
+        {"history-list", QAccessible::ListItem, "Untitled Note", "Max 5 views"},
+        // Fields by their labels, the placeholder as what more it says.
+        {"create-team-empty", QAccessible::EditableText, "Slug", "auto-generated"},
+        {"create-team-empty", QAccessible::StaticText, "Slug", "", false},
+        {"team-manage-members", QAccessible::ComboBox, "Role", "Member"},
+        {"team-manage-members", QAccessible::StaticText, "Role", "", false},
+    };
+    return reads;
+}
+
+std::string listed(const std::vector<Read>& reads, QAccessible::Role role) {
+    std::string text;
+    for (const Read& read : reads) {
+        if (read.role != role) continue;
+        text += "\n  '" + read.name.toStdString() + "' '" + read.description.toStdString() + "' '" +
+                read.value.toStdString() + "'";
+    }
+    return text;
+}
+
+bool found(const std::vector<Read>& reads, const Reads& wanted) {
+    return std::any_of(reads.begin(), reads.end(), [&](const Read& read) {
+        return read.role == wanted.role && read.name == wanted.name &&
+               (wanted.says.isEmpty() || read.description.contains(wanted.says) || read.value.contains(wanted.says));
+    });
+}
+
+// What each face shows, its tree reads: links as text, rows with their details, values with their
+// labels, fields by their labels, copy buttons by what they copy; no description repeats its name
+// and no two copy buttons of a face share a name.
+TEST(AccessibleSheets, EveryFaceReadsWhatItShows) {
+    std::set<std::string> seen;
+    testing::sheet_walk::walkEverySheetFace([&seen](MainTabScreen&, QDialog& dialog, const std::string& sheet,
+                                                    const std::string& face) {
+        const std::string name = sheet + "-" + face;
+        seen.insert(name);
+        const std::vector<Read> reads = readsOf(dialog);
+        for (const Reads& wanted : expectedReads()) {
+            if (wanted.face != name) continue;
+            EXPECT_EQ(found(reads, wanted), wanted.present)
+                << name << ": " << wanted.name.toStdString() << " (" << wanted.says.toStdString() << ")"
+                << listed(reads, wanted.role);
+        }
+        std::map<QString, int> buttons;
+        for (const Read& read : reads) {
+            EXPECT_TRUE(read.description.isEmpty() || read.description != read.name)
+                << name << ": the description repeats the name " << read.name.toStdString();
+            if (read.role == QAccessible::Button && read.name.startsWith("Copy")) ++buttons[read.name];
+        }
+        for (const auto& [button, count] : buttons) EXPECT_EQ(count, 1) << name << ": " << button.toStdString();
+    });
+    for (const Reads& wanted : expectedReads()) EXPECT_EQ(seen.count(wanted.face), 1u) << wanted.face;
+}
+
+// The signed-in screen: the balance is text, not a button; the reveal field is named.
+TEST(AccessibleSheets, TheDashboardReadsItsBalanceAsTextAndNamesTheRevealField) {
+    MainTabScreen screen;
+    QApplication::processEvents();
+    screen.send(MainTabFeature::Dashboard{DashboardFeature::Binding::set(&DashboardFeature::State::showingRevealInput, true)});
+    const std::vector<Read> reads = readsOf(*screen.view);
+    EXPECT_TRUE(std::any_of(reads.begin(), reads.end(), [](const Read& r) {
+        return r.role == QAccessible::StaticText && r.name.startsWith("Credits: ");
+    }));
+    EXPECT_FALSE(std::any_of(reads.begin(), reads.end(), [](const Read& r) {
+        return r.role == QAccessible::Button && r.name.startsWith("Credits");
+    }));
+    EXPECT_TRUE(found(reads, {"", QAccessible::EditableText, "Link or token", "Paste tessarin URL or token"}));
+    for (const Read& read : reads) {
+        EXPECT_TRUE(read.description.isEmpty() || read.description != read.name) << read.name.toStdString();
     }
 }
 

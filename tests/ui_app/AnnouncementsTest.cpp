@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -13,9 +15,20 @@
 #include "tests/ui_design/AccessibleEvents.h"
 #include "tests/ui_design/UiTestSupport.h"
 #include "ui/app/MainTabView.h"
+#include "ui/app/TabBar.h"
+#include "ui/app/TabBarItem.h"
 #include "ui/app/UnopenedLinkAlert.h"
 #include "ui/design/BarTextButton.h"
+#include "ui/design/LinkCopyRow.h"
+#include "ui/design/TessErrorBanner.h"
+#include "ui/design/TextLabel.h"
+#include "ui/notes/NoteComposeView.h"
+#include "ui/notes/NoteCreatedView.h"
+#include "ui/notes/RoundSymbolButton.h"
+#include "ui/streams/StreamComposeBar.h"
+#include "ui/streams/StreamWatchView.h"
 #include "ui/streams/StreamsTabView.h"
+#include "ui/vault/VaultTabView.h"
 
 namespace tess {
 namespace {
@@ -25,6 +38,8 @@ using testing::AccessibleEvents;
 using testing::MainTabScreen;
 using Feature = MainTabFeature;
 using Tabs = StreamsTabFeature;
+using State = Feature::State;
+using Sheet = MainTabView::Sheet;
 
 constexpr auto kShown = {QAccessible::DialogStart, QAccessible::ObjectShow};
 constexpr auto kHidden = {QAccessible::DialogEnd, QAccessible::ObjectHide};
@@ -103,6 +118,159 @@ TEST(Announcements, ALinkNoProgramOpenedIsReadOut) {
     EXPECT_GE(events.readOut(from, QStringLiteral("Link Not Opened"), {QAccessible::Alert}), 1)
         << events.describe(from);
     alert.show(std::nullopt);
+}
+
+
+// What a reader says on its own since `from`, once the turn that sent it has ended.
+QStringList spokenSince(const AccessibleEvents& events, std::size_t from) {
+    QApplication::processEvents();
+    QApplication::processEvents();
+    return events.spoken(from);
+}
+
+// Until the store has had no action for a while: every reply asked for has landed.
+void quiet(MainTabScreen& screen) {
+    int still = 0;
+    for (int i = 0; i < 500 && still < 10; ++i) {
+        const std::size_t before = screen.mark();
+        QApplication::processEvents();
+        QThread::msleep(10);
+        QApplication::processEvents();
+        still = screen.mark() == before ? still + 1 : 0;
+    }
+}
+
+// Until what the screen had to say as it came up is said.
+void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+NoteComposeView& openCompose(MainTabScreen& screen) {
+    screen.send(Feature::OpenCompose{});
+    QApplication::processEvents();
+    settle();
+    auto* compose = qobject_cast<NoteComposeView*>(screen.view->sheet(Sheet::compose)->content());
+    EXPECT_NE(compose, nullptr);
+    return *compose;
+}
+
+void sendCompose(MainTabScreen& screen, NoteComposeFeature::Action action) {
+    screen.send(Feature::NoteCompose{std::move(action)});
+    QApplication::processEvents();
+}
+
+// Each kind of news a sighted user sees appear is said by a reader on this desktop, once, without
+// the focus leaving where it is: an error, a note made, its link copied, a count changed, a tab.
+TEST(Announcements, WhatAppearsInTheNotesAndTabsIsSaidOnce) {
+    using Compose = NoteComposeFeature;
+    AccessibleEvents events;
+    MainTabScreen screen;
+    NoteComposeView& compose = openCompose(screen);
+
+    const std::string credits = "Not enough credits. Buy more to continue.";
+    std::size_t from = events.mark();
+    sendCompose(screen, Compose::Binding::set(&Compose::State::errorMessage, std::optional<std::string>(credits)));
+    EXPECT_EQ(spokenSince(events, from), QStringList{QString::fromStdString(credits)}) << events.describe(from);
+
+    from = events.mark();
+    compose.plusButton()->setFocus();
+    ASSERT_TRUE(compose.plusButton()->tap());
+    EXPECT_EQ(spokenSince(events, from), QStringList{"Max Views 2"}) << events.describe(from);
+    EXPECT_TRUE(compose.plusButton()->hasFocus());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(compose.maxViewsLabel())->text(QAccessible::Name), "Max Views 2")
+        << "the value is read with its label";
+
+    from = events.mark();
+    sendCompose(screen, Compose::Binding::set(&Compose::State::errorMessage, std::optional<std::string>()));
+    sendCompose(screen, Compose::Binding::set(&Compose::State::createdNote,
+                                              std::optional<PendingNote>(PendingNote{std::string(32, 'n'),
+                                                                                     std::string(43, 'k')})));
+    EXPECT_EQ(spokenSince(events, from), QStringList{"Note Created. The link is ready."}) << events.describe(from);
+    ASSERT_NE(compose.createdView(), nullptr);
+    from = events.mark();
+    ASSERT_TRUE(compose.createdView()->linkRow()->tap());
+    EXPECT_EQ(spokenSince(events, from), QStringList{"Link copied"}) << events.describe(from);
+
+    QPointer<SheetDialog> sheet = screen.view->sheet(Sheet::compose);
+    ASSERT_TRUE(screen.view->sheetButton(Sheet::compose)->tap());
+    ASSERT_TRUE(testing::waitUntil([&] { return sheet.isNull() || !sheet->isVisible(); }));
+    from = events.mark();
+    ASSERT_TRUE(screen.view->tabBar()->item(static_cast<int>(State::Tab::vault))->tap());
+    EXPECT_EQ(spokenSince(events, from), QStringList{"Vault selected"}) << events.describe(from);
+}
+
+// A chat message arriving, from someone else or one's own, is said with its sender while the
+// focus stays in the message field; so is the stream's end.
+TEST(Announcements, AChatMessageArrivingIsSaidWithItsSenderAndTheFocusStaysInTheField) {
+    AccessibleEvents events;
+    MainTabScreen screen;
+    StreamWatchFeature::State state = watching(true);
+    state.mode = StreamMode::chat;
+    screen.send(Feature::StreamsTab{Tabs::Binding::set(&Tabs::State::watchState, state)});
+    screen.send(Feature::StreamsTab{Tabs::Binding::set(&Tabs::State::showingWatch, true)});
+    QApplication::processEvents();
+    StreamWatchView* watch = screen.view->streamsTab()->watchView();
+    ASSERT_NE(watch, nullptr);
+    QLineEdit* field = watch->composeBar()->field();
+    QApplication::setActiveWindow(field->window());
+    field->setFocus();
+    settle();
+
+    std::size_t from = events.mark();
+    state.insertMessage(StreamMessage{1, 1, "Deploy done", std::string("bob")});
+    screen.send(Feature::StreamsTab{Tabs::Binding::set(&Tabs::State::watchState, state)});
+    EXPECT_EQ(spokenSince(events, from), QStringList{"bob: Deploy done"}) << events.describe(from);
+    EXPECT_TRUE(field->hasFocus());
+
+    // Ours, sent, and nothing new: ours is said once.
+    from = events.mark();
+    state.insertMessage(StreamMessage{2, 2, "Thanks", std::string("ada")});
+    screen.send(Feature::StreamsTab{Tabs::Binding::set(&Tabs::State::watchState, state)});
+    screen.send(Feature::StreamsTab{Tabs::Binding::set(&Tabs::State::watchState, state)});
+    EXPECT_EQ(spokenSince(events, from), QStringList{"ada: Thanks"}) << events.describe(from);
+    EXPECT_TRUE(field->hasFocus());
+
+    from = events.mark();
+    state.isClosed = true;
+    state.isConnected = false;
+    screen.send(Feature::StreamsTab{Tabs::Binding::set(&Tabs::State::watchState, state)});
+    EXPECT_EQ(spokenSince(events, from), QStringList{"Stream closed — all data destroyed"}) << events.describe(from);
+}
+
+// A store change that changes one thing on the vault screen sends assistive tools the events of
+// that thing only: a screen made anew would send a flood a reader drops whole.
+TEST(Announcements, AVaultChangeSendsTheEventsOfWhatChangedOnly) {
+    AccessibleEvents events;
+    MainTabScreen screen;
+    ASSERT_TRUE(screen.view->tabBar()->item(static_cast<int>(State::Tab::vault))->tap());
+    VaultTabView* vault = screen.view->vaultTab();
+    // What the tab and the account ask for on appearing lands first.
+    quiet(screen);
+    VaultFeature::State full = screen.state().vault;
+    for (int i = 0; i < 6; ++i) {
+        full.items.push_back(VaultItem{"t" + std::to_string(i), "report-" + std::to_string(i) + ".pdf", 2048,
+                                       "2026-12-30T00:00:00Z", "2026-12-10T00:00:00Z", std::nullopt});
+    }
+    full.shareURL = "https://tessarin.net/v/abc#secret";
+    screen.send(Feature::Binding::set(&State::vault, full));
+    quiet(screen);
+    ASSERT_EQ(vault->rows().size(), 6u);
+
+    std::size_t from = events.mark();
+    full.errorMessage = "The upload failed. Try again.";
+    screen.send(Feature::Binding::set(&State::vault, full));
+    EXPECT_EQ(spokenSince(events, from), QStringList{"The upload failed. Try again."}) << events.describe(from);
+    ASSERT_NE(vault->errorBanner(), nullptr);
+    const QWidget* banner = vault->errorBanner();
+    int others = 0;
+    for (std::size_t i = from; i < events.all().size(); ++i) {
+        const QObject* about = events.all()[i].object;
+        const bool ours = about == banner || events.all()[i].role == QAccessible::Notification;
+        others += ours ? 0 : 1;
+    }
+    EXPECT_EQ(others, 0) << events.describe(from);
+    // The banner shown and alerting, the notification before hidden, the new one named and shown.
+    EXPECT_LE(events.all().size() - from, 6u) << events.describe(from);
 }
 
 }  // namespace announcements_test

@@ -48,7 +48,7 @@ TEST(ChatTabView, StartsEmptyWithoutAnError) {
     EXPECT_TRUE(screen.view.streamURL().isEmpty());
     EXPECT_FALSE(screen.view.errorMessage());
     EXPECT_FALSE(screen.view.errorBanner()->isVisible());
-    EXPECT_EQ(screen.view.field()->editor()->placeholderText(), "Stream URL or token");
+    EXPECT_EQ(screen.view.field()->placeholder(), "Stream URL or token");
     EXPECT_EQ(screen.view.joinButton()->displayedTitle(), "JOIN CHAT");
     EXPECT_EQ(screen.view.createButton()->displayedTitle(), "CREATE NEW STREAM");
     testing::saveLightAndDarkPngs(screen.view, "chat-empty", "chat-empty-dark");

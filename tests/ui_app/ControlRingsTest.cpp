@@ -320,7 +320,7 @@ TEST(ControlRings, TheCreditPillDoesNothingAndTakesNoTabStop) {
         if (!reached.empty() && now == reached.front()) break;
         reached.push_back(now);
     }
-    EXPECT_EQ(std::count(reached.begin(), reached.end(), view.creditButton()), 0);
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), view.creditBox()), 0);
     EXPECT_EQ(std::count(reached.begin(), reached.end(), view.newNoteCard()), 1) << "Tab goes round the others";
 }
 

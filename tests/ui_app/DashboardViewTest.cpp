@@ -174,7 +174,7 @@ TEST(DashboardView, AppearingLoadsTheAccountAndSyncShowsItsSpinner) {
 
     // The balance is no control.
     const std::size_t before = screen.actions->size();
-    tess::testing::click(*view.creditButton());
+    tess::testing::click(*view.creditBox());
     EXPECT_EQ(screen.actions->size(), before);
 }
 
@@ -188,7 +188,7 @@ TEST(DashboardView, TheRevealField) {
     EXPECT_TRUE(field.isVisible());
     EXPECT_TRUE(field.focused());
     EXPECT_FALSE(field.submitButton()->isVisibleTo(&field)) << "no arrow for an empty field";
-    EXPECT_EQ(field.editor()->placeholderText(), "Paste tessarin URL or token\u2026");
+    EXPECT_EQ(field.editor()->placeholder(), "Paste tessarin URL or token\u2026");
     screen.png("reveal-empty");
 
     // An empty field submits nothing from the keyboard.
@@ -247,7 +247,7 @@ TEST(DashboardView, TheRevealFieldsPlaceholderShowsWholeAtTheLeastWidth) {
             QApplication::processEvents();
             const FittedPlaceholderEdit& editor = *view.revealField()->editor();
             ASSERT_TRUE(editor.isVisible());
-            EXPECT_EQ(editor.placeholderText(), full);
+            EXPECT_EQ(editor.placeholder(), full);
             const FittedPlaceholderEdit::Shown shown = editor.shownPlaceholder();
             EXPECT_EQ(shown.text.toStdString(), full.toStdString());
             EXPECT_GE(shown.font.pixelSize(), RevealInputView::kSmallestPlaceholderPixels);

@@ -14,13 +14,15 @@
 #include <memory>
 #include <vector>
 
+#include "AccessibleEvents.h"
 #include "ToolsListening.h"
 #include "UiTestSupport.h"
-#include "ui/accessibility/Announcer.h"
-#include "ui/accessibility/AnnouncementNotice.h"
 #include "ui/design/AccessibleAnnouncement.h"
 #include "ui/design/ActivityIndicator.h"
+#include "ui/design/AnnouncementLine.h"
+#include "ui/design/Announcer.h"
 #include "ui/design/BarTextButton.h"
+#include "ui/design/LinkCopyRow.h"
 #include "ui/design/LinkButton.h"
 #include "ui/design/MenuFaceButton.h"
 #include "ui/design/NoteQRCard.h"
@@ -483,77 +485,6 @@ TEST_F(Accessibility, AnErrorBannerIsAnAlertHeardWhenItAppearsAndWhenItsMessageC
     EXPECT_TRUE(accessible(banner)->text(QAccessible::Description).isEmpty()) << "read once";
 }
 
-// The messages said so far: a notification shown, by its name when it showed.
-QStringList notificationsShown() {
-    QStringList said;
-    for (const Heard& heard : heardEvents()) {
-        if (heard.type == QAccessible::ObjectShow && heard.role == QAccessible::Notification) said << heard.name;
-    }
-    return said;
-}
-
-// What a screen reader reads out of a message that does not take the focus, on Qt 6.4's bridge: a
-// notification that shows. The banner's message is said so when it appears and when it changes,
-// once per step (a banner shown and given its message at once is said once, with that message),
-// never while hidden, and nothing in the window moves or takes a click or the focus for it.
-TEST_F(Accessibility, AnErrorBannersMessageIsSaidThroughANotificationShownInItsWindowOncePerChange) {
-    auto* banner = new TessErrorBanner("Wrong password");
-    banner->hide();
-    Shown shown{std::unique_ptr<QWidget>(banner)};
-    QWidget* focused = QApplication::focusWidget();
-    banner->setMessage("Still wrong");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(notificationsShown(), QStringList{}) << "hidden";
-
-    banner->show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(notificationsShown(), QStringList{"Still wrong"});
-    banner->setMessage("Too many tries");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(notificationsShown(), (QStringList{"Still wrong", "Too many tries"}));
-    banner->hide();
-    banner->show();
-    banner->setMessage("Wrong password");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(notificationsShown(), (QStringList{"Still wrong", "Too many tries", "Wrong password"}));
-
-    const auto notices = shown.window().findChildren<AnnouncementNotice*>();
-    ASSERT_EQ(notices.size(), 1) << "one per window";
-    AnnouncementNotice& notice = *notices.front();
-    EXPECT_EQ(notice.parentWidget(), &shown.window());
-    EXPECT_TRUE(notice.geometry().isEmpty()) << "it takes no room";
-    EXPECT_EQ(notice.focusPolicy(), Qt::NoFocus);
-    EXPECT_TRUE(notice.testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_EQ(QApplication::focusWidget(), focused) << "the focus stays";
-    QAccessibleInterface* read = accessible(&notice);
-    EXPECT_EQ(read->role(), QAccessible::Notification);
-    EXPECT_EQ(read->text(QAccessible::Name), "Wrong password");
-    EXPECT_EQ(accessible(banner)->role(), QAccessible::AlertMessage) << "the banner itself reads as before";
-
-    stopListening();
-    banner->setMessage("Not heard");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(notificationsShown().size(), 3) << "nothing while no tool listens";
-}
-
-// Every message is said, the same one again too, in the window of whatever says it.
-TEST_F(Accessibility, TheAnnouncerSaysEachMessageInTheWindowOfItsSource) {
-    auto* label = new TextLabel("Link", TessFont::body(), TessColors::onSurface());
-    Shown shown{std::unique_ptr<QWidget>(label)};
-    heardEvents().clear();
-    Announcer::announce(label, "Link copied");
-    Announcer::announce(label, "Link copied");
-    Announcer::announce(label, QString());
-    EXPECT_EQ(notificationsShown(), (QStringList{"Link copied", "Link copied"}));
-    EXPECT_EQ(shown.window().findChildren<AnnouncementNotice*>().size(), 1);
-    QWidget hidden;
-    Announcer::announce(&hidden, "Not shown");
-    EXPECT_EQ(notificationsShown().size(), 2) << "a hidden window says nothing, now or when it shows";
-    hidden.show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(notificationsShown().size(), 2);
-}
-
 TEST_F(Accessibility, TheHelperTellsOfAStatusLineAnAlertAndASheet) {
     QWidget sheet;
     auto* status = new TextLabel("Connecting…", TessFont::body(), TessColors::onSurface(), Qt::AlignLeft, 0,
@@ -625,6 +556,129 @@ TEST_F(Accessibility, DecorativeSymbolsAndFillersAreLeftOutAndNoSymbolsNameIsRea
     EXPECT_TRUE(accessible(lock)->state().invisible);
     EXPECT_TRUE(accessible(lock)->text(QAccessible::Name).isEmpty());
     EXPECT_TRUE(accessible(unnamed)->text(QAccessible::Name).isEmpty()) << "unnamed, never its symbol";
+}
+
+
+// A window as the app's are, shown and active, holding a field that has the focus.
+struct FocusedWindow {
+    FocusedWindow() {
+        auto* layout = new QVBoxLayout(&window);
+        field = new TessTextField("Message", {"", [](const QString&) {}});
+        layout->addWidget(field);
+        window.resize(390, 200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+        QCoreApplication::processEvents();
+    }
+    QWidget window;
+    TessTextField* field;
+};
+
+// What a screen reader says on its own is a notification shown with the message as its name; the
+// messages of one turn are said together, each once, and the focus stays where the user types.
+TEST(Announcer, AMessageIsANotificationShownWithItsTextSaidOnceAndTheFocusStays) {
+    testing::AccessibleEvents events;
+    FocusedWindow shown;
+    std::size_t from = events.mark();
+    Announcer::say(*shown.field, "Link copied");
+    Announcer::say(*shown.field, "Link copied");
+    Announcer::say(shown.window, "Max Views 3");
+    EXPECT_TRUE(events.spoken(from).isEmpty()) << "said as the turn ends";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.spoken(from), QStringList{"Link copied\nMax Views 3"}) << events.describe(from);
+    EXPECT_TRUE(shown.field->editor()->hasFocus());
+
+    Announcer* announcer = Announcer::of(shown.window);
+    ASSERT_NE(announcer, nullptr);
+    AnnouncementLine* line = announcer->lastLine();
+    ASSERT_NE(line, nullptr);
+    QAccessibleInterface* notification = accessible(line);
+    EXPECT_EQ(notification->role(), QAccessible::Notification);
+    EXPECT_FALSE(notification->state().focusable);
+    EXPECT_TRUE(line->geometry().isEmpty()) << "nothing drawn";
+
+    // A later message, the same one too, is shown anew and so said again; the one before leaves.
+    from = events.mark();
+    Announcer::say(*shown.field, "Link copied");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.spoken(from), QStringList{"Link copied"}) << events.describe(from);
+    EXPECT_TRUE(line->isHidden());
+    EXPECT_EQ(accessible(line)->text(QAccessible::Name), "Link copied\nMax Views 3")
+        << "a reader asking late for the message before still hears it";
+    EXPECT_TRUE(shown.field->editor()->hasFocus());
+}
+
+TEST(Announcer, NothingIsSaidWhileNoToolListensNorInAHiddenWindow) {
+    testing::AccessibleEvents events;
+    FocusedWindow shown;
+    QWidget hidden;
+    std::size_t from = events.mark();
+    Announcer::say(hidden, "Wrong password");
+    Announcer::say(*shown.field, "   ");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(events.spoken(from).isEmpty()) << events.describe(from);
+    EXPECT_EQ(Announcer::of(hidden) != nullptr ? Announcer::of(hidden)->lastLine() : nullptr, nullptr);
+
+    Announcer::say(*shown.field, "Wrong password");
+    // The tools go away before the turn ends: nothing is shown.
+    testing::ToolsListening off([](QAccessibleEvent*) {});
+    off.setOn(false);
+    QCoreApplication::processEvents();
+    ASSERT_NE(Announcer::of(shown.window), nullptr);
+    EXPECT_EQ(Announcer::of(shown.window)->lastLine(), nullptr);
+}
+
+// Each kind of news the design system's controls show reaches a reader: a banner as it appears or
+// its message changes, a segment chosen.
+TEST(Announcer, ABannerAppearingOrChangingAndASegmentChosenAreSaid) {
+    testing::AccessibleEvents events;
+    auto* banner = new TessErrorBanner("Wrong password");
+    banner->hide();
+    auto* period = new SegmentedControl("Period", {"Day", "Week", "Month"}, 0, [](int) {});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(banner);
+    layout->addWidget(period);
+    window.show();
+    QCoreApplication::processEvents();
+
+    std::size_t from = events.mark();
+    banner->setMessage("Still wrong");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(events.spoken(from).isEmpty()) << "hidden";
+    banner->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.spoken(from), QStringList{"Still wrong"}) << events.describe(from);
+    from = events.mark();
+    banner->setMessage("Too many tries");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.spoken(from), QStringList{"Too many tries"}) << events.describe(from);
+
+    from = events.mark();
+    period->setSelected(2);
+    period->setSelected(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.spoken(from), QStringList{"Month selected"}) << events.describe(from);
+}
+
+// What the screen shows, the tree reads: a link row's link, and a field's name said once.
+TEST(Announcer, ALinkRowReadsItsLinkAndAFieldsDescriptionNeverRepeatsItsName) {
+    const QString link = "https://tessarin.net/n/abc#key";
+    LinkCopyRow row(link, [] {});
+    QAccessibleInterface* copy = accessible(&row);
+    EXPECT_EQ(copy->text(QAccessible::Name), "Copy link");
+    EXPECT_EQ(copy->text(QAccessible::Description), link);
+
+    TessTextField named("User name", {"", [](const QString&) {}});
+    QAccessibleInterface* editor = accessible(named.editor());
+    EXPECT_EQ(editor->text(QAccessible::Name), "User name");
+    EXPECT_NE(editor->text(QAccessible::Description), "User name");
+    TessTextField labelled("2–30 letters or numbers", {"", [](const QString&) {}});
+    labelled.setLabel("User name");
+    editor = accessible(labelled.editor());
+    EXPECT_EQ(editor->text(QAccessible::Name), "User name");
+    EXPECT_EQ(editor->text(QAccessible::Description), "2–30 letters or numbers") << "the hint the field shows";
 }
 
 }  // namespace accessibility_test

@@ -2,6 +2,7 @@
 #include <QAccessible>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <initializer_list>
@@ -22,6 +23,7 @@ public:
         int child;
         QString name;  // of what it is about, when it was sent
         QString value;
+        QAccessible::Role role = QAccessible::NoRole;
     };
 
     // Turns accessibility on (as a running screen reader does) and listens from now on.
@@ -51,6 +53,17 @@ public:
             }));
     }
 
+    // What a screen reader on this desktop says on its own since `from`, wherever the focus is: the
+    // names of the notifications shown, in order. (Its bridge drops alerts; it speaks a
+    // notification as it becomes shown.)
+    QStringList spoken(std::size_t from) const {
+        QStringList said;
+        for (auto e = events_.begin() + static_cast<std::ptrdiff_t>(from); e != events_.end(); ++e) {
+            if (e->type == QAccessible::ObjectShow && e->role == QAccessible::Notification) said << e->name;
+        }
+        return said;
+    }
+
     std::string describe(std::size_t from) const {
         std::string text;
         for (auto e = events_.begin() + static_cast<std::ptrdiff_t>(from); e != events_.end(); ++e) {
@@ -73,6 +86,7 @@ private:
         if (QAccessibleInterface* iface = event->accessibleInterface()) {
             seen.name = iface->text(QAccessible::Name);
             seen.value = iface->text(QAccessible::Value);
+            seen.role = iface->role();
         }
         self->events_.push_back(std::move(seen));
     }

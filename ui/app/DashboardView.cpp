@@ -174,14 +174,13 @@ QWidget* DashboardView::buildCredits() {
     auto* credits = transparent();
     auto* layout = column(credits, 4);
     creditPill_ = new TessPill(QStringLiteral("Credit"), QStringLiteral("0"), TessColors::primary());
-    // A button with no action: tapping the balance does nothing, so the keyboard does not stop there.
-    creditButton_ = new CardButton([] {});
-    creditButton_->setFocusPolicy(Qt::NoFocus);
-    auto* face = new QHBoxLayout(creditButton_);
+    // The balance only shows: static text to assistive tools, and no stop for the keyboard.
+    creditBox_ = transparent();
+    auto* face = new QHBoxLayout(creditBox_);
     face->setContentsMargins(0, 0, 0, 0);
     face->addWidget(creditPill_, 0, Qt::AlignCenter);
-    creditButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    layout->addWidget(creditButton_);
+    creditBox_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    layout->addWidget(creditBox_);
     creditLine_ = TextLabel::unwrapped(QString(), TessFont::mono(11, QFont::Medium), TessColors::onSurfaceDim(),
                                        Qt::AlignCenter);
     layout->addWidget(creditLine_, 0, Qt::AlignHCenter);
@@ -235,7 +234,7 @@ void DashboardView::observe() {
 
 void DashboardView::showCredits(std::int64_t credits, std::int64_t freeCredits) {
     creditPill_->setValue(QString::number(saturatingAdd(credits, freeCredits)));
-    creditButton_->setIconName(QStringLiteral("Credits: ") + creditPill_->value());
+    creditPill_->setAccessibleName(QStringLiteral("Credits: ") + creditPill_->value());
     creditLine_->setText(QString::number(credits) + QStringLiteral(" purchased \u00b7 ") + QString::number(freeCredits) +
                          QStringLiteral("/10 free weekly"));
 }

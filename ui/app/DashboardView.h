@@ -58,7 +58,7 @@ public:
     CardButton* syncButton() const { return syncButton_; }
     bool syncShowsSpinner() const;
     CardButton* qrButton() const { return qrButton_; }
-    CardButton* creditButton() const { return creditButton_; }
+    QWidget* creditBox() const { return creditBox_; }
     TessPill* creditPill() const { return creditPill_; }
     TextLabel* creditLine() const { return creditLine_; }
     ActionCard* newNoteCard() const { return newNoteCard_; }
@@ -116,7 +116,7 @@ private:
     QStackedLayout* syncFaces_ = nullptr;
     ActivityIndicator* syncSpinner_ = nullptr;
     CardButton* qrButton_ = nullptr;
-    CardButton* creditButton_ = nullptr;
+    QWidget* creditBox_ = nullptr;
     TessPill* creditPill_ = nullptr;
     TextLabel* creditLine_ = nullptr;
     ActionCard* newNoteCard_ = nullptr;

@@ -76,7 +76,9 @@ RevealInputView::RevealInputView(TextBinding text, std::function<void()> onSubmi
     editor_->setFrame(false);
     editor_->setAttribute(Qt::WA_MacShowFocusRect, false);
     editor_->setFont(TessFont::code());
-    editor_->setPlaceholderText(QStringLiteral("Paste tessarin URL or token\u2026"));
+    editor_->setPlaceholder(QStringLiteral("Paste tessarin URL or token\u2026"));
+    editor_->setAccessibleName(QStringLiteral("Link or token"));
+    editor_->setAccessibleDescription(editor_->placeholder());
     // A link or token: no correction, no capitals.
     editor_->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
     editor_->setText(text.value);

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "ui/design/AccessibleAnnouncement.h"
+#include "ui/design/Announcer.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
@@ -38,6 +39,7 @@ void TabBarItem::setSelected(bool selected) {
         changed.selected = true;
         selected_ = selected;
         AccessibleAnnouncement::stateChanged(*this, changed);
+        if (selected && isVisible()) Announcer::say(*this, QStringLiteral("%1 selected").arg(accessibleName()));
     }
     const TessColor& colour = selected ? tint_ : TessColors::onSurfaceDim();
     symbol_->setTint(colour);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/foundation/NumberText.h"
+#include "ui/design/Announcer.h"
 #include "ui/design/TapTarget.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessColors.h"
@@ -117,6 +118,7 @@ void PasswordRevealView::setCredentials(const QString& username, const QString& 
 void PasswordRevealView::copy() {
     pasteboard_->copyText(password_.toStdString(), Pasteboard::Options{kCopyLifetime, true});
     copied_ = true;
+    Announcer::say(*this, QStringLiteral("Password copied"));
     copyMark_->setSymbol(QStringLiteral("checkmark"));
     copyMark_->setTint(TessColors::success());
 }

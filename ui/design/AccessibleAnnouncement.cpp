@@ -1,6 +1,9 @@
 #include "ui/design/AccessibleAnnouncement.h"
 
 #include <QObject>
+#include <QWidget>
+
+#include "ui/design/Announcer.h"
 
 namespace tess {
 namespace {
@@ -14,7 +17,14 @@ void sendAccessibilityEvent(QObject& source, QAccessible::Event type, int child 
 
 }  // namespace
 
-void AccessibleAnnouncement::alert(QObject& source) { sendAccessibilityEvent(source, QAccessible::Alert); }
+void AccessibleAnnouncement::alert(QObject& source) {
+    if (!QAccessible::isActive()) return;
+    sendAccessibilityEvent(source, QAccessible::Alert);
+    // Readers on this desktop drop the alert event; they speak a notification shown.
+    auto* widget = qobject_cast<QWidget*>(&source);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&source);
+    if (widget != nullptr && iface != nullptr) Announcer::say(*widget, iface->text(QAccessible::Name));
+}
 
 void AccessibleAnnouncement::nameChanged(QObject& source) { sendAccessibilityEvent(source, QAccessible::NameChanged); }
 

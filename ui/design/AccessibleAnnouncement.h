@@ -10,7 +10,8 @@ namespace tess {
 // while no assistive tool listens.
 class AccessibleAnnouncement {
 public:
-    // Something the user must hear now: an error banner appearing, a send that failed.
+    // Something the user must hear now: an error banner appearing, a send that failed. Said as
+    // `source`'s name through the window's `Announcer`.
     static void alert(QObject& source);
     // `source` says something new (its name is its text): a status line such as "Live".
     static void nameChanged(QObject& source);

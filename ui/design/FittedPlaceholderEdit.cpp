@@ -15,6 +15,12 @@ namespace tess {
 FittedPlaceholderEdit::FittedPlaceholderEdit(int smallestPixels, QWidget* parent)
     : QLineEdit(parent), smallestPixels_(smallestPixels) {}
 
+void FittedPlaceholderEdit::setPlaceholder(const QString& text) {
+    if (text == placeholder_) return;
+    placeholder_ = text;
+    update();
+}
+
 void FittedPlaceholderEdit::setPlaceholderColor(const QColor& color) {
     if (color == placeholderColor_) return;
     placeholderColor_ = color;
@@ -31,7 +37,7 @@ QRect FittedPlaceholderEdit::placeholderArea() const {
 }
 
 FittedPlaceholderEdit::Shown FittedPlaceholderEdit::shownPlaceholder() const {
-    const QString text = placeholderText();
+    const QString text = placeholder_;
     const int width = std::max(1, placeholderArea().width());
     const QFont shown = TessFont::shrunkToFit(font(), text, width, smallestPixels_);
     return {QFontMetrics(shown).elidedText(text, Qt::ElideRight, width), shown};
@@ -44,7 +50,7 @@ void FittedPlaceholderEdit::inputMethodEvent(QInputMethodEvent* event) {
 
 void FittedPlaceholderEdit::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
-    if (!text().isEmpty() || composing_ || placeholderText().isEmpty()) return;
+    if (!text().isEmpty() || composing_ || placeholder_.isEmpty()) return;
     const Shown shown = shownPlaceholder();
     const QRect area = placeholderArea();
     const QFontMetrics metrics(shown.font);
@@ -53,7 +59,8 @@ void FittedPlaceholderEdit::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setFont(shown.font);
     painter.setPen(placeholderColor_);
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown.text);
+    const Qt::Alignment across = alignment() & Qt::AlignHorizontal_Mask;
+    painter.drawText(line, (across ? across : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, shown.text);
 }
 
 }  // namespace tess

@@ -7,11 +7,11 @@
 
 namespace tess {
 
-// A frameless single-line editor that draws its placeholder itself: one wider than the editor is
-// drawn smaller until it fits, where QLineEdit would cut it off mid-word, and cut with "…" only
-// below `smallestPixels`. The placeholder stays the editor's own (assistive tools read it there);
-// QLineEdit's drawing of it is made invisible by the colours the owner gives (setLineEditColors
-// with a transparent placeholder).
+// A frameless single-line editor that draws its placeholder itself, placed as its text is aligned:
+// one wider than the editor is drawn smaller until it fits, where QLineEdit would cut it off
+// mid-word, and cut with "…" only below `smallestPixels`. The placeholder is kept here, not as
+// QLineEdit's own, which Qt reads out as the editor's description whatever its name says: the owner
+// names the editor and describes it with the placeholder where that says more than the name.
 class FittedPlaceholderEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -22,6 +22,8 @@ public:
 
     explicit FittedPlaceholderEdit(int smallestPixels, QWidget* parent = nullptr);
 
+    void setPlaceholder(const QString& text);
+    QString placeholder() const { return placeholder_; }
     void setPlaceholderColor(const QColor& color);
     // The placeholder as drawn at the editor's width now.
     Shown shownPlaceholder() const;
@@ -35,6 +37,7 @@ private:
     QRect placeholderArea() const;
 
     int smallestPixels_;
+    QString placeholder_;
     QColor placeholderColor_;
     bool composing_ = false;
 };

@@ -28,6 +28,8 @@ LinkCopyRow::LinkCopyRow(const QString& link, std::function<void()> action, cons
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleName(QStringLiteral("Copy link"));
+    // The whole link, read as the row shows it (the row may cut it after a few lines).
+    setAccessibleDescription(link);
     setCursor(Qt::PointingHandCursor);
 }
 

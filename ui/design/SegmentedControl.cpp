@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ui/design/AccessibleAnnouncement.h"
+#include "ui/design/Announcer.h"
 #include "ui/design/OutlineStroke.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
@@ -50,6 +51,8 @@ void SegmentedControl::setSelected(int index) {
     if (index < 0 || index >= segments_.size()) return;
     AccessibleAnnouncement::stateChanged(*this, changed, index);
     if (hasFocus()) AccessibleAnnouncement::focusMoved(*this, index);
+    // Readers on this desktop pass over a selection that changed; the choice is said.
+    if (isVisible()) Announcer::say(*this, QStringLiteral("%1 selected").arg(segments_.at(index)));
 }
 
 void SegmentedControl::choose(int index) {

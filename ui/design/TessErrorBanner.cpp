@@ -1,13 +1,10 @@
 #include "ui/design/TessErrorBanner.h"
 
-#include <QAccessible>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/accessibility/Announcer.h"
 #include "ui/design/AccessibleAnnouncement.h"
 #include "ui/design/ChamferedShape.h"
 #include "ui/design/OutlineStroke.h"
@@ -32,25 +29,12 @@ void TessErrorBanner::setMessage(const QString& message) {
     if (isVisible()) {
         AccessibleAnnouncement::nameChanged(*this);
         AccessibleAnnouncement::alert(*this);
-        announceSoon();
     }
 }
 
 void TessErrorBanner::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     AccessibleAnnouncement::alert(*this);
-    announceSoon();
-}
-
-// Said once the screen has settled: a banner shown and given its message in one step is said once,
-// with the message it ends with.
-void TessErrorBanner::announceSoon() {
-    if (announcing_ || !QAccessible::isActive()) return;
-    announcing_ = true;
-    QTimer::singleShot(0, this, [this] {
-        announcing_ = false;
-        if (isVisible()) Announcer::announce(this, message_);
-    });
 }
 
 qreal TessErrorBanner::textWidth(int width) const {

@@ -34,10 +34,8 @@ protected:
 
 private:
     qreal textWidth(int width) const;
-    void announceSoon();
 
     QString message_;
-    bool announcing_ = false;
 };
 
 }  // namespace tess

@@ -45,7 +45,7 @@ TessTextField::TessTextField(const QString& placeholder, TextBinding text, bool 
     editor_->setFrame(false);
     editor_->setAttribute(Qt::WA_MacShowFocusRect, false);
     editor_->setFont(TessFont::body());
-    editor_->setPlaceholderText(placeholder);
+    fitted().setPlaceholder(placeholder);
     nameEditor();
     if (isSecure_) {
         // A secure field takes no keyboard or capitalisation settings; Password mode marks it
@@ -80,19 +80,25 @@ void TessTextField::setText(const QString& text) {
 QString TessTextField::text() const { return editor_->text(); }
 
 void TessTextField::setPlaceholder(const QString& placeholder) {
-    editor_->setPlaceholderText(placeholder);
+    fitted().setPlaceholder(placeholder);
     nameEditor();
 }
+
+QString TessTextField::placeholder() const { return fitted().placeholder(); }
 
 void TessTextField::setLabel(const QString& label) {
     label_ = label;
     nameEditor();
 }
 
-// The editor is what takes the focus and the typing, so it carries the field's name.
+// The editor is what takes the focus and the typing, so it carries the field's name, and the
+// placeholder as its description where that is not the name.
 void TessTextField::nameEditor() {
-    const QString name = label_.isEmpty() ? editor_->placeholderText() : label_;
+    const QString placeholder = fitted().placeholder();
+    const QString name = label_.isEmpty() ? placeholder : label_;
     if (editor_->accessibleName() != name) editor_->setAccessibleName(name);
+    const QString description = placeholder == name ? QString() : placeholder;
+    if (editor_->accessibleDescription() != description) editor_->setAccessibleDescription(description);
 }
 
 QSize TessTextField::sizeHint() const { return {240, kHeight}; }

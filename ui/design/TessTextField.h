@@ -35,6 +35,7 @@ public:
     void setText(const QString& text);
     QString text() const;
     void setPlaceholder(const QString& placeholder);
+    QString placeholder() const;
     // What assistive tools call the field where its placeholder does not name it ("User name").
     void setLabel(const QString& label);
     // The placeholder as drawn: at the field's font, or smaller where that is too wide for the
@@ -56,6 +57,7 @@ protected:
 private:
     void applyColors();
     void nameEditor();
+    FittedPlaceholderEdit& fitted() const { return static_cast<FittedPlaceholderEdit&>(*editor_); }
 
     bool isSecure_;
     QString label_;

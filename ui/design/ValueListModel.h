@@ -13,7 +13,7 @@ namespace tess {
 // A list model of rows made from a feature's values (a row keeps what it draws, made once). A new
 // list that only leaves values out removes just those rows, so deleting one of many costs about
 // what deleting one of a few does; any other change remakes the rows.
-// `Row` has `QString accessibleText() const`.
+// `Row` has `QString accessibleText() const`, its name to assistive tools.
 template <class Value, class Row>
 class ValueListModel : public QAbstractListModel {
 public:
@@ -33,6 +33,9 @@ public:
         endResetModel();
     }
 
+    // What a row says to assistive tools besides its name: the details it shows.
+    void setDescription(std::function<QString(const Row&)> describe) { describe_ = std::move(describe); }
+
     const Row& row(int index) const { return entries_.at(static_cast<std::size_t>(index))->row; }
     const Value& value(int index) const { return entries_.at(static_cast<std::size_t>(index))->value; }
 
@@ -43,6 +46,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount()) return {};
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return row(index.row()).accessibleText();
+        if (role == Qt::AccessibleDescriptionRole && describe_) return describe_(row(index.row()));
         return {};
     }
 
@@ -86,6 +90,7 @@ private:
         return true;
     }
 
+    std::function<QString(const Row&)> describe_;
     MakeRow makeRow_;
     std::vector<std::unique_ptr<Entry>> entries_;  // by pointer: a removal moves pointers, not rows
 };

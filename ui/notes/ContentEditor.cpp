@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 
+#include "ui/design/AccessibleControls.h"
 #include "ui/design/FlatScrollBar.h"
 #include "ui/design/OutlineStroke.h"
 #include "ui/design/TessColors.h"
@@ -21,6 +22,8 @@ ContentEditor::ContentEditor(const QString& placeholder, TextBinding text, QWidg
     placeholder_ = new TextLabel(placeholder, TessFont::body(), TessColors::onSurfaceDim(), Qt::AlignLeft, 0,
                                  PlainTextBlock::Wrap::words, this);
     placeholder_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The editor is named by it already: read once.
+    AccessibleControls::setDecorative(*placeholder_);
 
     editor_->setFrameShape(QFrame::NoFrame);
     FlatScrollBar::install(*editor_);

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
@@ -65,6 +66,13 @@ qreal drawFact(QPainter& painter, SymbolPictureCache& symbols, QPointF at, qreal
 HistoryRowView::HistoryRowView(LocalNote note)
     : note_(std::move(note)), title_(qs(historyTitle(note_))), link_(qs(note_.shareURL())),
       maxViews_(qs(tess::maxViewsText(note_.maxViews))), date_(formattedDate(note_.createdAt)), expired_(note_.isExpired()) {}
+
+QString HistoryRowView::accessibleDescription() const {
+    QStringList details{maxViews_, date_};
+    if (expired_) details.prepend(QStringLiteral("Expired"));
+    details.removeAll(QString());
+    return details.join(QStringLiteral(", "));
+}
 
 int HistoryRowView::height() {
     const qreal content = titleLineHeight() + lineHeight(TessFont::codeSmall()) + factsLineHeight() + 2 * kLineSpacing;

@@ -29,6 +29,8 @@ public:
     const QString& dateText() const { return date_; }
     bool showsExpiredBadge() const { return expired_; }
     QString accessibleText() const { return title_; }
+    // The details the row shows below its title: the view limit, the date, and whether it expired.
+    QString accessibleDescription() const;
 
     // Every row is as tall as this.
     static int height();

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "core/models/AllCases.h"
+#include "ui/design/AccessibleControls.h"
+#include "ui/design/Announcer.h"
 #include "ui/design/FormLayout.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessButton.h"
@@ -143,7 +145,10 @@ QWidget* NoteComposeView::buildLimits(QWidget* parent) {
 
     auto* views = new QWidget(box);
     auto* viewsColumn = column(views, 6);
-    viewsColumn->addWidget(fieldLabel(QStringLiteral("Max Views"), views));
+    // Read with its value ("Max Views 2"), not apart from it.
+    TextLabel* viewsLabel = fieldLabel(QStringLiteral("Max Views"), views);
+    AccessibleControls::setDecorative(*viewsLabel);
+    viewsColumn->addWidget(viewsLabel);
     auto* stepper = new QHBoxLayout();
     stepper->setSpacing(8);
     // The buttons write only inside 1...100; at a bound a tap sends nothing.
@@ -230,6 +235,10 @@ void NoteComposeView::observe() {
     }));
     subs.push_back(store_.observe([](const State& s) { return s.maxViews; }, [this](std::int64_t v) {
         maxViewsLabel_->setText(QString::number(v));
+        const QString said = QStringLiteral("Max Views %1").arg(v);
+        maxViewsLabel_->setAccessibleName(said);
+        // The stepper's buttons keep their names; the count they changed is said.
+        if (maxViewsLabel_->isVisible()) Announcer::say(*maxViewsLabel_, said);
     }));
     subs.push_back(store_.observe([](const State& s) { return s.expiry; },
                                   [this](ExpiryOption v) { expiryButton_->setText(qs(label(v))); }));

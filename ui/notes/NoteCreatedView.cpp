@@ -1,8 +1,10 @@
 #include "ui/notes/NoteCreatedView.h"
 
 #include <QHBoxLayout>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "ui/design/Announcer.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
@@ -86,6 +88,13 @@ void NoteCreatedView::copyLink() {
     pasteboard_->copyText(note_.shareURL(), Pasteboard::Options{.expiresAfter = kClipboardLifetime, .isSecret = true});
     urlCopied_ = true;
     linkRow_->setCopied(true);
+    Announcer::say(*this, QStringLiteral("Link copied"));
+}
+
+void NoteCreatedView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The focus goes to the link; a screen reader hears first what has happened.
+    if (!event->spontaneous()) Announcer::say(*this, QStringLiteral("Note Created. The link is ready."));
 }
 
 }  // namespace tess

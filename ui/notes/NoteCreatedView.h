@@ -46,6 +46,9 @@ public:
     SymbolTextButton* qrButton() const { return qrButton_; }
     TessSecondaryButton* doneButton() const { return doneButton_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void copyLink();
 

@@ -78,6 +78,7 @@ NoteHistoryView::NoteHistoryView(FeatureStore store, QWidget* parent)
 
 QWidget* NoteHistoryView::buildList() {
     model_ = new RowModel([](const LocalNote& note) { return HistoryRowView(note); }, this);
+    model_->setDescription([](const HistoryRowView& row) { return row.accessibleDescription(); });
     list_ = new RowListView;
     list_->setAccessibleName(QStringLiteral("Notes"));
     list_->setModel(model_, HistoryRowView::height(), [this](QPainter& painter, const QStyleOptionViewItem& option, int row) {

@@ -9,6 +9,7 @@
 
 #include "core/notes/NoteLabels.h"
 #include "ui/design/ActivityIndicator.h"
+#include "ui/design/Announcer.h"
 #include "ui/design/ScrollPage.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TapTarget.h"
@@ -310,6 +311,7 @@ void NoteRevealView::copyContent() {
     // keep the text, which is a secret meant to be read once.
     if (pasteboard_) pasteboard_->copyText(*text, Pasteboard::Options{std::nullopt, true});
     contentCopied_ = true;
+    Announcer::say(*this, QStringLiteral("Note copied"));
     copySymbol_->setSymbol(QStringLiteral("checkmark"));
     copySymbol_->setTint(TessColors::success());
 }

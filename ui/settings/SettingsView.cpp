@@ -8,6 +8,7 @@
 #include "core/foundation/NumberText.h"
 #include "core/foundation/SafeMath.h"
 #include "core/foundation/TextRules.h"
+#include "ui/design/Announcer.h"
 #include "ui/design/ScrollPage.h"
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TapTarget.h"
@@ -283,6 +284,7 @@ void SettingsView::render(const State& s) {
 void SettingsView::copyAPIKey() {
     if (const State* s = store_.current(); s != nullptr && s->apiKey) {
         pasteboard_->copyText(*s->apiKey, Pasteboard::Options{kKeyCopyLifetime, true});
+        Announcer::say(*this, QStringLiteral("API key copied"));
     }
     store_.send(Feature::CopyAPIKey{});
 }

@@ -29,9 +29,18 @@ CLISnippetRow::CLISnippetRow(const QString& command, bool isCopied, std::functio
     row->setSpacing(10);
     row->addWidget(label_, 1);
     row->addWidget(copy_, 0, Qt::AlignVCenter);
-    copy_->setIconName(QStringLiteral("Copy command"));
+    copy_->setIconName(copyName(command));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setCopied(isCopied);
+}
+
+QString CLISnippetRow::copyName(const QString& command) {
+    const QStringList words = command.split(u' ', Qt::SkipEmptyParts);
+    // Our own program's line is named by what it does with the stream ("watch").
+    const bool ours = words.size() > 2 && words.at(0) == QStringLiteral("tessarin");
+    QString program = ours ? words.at(2) : words.value(0);
+    if (program.startsWith(QStringLiteral("./"))) program = program.mid(2);
+    return program.isEmpty() ? QStringLiteral("Copy command") : QStringLiteral("Copy %1 command").arg(program);
 }
 
 void CLISnippetRow::setCopied(bool isCopied) {

@@ -19,6 +19,10 @@ public:
 
     CLISnippetRow(const QString& command, bool isCopied, std::function<void()> onCopy, QWidget* parent = nullptr);
 
+    // The copy icon's name, after the program the line runs ("Copy pytest command"): the rows'
+    // icons are told apart by it.
+    static QString copyName(const QString& command);
+
     void setCopied(bool isCopied);
     bool isCopied() const { return isCopied_; }
     QString command() const { return command_; }

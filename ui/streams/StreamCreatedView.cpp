@@ -2,9 +2,11 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "core/streams/CliSnippets.h"
+#include "ui/design/Announcer.h"
 #include "ui/design/LinkCopyRow.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemTextStyle.h"
@@ -94,6 +96,7 @@ void StreamCreatedView::copyLink() {
     pasteboard_->copyText(pending_.shareURL(), kSecretCopy);
     urlCopied_ = true;
     linkRow_->setCopied(true);
+    Announcer::say(*this, QStringLiteral("Link copied"));
 }
 
 void StreamCreatedView::copySnippet(std::size_t index) {
@@ -101,6 +104,13 @@ void StreamCreatedView::copySnippet(std::size_t index) {
     pasteboard_->copyText(snippets_[index], kSecretCopy);
     copiedSnippet_ = snippets_[index];
     for (std::size_t i = 0; i < snippetRows_.size(); ++i) snippetRows_[i]->setCopied(snippets_[i] == *copiedSnippet_);
+    Announcer::say(*this, QStringLiteral("Command copied"));
+}
+
+void StreamCreatedView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The focus goes to the link; a screen reader hears first what has happened.
+    if (!event->spontaneous()) Announcer::say(*this, QStringLiteral("Stream Created. The link is ready."));
 }
 
 }  // namespace tess

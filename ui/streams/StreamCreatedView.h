@@ -41,6 +41,9 @@ public:
     TessButton* shareButton() const { return shareButton_; }
     TessSecondaryButton* doneButton() const { return doneButton_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     PendingStream pending_;
     std::shared_ptr<Pasteboard> pasteboard_;

@@ -4,6 +4,8 @@ namespace tess {
 
 StreamMessageModel::StreamMessageModel(QObject* parent) : QAbstractListModel(parent) {}
 
+QString StreamMessageModel::closedBannerText() { return QStringLiteral("Stream closed — all data destroyed"); }
+
 void StreamMessageModel::sync(const std::vector<StreamMessage>& messages, bool isClosed) {
     const std::size_t held = entries_.size();
     // Ids are unique and a held message never leaves the feature's list: when the last held one is
@@ -105,7 +107,7 @@ QVariant StreamMessageModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
     switch (kind(index.row())) {
         case RowKind::emptyState: return QStringLiteral("Waiting for messages…");
-        case RowKind::closedBanner: return QStringLiteral("Stream closed — all data destroyed");
+        case RowKind::closedBanner: return closedBannerText();
         case RowKind::message: {
             const StreamMessage* m = message(index.row());
             return m ? QString::fromStdString(m->content) : QVariant();

@@ -21,6 +21,9 @@ public:
 
     explicit StreamMessageModel(QObject* parent = nullptr);
 
+    // What the closed banner says.
+    static QString closedBannerText();
+
     // Follows the feature's messages and closed flag.
     void sync(const std::vector<StreamMessage>& messages, bool isClosed);
     // Forgets everything held (another stream) and shows `messages`.

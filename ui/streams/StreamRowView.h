@@ -26,6 +26,8 @@ public:
     const QString& title() const { return title_; }
     bool isExpired(double nowUnixSeconds) const { return stream_.isExpired(nowUnixSeconds); }
     QString accessibleText() const { return title_; }
+    // The expiry line as drawn at `nowUnixSeconds`.
+    QString accessibleDescription(double nowUnixSeconds) const { return expiryText(stream_, isExpired(nowUnixSeconds)); }
 
     // Every row is as tall as this.
     static int height();

@@ -1,11 +1,11 @@
 #include "ui/streams/StreamStatusRow.h"
 
-#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
 
+#include "ui/design/AccessibleAnnouncement.h"
 #include "ui/design/ActivitySpinner.h"
 #include "ui/design/ReadableColumn.h"
 #include "ui/design/TessColors.h"
@@ -73,9 +73,8 @@ void StreamStatusRow::showEvent(QShowEvent*) {
 }
 
 void StreamStatusRow::readOut() {
-    if (kind_ == Kind::none || !QAccessible::isActive()) return;
-    QAccessibleEvent alert(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    if (kind_ == Kind::none) return;
+    AccessibleAnnouncement::alert(*this);
 }
 
 void StreamStatusRow::hideEvent(QHideEvent*) { spinner_->setRunning(false); }

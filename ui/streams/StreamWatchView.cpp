@@ -1,6 +1,5 @@
 #include "ui/streams/StreamWatchView.h"
 
-#include <QAccessible>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShowEvent>
@@ -9,6 +8,8 @@
 
 #include <algorithm>
 
+#include "ui/design/AccessibleAnnouncement.h"
+#include "ui/design/Announcer.h"
 #include "ui/design/FocusRing.h"
 #include "ui/design/ReadableColumn.h"
 #include "ui/design/ScreenBar.h"
@@ -20,6 +21,7 @@
 #include "ui/streams/StreamChatList.h"
 #include "ui/streams/StreamComposeBar.h"
 #include "ui/streams/StreamLogView.h"
+#include "ui/streams/StreamMessageModel.h"
 #include "ui/streams/StreamStatusRow.h"
 
 namespace tess {
@@ -157,8 +159,9 @@ void StreamWatchView::buildMessagesArea() {
         log_ = new StreamLogView;
         area = log_;
     } else {
-        chat_ = new StreamChatList([pasteboard = pasteboard_](const std::string& text) {
-            pasteboard->copyText(text, Pasteboard::Options{std::nullopt, true});
+        chat_ = new StreamChatList([this](const std::string& text) {
+            pasteboard_->copyText(text, Pasteboard::Options{std::nullopt, true});
+            Announcer::say(*this, QStringLiteral("Message copied"));
         });
         area = chat_;
     }
@@ -177,6 +180,30 @@ void StreamWatchView::followMessages(bool restart) {
     if (log_) {
         restart ? log_->restart(*s->messages, s->isClosed) : log_->follow(*s->messages, s->isClosed);
     }
+    sayNews(*s, restart);
+}
+
+void StreamWatchView::sayNews(const State& state, bool restart) {
+    const std::vector<StreamMessage>& messages = *state.messages;
+    const bool first = !heardMessages_ || restart || messages.size() < *heardMessages_;
+    const std::size_t from = first ? messages.size() : *heardMessages_;
+    heardMessages_ = messages.size();
+    const bool closed = state.isClosed && !heardClosed_ && !first;
+    heardClosed_ = state.isClosed;
+    // A screen reader hears each message as it comes, the focus staying in the message field; a
+    // burst (a feed caught up after a break) is counted rather than read out whole.
+    constexpr std::size_t kReadOut = 3;
+    const std::size_t count = messages.size() - from;
+    if (count > kReadOut) {
+        Announcer::say(*this, QStringLiteral("%1 new messages").arg(count));
+    } else {
+        for (std::size_t i = from; i < messages.size(); ++i) {
+            const StreamMessage& message = messages[i];
+            const QString content = qs(message.content);
+            Announcer::say(*this, message.sender ? QStringLiteral("%1: %2").arg(qs(*message.sender), content) : content);
+        }
+    }
+    if (closed) Announcer::say(*this, StreamMessageModel::closedBannerText());
 }
 
 void StreamWatchView::showState(const State& state) {
@@ -191,10 +218,7 @@ void StreamWatchView::showState(const State& state) {
     if (shown.errorMessage) error_->setText(qs(*shown.errorMessage));
     errorBox_->setVisible(shown.errorMessage.has_value());
     // A new error (a send that failed) is read out as it appears.
-    if (errorNews && error_->isVisible() && QAccessible::isActive()) {
-        QAccessibleEvent alert(error_, QAccessible::Alert);
-        QAccessible::updateAccessibility(&alert);
-    }
+    if (errorNews && error_->isVisible()) AccessibleAnnouncement::alert(*error_);
     compose_->setVisible(!shown.isClosed);
     compose_->setText(qs(shown.composeText));
     compose_->setSending(shown.isSending);
@@ -206,6 +230,7 @@ void StreamWatchView::copyLog() {
     const State* s = store_.current();
     if (!s || s->messages->empty()) return;
     pasteboard_->copyText(StreamLogView::logText(*s->messages), Pasteboard::Options{std::nullopt, true});
+    Announcer::say(*this, QStringLiteral("Log copied"));
 }
 
 void StreamWatchView::showEvent(QShowEvent* event) {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include "core/platform/Pasteboard.h"
 #include "core/store/ScopedStore.h"
@@ -77,6 +78,8 @@ private:
     void buildMessagesArea();
     void showState(const StreamWatchFeature::State& state);
     void followMessages(bool restart);
+    // Says what came since the screen last said anything: new messages, the stream's end.
+    void sayNews(const StreamWatchFeature::State& state, bool restart);
 
     Store store_;
     std::shared_ptr<Pasteboard> pasteboard_;
@@ -93,6 +96,8 @@ private:
     TextLabel* error_;
     StreamComposeBar* compose_;
     QPointer<FaceTransition> switching_;
+    std::optional<std::size_t> heardMessages_;
+    bool heardClosed_ = false;
     Subscription shown_;
     Subscription messages_;
     Subscription stream_;

@@ -100,6 +100,7 @@ QWidget* StreamsTabView::buildEmptyState() {
 
 RowListView* StreamsTabView::buildList() {
     model_ = new RowModel([](const LocalStream& stream) { return StreamRowView(stream); }, this);
+    model_->setDescription([this](const StreamRowView& row) { return row.accessibleDescription(clock_.now()); });
     list_ = new RowListView;
     list_->setAccessibleName(QStringLiteral("Streams"));
     list_->setModel(model_, StreamRowView::height(),

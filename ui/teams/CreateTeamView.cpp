@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/design/AccessibleControls.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
 #include "ui/design/TextLabel.h"
@@ -52,9 +53,13 @@ CreateTeamView::CreateTeamView(FeatureStore store, QWidget* parent) : QWidget(pa
                                                                       }},
                               TessFont::codeSmall(), TessColors::primary(), Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     slug_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Named by its label, which is read with it rather than apart; the placeholder says it is filled in.
+    slug_->setLabel(QStringLiteral("Slug"));
     QWidget* slugRow = paddedRow();
     auto* slugLayout = static_cast<QHBoxLayout*>(slugRow->layout());
-    slugLayout->addWidget(TextLabel::unwrapped(QStringLiteral("Slug"), TessFont::body(), TessColors::onSurfaceVar()));
+    TextLabel* slugLabel = TextLabel::unwrapped(QStringLiteral("Slug"), TessFont::body(), TessColors::onSurfaceVar());
+    AccessibleControls::setDecorative(*slugLabel);
+    slugLayout->addWidget(slugLabel);
     slugLayout->addWidget(slug_, 1);
     section_->addRow(slugRow);
 

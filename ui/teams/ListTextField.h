@@ -13,6 +13,8 @@ class QLineEdit;
 
 namespace tess {
 
+class FittedPlaceholderEdit;
+
 // A text field inside a list row: no frame of its own, text in a palette colour resolved when
 // drawn. Every edit writes through the binding; the caller pushes its value back with setText.
 class ListTextField : public QWidget {
@@ -25,9 +27,12 @@ public:
     void setText(const QString& text);
     QString text() const;
     void setAlignment(Qt::Alignment alignment);
+    // What assistive tools call the field where its placeholder does not name it ("Slug"); the
+    // placeholder is then its description.
+    void setLabel(const QString& label);
     // What Return in the field runs; nothing when unset.
     void setOnSubmit(std::function<void()> onSubmit) { onSubmit_ = std::move(onSubmit); }
-    QLineEdit* editor() const { return editor_; }
+    QLineEdit* editor() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,7 +43,7 @@ private:
     std::function<void(const QString&)> set_;
     std::function<void()> onSubmit_;
     TessColor color_;
-    QLineEdit* editor_;
+    FittedPlaceholderEdit* editor_;
 };
 
 }  // namespace tess

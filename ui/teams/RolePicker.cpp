@@ -1,11 +1,14 @@
 #include "ui/teams/RolePicker.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QPalette>
 
+#include <memory>
 #include <string>
 
 #include "core/models/AllCases.h"
+#include "ui/design/AccessiblePicker.h"
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
@@ -28,6 +31,8 @@ int indexOf(InviteRole role) {
 
 RolePicker::RolePicker(std::function<void(InviteRole)> onChoose, QWidget* parent)
     : QComboBox(parent), onChoose_(std::move(onChoose)) {
+    // Before anything asks for the picker's interface; installing again is harmless.
+    QAccessible::installFactory(&RolePicker::accessibleFactory);
     setFont(TessFont::body());
     setFrame(false);
     // A click opens the list and leaves the focus where typing goes on.
@@ -46,6 +51,12 @@ void RolePicker::setRole(InviteRole role) {
 }
 
 InviteRole RolePicker::role() const { return kRoles[static_cast<std::size_t>(currentIndex())]; }
+
+QAccessibleInterface* RolePicker::accessibleFactory(const QString& className, QObject* object) {
+    auto* picker = qobject_cast<RolePicker*>(object);
+    if (picker == nullptr || className != QLatin1String(staticMetaObject.className())) return nullptr;
+    return std::make_unique<AccessiblePicker>(picker).release();
+}
 
 void RolePicker::showPopup() {
     // The list is a window of its own, which takes no palette from the picker: it wears the look

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QAccessibleInterface;
+
 #include "core/models/InviteRole.h"
 
 namespace tess {
@@ -19,6 +21,9 @@ public:
     InviteRole role() const;
 
     void showPopup() override;
+
+    // The picker to assistive tools: its label and its choice (a QAccessible factory).
+    static QAccessibleInterface* accessibleFactory(const QString& className, QObject* object);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

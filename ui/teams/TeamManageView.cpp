@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 
 #include "core/models/AllCases.h"
+#include "ui/design/AccessibleControls.h"
 #include "ui/design/ActivityIndicator.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
@@ -99,7 +100,11 @@ ListSection* TeamManageView::buildInviteForm() {
     auto* roleRow = new QWidget;
     auto* roleLayout = new QHBoxLayout(roleRow);
     roleLayout->setContentsMargins(ListSection::kSidePadding, 0, ListSection::kSidePadding, 0);
-    roleLayout->addWidget(TextLabel::unwrapped(QStringLiteral("Role"), TessFont::body(), TessColors::onSurface()));
+    // The picker reads as its label and its value ("Role", "Member"); the label is not read apart.
+    role_->setAccessibleName(QStringLiteral("Role"));
+    TextLabel* roleLabel = TextLabel::unwrapped(QStringLiteral("Role"), TessFont::body(), TessColors::onSurface());
+    AccessibleControls::setDecorative(*roleLabel);
+    roleLayout->addWidget(roleLabel);
     roleLayout->addStretch(1);
     roleLayout->addWidget(role_);
     inviteForm_->addRow(roleRow);

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/vault/CreditCostRow.h"
+#include "ui/design/Announcer.h"
+#include "ui/design/LinkCopyRow.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessFont.h"
@@ -36,8 +38,10 @@ QWidget* transparent() {
     return widget;
 }
 
-// What the screen draws from; a change of any of it redraws the content.
-struct Face {
+}  // namespace
+
+// What the screen draws from; a section is made again when its part of it changes.
+struct VaultTabView::Face {
     std::vector<VaultItem> items;
     bool isUploading = false;
     std::optional<std::string> shareURL;
@@ -46,8 +50,6 @@ struct Face {
     std::int64_t quotaUsedBytes = 0;
     bool operator==(const Face&) const = default;
 };
-
-}  // namespace
 
 VaultTabView::VaultTabView(FeatureStore store, std::shared_ptr<Pasteboard> pasteboard,
                            std::shared_ptr<DocumentPicker> picker, std::chrono::milliseconds copiedDismissDelay,
@@ -96,54 +98,96 @@ std::vector<QWidget*> VaultTabView::sections() const {
 }
 
 void VaultTabView::clearSections() {
+    drop(quota_);
+    drop(banner_);
+    drop(card_);
+    drop(uploadButton_);
+    drop(costs_);
+    dropUploads();
+}
+
+template <class Section>
+void VaultTabView::drop(Section*& section) {
+    if (section == nullptr) return;
     // An old section may be in the middle of its own event (the copy button), so it goes later.
-    for (QWidget* widget : sections()) {
-        content_->removeWidget(widget);
-        widget->hide();
-        widget->deleteLater();
-    }
-    quota_ = nullptr;
-    banner_ = nullptr;
-    card_ = nullptr;
-    uploadButton_ = nullptr;
-    costs_ = nullptr;
-    emptyNote_ = nullptr;
+    content_->removeWidget(section);
+    section->hide();
+    section->deleteLater();
+    section = nullptr;
+}
+
+void VaultTabView::dropUploads() {
+    drop(recent_);
+    drop(emptyNote_);
     rows_.clear();
 }
 
-void VaultTabView::add(QWidget* section) { content_->insertWidget(content_->count() - 1, section); }
+void VaultTabView::place(const std::vector<QWidget*>& inOrder) {
+    int index = 0;
+    for (QWidget* section : inOrder) {
+        if (section == nullptr) continue;
+        const int at = content_->indexOf(section);
+        if (at != index) {
+            if (at >= 0) content_->removeWidget(section);
+            content_->insertWidget(index, section);
+        }
+        ++index;
+    }
+}
 
 void VaultTabView::render() {
     const State* state = store_.current();
-    clearSections();
-    if (!state) return;
-    const bool subscribed = state->subscription.isActive();
-    if (subscribed && state->subscription.tier != SubscriptionTier::credits) {
-        quota_ = new QuotaBarView(state->quotaUsedGB(), state->quotaLimitGB(), state->subscription.tier);
-        add(quota_);
+    if (!state) {
+        clearSections();
+        made_.reset();
+        return;
     }
-    if (state->errorMessage) {
-        banner_ = new TessErrorBanner(QString::fromStdString(*state->errorMessage));
+    Face now{state->items, state->isUploading, state->shareURL, state->errorMessage, state->subscription,
+             state->quotaUsedBytes};
+    // Only the sections whose part of the state changed are made again: a screen made anew at each
+    // change would send assistive tools a flood of events that a screen reader drops whole.
+    const Face* before = made_.get();
+    const bool subscribed = now.subscription.isActive();
+    if (!before || before->subscription != now.subscription || before->quotaUsedBytes != now.quotaUsedBytes) {
+        drop(quota_);
+        if (subscribed && now.subscription.tier != SubscriptionTier::credits) {
+            quota_ = new QuotaBarView(state->quotaUsedGB(), state->quotaLimitGB(), state->subscription.tier);
+        }
+    }
+    if (!now.errorMessage) {
+        drop(banner_);
+    } else if (banner_ != nullptr) {
+        banner_->setMessage(QString::fromStdString(*now.errorMessage));
+    } else {
+        banner_ = new TessErrorBanner(QString::fromStdString(*now.errorMessage));
         banner_->installEventFilter(this);
-        add(banner_);
     }
-    if (state->shareURL) {
-        card_ = new ShareURLCard(QString::fromStdString(*state->shareURL), [this] { copyLink(); }, shareURLCopied());
-        add(card_);
+    if (!before || before->shareURL != now.shareURL) {
+        drop(card_);
+        if (now.shareURL) {
+            card_ = new ShareURLCard(QString::fromStdString(*now.shareURL), [this] { copyLink(); }, shareURLCopied());
+            if (before) Announcer::say(*this, QStringLiteral("File uploaded & encrypted. The link is ready."));
+        }
+    } else if (card_ != nullptr) {
+        card_->copyButton()->setCopied(shareURLCopied());
     }
-    uploadButton_ = new VaultUploadButton([this] { pickFile(); });
-    uploadButton_->setUploading(state->isUploading);
-    add(uploadButton_);
-    if (!subscribed) {
-        costs_ = buildCostSection();
-        add(costs_);
+    const bool newButton = uploadButton_ == nullptr;
+    if (newButton) uploadButton_ = new VaultUploadButton([this] { pickFile(); });
+    if (newButton || !before || before->isUploading != now.isUploading) uploadButton_->setUploading(now.isUploading);
+    if (!before || before->subscription.isActive() != subscribed) {
+        drop(costs_);
+        if (!subscribed) costs_ = buildCostSection();
     }
-    if (!state->items.empty()) {
-        add(buildRecentUploads(state->items));
-    } else if (!state->isUploading) {
-        emptyNote_ = buildEmptyNote();
-        add(emptyNote_);
+    if (!before || before->items != now.items || before->isUploading != now.isUploading) {
+        dropUploads();
+        if (!now.items.empty()) {
+            recent_ = buildRecentUploads(now.items);
+        } else if (!now.isUploading) {
+            emptyNote_ = buildEmptyNote();
+        }
     }
+    place({quota_, banner_, card_, uploadButton_, costs_, recent_, emptyNote_});
+    made_ = std::make_unique<Face>(std::move(now));
 }
 
 QWidget* VaultTabView::buildCostSection() {
@@ -225,6 +269,7 @@ void VaultTabView::copyLink() {
     if (pasteboard_) pasteboard_->copyText(link, Pasteboard::Options{std::nullopt, true});
     copiedLink_ = link;
     render();
+    Announcer::say(*this, QStringLiteral("Link copied"));
     QTimer::singleShot(copiedDismissDelay_, this, [this, link] {
         if (copiedLink_ == link) copiedLink_.reset();
         const State* now = store_.current();

@@ -58,9 +58,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Face;
+
     void render();
     void clearSections();
-    void add(QWidget* section);
+    template <class Section>
+    void drop(Section*& section);
+    void dropUploads();
+    // Puts the sections shown (the non-null ones) in this order above the page's stretch.
+    void place(const std::vector<QWidget*>& inOrder);
     QWidget* buildCostSection();
     QWidget* buildEmptyNote();
     QWidget* buildRecentUploads(const std::vector<VaultItem>& items);
@@ -82,7 +88,9 @@ private:
     VaultUploadButton* uploadButton_ = nullptr;
     QWidget* costs_ = nullptr;
     QWidget* emptyNote_ = nullptr;
+    QWidget* recent_ = nullptr;
     std::vector<VaultItemRow*> rows_;
+    std::unique_ptr<Face> made_;
 };
 
 }  // namespace tess
