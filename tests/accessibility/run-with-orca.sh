@@ -9,7 +9,7 @@ set -eu
 if [ -z "${TESS_ORCA_LOCKED:-}" ]; then
   TESS_ORCA_LOCKED=1 exec flock -w "${TESS_ORCA_LOCK_WAIT:-300}" /tmp/tess-orca.lock sh "$0" "$@"
 fi
-command -v orca >/dev/null || { echo "orca is not installed (scripts/install-deps.sh)" >&2; exit 1; }
+command -v orca >/dev/null || { echo "setup: orca is not installed (scripts/install-deps.sh)" >&2; exit 99; }
 scratch=$(mktemp -d)
 orca=""
 cleanup() {
@@ -45,10 +45,10 @@ tries=0
 until grep -q "ORCA: Starting registry" "$TESS_ORCA_LOG" 2>/dev/null; do
   tries=$((tries + 1))
   if [ "$tries" -gt 2400 ] || ! kill -0 "$orca" 2>/dev/null; then
-    echo "Orca did not start:" >&2
+    echo "setup: Orca did not start:" >&2
     cat "$scratch/orca.out" >&2
     tail -n 20 "$TESS_ORCA_LOG" >&2 2>/dev/null || true
-    exit 1
+    exit 99
   fi
   sleep 0.05
 done
