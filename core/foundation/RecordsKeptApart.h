@@ -1,9 +1,15 @@
 #pragma once
 
+#include <algorithm>
+#include <exception>
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/foundation/JsonValues.h"
 
 namespace tess {
 
@@ -34,7 +40,39 @@ public:
     // Removes a record once its content is safe elsewhere; one already gone is fine.
     void remove(const Record& record) const;
 
+    template <class T>
+    struct Decoded {
+        Record record;
+        T value;
+    };
+    // Every record that decodes as a T (`T::fromJson`), oldest first by `createdAt`, so that
+    // putting each first leaves the newest at the head. One that does not decode stays where it
+    // is: it is never removed unread.
+    template <class T>
+    std::vector<Decoded<T>> decodedOldestFirst() const {
+        std::vector<Decoded<T>> records;
+        for (Record& record : list()) {
+            if (std::optional<T> value = decode<T>(record.content)) {
+                records.push_back({std::move(record), std::move(*value)});
+            }
+        }
+        std::stable_sort(records.begin(), records.end(),
+                         [](const Decoded<T>& a, const Decoded<T>& b) { return a.value.createdAt < b.value.createdAt; });
+        return records;
+    }
+
 private:
+    template <class T>
+    static std::optional<T> decode(const std::string& content) {
+        try {
+            return T::fromJson(parseJson(content));
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
     std::filesystem::path folder_;
 };
 

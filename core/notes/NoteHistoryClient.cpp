@@ -69,33 +69,9 @@ struct Files {
     PrivateFile recovered;
 };
 
-std::optional<LocalNote> decodeRecord(const std::string& content) {
-    try {
-        return LocalNote::fromJson(parseJson(content));
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception&) {
-        return std::nullopt;   // stays where it is; never removed unread
-    }
-}
+using RecordApart = RecordsKeptApart::Decoded<LocalNote>;
 
-struct RecordApart {
-    RecordsKeptApart::Record record;
-    LocalNote note;
-};
-
-// Oldest first, so that putting each first leaves the newest at the head.
-std::vector<RecordApart> recordsApart(const RecordsKeptApart& apart) {
-    std::vector<RecordApart> records;
-    for (RecordsKeptApart::Record& record : apart.list()) {
-        if (std::optional<LocalNote> note = decodeRecord(record.content)) {
-            records.push_back({std::move(record), std::move(*note)});
-        }
-    }
-    std::stable_sort(records.begin(), records.end(),
-                     [](const RecordApart& a, const RecordApart& b) { return a.note.createdAt < b.note.createdAt; });
-    return records;
-}
+std::vector<RecordApart> recordsApart(const RecordsKeptApart& apart) { return apart.decodedOldestFirst<LocalNote>(); }
 
 std::vector<std::string> lines(const std::optional<std::string>& text) {
     std::vector<std::string> result;
@@ -120,7 +96,7 @@ struct Joined {
 Joined join(const Files& files) {
     files.list.removeStaleTemporaries();
     Joined joined{files.list.readOrKeepAside(decodeList), recordsApart(files.apart)};
-    for (const RecordApart& record : joined.records) putFirstOrInPlace(joined.notes, record.note);
+    for (const RecordApart& record : joined.records) putFirstOrInPlace(joined.notes, record.value);
     return joined;
 }
 
@@ -130,7 +106,7 @@ void settle(const Files& files, const Joined& joined, const std::vector<LocalNot
             const std::vector<std::string>& told) {
     std::vector<std::string> toTell = lines(files.recovered.read());
     for (const RecordApart& record : joined.records) {
-        if (!contains(toTell, record.note.tokenId)) toTell.push_back(record.note.tokenId);
+        if (!contains(toTell, record.value.tokenId)) toTell.push_back(record.value.tokenId);
     }
     std::string text;
     for (const std::string& id : toTell) {
@@ -159,7 +135,7 @@ NoteHistoryClient NoteHistoryClient::live(std::filesystem::path dataFolder) {
     // (taking it would create the folder and its lock file just to find there is no history).
     client.load = [files] {
         std::vector<LocalNote> notes = decodeList(files->list.read());
-        for (const RecordApart& record : recordsApart(files->apart)) putFirstOrInPlace(notes, record.note);
+        for (const RecordApart& record : recordsApart(files->apart)) putFirstOrInPlace(notes, record.value);
         return notes;
     };
     client.save = [files](const LocalNote& note, std::stop_token quit) {
@@ -198,7 +174,7 @@ NoteHistoryClient NoteHistoryClient::live(std::filesystem::path dataFolder) {
         for (const std::filesystem::path& path : files->list.keptAside()) notices.keptAside.push_back(path.string());
         notices.recovered = lines(files->recovered.read());
         for (const RecordApart& record : recordsApart(files->apart)) {
-            if (!contains(notices.recovered, record.note.tokenId)) notices.recovered.push_back(record.note.tokenId);
+            if (!contains(notices.recovered, record.value.tokenId)) notices.recovered.push_back(record.value.tokenId);
         }
         return notices;
     };

@@ -56,33 +56,9 @@ std::vector<LocalStream> listForChange(const PrivateFile& file) {
     }
 }
 
-std::optional<LocalStream> decodeRecord(const std::string& content) {
-    try {
-        return LocalStream::fromJson(parseJson(content));
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception&) {
-        return std::nullopt;   // stays where it is; never removed unread
-    }
-}
+using RecordApart = RecordsKeptApart::Decoded<LocalStream>;
 
-struct RecordApart {
-    RecordsKeptApart::Record record;
-    LocalStream stream;
-};
-
-// Oldest first, so that putting each first leaves the newest at the head.
-std::vector<RecordApart> recordsApart(const RecordsKeptApart& apart) {
-    std::vector<RecordApart> records;
-    for (RecordsKeptApart::Record& record : apart.list()) {
-        if (std::optional<LocalStream> stream = decodeRecord(record.content)) {
-            records.push_back({std::move(record), std::move(*stream)});
-        }
-    }
-    std::stable_sort(records.begin(), records.end(),
-                     [](const RecordApart& a, const RecordApart& b) { return a.stream.createdAt < b.stream.createdAt; });
-    return records;
-}
+std::vector<RecordApart> recordsApart(const RecordsKeptApart& apart) { return apart.decodedOldestFirst<LocalStream>(); }
 
 }  // namespace
 
@@ -99,7 +75,7 @@ StreamHistoryClient StreamHistoryClient::live(const std::filesystem::path& dataF
             file->removeStaleTemporaries();
             std::vector<LocalStream> streams = listForChange(*file);
             const std::vector<RecordApart> records = recordsApart(*apart);
-            for (const RecordApart& record : records) putFirst(streams, record.stream);
+            for (const RecordApart& record : records) putFirst(streams, record.value);
             edit(streams);
             file->write(encodeList(streams));
             for (const RecordApart& record : records) apart->remove(record.record);
@@ -118,7 +94,7 @@ StreamHistoryClient StreamHistoryClient::live(const std::filesystem::path& dataF
             // unreadable: listed as empty, kept by the next change
         }
         try {
-            for (const RecordApart& record : recordsApart(*apart)) putFirst(streams, record.stream);
+            for (const RecordApart& record : recordsApart(*apart)) putFirst(streams, record.value);
         } catch (const std::exception&) {
         }
         return streams;
