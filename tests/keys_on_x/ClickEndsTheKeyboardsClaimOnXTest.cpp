@@ -388,7 +388,7 @@ TEST(KeyboardOnX, ReturnRunsTheControlTheProgramFocused) {
     EXPECT_EQ(on.pasteboard().copies.size(), 1u);
 }
 
-// Counts the presses of Space the window system delivers inside share dialogs.
+// Counts the presses of Space the window system delivers to share dialogs' windows.
 class SpaceInShareDialogs : public QObject {
 public:
     SpaceInShareDialogs() { QApplication::instance()->installEventFilter(this); }
@@ -396,15 +396,21 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && event->spontaneous() && watched->isWidgetType() &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
-            qobject_cast<ShareDialog*>(static_cast<QWidget*>(watched)->window())) {
+        if (event->type() == QEvent::KeyPress && event->spontaneous() &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && isShareDialogsWindow(watched)) {
             ++count_;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    static bool isShareDialogsWindow(const QObject* watched) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<ShareDialog*>(window) && window->windowHandle() == watched) return true;
+        }
+        return false;
+    }
+
     int count_ = 0;
 };
 

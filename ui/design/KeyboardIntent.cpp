@@ -30,6 +30,9 @@ bool windowOrPopup(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
+// The most between the release and the press of one repeat of a held key, in milliseconds.
+constexpr quint64 kRepeatGap = 5;
+
 bool isModifier(int key) {
     switch (key) {
         case Qt::Key_Shift:
@@ -96,8 +99,14 @@ void KeyboardIntent::windowShown(QWidget& window) {
     // first focus is the keyboard's; and the key that opened it, still held, repeats into it for nothing.
     const bool claimed = keyboardFocus_ && keyboardFocus_->hasFocus() && keyboardFocus_->window() != &window;
     openedByKey_ = keyLive_ || claimed ? &window : nullptr;
-    if (keyDown_ != 0 && keyDown_ != carriedKey_) carriedUpAt_.reset();
-    if (keyDown_ != 0) carriedKey_ = keyDown_;
+    if (keyDown_ != 0) {
+        if (keyDown_ != carriedKey_) carriedUpAt_.reset();
+        carriedKey_ = keyDown_;
+    } else if (lastUp_.key != 0) {
+        // Shown between the release and the press of one repeat: that press is the held key's.
+        carriedKey_ = lastUp_.key;
+        carriedUpAt_ = lastUp_.at;
+    }
 }
 
 bool KeyboardIntent::takesNewWindowsFocus(QWidget& widget) {
@@ -157,10 +166,13 @@ bool KeyboardIntent::carried(const QKeyEvent& key) {
         if (!key.isAutoRepeat()) carriedUpAt_ = key.timestamp();
         return true;
     }
-    // X repeats a key as a release and a press of one instant; a press at another instant after a
-    // release is the user's own (as is one a program made, which bears no time).
-    const bool sameInstant = carriedUpAt_ && *carriedUpAt_ == key.timestamp() && key.timestamp() != 0;
-    if (key.isAutoRepeat() || !carriedUpAt_ || sameInstant) return true;
+    // X repeats a key as a release and a press of one instant (a millisecond apart where the two
+    // straddle one): no hand lets a key go and presses it again so fast. A press at a later instant,
+    // or with no release seen (it went to no window of ours), is the user's own, as is one a
+    // program made, which bears no time.
+    const quint64 at = key.timestamp();
+    const bool repeat = carriedUpAt_ && at != 0 && at >= *carriedUpAt_ && at - *carriedUpAt_ <= kRepeatGap;
+    if (key.isAutoRepeat() || repeat) return true;
     carriedKey_ = 0;
     carriedUpAt_.reset();
     return false;
@@ -189,6 +201,7 @@ bool KeyboardIntent::eventFilter(QObject* watched, QEvent* event) {
             focusKey_ = 0;
             const auto* key = static_cast<QKeyEvent*>(event);
             if (!key->isAutoRepeat() && key->key() == keyDown_) keyDown_ = 0;
+            if (!key->isAutoRepeat() && !isModifier(key->key())) lastUp_ = {key->key(), key->timestamp()};
             if (carried(*key)) return true;
             break;
         }

@@ -64,6 +64,11 @@ private:
     int carriedKey_ = 0;
     // When the carried key last went up: a press at that same instant is its repeat.
     std::optional<quint64> carriedUpAt_;
+    // The key last let go, and when.
+    struct {
+        int key = 0;
+        quint64 at = 0;
+    } lastUp_;
     // The control that lost the claim to focus the program moved.
     QPointer<QWidget> claimMovedFrom_;
     // The window shown while the keyboard was in charge, until its first focus.
