@@ -150,7 +150,10 @@ void KeyboardIntent::focusIn(QWidget& widget, Qt::FocusReason reason) {
 void KeyboardIntent::focusOut(QWidget& widget, Qt::FocusReason reason) {
     if (windowOrPopup(reason) || keyboardFocus_ != &widget) return;
     keyboardFocus_ = nullptr;
-    if (reason == Qt::OtherFocusReason) claimMovedFrom_ = &widget;
+    if (reason != Qt::OtherFocusReason) return;
+    // The program hands the focus on at once (out, then in): only the next focus of this turn takes it.
+    claimMovedFrom_ = &widget;
+    QMetaObject::invokeMethod(this, [this] { claimMovedFrom_ = nullptr; }, Qt::QueuedConnection);
 }
 
 void KeyboardIntent::release() {
