@@ -1,9 +1,11 @@
 // The whole app on a private X server (tests/silent_bus/run-on-x.sh), keyboard and mouse mixed
-// through real X events from another client: a control reached by Tab loses the keyboard's claim
-// to the next click anywhere, so Space and Return then run nothing, while typing in a field goes
-// on; the share dialog, opened by a click, runs a button on Space only once Tab has ringed it, and
-// opened with Space it keeps the keyboard's claim.
+// through real X events from another client: a control reached by Tab loses its ring to the next
+// click anywhere, and Space still runs it, as it runs whatever has the focus, while typing in a
+// field goes on; the share dialog, opened by a click, runs its focused button on Space; opened
+// with Space it keeps the keyboard's claim, and Space held there runs nothing in it; Return runs
+// the control the program focused on a created note.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -37,6 +39,7 @@
 #include "ui/auth/ShimmerTitle.h"
 #include "ui/design/BarTextButton.h"
 #include "ui/design/KeyboardIntent.h"
+#include "ui/design/LinkCopyRow.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessTextField.h"
@@ -161,8 +164,10 @@ struct Scene {
     QPointer<QWidget> window;
     QPointer<QWidget> keyed;
     QPointer<QWidget> clicked;
-    // What Space or Return did that the user did not ask for; empty when nothing.
-    std::function<std::string()> unasked;
+    // What Space or Return did; empty when nothing.
+    std::function<std::string()> did;
+    // What Space on the keyed control does.
+    std::string space;
 };
 
 Scene signInScene(AppOnX& on) {
@@ -178,7 +183,8 @@ Scene signInScene(AppOnX& on) {
     return {&on.app->window(), login->registerLink(), login->title(), [app]() -> std::string {
                 if (shownIn<RegisterView>(app->window())) return "registration opened";
                 return testing::loginViewOf(*app) ? "" : "the sign-in screen went";
-            }};
+            },
+            "registration opened"};
 }
 
 Scene tabsScene(AppOnX& on) {
@@ -189,7 +195,8 @@ Scene tabsScene(AppOnX& on) {
     const int settings = bar->count() - 1;
     return {&on.app->window(), bar->item(1), bar->item(settings), [bar, settings]() -> std::string {
                 return bar->selected() == settings ? "" : "switched to tab " + std::to_string(bar->selected());
-            }};
+            },
+            "switched to tab 1"};
 }
 
 Scene revealScene(AppOnX& on) {
@@ -207,10 +214,10 @@ Scene revealScene(AppOnX& on) {
     QPointer<SheetDialog> sheet = tabs->sheet(MainTabView::Sheet::reveal);
     settle(*sheet);
     return {sheet.data(), tabs->sheetButton(MainTabView::Sheet::reveal), reveal->revealButton(),
-            [sheet]() -> std::string { return sheet && sheet->isVisible() ? "" : "the sheet closed"; }};
+            [sheet]() -> std::string { return sheet && sheet->isVisible() ? "" : "the sheet closed"; }, "the sheet closed"};
 }
 
-TEST(KeyboardOnX, AClickEndsTheKeyboardsClaimSoSpaceAndReturnRunNothing) {
+TEST(KeyboardOnX, AClickEndsTheRingAndSpaceStillRunsTheFocusedControl) {
     if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     struct Journey {
         const char* name;
@@ -237,11 +244,11 @@ TEST(KeyboardOnX, AClickEndsTheKeyboardsClaimSoSpaceAndReturnRunNothing) {
         EXPECT_EQ(ringed(), std::vector<std::string>{}) << "the click leaves no ring";
         testing::savePng(*scene.window, std::string("keys-on-x-after-click-") + journey.picture);
 
-        // Space and Return, then a Tab: once the Tab has moved the focus, both keys were delivered.
-        QPointer<QWidget> focused = QApplication::focusWidget();
-        typeOnX(*scene.window, {"space", "Return", "Tab"});
-        ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !focused || QApplication::focusWidget() != focused; }));
-        EXPECT_EQ(scene.unasked(), "");
+        EXPECT_EQ(scene.did(), "") << "the click ran the keyed control";
+        EXPECT_EQ(QApplication::focusWidget(), scene.keyed.data()) << "the focus stays";
+        typeOnX(*scene.window, {"space"});
+        EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return !scene.did().empty(); })) << "Space ran nothing";
+        EXPECT_EQ(scene.did(), scene.space);
     }
 }
 
@@ -288,7 +295,7 @@ bool showsRing(QWidget& control) {
            std::abs(seen.blue() - accent.blue()) <= 24;
 }
 
-TEST(KeyboardOnX, AShareDialogOpenedByAClickRunsAButtonOnSpaceOnlyOnceTabRingsIt) {
+TEST(KeyboardOnX, AShareDialogOpenedByAClickRunsItsFocusedButtonOnSpace) {
     if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     AppOnX on;
     signIn(on);
@@ -307,19 +314,9 @@ TEST(KeyboardOnX, AShareDialogOpenedByAClickRunsAButtonOnSpaceOnlyOnceTabRingsIt
     EXPECT_FALSE(showsRing(*dialog->copyButton()));
     testing::savePng(*dialog, "keys-on-x-share-opened-by-a-click");
 
-    // Space runs nothing; the Tab after it, once it moved the focus, says both were delivered.
-    typeOnX(*dialog, {"space", "Tab"});
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !dialog || QApplication::focusWidget() == dialog->emailButton(); }));
-    EXPECT_TRUE(on.pasteboard().copies.empty()) << "Space copied the link";
-    ASSERT_TRUE(dialog && dialog->isVisible()) << "Space closed the dialog";
-
-    // Round to Copy Link by Tab: ringed, Space copies the secret link and closes the dialog.
-    typeOnX(*dialog, {"Tab", "Tab"});
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == dialog->copyButton(); }));
-    EXPECT_TRUE(KeyboardIntent::holdsKeyboardFocus(*dialog->copyButton()));
-    testing::savePng(*dialog, "keys-on-x-share-copy-link-by-tab");
+    // Space copies the secret link and closes the dialog, as a dialog's focused button does.
     typeOnX(*dialog, {"space"});
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !on.pasteboard().copies.empty(); })) << "Space after Tab copied nothing";
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !on.pasteboard().copies.empty(); })) << "Space copied nothing";
     EXPECT_EQ(on.pasteboard().copies.size(), 1u);
     EXPECT_TRUE(on.pasteboard().copies.front().options.isSecret);
     EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return !dialog || !dialog->isVisible(); })) << "the dialog closes";
@@ -366,6 +363,91 @@ TEST(KeyboardOnX, AShareDialogOpenedWithSpaceRingsItsFirstControlAndTabGoesOnFro
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == share; }));
     EXPECT_TRUE(KeyboardIntent::holdsKeyboardFocus(*share));
     EXPECT_TRUE(on.pasteboard().copies.empty());
+}
+
+// A note created with the mouse shows its link row with the focus the program gave the new page,
+// without a ring: Return copies the link, as a dialog's focused button runs on Return.
+TEST(KeyboardOnX, ReturnRunsTheControlTheProgramFocused) {
+    if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
+    AppOnX on;
+    signIn(on);
+    if (::testing::Test::HasFatalFailure()) return;
+    NoteComposeView* compose = createdNote(on);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_NE(compose, nullptr);
+    QWidget& sheet = *compose->window();
+    typeOnX(sheet, {});
+    QWidget* row = compose->createdView()->linkRow();
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == row; }))
+        << "the created note's focus is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    EXPECT_FALSE(KeyboardIntent::holdsKeyboardFocus(*row)) << "no key brought it";
+    testing::savePng(sheet, "keys-on-x-created-note-focused-by-the-program");
+    typeOnX(sheet, {"Return"});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !on.pasteboard().copies.empty(); })) << "Return copied nothing";
+    EXPECT_EQ(on.pasteboard().copies.size(), 1u);
+}
+
+// Counts the presses of Space the window system delivers to share dialogs' windows.
+class SpaceInShareDialogs : public QObject {
+public:
+    SpaceInShareDialogs() { QApplication::instance()->installEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && event->spontaneous() &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && isShareDialogsWindow(watched)) {
+            ++count_;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static bool isShareDialogsWindow(const QObject* watched) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<ShareDialog*>(window) && window->windowHandle() == watched) return true;
+        }
+        return false;
+    }
+
+    int count_ = 0;
+};
+
+// Space held on Share, reached by Tab: the dialog opens, the desktop hands it the keyboard while
+// the key is still down, and the key's repeats X sends on into it run nothing there (no copy of
+// the secret link, the dialog stays) until Space is let go and pressed again.
+TEST(KeyboardOnX, SpaceHeldOnShareOpensTheDialogAndRunsNothingInIt) {
+    if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
+    AppOnX on;
+    signIn(on);
+    if (::testing::Test::HasFatalFailure()) return;
+    NoteComposeView* compose = createdNote(on);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_NE(compose, nullptr);
+    QWidget& sheet = *compose->window();
+    QWidget* share = compose->createdView()->shareButton();
+    ASSERT_TRUE(tabTo(sheet, *share)) << "Tab does not reach Share";
+
+    SpaceInShareDialogs presses;
+    {
+        test::ChildProcess holder({TESS_X_TYPIST, "--focus", std::to_string(sheet.winId()), "hold:space:2500"});
+        QPointer<ShareDialog> dialog = shownShareDialog();
+        ASSERT_FALSE(dialog.isNull()) << "Space on Share opened no dialog";
+        typeOnX(*dialog, {});
+        // The rest of the hold, delivered as it comes.
+        testing::spinOnX(3s, [] { return false; });
+        EXPECT_EQ(holder.exitStatus(), 0);
+    }
+    testing::spinOnX(500ms, [] { return false; });
+    QPointer<ShareDialog> dialog = shownShareDialog();
+    ASSERT_FALSE(dialog.isNull()) << "the held Space closed the dialog";
+    EXPECT_GT(presses.count(), 0) << "no repeat reached the dialog";
+    EXPECT_TRUE(on.pasteboard().copies.empty()) << "the held Space copied the link";
+
+    typeOnX(*dialog, {"space"});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !on.pasteboard().copies.empty(); })) << "a new Space copied nothing";
+    EXPECT_EQ(on.pasteboard().copies.size(), 1u);
 }
 
 }  // namespace click_ends_claim_on_x_test

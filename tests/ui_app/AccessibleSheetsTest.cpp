@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QAccessible>
 #include <QDialog>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,10 @@
 #include "tests/ui_app/MainTabScreen.h"
 #include "tests/ui_app/SheetWalk.h"
 #include "tests/ui_design/AccessibleTree.h"
+#include "ui/app/MainTabView.h"
+#include "ui/app/SheetDialog.h"
+#include "ui/design/FirstFocus.h"
+#include "ui/design/RowListView.h"
 
 namespace tess {
 namespace {
@@ -181,6 +187,44 @@ TEST(AccessibleSheets, TheDashboardReadsItsBalanceAsTextAndNamesTheRevealField) 
     EXPECT_TRUE(found(reads, {"", QAccessible::EditableText, "Link or token", "Paste tessarin URL or token"}));
     for (const Read& read : reads) {
         EXPECT_TRUE(read.description.isEmpty() || read.description != read.name) << read.name.toStdString();
+    }
+}
+
+// Every sheet opens with the focus on a control a reader can name (its first field, its list, its
+// first control below the bar), never on a container; Created Notes on its list once it has rows.
+TEST(AccessibleSheets, EverySheetOpensWithTheFocusOnANamedControl) {
+    for (const testing::sheet_walk::SheetCase& c : testing::sheet_walk::sheetCases()) {
+        if (!c.sheet) continue;
+        SCOPED_TRACE(c.name);
+        MainTabScreen screen(MainTabScreen::withTeam());
+        QApplication::setActiveWindow(screen.view.get());
+        c.open(screen);
+        QApplication::processEvents();
+        QPointer<SheetDialog> sheet = screen.view->sheet(*c.sheet);
+        ASSERT_NE(sheet, nullptr);
+        QApplication::setActiveWindow(sheet);
+        if (*c.sheet == MainTabView::Sheet::history) {
+            testing::sheet_walk::historyFaces().at(1).show(screen, *sheet);
+        }
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "the focus is nowhere";
+        EXPECT_EQ(focus->window(), sheet.data());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(focus);
+        ASSERT_NE(iface, nullptr);
+        const QAccessible::Role role = iface->role();
+        EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty()) << "role " << role;
+        for (const QAccessible::Role container : {QAccessible::Client, QAccessible::Grouping, QAccessible::Pane,
+                                                  QAccessible::Dialog, QAccessible::Window}) {
+            EXPECT_NE(role, container) << "a container has the focus";
+        }
+        // The bar's button only where the sheet has no control of its own (Help Guide).
+        if (FirstFocus::control(*sheet->content()) != nullptr) {
+            EXPECT_NE(focus, screen.view->sheetButton(*c.sheet)) << "Return would close it by chance";
+        }
+        if (*c.sheet == MainTabView::Sheet::history) {
+            EXPECT_NE(dynamic_cast<RowListView*>(focus), nullptr) << "Created Notes starts on its list";
+        }
     }
 }
 

@@ -176,56 +176,53 @@ void press(QWidget* target, int key) {
     QApplication::processEvents();
 }
 
-// Qt's push buttons run on Space whatever brought the focus: here only while the keyboard's ring
-// shows on them, that is after a key moved the focus there and no click came since.
-TEST(ControlRings, ADialogsButtonsRunOnSpaceOnlyWhileTheyShowTheRing) {
+// Qt's push buttons run on Space whatever brought the focus, as in any dialog of Qt's own; the ring
+// shows only while a key brought the focus there and no click came since.
+TEST(ControlRings, ADialogsButtonsRunOnSpaceWhateverBroughtTheFocus) {
     for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
         SCOPED_TRACE(ringLookName(style));
         auto pasteboard = std::make_shared<testing::RecordingPasteboard>();
         auto opener = std::make_shared<testing::RecordingUrlOpener>();
-        ShownDialog shown(style, [&](QWidget& owner) {
+        const auto open = [&](QWidget& owner) {
             auto* share = new ShareDialog({"https://tessarin.example/n/abc#key"}, pasteboard, opener, &owner);
             share->show();
             return share;
-        });
-        auto* share = qobject_cast<ShareDialog*>(shown.dialog.data());
-        ASSERT_NE(share, nullptr);
-        QPushButton* copy = share->copyButton();
-        ASSERT_EQ(QApplication::focusWidget(), copy) << "the dialog starts on Copy Link";
-        EXPECT_FALSE(ringed(*copy));
-        press(copy, Qt::Key_Space);
-        EXPECT_TRUE(pasteboard->copies.empty()) << "Space without the ring copied";
-        ASSERT_TRUE(share->isVisible());
-
-        press(copy, Qt::Key_Tab);
-        QPushButton* email = share->emailButton();
-        ASSERT_EQ(QApplication::focusWidget(), email);
-        EXPECT_TRUE(ringed(*email));
-        // A click on the shared text: the ring goes, the focus stays, and no key runs the button.
-        testing::click(*share->sharedTextView());
-        QApplication::processEvents();
-        share->grab().save(QDir(testing::artifactFolder()).filePath(QStringLiteral("share-after-click-%1.png").arg(ringLookName(style))));
-        EXPECT_EQ(QApplication::focusWidget(), email);
-        EXPECT_FALSE(ringed(*email));
-        press(email, Qt::Key_Space);
-        press(email, Qt::Key_Return);
-        EXPECT_TRUE(opener->opened.empty()) << "a key without the ring opened the mail";
-        ASSERT_TRUE(share->isVisible());
-
-        // Back by a key: ringed, and Space copies the secret link and closes the dialog.
-        press(email, Qt::Key_Backtab);
-        ASSERT_EQ(QApplication::focusWidget(), copy);
-        EXPECT_TRUE(ringed(*copy));
-        press(copy, Qt::Key_Space);
-        ASSERT_EQ(pasteboard->copies.size(), 1u);
-        EXPECT_TRUE(pasteboard->copies[0].options.isSecret);
-        EXPECT_TRUE(!shown.dialog || !shown.dialog->isVisible());
+        };
+        {
+            ShownDialog shown(style, open);
+            auto* share = qobject_cast<ShareDialog*>(shown.dialog.data());
+            ASSERT_NE(share, nullptr);
+            QPushButton* copy = share->copyButton();
+            ASSERT_EQ(QApplication::focusWidget(), copy) << "the dialog starts on Copy Link";
+            EXPECT_FALSE(ringed(*copy));
+            press(copy, Qt::Key_Space);
+            ASSERT_EQ(pasteboard->copies.size(), 1u) << "Space on the focused button copies";
+            EXPECT_TRUE(pasteboard->copies[0].options.isSecret);
+            EXPECT_TRUE(!shown.dialog || !shown.dialog->isVisible());
+        }
+        {
+            ShownDialog shown(style, open);
+            auto* share = qobject_cast<ShareDialog*>(shown.dialog.data());
+            ASSERT_NE(share, nullptr);
+            press(share->copyButton(), Qt::Key_Tab);
+            QPushButton* email = share->emailButton();
+            ASSERT_EQ(QApplication::focusWidget(), email);
+            EXPECT_TRUE(ringed(*email));
+            // A click on the shared text: the ring goes, the focus stays, and Space runs the button.
+            testing::click(*share->sharedTextView());
+            QApplication::processEvents();
+            share->grab().save(QDir(testing::artifactFolder()).filePath(QStringLiteral("share-after-click-%1.png").arg(ringLookName(style))));
+            EXPECT_EQ(QApplication::focusWidget(), email);
+            EXPECT_FALSE(ringed(*email));
+            press(email, Qt::Key_Space);
+            EXPECT_EQ(opener->opened.size(), 1u) << "Space on the focused E-mail opened no mail";
+        }
     }
 }
 
-// A message box's default button (Cancel) keeps Return; another button the keyboard reached and a
-// click then left runs neither on Return nor on Space.
-TEST(ControlRings, AMessageBoxsDefaultKeepsReturnAndSpaceNeedsTheRing) {
+// A message box's buttons run on Return and Space whatever brought the focus: its default
+// (Cancel) as it opens, and Delete once the keyboard reached it, also after a click took its ring.
+TEST(ControlRings, AMessageBoxsFocusedButtonRunsOnReturnAndSpace) {
     struct Answer {
         int closings = 0;
         bool confirmed = false;
@@ -245,51 +242,46 @@ TEST(ControlRings, AMessageBoxsDefaultKeepsReturnAndSpaceNeedsTheRing) {
         return static_cast<QPushButton*>(nullptr);
     };
     for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
-        SCOPED_TRACE(ringLookName(style));
-        Answer answer;
-        {
-            ShownDialog shown(style, confirmation(answer));
-            auto* box = qobject_cast<QMessageBox*>(shown.dialog.data());
-            ASSERT_NE(box, nullptr);
-            QPushButton* cancel = qobject_cast<QPushButton*>(box->defaultButton());
-            ASSERT_EQ(QApplication::focusWidget(), cancel);
-            press(cancel, Qt::Key_Space);
-            EXPECT_EQ(answer.closings, 0) << "Space on the unringed default";
-
-            QPushButton* destroy = deleteButton(*box);
-            ASSERT_NE(destroy, nullptr);
-            for (int i = 0; i < 4 && QApplication::focusWidget() != destroy; ++i) press(QApplication::focusWidget(), Qt::Key_Tab);
-            ASSERT_EQ(QApplication::focusWidget(), destroy);
-            EXPECT_TRUE(ringed(*destroy));
-            auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-            ASSERT_NE(text, nullptr);
-            testing::click(*text);
-            QApplication::processEvents();
-            box->grab().save(QDir(testing::artifactFolder()).filePath(QStringLiteral("message-box-after-click-%1.png").arg(ringLookName(style))));
-            EXPECT_FALSE(ringed(*destroy));
-            press(destroy, Qt::Key_Space);
-            EXPECT_EQ(answer.closings, 0) << "Space ran Delete";
-            press(destroy, Qt::Key_Return);
-            EXPECT_EQ(answer.closings, 1);
-            EXPECT_FALSE(answer.confirmed) << "Return ran Delete, not the box's default";
-        }
-        // Delete chosen by the keyboard runs on Return.
-        answer = {};
-        {
-            ShownDialog shown(style, confirmation(answer));
-            QPushButton* destroy = deleteButton(*shown.dialog);
-            ASSERT_NE(destroy, nullptr);
-            for (int i = 0; i < 4 && QApplication::focusWidget() != destroy; ++i) press(QApplication::focusWidget(), Qt::Key_Tab);
-            ASSERT_EQ(QApplication::focusWidget(), destroy);
-            press(destroy, Qt::Key_Return);
-            EXPECT_EQ(answer.closings, 1);
-            EXPECT_TRUE(answer.confirmed);
+        for (const int key : {Qt::Key_Space, Qt::Key_Return}) {
+            SCOPED_TRACE(std::string(ringLookName(style)) + (key == Qt::Key_Space ? " space" : " return"));
+            Answer answer;
+            {
+                ShownDialog shown(style, confirmation(answer));
+                auto* box = qobject_cast<QMessageBox*>(shown.dialog.data());
+                ASSERT_NE(box, nullptr);
+                QPushButton* cancel = qobject_cast<QPushButton*>(box->defaultButton());
+                ASSERT_EQ(QApplication::focusWidget(), cancel);
+                press(cancel, key);
+                EXPECT_EQ(answer.closings, 1) << "the key on the focused default";
+                EXPECT_FALSE(answer.confirmed);
+            }
+            answer = {};
+            {
+                ShownDialog shown(style, confirmation(answer));
+                auto* box = qobject_cast<QMessageBox*>(shown.dialog.data());
+                ASSERT_NE(box, nullptr);
+                QPushButton* destroy = deleteButton(*box);
+                ASSERT_NE(destroy, nullptr);
+                for (int i = 0; i < 4 && QApplication::focusWidget() != destroy; ++i) press(QApplication::focusWidget(), Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), destroy);
+                EXPECT_TRUE(ringed(*destroy));
+                auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                ASSERT_NE(text, nullptr);
+                testing::click(*text);
+                QApplication::processEvents();
+                box->grab().save(QDir(testing::artifactFolder()).filePath(QStringLiteral("message-box-after-click-%1.png").arg(ringLookName(style))));
+                EXPECT_FALSE(ringed(*destroy));
+                press(destroy, key);
+                EXPECT_EQ(answer.closings, 1);
+                EXPECT_TRUE(answer.confirmed) << "the key ran the focused Delete";
+            }
         }
     }
 }
 
-// The team role picker opens its list on Space only while it shows the keyboard's ring.
-TEST(ControlRings, TheRolePickerOpensOnSpaceOnlyWithTheRing) {
+// The team role picker opens its list on Space whatever brought the focus; the ring shows only
+// for the keyboard.
+TEST(ControlRings, TheRolePickerOpensOnSpaceAlsoAfterAClick) {
     KeyboardIntent::watch();
     auto* picker = new RolePicker([](InviteRole) {});
     FocusPage page(picker, InterfaceStyle::dark);
@@ -298,9 +290,6 @@ TEST(ControlRings, TheRolePickerOpensOnSpaceOnlyWithTheRing) {
     testing::click(page, QPoint(page.width() - 4, page.height() - 4));
     QApplication::processEvents();
     EXPECT_FALSE(near(ringPixel(*picker), TessColors::primary().resolve(picker), 24));
-    press(picker, Qt::Key_Space);
-    EXPECT_FALSE(picker->view()->isVisible()) << "Space without the ring opened the list";
-    page.tabIntoControl();
     press(picker, Qt::Key_Space);
     EXPECT_TRUE(picker->view()->isVisible());
     picker->hidePopup();

@@ -54,6 +54,7 @@ TEST(TabBarAccessibility, TheTabBarIsAListOfPageTabsNamedByTheirTitlesWhosePress
             EXPECT_EQ(tab->state().selected, i == 0);
         }
         list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QApplication::processEvents();
         EXPECT_EQ(tapped, std::vector<int>{1});
         stateChanges().clear();
         bar.setSelected(1);

@@ -4,6 +4,10 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QMenu>
+#include <QStringListModel>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -26,6 +30,7 @@
 #include "ui/design/LinkButton.h"
 #include "ui/design/MenuFaceButton.h"
 #include "ui/design/NoteQRCard.h"
+#include "ui/design/RowListView.h"
 #include "ui/design/SegmentedControl.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/design/SymbolView.h"
@@ -239,6 +244,8 @@ TEST_F(Accessibility, EveryControlHasItsRoleNameStateAndActionsAndItsActionDoesW
         // The first action is the click's; done through the interface, it runs what a click runs.
         const QString tap = row.actions.isEmpty() ? QAccessibleActionInterface::pressAction() : row.actions.first();
         actions->doAction(tap);
+        EXPECT_EQ(taps, 0) << "the action's call is answered first";
+        QApplication::processEvents();
         EXPECT_EQ(taps, row.tapsPerAction);
         taps = 0;
         click(shown.control());
@@ -264,6 +271,7 @@ TEST_F(Accessibility, ASwitchToggledFromItsActionIsCheckedOnceItsOwnerSaysSoAndT
     QAccessibleInterface* control = accessible(remember);
     EXPECT_FALSE(control->state().checked);
     actionsOf(control)->doAction(QAccessibleActionInterface::toggleAction());
+    QApplication::processEvents();
     ASSERT_EQ(asked, std::vector<bool>{true});
     EXPECT_FALSE(control->state().checked) << "the owner decides";
     remember->setOn(true);
@@ -273,6 +281,7 @@ TEST_F(Accessibility, ASwitchToggledFromItsActionIsCheckedOnceItsOwnerSaysSoAndT
     remember->setOn(true);
     EXPECT_EQ(count(remember, QAccessible::StateChanged), 1) << "no change, nothing heard";
     actionsOf(control)->doAction(QAccessibleActionInterface::toggleAction());
+    QApplication::processEvents();
     EXPECT_EQ(asked, (std::vector<bool>{true, false}));
 }
 
@@ -297,6 +306,7 @@ TEST_F(Accessibility, ASegmentedControlIsAListOfPageTabsWhosePressChoosesAsAClic
         EXPECT_TRUE(shown.window().geometry().contains(tab->rect().center()));
     }
     actionsOf(list->child(2))->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
     click(*period, period->segmentArea(2).center());
     EXPECT_EQ(chosen, (std::vector<int>{2, 2})) << "the action and the click";
     period->setSelected(2);
@@ -304,6 +314,114 @@ TEST_F(Accessibility, ASegmentedControlIsAListOfPageTabsWhosePressChoosesAsAClic
     EXPECT_FALSE(list->child(0)->state().selected);
     EXPECT_EQ(count(period, QAccessible::StateChanged, 0), 1);
     EXPECT_EQ(count(period, QAccessible::StateChanged, 2), 1);
+}
+
+// A menu opened through an action opens once the action's call has been answered (a reader waits
+// for the answer, and a menu's own loop would hold it), then stands in the tree with an item
+// focused: the current choice of a pull-down button, the first entry of a row's menu.
+TEST_F(Accessibility, AMenuOpenedByAnActionOpensAfterTheCallWithItsItemFocused) {
+    QMenu choices;
+    for (const char* entry : {"1 hour", "24 hours", "7 days"}) choices.addAction(entry);
+    auto* expiry = new MenuFaceButton("24 hours", {});
+    expiry->setAction([expiry, &choices] { expiry->popUp(choices); });
+    Shown face{std::unique_ptr<QWidget>(expiry)};
+    actionsOf(accessible(expiry))->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(choices.isVisible()) << "the call returns before the menu opens";
+    ASSERT_TRUE(testing::waitUntil([&] { return choices.isVisible(); }));
+    ASSERT_NE(choices.activeAction(), nullptr);
+    EXPECT_EQ(choices.activeAction()->text(), "24 hours");
+    EXPECT_EQ(count(&choices, QAccessible::Focus, 1), 1) << "the reader is on the current choice";
+    QAccessibleInterface* menu = accessible(&choices);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+    ASSERT_EQ(menu->childCount(), 3);
+    EXPECT_TRUE(menu->child(1)->state().focused) << "the tree shows the item focused";
+    choices.close();
+
+    // A row's menu runs a loop of its own: the call is answered, and the loop runs after.
+    QStringListModel model({"First", "Second"});
+    auto* rows = new RowListView;
+    rows->setModel(&model, 44, [](QPainter&, const QStyleOptionViewItem&, int) {});
+    rows->setMinimumHeight(120);
+    bool inMenu = false;
+    QString focusedEntry;
+    int menuFocusEvents = 0;
+    rows->onMenu([&](int, const QPoint& at) {
+        QMenu menu;
+        menu.addAction("Copy Link");
+        menu.addAction("Delete");
+        QTimer::singleShot(0, &menu, [&] {
+            // Once the menu has opened: what it has focused, then it closes as Escape would.
+            QTimer::singleShot(0, &menu, [&] {
+                focusedEntry = menu.activeAction() ? menu.activeAction()->text() : QString();
+                menuFocusEvents = count(&menu, QAccessible::Focus, 0);
+                menu.close();
+            });
+        });
+        inMenu = true;
+        menu.exec(at);
+        inMenu = false;
+    });
+    Shown list{std::unique_ptr<QWidget>(rows)};
+    QAccessibleInterface* second = accessible(rows)->child(1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(actionsOf(second)->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    actionsOf(second)->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_FALSE(inMenu);
+    EXPECT_TRUE(focusedEntry.isEmpty()) << "the call returns before the menu opens";
+    ASSERT_TRUE(testing::waitUntil([&] { return !focusedEntry.isEmpty(); }));
+    EXPECT_EQ(focusedEntry, "Copy Link");
+    EXPECT_EQ(menuFocusEvents, 1);
+    EXPECT_EQ(rows->currentRow(), 1);
+}
+
+// Behind a modal sheet a click is refused, and so is every action a tool asks of a control there:
+// a button's press, a segment's, a row's. Once the sheet is gone they act again.
+TEST_F(Accessibility, AControlBehindAModalSheetRefusesItsActions) {
+    int taps = 0;
+    std::vector<int> chosen;
+    std::vector<int> opened;
+    QStringListModel model({"First", "Second"});
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* chat = new TessSecondaryButton("Chat", [&taps] { ++taps; });
+    auto* period = new SegmentedControl("Period", {"Day", "Week"}, 0, [&chosen](int index) { chosen.push_back(index); });
+    auto* rows = new RowListView;
+    rows->setModel(&model, 44, [](QPainter&, const QStyleOptionViewItem&, int) {});
+    rows->setMinimumHeight(100);
+    rows->onActivate([&opened](int row) { opened.push_back(row); });
+    column->addWidget(chat);
+    column->addWidget(period);
+    column->addWidget(rows);
+    Shown shown{std::unique_ptr<QWidget>(page)};
+    const auto actAll = [&] {
+        actionsOf(accessible(chat))->doAction(QAccessibleActionInterface::pressAction());
+        actionsOf(accessible(period)->child(1))->doAction(QAccessibleActionInterface::pressAction());
+        actionsOf(accessible(rows)->child(1))->doAction(QAccessibleActionInterface::pressAction());
+        QApplication::processEvents();
+    };
+
+    auto sheet = std::make_unique<QDialog>(&shown.window());
+    sheet->setWindowModality(Qt::WindowModal);
+    auto* cancel = new TessSecondaryButton("Cancel", [&taps] { taps += 100; });
+    (new QVBoxLayout(sheet.get()))->addWidget(cancel);
+    sheet->show();
+    QApplication::setActiveWindow(sheet.get());
+    QApplication::processEvents();
+    actAll();
+    EXPECT_EQ(taps, 0);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_TRUE(opened.empty());
+    actionsOf(accessible(cancel))->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
+    EXPECT_EQ(taps, 100) << "the sheet's own controls act";
+
+    sheet.reset();
+    QApplication::setActiveWindow(&shown.window());
+    actAll();
+    EXPECT_EQ(taps, 101);
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_EQ(opened, std::vector<int>{1});
 }
 
 TEST_F(Accessibility, AFieldIsEditableTextNamedByItsLabelOrPlaceholderAndWhatAToolTypesWritesThrough) {

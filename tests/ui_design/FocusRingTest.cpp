@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAccessible>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -16,13 +19,16 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "AccessibleEvents.h"
 #include "FocusPage.h"
 #include "UiTestSupport.h"
 #include "ui/design/BarTextButton.h"
+#include "ui/design/ConfirmationDialog.h"
 #include "ui/design/KeyboardIntent.h"
 #include "ui/design/LinkCopyRow.h"
 #include "ui/design/MenuFaceButton.h"
@@ -247,7 +253,7 @@ TEST(FocusRing, ARingFromTheKeyboardOutlivesAWindowSwitch) {
 
 // Qt hands the focus on (with a Tab reason) when the focused control is hidden or disabled, also
 // while a key such as Space or Return that ran the control is delivered. Focus moved so is not the
-// keyboard's: the next control draws no ring and Space/Return there run nothing the user did not ask.
+// keyboard's: the next control draws no ring; Space and Return run it, as they run whatever has the focus.
 TEST(FocusRing, FocusQtMovesOnFromAHiddenOrDisabledControlIsNotTheKeyboards) {
     struct Move {
         const char* name;
@@ -283,7 +289,8 @@ TEST(FocusRing, FocusQtMovesOnFromAHiddenOrDisabledControlIsNotTheKeyboards) {
             EXPECT_FALSE(near(face.pixelColor(leftMiddle(*next)), accent, 24)) << "no ring drawn";
             pressKey(next, Qt::Key_Space);
             pressKey(next, Qt::Key_Return);
-            EXPECT_EQ(nextTaps, 0);
+            EXPECT_EQ(nextTaps, 2);
+            nextTaps = 0;
 
             // Tab from there is the user's own: the ring comes, and Space runs the control.
             pressKey(next, Qt::Key_Tab);   // round to the field
@@ -353,8 +360,8 @@ QImage shownFace(QWidget& control) {
 }
 
 // A press of the mouse anywhere ends the keyboard's claim on the focused control, ours or Qt's:
-// the ring goes at once, the focus stays, and Space or Return run nothing until a key moves the
-// focus there again.
+// the ring goes at once, until a key moves the focus there again; the focus stays, and Space runs
+// the control that has it, as in a dialog of Qt's own.
 TEST(FocusRing, AClickAnywhereEndsTheKeyboardsClaimUntilAKeyMovesTheFocus) {
     int runs = 0;
     const auto count = [&runs] { ++runs; };
@@ -405,9 +412,11 @@ TEST(FocusRing, AClickAnywhereEndsTheKeyboardsClaimUntilAKeyMovesTheFocus) {
             face.save(QDir(artifactFolder()).filePath(QStringLiteral("focus-after-click-%1-%2.png").arg(test.name, look)));
             EXPECT_TRUE(control->hasFocus()) << "the focus stays";
             EXPECT_TRUE(face == plain) << "the ring goes";
-            for (const int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) pressKey(control, key);
+            pressKey(control, Qt::Key_Space);
             QApplication::processEvents();
-            EXPECT_EQ(ran(), 0);
+            EXPECT_EQ(ran(), 1);
+            if (combo) combo->hidePopup();
+            runs = 0;
 
             // Backtab and Tab bring it back, and Space runs the control.
             pressKey(control, Qt::Key_Backtab);
@@ -487,6 +496,174 @@ TEST(FocusRing, AWindowOpenedByAKeyRingsItsFirstControlAndOneOpenedByAClickDoesN
         EXPECT_EQ(KeyboardIntent::holdsKeyboardFocus(*share), opening.byKey) << "the opener's ring back";
     }
     EXPECT_TRUE(faces.front() != faces.back()) << "the ring shows in the picture";
+}
+
+// Return and Space run the control that has the focus however it came there: the program's own
+// focus (a page turned, a sheet's first control) and an assistive tool's SetFocus, as Qt's own
+// buttons run in a dialog. Neither is the keyboard's, so no ring shows.
+TEST(FocusRing, ReturnAndSpaceRunTheFocusedControlHoweverTheFocusCame) {
+    int runs = 0;
+    const auto count = [&runs] { ++runs; };
+    struct Control {
+        const char* name;
+        std::function<QWidget*()> make;
+        std::vector<int> keys;
+    };
+    const std::vector<Control> controls{
+        {"tess-secondary-button", [&] { return new TessSecondaryButton("Copy link", count); }, {Qt::Key_Space, Qt::Key_Return}},
+        {"bar-text-button", [&] { return new BarTextButton("Done", TessFont::label(), TessColors::primary(), count); },
+         {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}},
+        {"link-copy-row", [&] { return new LinkCopyRow("https://example.invalid/n/abc#key", count); }, {Qt::Key_Space, Qt::Key_Return}},
+        {"push-button",
+         [&] {
+             auto* button = new QPushButton("Copy Link");
+             QObject::connect(button, &QPushButton::clicked, count);
+             return button;
+         },
+         {Qt::Key_Space}},
+    };
+    struct Way {
+        const char* name;
+        std::function<void(QWidget&)> focus;
+    };
+    const std::vector<Way> ways{
+        {"the program", [](QWidget& control) { control.setFocus(Qt::OtherFocusReason); }},
+        {"a reader's SetFocus",
+         [](QWidget& control) {
+             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&control);
+             ASSERT_NE(iface, nullptr);
+             ASSERT_NE(iface->actionInterface(), nullptr);
+             iface->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+         }},
+    };
+    for (const Control& test : controls) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(test.name) + " focused by " + way.name);
+            runs = 0;
+            QWidget* control = test.make();
+            FocusPage page(control, InterfaceStyle::light);
+            page.restFocus();
+            way.focus(*control);
+            ASSERT_TRUE(control->hasFocus());
+            EXPECT_FALSE(KeyboardIntent::holdsKeyboardFocus(*control)) << "no key brought it: no ring";
+            for (const int key : test.keys) pressKey(control, key);
+            QApplication::processEvents();
+            EXPECT_EQ(runs, static_cast<int>(test.keys.size()));
+        }
+    }
+}
+
+// A list starts at its first row: the last word a reader has as the list takes the focus is that
+// row, so Down goes on to the second. Focused by the program, it opens that row on Return.
+TEST(FocusRing, AListStartsAtItsFirstRowAndReturnOpensIt) {
+    testing::AccessibleEvents events;
+    QStringListModel model({"First", "Second"});
+    std::vector<int> opened;
+    auto* list = new RowListView;
+    list->setModel(&model, 44, [](QPainter&, const QStyleOptionViewItem&, int) {});
+    list->onActivate([&](int row) { opened.push_back(row); });
+    list->setMinimumHeight(120);
+    FocusPage page(list, InterfaceStyle::light);
+    page.restFocus();
+    const std::size_t from = events.mark();
+    list->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentRow(), 0);
+    const auto& sent = events.all();
+    const auto lastFocus = std::find_if(sent.rbegin(), sent.rend() - static_cast<std::ptrdiff_t>(from),
+                                        [](const auto& e) { return e.type == QAccessible::Focus; });
+    ASSERT_NE(lastFocus, sent.rend() - static_cast<std::ptrdiff_t>(from)) << events.describe(from);
+    EXPECT_EQ(lastFocus->object, list);
+    EXPECT_EQ(lastFocus->child, 0) << "the reader is on the first row" << events.describe(from);
+    pressKey(list, Qt::Key_Return);
+    EXPECT_EQ(opened, std::vector<int>{0});
+}
+
+// One key event as the window system delivers it to the focused control, at `time` (ms); to
+// `elsewhere` where no control has the focus (the window that took it back).
+void keyAt(QEvent::Type type, int key, quint64 time, bool repeat = false, QWidget* elsewhere = nullptr) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : elsewhere;
+    ASSERT_NE(target, nullptr);
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+    event.setTimestamp(time);
+    QApplication::sendEvent(target, &event);
+}
+
+// X repeats a held key into a window it opened as bare releases and presses of one instant, not
+// flagged as repeats (or flagged, as Qt flags them where it sees both): none of them runs anything
+// there, nor the release that lets the key go; a new press does. Held on a button that asks first
+// (Clear All), the question stays open rather than closing and opening again.
+TEST(FocusRing, AHeldKeyRunsNothingInTheWindowItOpenedHoweverItRepeats) {
+    struct Opened {
+        const char* name;
+        // Makes the opener; `ran` counts what the window's first control did, `open` says it shows.
+        std::function<TapTarget*(int& ran, QPointer<QWidget>& window)> make;
+    };
+    const std::vector<Opened> table{
+        {"share dialog",
+         [](int& ran, QPointer<QWidget>& window) {
+             return new TessSecondaryButton("Share", [&ran, &window] {
+                 auto* dialog = new QDialog;
+                 dialog->setAttribute(Qt::WA_DeleteOnClose);
+                 auto* column = new QVBoxLayout(dialog);
+                 auto* copy = new QPushButton("Copy Link", dialog);
+                 QObject::connect(copy, &QPushButton::clicked, dialog, [&ran, dialog] {
+                     ++ran;
+                     dialog->accept();
+                 });
+                 column->addWidget(copy);
+                 column->addWidget(new QPushButton("E-mail", dialog));
+                 window = dialog;
+                 dialog->show();
+             });
+         }},
+        {"a question before clearing",
+         [](int& ran, QPointer<QWidget>& window) {
+             auto* clear = new BarTextButton("Clear All", TessFont::caption(), TessColors::error(), {});
+             clear->setAction([clear, &ran, &window] {
+                 window = ConfirmationDialog::open(clear, {"Clear all?", "Every row goes.", "Clear All"},
+                                                   [&ran](bool) { ++ran; });
+             });
+             return clear;
+         }},
+    };
+    for (const Opened& opened : table) {
+        for (const int key : {Qt::Key_Space, Qt::Key_Return}) {
+            for (const bool flagged : {false, true}) {
+                SCOPED_TRACE(std::string(opened.name) + (key == Qt::Key_Space ? " space" : " return") +
+                             (flagged ? " flagged" : " bare"));
+                int ran = 0;
+                QPointer<QWidget> window;
+                TapTarget* opener = opened.make(ran, window);
+                FocusPage page(opener, InterfaceStyle::light);
+                page.tabIntoControl();
+                ASSERT_TRUE(opener->hasFocus());
+                keyAt(QEvent::KeyPress, key, 1000);
+                ASSERT_TRUE(window);
+                QApplication::setActiveWindow(window);
+                ASSERT_TRUE(testing::waitUntil([&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == window; }));
+                // Half a second on, the key repeats every 30 ms, then is let go.
+                for (quint64 at = 1600; at < 1900; at += 30) {
+                    keyAt(QEvent::KeyRelease, key, at, flagged);
+                    keyAt(QEvent::KeyPress, key, at, flagged);
+                    QApplication::processEvents();
+                }
+                keyAt(QEvent::KeyRelease, key, 1950);
+                QApplication::processEvents();
+                EXPECT_EQ(ran, 0);
+                EXPECT_TRUE(window && window->isVisible()) << "the window the key opened stays open";
+
+                // Pressed again, the key runs the control that has the focus.
+                keyAt(QEvent::KeyPress, key, 3000);
+                keyAt(QEvent::KeyRelease, key, 3080, false, &page);
+                QApplication::processEvents();
+                EXPECT_EQ(ran, 1);
+                if (window) window->close();
+                QApplication::processEvents();
+            }
+        }
+    }
 }
 
 TEST(FocusRing, DownOpensAFocusedMenu) {

@@ -4,9 +4,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVariantAnimation>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -379,6 +381,9 @@ QRect inkIn(const QImage& picture, const QRect& area) {
 TEST(NoteComposeView, TheQRSheetsDoneStandsOnTheLineOfItsCentredTitle) {
     ComposeScreen screen(createdState());
     screen.view->show();
+    // Opened by a click, as the keys of an earlier test may still have a control ringed: no ring on Done.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&*screen.view, &press);
     screen.store.send(Feature::ShowQR{});
     QDialog* sheet = screen.view->qrSheet();
     ASSERT_NE(sheet, nullptr);

@@ -1,6 +1,7 @@
 // The real screens and sheets used with the mouse alone, through Qt's own mouse clicks: afterwards
-// no control holds the keyboard's focus (none draws a ring), and Space or Return pressed then run
-// nothing the user did not ask for.
+// no control holds the keyboard's focus (none draws a ring), the focus is on a control a reader
+// names, and Space runs that control, as a dialog's focused button runs.
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -163,7 +164,7 @@ bool typingField(const QWidget* widget) {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
 }
 
-TEST(MouseOnlyFocus, AfterMouseOnlyJourneysNoControlIsRingedAndSpaceOrReturnRunNothing) {
+TEST(MouseOnlyFocus, AfterMouseOnlyJourneysNoControlIsRingedAndSpaceRunsTheFocusedOne) {
     struct Journey {
         const char* name;
         std::function<void(MouseWindow&)> run;
@@ -218,29 +219,17 @@ TEST(MouseOnlyFocus, AfterMouseOnlyJourneysNoControlIsRingedAndSpaceOrReturnRunN
         EXPECT_TRUE(marks.empty()) << "ringed: " << (marks.empty() ? "" : marks.front());
 
         QWidget* target = QApplication::focusWidget();
-        if (!target || typingField(target)) continue;   // Return there is the form's own
-        // Whatever holds the focus unasked: Space and Return run nothing.
+        ASSERT_NE(target, nullptr) << "the focus is nowhere";
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(target);
+        ASSERT_NE(named, nullptr);
+        EXPECT_FALSE(named->text(QAccessible::Name).isEmpty()) << target->metaObject()->className();
+        auto* control = qobject_cast<TapTarget*>(target);
+        if (typingField(target) || !control) continue;   // Return there is the form's own
         int taps = 0;
-        if (auto* control = qobject_cast<TapTarget*>(target)) control->setAction([&taps] { ++taps; });
-        const AppFeature::State before = window.store->state();
-        const auto lockOn = [&window] {
-            MainTabView* tabs = window.tabs();
-            return tabs && tabs->settings() ? tabs->settings()->rows().appLock->isOn() : false;
-        };
-        const bool lockedBefore = lockOn();
-        const std::size_t windows = QApplication::topLevelWidgets().size();
-        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
-            QTest::keyClick(QApplication::focusWidget(), key);
-            QApplication::processEvents();
-        }
-        EXPECT_EQ(taps, 0) << target->metaObject()->className();
-        EXPECT_EQ(QApplication::topLevelWidgets().size(), windows) << "no sheet opened or closed";
-        const auto* tabsBefore = std::get_if<MainTabFeature::State>(&before);
-        const auto* tabsAfter = std::get_if<MainTabFeature::State>(&window.store->state());
-        if (tabsBefore && tabsAfter) {
-            EXPECT_EQ(tabsBefore->selectedTab, tabsAfter->selectedTab);
-        }
-        EXPECT_EQ(lockOn(), lockedBefore) << "the app lock keeps its setting";
+        control->setAction([&taps] { ++taps; });
+        QTest::keyClick(control, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(taps, 1) << target->metaObject()->className();
     }
 }
 

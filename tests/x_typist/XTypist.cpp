@@ -1,21 +1,25 @@
 // Types on the X server named by DISPLAY as a keyboard would, through the XTEST extension: each
 // argument is either a key's name ("Tab", "Return"), plain text of lower-case letters and digits,
-// typed one key at a time to whichever window has the keyboard, or "click:<x>,<y>": the pointer
+// typed one key at a time to whichever window has the keyboard, "click:<x>,<y>": the pointer
 // moved to that point of the screen and the left button pressed and released there, as a mouse
-// does. With --focus, the window of that id gets the keyboard first, as a window manager gives it
+// does, or "hold:<key>:<ms>": the key held down that long and let go, repeating as X repeats a
+// held key (after 600 ms, a release and a press together every 40 ms). With --focus, the window of that id gets the keyboard first, as a window manager gives it
 // to a window that has just appeared (a bare X server has none). Ends 0 once every event went out.
 //
-//   tess_x_typist [--focus <window id>] ada Tab s3cret Return click:640,512
+//   tess_x_typist [--focus <window id>] ada Tab s3cret Return click:640,512 hold:space:1500
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -46,10 +50,44 @@ bool click(Display* display, int x, int y) {
     return true;
 }
 
+// "hold:<key>:<ms>" with a key's name and a whole number of milliseconds up to a minute.
+bool holdOf(const std::string& word, KeySym& key, int& ms) {
+    char name[64] = {};
+    char end = 0;
+    if (std::sscanf(word.c_str(), "hold:%63[^:]:%d%c", name, &ms, &end) != 2 || ms < 0 || ms > 60000) return false;
+    key = XStringToKeysym(name);
+    return key != NoSymbol;
+}
+
+bool hold(Display* display, KeySym symbol, int ms) {
+    const KeyCode code = XKeysymToKeycode(display, symbol);
+    if (code == 0) return false;
+    using std::chrono::milliseconds;
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + milliseconds(ms);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_until(std::min(until, start + milliseconds(600)));
+    while (std::chrono::steady_clock::now() + milliseconds(40) < until) {
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XSync(display, False);
+        std::this_thread::sleep_for(milliseconds(40));
+    }
+    std::this_thread::sleep_until(until);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+    return true;
+}
+
 bool plain(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 bool type(Display* display, const std::string& word) {
     if (int x = 0, y = 0; clickAt(word, x, y)) return click(display, x, y);
+    if (KeySym key = NoSymbol; word.rfind("hold:", 0) == 0) {
+        int ms = 0;
+        return holdOf(word, key, ms) && hold(display, key, ms);
+    }
     if (const KeySym named = XStringToKeysym(word.c_str()); named != NoSymbol && word.size() > 1) {
         return press(display, named);
     }

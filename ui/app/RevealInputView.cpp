@@ -15,6 +15,7 @@
 #include "ui/design/TessFont.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/BarTextButton.h"
+#include "ui/design/UserEdits.h"
 
 namespace tess {
 namespace {
@@ -96,7 +97,7 @@ RevealInputView::RevealInputView(TextBinding text, std::function<void()> onSubmi
     column->addWidget(cancel_, 0, Qt::AlignHCenter);
 
     setFocusProxy(editor_);
-    connect(editor_, &QLineEdit::textEdited, this, [this](const QString& value) {
+    UserEdits::follow(*editor_, [this](const QString& value) {
         followText();
         if (set_) set_(value);
     });
@@ -105,7 +106,7 @@ RevealInputView::RevealInputView(TextBinding text, std::function<void()> onSubmi
 }
 
 void RevealInputView::setText(const QString& text) {
-    if (editor_->text() != text) editor_->setText(text);
+    UserEdits::write(*editor_, text);
     followText();
 }
 

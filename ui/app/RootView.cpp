@@ -59,8 +59,9 @@ void RootView::showCase(std::size_t index) {
         old->deleteLater();
     }
     screen_ = makeScreen(index);
-    // Typing goes to the new screen's first field at once, also after a sign-out.
-    FirstFocus::follow(*screen_, FirstFocus::Fallback::none);
+    // The keyboard starts on the new screen's first field, or its first control, at start and after
+    // signing in or out: the focus is never nowhere.
+    FirstFocus::follow(*screen_, FirstFocus::Fallback::control);
     layout()->addWidget(screen_);
     screen_->show();
 }

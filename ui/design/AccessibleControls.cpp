@@ -1,6 +1,7 @@
 #include "ui/design/AccessibleControls.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLatin1StringView>
 #include <QWidget>
 
@@ -32,6 +33,14 @@ constexpr const char* kDecorativeProperty = "tessDecorative";
 template <typename Interface, typename... Arguments>
 QAccessibleInterface* made(Arguments&&... arguments) {
     return std::make_unique<Interface>(std::forward<Arguments>(arguments)...).release();
+}
+
+// Whether `window` is `ancestor` or one of the windows opened over it.
+bool openedOver(const QWidget* window, const QWidget* ancestor) {
+    for (const QWidget* at = window; at; at = at->parentWidget() ? at->parentWidget()->window() : nullptr) {
+        if (at == ancestor) return true;
+    }
+    return false;
 }
 
 QString codeName(bool showsCode) {
@@ -109,6 +118,20 @@ bool AccessibleControls::isDecorative(const QWidget& widget) {
     // A symbol says nothing unless a screen gave it a name of its own.
     if (qobject_cast<const SymbolView*>(&widget) != nullptr && widget.accessibleName().isEmpty()) return true;
     return widget.property(kDecorativeProperty).toBool();
+}
+
+bool AccessibleControls::blockedByModal(const QWidget& control) {
+    const QWidget* window = control.window();
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == window || !top->isVisible() || !top->isModal() || openedOver(window, top)) continue;
+        // A sheet stands over its own window; a window-wide modal one over every other.
+        if (top->windowModality() == Qt::ApplicationModal || openedOver(top, window)) return true;
+    }
+    return false;
+}
+
+void AccessibleControls::actLater(QWidget& control, std::function<void()> action) {
+    QMetaObject::invokeMethod(&control, std::move(action), Qt::QueuedConnection);
 }
 
 }  // namespace tess

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace tess {
@@ -16,6 +18,13 @@ public:
     // A symbol is, until a screen names it with setAccessibleName.
     static void setDecorative(QWidget& widget, bool decorative = true);
     static bool isDecorative(const QWidget& widget);
+
+    // Whether a modal window stands over the control's window, so that a click there is refused:
+    // an assistive tool's action is refused there too.
+    static bool blockedByModal(const QWidget& control);
+    // Runs an assistive tool's action once its call has been answered: what it opens (a menu, a
+    // message box) runs its own loop, and the tool waits for no window of ours.
+    static void actLater(QWidget& control, std::function<void()> action);
 };
 
 }  // namespace tess

@@ -1,5 +1,6 @@
 #include "ui/design/AccessibleSegment.h"
 
+#include "ui/design/AccessibleControls.h"
 #include "ui/design/SegmentedControl.h"
 
 namespace tess {
@@ -49,7 +50,8 @@ QStringList AccessibleSegment::actionNames() const {
 }
 
 void AccessibleSegment::doAction(const QString& action) {
-    if (action == pressAction() && isValid()) control_->choose(index_);
+    if (action != pressAction() || !isValid() || AccessibleControls::blockedByModal(*control_)) return;
+    AccessibleControls::actLater(*control_, [control = control_, index = index_] { control->choose(index); });
 }
 
 }  // namespace tess

@@ -1,5 +1,6 @@
 #include "ui/design/AccessibleTapTarget.h"
 
+#include "ui/design/AccessibleControls.h"
 #include "ui/design/TapTarget.h"
 
 namespace tess {
@@ -42,7 +43,8 @@ QStringList AccessibleTapTarget::actionNames() const {
 
 void AccessibleTapTarget::doAction(const QString& action) {
     if (action == tapAction()) {
-        control()->tap();
+        if (AccessibleControls::blockedByModal(*control())) return;
+        AccessibleControls::actLater(*control(), [target = control()] { target->tap(); });
         return;
     }
     QAccessibleWidget::doAction(action);

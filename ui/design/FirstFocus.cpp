@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/design/RowListView.h"
+#include "ui/design/ScreenBar.h"
+
 namespace tess {
 namespace {
 
@@ -21,6 +24,14 @@ bool editable(const QWidget& widget) {
     if (const auto* line = qobject_cast<const QLineEdit*>(&widget)) return !line->isReadOnly();
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(&widget)) return !plain->isReadOnly();
     if (const auto* rich = qobject_cast<const QTextEdit*>(&widget)) return !rich->isReadOnly();
+    return false;
+}
+
+// A sheet's bar: its Cancel or Done is no place to start.
+bool inBar(const QWidget& widget, const QWidget& screen) {
+    for (const QWidget* at = widget.parentWidget(); at && at != &screen; at = at->parentWidget()) {
+        if (qobject_cast<const ScreenBar*>(at)) return true;
+    }
     return false;
 }
 
@@ -48,10 +59,25 @@ QWidget* FirstFocus::field(const QWidget& screen) {
     return fields.empty() ? nullptr : fields.front();
 }
 
+QWidget* FirstFocus::control(const QWidget& screen) {
+    QWidget* first = nullptr;
+    QWidget* firstOutsideBar = nullptr;
+    for (QWidget* at = screen.nextInFocusChain(); at && at != &screen; at = at->nextInFocusChain()) {
+        if (!screen.isAncestorOf(at) || at->focusProxy() || !shownIn(*at, screen)) continue;
+        if (const auto* list = dynamic_cast<const RowListView*>(at); list && list->rowCount() > 0) return at;
+        if (!first) first = at;
+        if (!firstOutsideBar && !inBar(*at, screen)) firstOutsideBar = at;
+    }
+    return firstOutsideBar ? firstOutsideBar : first;
+}
+
 QWidget* FirstFocus::give(QWidget& screen, Fallback fallback) {
     QWidget* target = field(screen);
-    if (!target && fallback == Fallback::screen) target = &screen;
-    if (target) target->setFocus(Qt::OtherFocusReason);
+    if (!target && fallback == Fallback::control) target = control(screen);
+    // A screen with no control yet (still loading) starts on its window's, such as a sheet's Done.
+    if (!target && fallback == Fallback::control && screen.window() != &screen) target = control(*screen.window());
+    // Focused already (the dialog's own first focus): once more would tell a reader twice.
+    if (target && target->window()->focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
     return target;
 }
 
@@ -70,7 +96,8 @@ void FirstFocus::watchPages() {
 
 bool FirstFocus::unclaimed() const {
     const QWidget* now = screen_.window()->focusWidget();
-    if (!now || now == placed_ || !now->isVisible()) return true;
+    // A container Qt focused on its own (a page turned to that has no control) is no one's choice.
+    if (!now || now == placed_ || !now->isVisible() || !(now->focusPolicy() & Qt::TabFocus)) return true;
     return now != &screen_ && !screen_.isAncestorOf(now);
 }
 

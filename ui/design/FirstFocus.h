@@ -8,16 +8,20 @@ class QWidget;
 namespace tess {
 
 // Where the keyboard starts on a screen: its first field, top to bottom, as soon as it appears, so
-// that text typed at once lands there. A sheet without a field starts on the screen itself, so that
-// Return reaches no button (a bar's Cancel or Done) by chance; Tab goes on from there.
+// that text typed at once lands there. A screen without a field starts on its first list that has
+// rows, else on its first control in Tab order (a bar's Cancel or Done only where nothing else is),
+// so that the focus is always on something a reader can name; Tab goes on from there.
 class FirstFocus : public QObject {
     Q_OBJECT
 public:
-    enum class Fallback { none, screen };
+    enum class Fallback { none, control };
 
     // The first editable text field `screen` shows, top to bottom then left to right; or null.
     static QWidget* field(const QWidget& screen);
-    // Focuses the field, else with `Fallback::screen` the screen itself; returns what it focused.
+    // The control a screen without a field starts on; null when it has none.
+    static QWidget* control(const QWidget& screen);
+    // Focuses the field, else with `Fallback::control` the first control (of the window, where the
+    // screen has none yet); returns what it focused.
     // In a window not yet active the focus waits there for its activation.
     static QWidget* give(QWidget& screen, Fallback fallback);
 

@@ -1,14 +1,12 @@
 #include "ui/design/KeyboardIntent.h"
 
-#include <QAbstractButton>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QWidget>
+
+#include <utility>
 
 #include "ui/design/FocusRingStyle.h"
 
@@ -31,6 +29,9 @@ bool keyMovesFocus(int key) {
 bool windowOrPopup(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
+
+// The most between the release and the press of one repeat of a held key, in milliseconds.
+constexpr quint64 kRepeatGap = 5;
 
 bool isModifier(int key) {
     switch (key) {
@@ -98,7 +99,14 @@ void KeyboardIntent::windowShown(QWidget& window) {
     // first focus is the keyboard's; and the key that opened it, still held, repeats into it for nothing.
     const bool claimed = keyboardFocus_ && keyboardFocus_->hasFocus() && keyboardFocus_->window() != &window;
     openedByKey_ = keyLive_ || claimed ? &window : nullptr;
-    carriedKey_ = keyDown_;
+    if (keyDown_ != 0) {
+        if (keyDown_ != carriedKey_) carriedUpAt_.reset();
+        carriedKey_ = keyDown_;
+    } else if (lastUp_.key != 0) {
+        // Shown between the release and the press of one repeat: that press is the held key's.
+        carriedKey_ = lastUp_.key;
+        carriedUpAt_ = lastUp_.at;
+    }
 }
 
 bool KeyboardIntent::takesNewWindowsFocus(QWidget& widget) {
@@ -124,10 +132,14 @@ void KeyboardIntent::focusIn(QWidget& widget, Qt::FocusReason reason) {
         if (reason == Qt::ActiveWindowFocusReason) takeBackClaim(widget);
         return;
     }
+    // The program moving the focus on from the keyboard's control (a page turned, a reader's
+    // choice) leaves the user at the keyboard.
+    const QPointer<QWidget> movedFrom = std::exchange(claimMovedFrom_, nullptr);
     bool fromKeyboard = false;
     switch (reason) {
         case Qt::ShortcutFocusReason: fromKeyboard = true; break;
         case Qt::MouseFocusReason: break;
+        case Qt::OtherFocusReason: fromKeyboard = focusKey_ != 0 || (movedFrom && movedFrom->window() == widget.window()); break;
         // Qt names its own moves (the focused control hidden or disabled) Tab too: the key decides.
         default: fromKeyboard = focusKey_ != 0;
     }
@@ -135,8 +147,13 @@ void KeyboardIntent::focusIn(QWidget& widget, Qt::FocusReason reason) {
     else if (keyboardFocus_ == &widget) keyboardFocus_ = nullptr;
 }
 
-void KeyboardIntent::focusOut(const QWidget& widget, Qt::FocusReason reason) {
-    if (!windowOrPopup(reason) && keyboardFocus_ == &widget) keyboardFocus_ = nullptr;
+void KeyboardIntent::focusOut(QWidget& widget, Qt::FocusReason reason) {
+    if (windowOrPopup(reason) || keyboardFocus_ != &widget) return;
+    keyboardFocus_ = nullptr;
+    if (reason != Qt::OtherFocusReason) return;
+    // The program hands the focus on at once (out, then in): only the next focus of this turn takes it.
+    claimMovedFrom_ = &widget;
+    QMetaObject::invokeMethod(this, [this] { claimMovedFrom_ = nullptr; }, Qt::QueuedConnection);
 }
 
 void KeyboardIntent::release() {
@@ -146,36 +163,31 @@ void KeyboardIntent::release() {
     if (was) was->update();
 }
 
-bool KeyboardIntent::holdsBack(QWidget& widget, const QKeyEvent& key) {
-    if (keyboardFocus_ == &widget || !widget.hasFocus()) return false;
-    switch (key.key()) {
-        // Qt's buttons run, and a combo box opens its list, on Space whatever brought the focus.
-        case Qt::Key_Space:
-        case Qt::Key_Select: return qobject_cast<QAbstractButton*>(&widget) || qobject_cast<QComboBox*>(&widget);
-        case Qt::Key_Return:
-        case Qt::Key_Enter: {
-            // A dialog's push button that takes Return runs itself on it: a message box's own
-            // default takes it instead, and elsewhere nothing does.
-            auto* button = qobject_cast<QPushButton*>(&widget);
-            if (!button || !(button->autoDefault() || button->isDefault())) return false;
-            if (auto* box = qobject_cast<QMessageBox*>(button->window())) {
-                QPushButton* fallback = box->defaultButton();
-                if (fallback && fallback->isVisible() && fallback->isEnabled() && !key.isAutoRepeat()) fallback->click();
-            }
-            return true;
-        }
-        default: return false;
+bool KeyboardIntent::carried(const QKeyEvent& key) {
+    if (carriedKey_ == 0 || key.key() != carriedKey_) return false;
+    if (key.type() == QEvent::KeyRelease) {
+        if (!key.isAutoRepeat()) carriedUpAt_ = key.timestamp();
+        return true;
     }
+    // X repeats a key as a release and a press of one instant (a millisecond apart where the two
+    // straddle one): no hand lets a key go and presses it again so fast. A press at a later instant,
+    // or with no release seen (it went to no window of ours), is the user's own, as is one a
+    // program made, which bears no time.
+    const quint64 at = key.timestamp();
+    const bool repeat = carriedUpAt_ && at != 0 && at >= *carriedUpAt_ && at - *carriedUpAt_ <= kRepeatGap;
+    if (key.isAutoRepeat() || repeat) return true;
+    carriedKey_ = 0;
+    carriedUpAt_.reset();
+    return false;
 }
 
 bool KeyboardIntent::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* press = static_cast<QKeyEvent*>(event);
-            if (press->isAutoRepeat() && press->key() == carriedKey_) return true;
+            if (carried(*press)) return true;
             keyPressed(press->key(), press->modifiers());
             if (!isModifier(press->key()) && !press->isAutoRepeat()) keyDown_ = press->key();
-            if (watched->isWidgetType() && holdsBack(*static_cast<QWidget*>(watched), *press)) return true;
             break;
         }
         case QEvent::MouseButtonPress:
@@ -185,14 +197,15 @@ bool KeyboardIntent::eventFilter(QObject* watched, QEvent* event) {
             keyLive_ = false;
             openedByKey_ = nullptr;
             handedFrom_ = nullptr;
+            claimMovedFrom_ = nullptr;
             release();
             break;
         case QEvent::KeyRelease: {
             focusKey_ = 0;
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->isAutoRepeat()) break;
-            if (key->key() == keyDown_) keyDown_ = 0;
-            if (key->key() == carriedKey_) carriedKey_ = 0;
+            if (!key->isAutoRepeat() && key->key() == keyDown_) keyDown_ = 0;
+            if (!key->isAutoRepeat() && !isModifier(key->key())) lastUp_ = {key->key(), key->timestamp()};
+            if (carried(*key)) return true;
             break;
         }
         case QEvent::MouseButtonRelease: focusKey_ = 0; break;

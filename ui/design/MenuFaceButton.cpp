@@ -40,7 +40,7 @@ void MenuFaceButton::setText(const QString& text) {
 
 void MenuFaceButton::popUp(QMenu& menu) {
     menu.popup(mapToGlobal(QPoint(0, height())));
-    if (!keyPressed_) return;
+    if (clicked_) return;
     const QList<QAction*> entries = menu.actions();
     const auto current = std::find_if(entries.begin(), entries.end(), [this](const QAction* e) { return e->text() == text_; });
     if (current != entries.end()) menu.setActiveAction(*current);
@@ -71,10 +71,14 @@ void MenuFaceButton::paintEvent(QPaintEvent*) {
                         QStringLiteral("chevron.down"), TessColors::onSurfaceVar().resolve(this));
 }
 
+void MenuFaceButton::mouseReleaseEvent(QMouseEvent* event) {
+    const QScopedValueRollback<bool> byMouse(clicked_, true);
+    TapTarget::mouseReleaseEvent(event);
+}
+
 // Down opens the menu, as it does on a desktop's own pull-down buttons.
 void MenuFaceButton::keyPressEvent(QKeyEvent* event) {
-    const QScopedValueRollback<bool> fromKeyboard(keyPressed_, true);
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && showsFocusRing()) {
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
         event->accept();
         if (!event->isAutoRepeat()) tap();
         return;

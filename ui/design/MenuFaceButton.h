@@ -19,8 +19,9 @@ public:
     void setText(const QString& text);
     QString text() const { return text_; }
     QAccessible::Role accessibleRole() const override { return QAccessible::ButtonMenu; }
-    // Opens `menu` below the face. Opened from the keyboard, the entry titled as the face (the
-    // current choice) is marked, so the arrows move on from it rather than from the top.
+    // Opens `menu` below the face. Opened from the keyboard or by an assistive tool, the entry
+    // titled as the face (the current choice) is marked, so the arrows move on from it rather than
+    // from the top; a click marks none.
     void popUp(QMenu& menu);
 
     QSize sizeHint() const override;
@@ -30,10 +31,11 @@ protected:
     FocusRing::Shape focusShape() const override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QString text_;
-    bool keyPressed_ = false;
+    bool clicked_ = false;
 };
 
 }  // namespace tess

@@ -1,9 +1,11 @@
 #include "ui/design/RowListView.h"
 
+#include "ui/design/AccessibleControls.h"
 #include "ui/design/AccessibleRowList.h"
 #include "ui/design/FlatScrollBar.h"
 #include "ui/design/InterfaceStyleSource.h"
 #include "ui/design/ReadableColumn.h"
+#include "ui/design/MenuItemFocus.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>
@@ -46,12 +48,17 @@ QAccessibleInterface* RowListView::accessibleFactory(const QString& className, Q
         return names;
     };
     rows.act = [list](int row, const QString& action) {
-        if (action == QAccessibleActionInterface::pressAction()) list->activateRow(row);
+        if (AccessibleControls::blockedByModal(*list)) return;
+        if (action == QAccessibleActionInterface::pressAction()) {
+            AccessibleControls::actLater(*list, [list, row] { list->activateRow(row); });
+        }
         if (action == QAccessibleActionInterface::setFocusAction()) {
             list->setFocus(Qt::OtherFocusReason);
             list->setCurrentRow(row);
         }
-        if (action == QAccessibleActionInterface::showMenuAction()) list->openMenu(row);
+        if (action == QAccessibleActionInterface::showMenuAction()) {
+            AccessibleControls::actLater(*list, [list, row] { list->openMenu(row); });
+        }
     };
     return std::make_unique<AccessibleRowList>(list, std::move(rows)).release();
 }
@@ -66,6 +73,7 @@ void RowListView::activateRow(int row) {
 void RowListView::openMenu(int row) {
     if (!menu_ || row < 0 || row >= rowCount()) return;
     setCurrentRow(row);
+    const MenuItemFocus focus;
     menu_(row, viewport()->mapToGlobal(rowRect(row).center()));
 }
 
@@ -214,7 +222,6 @@ void RowListView::scrollContentsBy(int, int) { viewport()->update(); }
 void RowListView::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton ? rowAt(event->position().toPoint()) : -1;
     if (pressed_ >= 0) setCurrentRow(pressed_);
-    clicked_ = true;
     event->accept();
 }
 
@@ -236,9 +243,6 @@ void RowListView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
-            // A row opens by key only in a list the user chose, by a click or by keys (the ring):
-            // not in one Qt handed the focus to on its own.
-            if (!clicked_ && !focusRing_.shownOn(*this)) break;
             event->accept();
             // The action may take the list away: nothing of it is touched after.
             if (activate_ && current_ >= 0) activate_(current_);
@@ -277,19 +281,25 @@ void RowListView::contextMenuEvent(QContextMenuEvent* event) {
     // The scroll area hands the viewport's event on in the viewport's coordinates.
     const int row = byKey ? current_ : rowAt(event->pos());
     if (!menu_ || row < 0) return;
-    if (!byKey) setCurrentRow(row);
-    menu_(row, byKey ? viewport()->mapToGlobal(rowRect(row).center()) : event->globalPos());
+    if (!byKey) {
+        setCurrentRow(row);
+        menu_(row, event->globalPos());
+        return;
+    }
+    const MenuItemFocus focus;
+    menu_(row, viewport()->mapToGlobal(rowRect(row).center()));
 }
 
 void RowListView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     if (current_ < 0 && rowCount() > 0) current_ = 0;
     viewport()->update();
-    AccessibleRowList::announceCurrent(this, current_);
+    // After Qt's own word that the list took the focus, which comes once this returns: the reader
+    // is then on the current row, and Down goes on to the next.
+    QMetaObject::invokeMethod(this, [this] { AccessibleRowList::announceCurrent(this, current_); }, Qt::QueuedConnection);
 }
 
 void RowListView::focusOutEvent(QFocusEvent* event) {
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) clicked_ = false;
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update();
 }

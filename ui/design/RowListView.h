@@ -116,8 +116,6 @@ private:
     int margin_ = 0;
     int current_ = -1;
     int pressed_ = -1;
-    // The user clicked into the list since it last lost the focus (a window away does not count).
-    bool clicked_ = false;
     FocusRing focusRing_;
     PaintRow paintRow_;
     std::function<void(int)> activate_;

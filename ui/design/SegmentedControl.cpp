@@ -138,8 +138,7 @@ void SegmentedControl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SegmentedControl::keyPressEvent(QKeyEvent* event) {
-    // Arrows choose only where the user brought the keyboard, as the ring shows.
-    if ((event->key() != Qt::Key_Left && event->key() != Qt::Key_Right) || !focusRing_.shownOn(*this)) {
+    if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right) {
         QWidget::keyPressEvent(event);
         return;
     }

@@ -25,7 +25,7 @@ SheetWindow::SheetWindow(QDialog& sheet, QWidget& screen) : QObject(&sheet), she
     if (owner_) owner_->installEventFilter(this);
     connect(&screen, &QWidget::windowTitleChanged, this, [this] { retitle(); });
     retitle();
-    FirstFocus::follow(screen, FirstFocus::Fallback::screen);
+    FirstFocus::follow(screen, FirstFocus::Fallback::control);
 }
 
 void SheetWindow::retitle() {

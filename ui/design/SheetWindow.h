@@ -16,7 +16,7 @@ class TapTarget;
 // was opened from, transient for it, at its place and size whenever the sheet shows and while that
 // window moves or changes size, and titled with the screen it shows: the title of the bar at its
 // top, or else the screen's own window title, following changes of either. The keyboard starts in
-// the screen's first field (FirstFocus) each time the sheet shows. A sheet is never smaller than
+// the screen's first field, or its first control (FirstFocus), each time the sheet shows. A sheet is never smaller than
 // the main window's least size, at which every screen keeps its controls in view or a scroll away.
 class SheetWindow : public QObject {
     Q_OBJECT

@@ -67,7 +67,6 @@ void TapTarget::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Space:
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (!showsFocusRing()) break;
             if (!event->isAutoRepeat()) tap();
             event->accept();
             return;

@@ -10,10 +10,10 @@
 namespace tess {
 
 // A custom-painted control that runs its caller's action on a click (press and release inside)
-// or on Space/Return while it holds the keyboard's focus, unless disabled or `acceptsTap()` says no.
-// A click leaves the focus where it was (in a field, typing goes on); Tab brings it here, and the
-// focus ring shows it over the face along `focusShape()`. Focus that arrived otherwise (Qt moving it
-// on from a hidden control) shows no ring, and Space/Return pass on: the user did not choose it.
+// or on Space/Return while it has the focus, however the focus came, unless disabled or
+// `acceptsTap()` says no. A click leaves the focus where it was (in a field, typing goes on); Tab
+// brings it here, and the focus ring shows it over the face along `focusShape()`. Focus that arrived
+// otherwise (Qt moving it on from a hidden control) shows no ring.
 class TapTarget : public QWidget {
     Q_OBJECT
 

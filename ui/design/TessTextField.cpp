@@ -10,6 +10,7 @@
 #include "ui/design/OutlineStroke.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
+#include "ui/design/UserEdits.h"
 
 namespace tess {
 namespace {
@@ -56,10 +57,8 @@ TessTextField::TessTextField(const QString& placeholder, TextBinding text, bool 
     }
     editor_->setText(text.value);
     setFocusProxy(editor_);
-    // Every change but the caller's own writes through: typing, and text an assistive tool puts in
-    // (Qt's accessible line edit sets the text as a program would).
-    connect(editor_, &QLineEdit::textChanged, this, [this](const QString& value) {
-        if (!pushing_ && set_) set_(value);
+    UserEdits::follow(*editor_, [this](const QString& value) {
+        if (set_) set_(value);
     });
     connect(editor_, &QLineEdit::returnPressed, this, [this] {
         if (onSubmit_) {
@@ -71,10 +70,7 @@ TessTextField::TessTextField(const QString& placeholder, TextBinding text, bool 
 }
 
 void TessTextField::setText(const QString& text) {
-    if (editor_->text() == text) return;
-    pushing_ = true;
-    editor_->setText(text);
-    pushing_ = false;
+    UserEdits::write(*editor_, text);
 }
 
 QString TessTextField::text() const { return editor_->text(); }

@@ -61,7 +61,6 @@ private:
 
     bool isSecure_;
     QString label_;
-    bool pushing_ = false;   // the caller's value going in: not an edit
     std::function<void(const QString&)> set_;
     std::function<void()> onSubmit_;
     QLineEdit* editor_;

@@ -10,6 +10,7 @@
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
 #include "ui/design/TextLabel.h"
+#include "ui/design/UserEdits.h"
 
 namespace tess {
 
@@ -35,18 +36,14 @@ ContentEditor::ContentEditor(const QString& placeholder, TextBinding text, QWidg
     editor_->setTabChangesFocus(true);
     editor_->setPlainText(text.value);
     placeholder_->setVisible(text.value.isEmpty());
-    connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
-        const QString value = editor_->toPlainText();
-        placeholder_->setVisible(value.isEmpty());
-        if (set_ && !applying_) set_(value);  // only the user's edits are written back
+    connect(editor_, &QPlainTextEdit::textChanged, this, [this] { placeholder_->setVisible(editor_->toPlainText().isEmpty()); });
+    UserEdits::follow(*editor_, [this](const QString& value) {
+        if (set_) set_(value);
     });
 }
 
 void ContentEditor::setText(const QString& text) {
-    if (editor_->toPlainText() == text) return;
-    applying_ = true;
-    editor_->setPlainText(text);
-    applying_ = false;
+    UserEdits::write(*editor_, text);
 }
 
 QString ContentEditor::text() const { return editor_->toPlainText(); }

@@ -34,7 +34,6 @@ private:
     std::function<void(const QString&)> set_;
     QPlainTextEdit* editor_;
     TextLabel* placeholder_;
-    bool applying_ = false;
 };
 
 }  // namespace tess

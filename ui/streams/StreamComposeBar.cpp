@@ -13,6 +13,7 @@
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
+#include "ui/design/UserEdits.h"
 
 namespace tess {
 namespace {
@@ -43,7 +44,7 @@ StreamComposeBar::StreamComposeBar(std::function<void(const QString&)> setText, 
         if (!isBlank(field_->text())) onSend_();
     });
     send_->setIconName(QStringLiteral("Send"));
-    connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    UserEdits::follow(*field_, [this](const QString& text) {
         setText_(text);
         refresh();
     });
@@ -59,7 +60,7 @@ bool StreamComposeBar::isBlank(const QString& text) {
 }
 
 void StreamComposeBar::setText(const QString& text) {
-    if (field_->text() != text) field_->setText(text);
+    UserEdits::write(*field_, text);
     refresh();
 }
 

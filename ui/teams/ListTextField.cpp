@@ -6,6 +6,7 @@
 #include "ui/design/FittedPlaceholderEdit.h"
 #include "ui/design/LineEditColors.h"
 #include "ui/design/TessColors.h"
+#include "ui/design/UserEdits.h"
 
 namespace tess {
 namespace {
@@ -29,7 +30,7 @@ ListTextField::ListTextField(const QString& placeholder, TextBinding text, const
     editor_->setInputMethodHints(hints);
     editor_->setText(text.value);
     setFocusProxy(editor_);
-    connect(editor_, &QLineEdit::textEdited, this, [this](const QString& value) {
+    UserEdits::follow(*editor_, [this](const QString& value) {
         if (set_) set_(value);
     });
     connect(editor_, &QLineEdit::returnPressed, this, [this] {
@@ -42,7 +43,7 @@ ListTextField::ListTextField(const QString& placeholder, TextBinding text, const
 }
 
 void ListTextField::setText(const QString& text) {
-    if (editor_->text() != text) editor_->setText(text);
+    UserEdits::write(*editor_, text);
 }
 
 QString ListTextField::text() const { return editor_->text(); }
