@@ -564,7 +564,9 @@ TEST_F(Accessibility, APasswordFieldsChangesReachToolsAsBulletsAndOtherFieldsCha
             for (const Heard& heard : heardEvents()) {
                 for (const QString& text : {heard.inserted, heard.removed}) {
                     for (const QChar c : secret) {
-                        if (kind.secure) EXPECT_FALSE(text.contains(c)) << "a character of the password went out";
+                        if (kind.secure) {
+                            EXPECT_FALSE(text.contains(c)) << "a character of the password went out";
+                        }
                     }
                 }
                 if (heard.object != field) continue;
