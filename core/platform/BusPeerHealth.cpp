@@ -58,6 +58,20 @@ BusPeerHealth::Time BusPeerHealth::endOf(const Call& call) const {
     return call.sent + left;
 }
 
+// `name` is owned by `owner`: what was owed, or hung, under the name is the owner's now.
+void BusPeerHealth::own(const std::string& name, std::string owner) {
+    if (name.empty() || isUnique(name) || owner.empty() || owner == kBusName || !isUnique(owner)) return;
+    if (const auto known = owners_.find(name); known != owners_.end() && known->second == owner) return;
+    if (const auto debt = debts_.find(name); debt != debts_.end()) {
+        Debt& owners = debts_[owner];
+        owners.owed += debt->second.owed;
+        owners.counted = std::max(owners.counted, debt->second.counted);
+        debts_.erase(name);
+    }
+    if (hung_.erase(name) != 0) hung_.insert(owner);
+    owners_[name] = std::move(owner);
+}
+
 void BusPeerHealth::sent(std::uint32_t serial, std::string destination, Time now) {
     forgive(peerOf(destination), now);
     calls_[serial] = Call{std::move(destination), now};
@@ -72,12 +86,16 @@ void BusPeerHealth::heard(Time now) {
     if (link_ == Link::stalled) link_ = Link::healthy;
 }
 
+// Back, its debt kept but for what a prompt answer takes: a peer quick one moment and slow the
+// next costs a quarter limit each time it is let back, until time forgives what it owes.
 void BusPeerHealth::recovered(const std::string& peer) {
     const auto forget = [&](const std::string& name) {
         hung_.erase(name);
         probes_.erase(name);
         pingAfter_.erase(name);
-        debts_.erase(name);
+        if (const auto debt = debts_.find(name); debt != debts_.end()) {
+            debt->second.owed = std::min(debt->second.owed, Clock::duration(lateLimit() - promptWait()));
+        }
     };
     forget(peer);
     // Hung under the name it was called by, before its owner was known.
@@ -104,14 +122,14 @@ BusPeerHealth::Reply BusPeerHealth::answered(std::uint32_t serial, std::string_v
             pingAfter_[destination] = heard_ + callLimit_;
             return Reply::own;
         }
-        if (!sender.empty() && sender != kBusName && !isUnique(destination)) owners_[destination] = std::string(sender);
+        own(destination, std::string(sender));
         recovered(destination);
         recovered(peerOf(destination));
         return Reply::own;
     }
     const auto call = calls_.find(serial);
     if (call == calls_.end()) return Reply::stale;
-    if (isUnique(sender) && !isUnique(call->second.destination)) owners_[call->second.destination] = std::string(sender);
+    own(call->second.destination, std::string(sender));
     charge(peerOf(call->second.destination), heard_ - call->second.sent, heard_);
     calls_.erase(call);
     return Reply::pass;

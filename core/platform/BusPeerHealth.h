@@ -26,9 +26,9 @@ namespace tess {
 // that passes, so a slow answer now and then is no fault. A call waits only what is left of
 // `lateLimit()` once the debt is counted: a peer whose debt reaches it (one call left unanswered
 // that long, or many answered late, or many cut short by a stall) is hung. A hung peer's calls end
-// at once, and the relay pings it; only a prompt answer to a ping brings it back, free of its
-// debt. So one slow or hung peer costs its client about one `lateLimit()` of waiting, however
-// many calls follow.
+// at once, and the relay pings it; only a prompt answer to a ping brings it back, owing all but a
+// quarter limit. So one slow or hung peer costs its client about one `lateLimit()` of waiting,
+// however many calls follow.
 class BusPeerHealth {
 public:
     using Clock = std::chrono::steady_clock;
@@ -106,6 +106,7 @@ private:
     };
 
     std::string peerOf(std::string_view destination) const;
+    void own(const std::string& name, std::string owner);
     void recovered(const std::string& peer);
     void forgive(const std::string& peer, Time now);
     void charge(const std::string& peer, Clock::duration waited, Time now);

@@ -140,7 +140,10 @@ std::vector<Row> table() {
              reply(2102, 1001, ":1.7", Reply::own), peer(2102, kRegistry, true), probes(2351, {}),
              // Pinged again a call limit on: a prompt answer brings it back.
              probes(2352, {kRegistry}), reply(2360, 1002, ":1.7", Reply::own), peer(2360, kRegistry, false),
-             call(2361, 9, kRegistry, true), reply(2362, 9, ":1.7", Reply::pass), reply(2363, 1000, ":1.7", Reply::stale)}) {
+             call(2361, 9, kRegistry, true), reply(2362, 9, ":1.7", Reply::pass), reply(2363, 1000, ":1.7", Reply::stale),
+             // Back owing all but a quarter limit, less what time forgave since: slow again, it is
+             // waited for that little.
+             call(2400, 10, kRegistry, true), expire(2601, {}), expire(2602, {10}), peer(2602, kRegistry, true)}) {
         hung.push_back(step);
     }
     rows.push_back({"a peer that leaves a call unanswered on a bus that speaks costs one limit; only a prompt answer to a "
