@@ -41,7 +41,7 @@ public:
     static constexpr int kLateCalls = 4;
     // An answer within this share of the call limit is a prompt one, and costs its peer nothing.
     static constexpr int kPromptShare = 4;
-    // A peer's debt is forgiven over this many times the time it took to wait.
+    // Of a peer's debt, the time that passes forgives one part in this many.
     static constexpr int kForgiving = 10;
     // How often, within a call limit, the bus is asked for a sign of life while calls wait.
     static constexpr int kAsksPerLimit = 4;
@@ -77,8 +77,9 @@ public:
     // The calls whose time is over, to be answered with an error; marks their peers hung, or the
     // link stalled (their waits then count against their peers all the same).
     std::vector<std::uint32_t> expire(Time now);
-    // The destinations to ping now (the bus when calls wait and it has been quiet, each hung
-    // peer once a call limit); each is then told through probed().
+    // The destinations to ping now (the bus when calls wait and it has been quiet; a hung peer at
+    // once, a call limit after it answered a ping late, or again when a ping went unanswered);
+    // each is then told through probed().
     std::vector<std::string> probesDue(Time now) const;
     // When expire() or probesDue() next has something to do.
     std::optional<Time> nextDeadline() const;
@@ -88,8 +89,6 @@ public:
     bool waiting() const { return !calls_.empty(); }
     std::chrono::milliseconds lateLimit() const { return callLimit_ * kLateCalls; }
     std::chrono::milliseconds promptWait() const { return callLimit_ / kPromptShare; }
-    // What the peer called `destination` owes of its waits, as last counted.
-    Clock::duration owed(std::string_view destination) const;
 
 private:
     struct Call {
@@ -106,6 +105,8 @@ private:
     };
 
     std::string peerOf(std::string_view destination) const;
+    // What the peer called `destination` owes of its waits, as last counted.
+    Clock::duration owed(std::string_view destination) const;
     void own(const std::string& name, std::string owner);
     void recovered(const std::string& peer);
     void forgive(const std::string& peer, Time now);
