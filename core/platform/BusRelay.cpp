@@ -372,7 +372,7 @@ void BusRelay::Work::fromClientMessage(BusMessageStream::Message message) {
         } else {
             // Answered at once, and passed on all the same: a bus or peer that goes on finds it
             // (the bridge's registration among them), and its late answer is dropped.
-            answerNoReply(header.serial, health->link() == BusPeerHealth::Link::healthy ? "the peer did not answer a call before"
+            answerNoReply(header.serial, health->link() == BusPeerHealth::Link::healthy ? "the peer was waited for too long"
                                                                                       : "the bus did not answer in time");
         }
     }

@@ -23,9 +23,10 @@ namespace tess {
 // What the relay knows of the bus and its peers (BusPeerHealth) decides each call: a bus that
 // sends nothing for the call limit while a call waits is stalled, not cut: waiting calls end with
 // an error, later ones at once (and still go, for the bus to deliver once it goes on), and
-// traffic flows again as soon as the bus speaks (the relay asks it, now and then). A peer that leaves a call unanswered for kLateCalls limits on a bus that
-// speaks costs that one limit: its later calls end at once until it sends anything. Only a bus
-// that closes or sends what no bus sends is cut off, for good.
+// traffic flows again as soon as the bus speaks (the relay asks it, now and then). A peer is
+// waited for kLateCalls limits in all, one call left unanswered or many answered late: then its
+// later calls end at once until it answers the relay's ping promptly. Only a bus that closes or
+// sends what no bus sends is cut off, for good.
 class BusRelay {
     struct Key {};
 
@@ -38,7 +39,7 @@ public:
     // or takes no more of the client's messages for a bus that takes nothing (its calls then end
     // at once with an error). One message is always taken into an empty queue, whatever its size.
     static constexpr std::size_t kMostQueued = 16 * 1024 * 1024;
-    // How many call limits a call waits on a bus that speaks.
+    // How many call limits a peer is waited for, in all, on a bus that speaks.
     static constexpr int kLateCalls = BusPeerHealth::kLateCalls;
     // The error the client's calls get when they are not answered.
     static constexpr const char* kNoReply = "org.freedesktop.DBus.Error.NoReply";

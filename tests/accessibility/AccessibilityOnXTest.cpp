@@ -23,6 +23,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/TessarinApp.h"
@@ -56,6 +57,11 @@ constexpr auto kStallSleep = 1s;
 // While a peer hangs: one limit of a call to a peer on a bus that speaks (1 s), and the margin the
 // README gives the first window; one limit per call shows several in a row.
 constexpr auto kHungPeerSleep = 1500ms;
+// What the window slept in all while one peer answers every call late: one limit (1 s), and what
+// time forgave meanwhile, with room; waited for on every call, several times that.
+constexpr auto kSlowPeerSleep = 2s;
+// A gap of the loop that slept this long was held by a call; an idle loop's sleep is its 10 ms timer's.
+constexpr auto kHeldSleep = 50ms;
 
 bool onAtSpi() {
     return testing::onX() && !qEnvironmentVariableIsEmpty("TESS_A11Y_LAUNCHER_PID");
@@ -126,6 +132,38 @@ public:
 private:
     pid_t pid_;
     bool stopped_ = false;
+};
+
+// Slows a process for the scope: stopped `stopped` at a time and let run `running` between, so
+// that what it answers comes up to `stopped` late: within the relay's limit, but late every time.
+class Slowed {
+public:
+    Slowed(pid_t pid, std::chrono::milliseconds stopped, std::chrono::milliseconds running) : pid_(pid) {
+        if (pid_ <= 0 || ::kill(pid_, 0) != 0) return;
+        thread_ = std::jthread([this, stopped, running](const std::stop_token& stop) {
+            while (!stop.stop_requested() && ::kill(pid_, SIGSTOP) == 0) {
+                slowing_ = true;
+                std::this_thread::sleep_for(stopped);
+                ::kill(pid_, SIGCONT);
+                std::this_thread::sleep_for(running);
+            }
+        });
+        while (thread_.joinable() && !slowing_) std::this_thread::sleep_for(1ms);
+    }
+    ~Slowed() {
+        if (!thread_.joinable()) return;
+        thread_.request_stop();
+        thread_.join();
+        ::kill(pid_, SIGCONT);
+    }
+    Slowed(const Slowed&) = delete;
+    Slowed& operator=(const Slowed&) = delete;
+    bool slowing() const { return slowing_; }
+
+private:
+    pid_t pid_;
+    std::atomic<bool> slowing_ = false;
+    std::jthread thread_;
 };
 
 // The desktop's registry, started on the accessibility bus by that bus's daemon (which lets go of
@@ -493,6 +531,33 @@ TEST(AccessibilityOnX, ARegistryStoppedWhileAReaderRegistersCostsTheWindowOneLim
     }
     EXPECT_LT(gaps.longestSleep(), kHungPeerSleep) << gaps.describe();
     EXPECT_TRUE(registered("tessarin")) << "the app is there once the registry goes on";
+    EXPECT_EQ(started.cuts, 0);
+}
+
+// The same, the registry answering every call late but within the relay's limit (stopped 300 ms
+// at a time, let run a moment between): waited for on each of the thirty calls, it holds the
+// window some 8 s;
+// the relay waits for it about one limit in all, then its calls end at once until it answers a
+// ping promptly. Once it goes on, the app is still there for the reader.
+TEST(AccessibilityOnX, ASlowRegistryWhileAReaderRegistersCostsTheWindowOneLimitInAll) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    StartedApp started;
+    ASSERT_NE(started.checked.relay, nullptr);
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started.app) != nullptr; }));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
+    ASSERT_TRUE(registered("tessarin"));
+
+    Listener listener;
+    ASSERT_TRUE(listener.listeningWithoutTheLoop()) << "the reader registered its listeners";
+    const testing::EventLoopGaps gaps;
+    {
+        const Slowed registry(registryProcess(), 300ms, 1ms);
+        ASSERT_TRUE(registry.slowing()) << "no registry found";
+        testing::spinOnX(10s, [] { return false; });
+    }
+    EXPECT_LT(gaps.sleptInAll(kHeldSleep), kSlowPeerSleep) << gaps.describe();
+    EXPECT_LT(gaps.longestSleep(), kHungPeerSleep) << gaps.describe();
+    EXPECT_TRUE(registered("tessarin")) << "the app is there once the registry answers promptly";
     EXPECT_EQ(started.cuts, 0);
 }
 

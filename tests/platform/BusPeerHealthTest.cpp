@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,7 @@ using Link = BusPeerHealth::Link;
 using Peer = BusPeerHealth::Peer;
 using Reply = BusPeerHealth::Reply;
 
-constexpr auto kLimit = 250ms;   // the call limit; a call on a bus that speaks waits 4 of them
+constexpr auto kLimit = 250ms;   // the call limit; a peer on a bus that speaks is waited for 4 of them in all
 const std::string kRegistry = "org.a11y.atspi.Registry";
 const std::string kBus{BusPeerHealth::kBusName};
 
@@ -132,18 +135,25 @@ std::vector<Row> table() {
              call(1004, 6, ":1.9", true), call(1005, 7, kBus, true), reply(1010, 6, ":1.9", Reply::pass),
              reply(1011, 7, kBus, Reply::pass), probes(1012, {kRegistry}), probes(1500, {}),
              heard(1900), probes(2012, {kRegistry}),
-             // Its late answer to the call it left says it is back.
-             reply(2100, 2, ":1.7", Reply::stale), peer(2100, kRegistry, false), call(2101, 8, kRegistry, true),
-             reply(2102, 8, ":1.7", Reply::pass), reply(2103, 1001, ":1.7", Reply::stale)}) {
+             // A late answer, to the call it left or to a ping, says it lives, not that it is quick.
+             reply(2100, 2, ":1.7", Reply::stale), peer(2100, kRegistry, true), call(2101, 8, kRegistry, false),
+             reply(2102, 1001, ":1.7", Reply::own), peer(2102, kRegistry, true), probes(2351, {}),
+             // Pinged again a call limit on: a prompt answer brings it back.
+             probes(2352, {kRegistry}), reply(2360, 1002, ":1.7", Reply::own), peer(2360, kRegistry, false),
+             call(2361, 9, kRegistry, true), reply(2362, 9, ":1.7", Reply::pass), reply(2363, 1000, ":1.7", Reply::stale),
+             // Back owing all but a quarter limit, less what time forgave since: slow again, it is
+             // waited for that little.
+             call(2400, 10, kRegistry, true), expire(2601, {}), expire(2602, {10}), peer(2602, kRegistry, true)}) {
         hung.push_back(step);
     }
-    rows.push_back({"a peer that leaves a call unanswered on a bus that speaks costs one limit; its late answer brings it back",
+    rows.push_back({"a peer that leaves a call unanswered on a bus that speaks costs one limit; only a prompt answer to a "
+                    "ping brings it back",
                     hung});
     auto pinged = busSpeaks(100, 1000);
     pinged.insert(pinged.begin(), call(0, 2, kRegistry, true));
-    for (const Step& step : std::vector<Step>{expire(1000, {2}), probes(1000, {kRegistry}), call(1100, 3, kRegistry, false),
-                                              reply(1200, 1000, ":1.8", Reply::own), peer(1200, kRegistry, false),
-                                              call(1201, 4, kRegistry, true), reply(1202, 2, ":1.7", Reply::stale)}) {
+    for (const Step& step : std::vector<Step>{expire(1000, {2}), probes(1000, {kRegistry}), call(1005, 3, kRegistry, false),
+                                              reply(1010, 1000, ":1.8", Reply::own), peer(1010, kRegistry, false),
+                                              call(1011, 4, kRegistry, true), reply(1012, 2, ":1.7", Reply::stale)}) {
         pinged.push_back(step);
     }
     rows.push_back({"a hung peer that answers the relay's ping (its name now owned by another) is called again", pinged});
@@ -152,10 +162,50 @@ std::vector<Row> table() {
     known.insert(known.begin(), call(0, 2, kRegistry, true));
     for (const Step& step : std::vector<Step>{call(300, 3, kRegistry, true), expire(1300, {3}), peer(1300, kRegistry, true),
                                               peer(1300, ":1.7", true), call(1301, 4, ":1.7", false),
-                                              heard(1400, ":1.7"), peer(1400, kRegistry, false), call(1401, 5, kRegistry, true)}) {
+                                              probes(1301, {":1.7"}), reply(1500, 1000, ":1.7", Reply::own),
+                                              peer(1500, kRegistry, true), probes(1600, {}), heard(1601, ":1.7"),
+                                              probes(1602, {":1.7"}), heard(1603, ":1.7"), probes(1604, {}),
+                                              reply(1610, 1001, ":1.7", Reply::own), peer(1610, kRegistry, false),
+                                              call(1611, 5, kRegistry, true)}) {
         known.push_back(step);
     }
-    rows.push_back({"a peer known by its owner's unique name is back once that owner sends anything, a signal too", known});
+    rows.push_back({"a hung peer known by its owner's unique name that signals is pinged at once, unless a ping waits",
+                    known});
+    // Slow answers within the limit count against their peer, prompt ones not at all.
+    auto slow = busSpeaks(100, 1200);
+    for (const Step& step : std::vector<Step>{call(0, 2, kRegistry, true), reply(250, 2, ":1.7", Reply::pass),
+                                              call(251, 3, kRegistry, true), reply(501, 3, ":1.7", Reply::pass),
+                                              call(502, 4, kRegistry, true), reply(752, 4, ":1.7", Reply::pass),
+                                              call(753, 5, kRegistry, true), reply(1003, 5, ":1.7", Reply::pass),
+                                              // 925 ms owed: this call waits what is left of the limit.
+                                              call(1004, 6, kRegistry, true), expire(1079, {}), expire(1080, {6}),
+                                              peer(1080, kRegistry, true), call(1081, 7, kRegistry, false)}) {
+        slow.push_back(step);
+    }
+    rows.push_back({"a peer that answers each call 250 ms late is waited for about one limit in all", slow});
+    auto honest = busSpeaks(100, 5000);
+    for (int i = 0; i < 200; ++i) {
+        const auto serial = static_cast<std::uint32_t>(2 + i);
+        honest.push_back(call(25 * i, serial, kRegistry, true));
+        honest.push_back(reply(25 * i + 20, serial, ":1.7", Reply::pass));
+    }
+    honest.push_back(peer(5000, kRegistry, false));
+    rows.push_back({"a busy peer that answers two hundred calls 20 ms late, back to back, is never refused", honest});
+    auto stalls = busSpeaks(100, 400);
+    for (const Step& step : std::vector<Step>{call(500, 2, ":1.9", true), expire(750, {2}), link(750, Link::stalled),
+                                              heard(3000), call(3001, 3, ":1.9", true), reply(3002, 3, ":1.9", Reply::pass),
+                                              call(3100, 4, ":1.9", true), expire(3350, {4}), heard(6000),
+                                              call(6001, 5, ":1.9", true), expire(6251, {5}), heard(9000),
+                                              call(9001, 6, ":1.9", true), expire(9251, {6}), heard(20000),
+                                              peer(20000, ":1.9", false), call(20001, 7, ":1.9", true)}) {
+        stalls.push_back(step);
+    }
+    rows.push_back({"stalls of the bus seconds apart are forgiven in time: the peer waited for is never hung", stalls});
+    rows.push_back({"stalls of a slow bus, one after another, count against the peer waited for: one limit in all",
+                    {call(0, 2, ":1.9", true), expire(250, {2}), heard(300), call(301, 3, ":1.9", true), expire(551, {3}),
+                     heard(600), call(601, 4, ":1.9", true), expire(851, {4}), heard(900), call(901, 5, ":1.9", true),
+                     expire(1151, {5}), heard(1200), call(1201, 6, ":1.9", true), expire(1296, {}), expire(1297, {6}),
+                     link(1297, Link::healthy), peer(1297, ":1.9", true), call(1298, 7, ":1.9", false)}});
     rows.push_back({"a bus that closes is gone for good: waiting calls end, later ones at once, nothing revives it",
                     {call(0, 2, kRegistry, true), call(1, 3, kBus, true), closed(10, {2, 3}), link(10, Link::gone),
                      call(11, 4, kBus, false), heard(12), link(12, Link::gone), probes(5000, {}), expire(5000, {})}});
@@ -223,6 +273,101 @@ TEST(BusPeerHealth, ATableOfStallsHangsReturnsAndCloses) {
             }
         }
     }
+}
+
+// A client that blocks on each call, as Qt's bridge does, makes `calls` calls to the registry, 20 ms
+// apart, over a millisecond clock; the relay keeps its time, the bus answers the relay at once, and
+// the registry answers every message (pings too) `late(now)` after it came.
+struct Client {
+    std::chrono::milliseconds waited{};
+    int refused = 0;
+    int lastRefused = -1;   // the last call that ended at once
+};
+
+Client callOneAfterAnother(int calls, const std::function<std::chrono::milliseconds(int ms)>& late) {
+    constexpr int kApart = 20;
+    const BusPeerHealth::Time start{};
+    BusPeerHealth health(kLimit, start);
+    std::multimap<int, std::pair<std::uint32_t, std::string>> answers;   // at ms: serial, sender
+    std::uint32_t ownSerial = 0xffffffff;
+    Client client;
+    bool waiting = false;
+    std::uint32_t serial = 2;
+    int since = 0;      // of the call that waits
+    int nextCall = 0;
+    int made = 0;
+    const auto ended = [&](int ms) {
+        client.waited += std::chrono::milliseconds(ms - since);
+        waiting = false;
+        nextCall = ms + kApart;
+    };
+    for (int ms = 0; made < calls || waiting; ++ms) {
+        const auto now = start + std::chrono::milliseconds(ms);
+        for (auto due = answers.begin(); due != answers.end() && due->first <= ms; due = answers.erase(due)) {
+            const auto [answering, sender] = due->second;
+            health.heard(now);
+            health.spoke(sender);
+            if (health.answered(answering, sender) == Reply::pass && waiting && answering == serial) ended(ms);
+        }
+        for (const std::uint32_t over : health.expire(now)) {
+            if (waiting && over == serial) ended(ms);
+        }
+        for (const std::string& name : health.probesDue(now)) {
+            health.probed(ownSerial, name, now);
+            const bool bus = name == kBus;
+            answers.emplace(bus ? ms + 1 : ms + static_cast<int>(late(ms).count()), std::pair{ownSerial, bus ? kBus : ":1.7"});
+            --ownSerial;
+        }
+        if (waiting || made == calls || ms < nextCall) continue;
+        ++made;
+        ++serial;
+        if (!health.mayCall(kRegistry)) {
+            ++client.refused;
+            client.lastRefused = made;
+            nextCall = ms + kApart;
+            continue;
+        }
+        health.sent(serial, kRegistry, now);
+        answers.emplace(ms + static_cast<int>(late(ms).count()), std::pair{serial, ":1.7"});
+        waiting = true;
+        since = ms;
+    }
+    return client;
+}
+
+// However many calls a slow or hung peer is asked, it is waited for about one limit in all (the
+// limit and the tenth of it time forgives meanwhile); a busy one never; one that turns prompt is
+// called again.
+TEST(BusPeerHealth, OneSlowPeerIsWaitedForAboutOneLimitInAllWhateverTheCalls) {
+    const auto limit = std::chrono::milliseconds(kLimit * BusPeerHealth::kLateCalls);
+    const auto aboutOneLimit = limit + limit / BusPeerHealth::kForgiving;
+    struct Case {
+        const char* name;
+        int calls;
+        std::function<std::chrono::milliseconds(int)> late;
+        std::chrono::milliseconds mostWaited;
+        int fewestRefused;
+        int mostRefused;
+    };
+    const auto always = [](std::chrono::milliseconds late) { return [late](int) { return late; }; };
+    const std::vector<Case> cases = {
+        {"250 ms late, 30 calls", 30, always(250ms), aboutOneLimit, 25, 30},
+        {"300 ms late, 300 calls", 300, always(300ms), aboutOneLimit, 296, 300},
+        {"1.1 s late, 30 calls", 30, always(1100ms), aboutOneLimit, 29, 30},
+        {"never answers, 30 calls", 30, always(std::chrono::hours(1)), aboutOneLimit, 29, 30},
+        {"20 ms late, a busy registry, 1000 calls", 1000, always(20ms), 1000 * 20ms, 0, 0},
+        {"250 ms late for its first two seconds, then 5 ms", 200, [](int ms) { return ms < 2000 ? 250ms : 5ms; }, 2s, 1, 199},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Client client = callOneAfterAnother(row.calls, row.late);
+        EXPECT_LE(client.waited, row.mostWaited);
+        EXPECT_GE(client.refused, row.fewestRefused);
+        EXPECT_LE(client.refused, row.mostRefused);
+    }
+    // The one that turned prompt: its last calls went again.
+    const Client back = callOneAfterAnother(200, [](int ms) { return ms < 2000 ? 250ms : 5ms; });
+    EXPECT_LT(back.lastRefused, 200 - 50) << "called again once a ping was answered promptly";
 }
 
 // The relay sleeps until the next deadline: never later than a call's end or a due ping.

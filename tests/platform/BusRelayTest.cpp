@@ -65,7 +65,7 @@ BusMessage busCall(std::uint32_t serial, const std::string& member) {
 class RawClient {
 public:
     explicit RawClient(const std::string& address)
-        : socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)), reader_({1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+        : socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)), reader_({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}) {
         const auto deadline = Clock::now() + kPatience;
         connected_ = BusSocket::connect(socket_.get(), socketOf(address), deadline) == 0 &&
                      sendAllBefore(socket_.get(), BusSocket::authentication(), deadline) &&
@@ -213,14 +213,15 @@ TEST(BusRelay, ABusThatGoesSilentIsStalledAndOneThatGoesAwayIsCut) {
 
 // A working bus, and on it a peer that does not answer: the client's first call to that peer
 // waits its longer limit and is answered with an error alone; the next ones at once, however many,
-// until the peer sends anything; the bus, which answers the relay's own questions meanwhile, is
-// kept: a call to it is answered, and nothing is cut.
-TEST(BusRelay, APeerThatDoesNotAnswerCostsOneLimitUntilItSpeaks) {
+// until the relay's ping of it is answered promptly (a signal from it is no such answer); the
+// bus, which answers the relay's own questions meanwhile, is kept: a call to it is answered, and
+// nothing is cut.
+TEST(BusRelay, APeerThatDoesNotAnswerCostsOneLimitUntilAPingIsAnsweredPromptly) {
     RealBus bus;
     ASSERT_FALSE(bus.address.empty()) << "dbus-run-session did not start";
-    RawClient peer(bus.address);   // connected straight to the bus; it never reads a call
-    ASSERT_TRUE(peer.connected());
-    const auto peerName = peer.hello();
+    std::optional<RawClient> peer(std::in_place, bus.address);   // connected straight to the bus; it never reads a call
+    ASSERT_TRUE(peer->connected());
+    const auto peerName = peer->hello();
     ASSERT_TRUE(peerName);
     const auto callLimit = 300ms;
     std::atomic<int> cuts = 0;
@@ -230,6 +231,7 @@ TEST(BusRelay, APeerThatDoesNotAnswerCostsOneLimitUntilItSpeaks) {
     ASSERT_TRUE(client.connected());
     ASSERT_EQ(client.hello(), relay->uniqueName());
 
+    std::string errorName;
     const auto callPeer = [&](std::uint32_t serial) {
         BusMessage toPeer = busCall(serial, "GetId");
         toPeer.destination = *peerName;
@@ -237,15 +239,17 @@ TEST(BusRelay, APeerThatDoesNotAnswerCostsOneLimitUntilItSpeaks) {
         EXPECT_TRUE(client.call(toPeer));
         const BusMessage* reply = client.awaitReply(serial);
         EXPECT_NE(reply, nullptr);
-        if (reply != nullptr) {
-            EXPECT_EQ(reply->errorName, BusRelay::kNoReply);
-        }
+        errorName = reply != nullptr ? reply->errorName : std::string();
         return Clock::now() - asked;
     };
     EXPECT_GE(callPeer(2), callLimit * BusRelay::kLateCalls) << "a bus that speaks is waited for longer";
+    EXPECT_EQ(errorName, BusRelay::kNoReply);
     // However many calls follow, the window the peer costs stays one limit.
     auto more = Clock::duration::zero();
-    for (std::uint32_t serial = 3; serial <= 6; ++serial) more += callPeer(serial);
+    for (std::uint32_t serial = 3; serial <= 6; ++serial) {
+        more += callPeer(serial);
+        EXPECT_EQ(errorName, BusRelay::kNoReply);
+    }
     EXPECT_LT(more, callLimit) << "a peer that hung is not waited for again";
 
     ASSERT_TRUE(client.call(busCall(7, "GetId")));
@@ -253,7 +257,7 @@ TEST(BusRelay, APeerThatDoesNotAnswerCostsOneLimitUntilItSpeaks) {
     ASSERT_NE(answered, nullptr);
     EXPECT_EQ(answered->type, BusMessage::Type::methodReturn) << answered->errorName;
 
-    // The peer speaks (a signal to the client): it is waited for again.
+    // The peer speaks (a signal to the client): it lives, but says nothing of how soon it answers.
     BusMessage signal;
     signal.type = BusMessage::Type::signal;
     signal.serial = 2;
@@ -261,14 +265,26 @@ TEST(BusRelay, APeerThatDoesNotAnswerCostsOneLimitUntilItSpeaks) {
     signal.interface = "org.tessarin.Test";
     signal.member = "Back";
     signal.destination = relay->uniqueName();
-    ASSERT_TRUE(peer.call(signal));
+    ASSERT_TRUE(peer->call(signal));
     // Once the bus answered the peer's next call, it has passed the signal on; the client's next
     // answer from the bus comes after it.
-    ASSERT_TRUE(peer.call(busCall(3, "GetId")));
-    ASSERT_NE(peer.awaitReply(3), nullptr);
+    ASSERT_TRUE(peer->call(busCall(3, "GetId")));
+    ASSERT_NE(peer->awaitReply(3), nullptr);
     ASSERT_TRUE(client.call(busCall(8, "GetId")));
     ASSERT_NE(client.awaitReply(8), nullptr);
-    EXPECT_GE(callPeer(9), callLimit * BusRelay::kLateCalls) << "a peer that spoke is called again";
+    EXPECT_LT(callPeer(9), callLimit) << "a peer that only signals is not waited for again";
+    EXPECT_EQ(errorName, BusRelay::kNoReply);
+
+    // The peer leaves: the bus itself answers the relay's next ping of it at once (no one owns
+    // that name), so calls to it go again, and the bus answers them.
+    peer.reset();
+    const auto deadline = Clock::now() + kPatience;
+    std::uint32_t serial = 10;
+    while (errorName == BusRelay::kNoReply && serial < 20 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(callLimit);
+        callPeer(serial++);
+    }
+    EXPECT_EQ(errorName, "org.freedesktop.DBus.Error.ServiceUnknown") << "a prompt answer to a ping brought it back";
     EXPECT_EQ(cuts, 0);
 }
 

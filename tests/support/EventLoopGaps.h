@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "tests/support/ThreadClock.h"
 
@@ -36,6 +37,12 @@ public:
     std::chrono::milliseconds longestWork() const { return ms(busiest().ran); }
     // The longest the thread slept within one gap: neither running nor waiting for a processor.
     std::chrono::milliseconds longestSleep() const { return ms(sleepiest().asleep()); }
+    // What the thread slept in all within the gaps that slept longer than `over` (far above the
+    // timer's own sleep): a loop held by many waits in a row, each its own gap.
+    std::chrono::milliseconds sleptInAll(std::chrono::milliseconds over) const {
+        const auto now = open().asleep();
+        return ms(slept(held_, over) + (now > over ? now : ThreadClock::Duration::zero()));
+    }
 
     // The widest gap, the busiest and the sleepiest, each with its parts, for a failure's message.
     std::string describe() const {
@@ -54,6 +61,13 @@ private:
     }
 
     Span open() const { return ThreadClock::between(last_, clock_.now()); }
+    static ThreadClock::Duration slept(const std::vector<ThreadClock::Duration>& gaps, std::chrono::milliseconds over) {
+        ThreadClock::Duration all{};
+        for (const auto gap : gaps) {
+            if (gap > over) all += gap;
+        }
+        return all;
+    }
     Span widest() const {
         const Span now = open();
         return now.wall > widest_.wall ? now : widest_;
@@ -73,6 +87,7 @@ private:
         if (gap.wall > widest_.wall) widest_ = gap;
         if (gap.ran > busiest_.ran) busiest_ = gap;
         if (gap.asleep() > sleepiest_.asleep()) sleepiest_ = gap;
+        if (gap.asleep() > kHeld) held_.push_back(gap.asleep());
         last_ = now;
     }
 
@@ -82,6 +97,9 @@ private:
     Span widest_;
     Span busiest_;
     Span sleepiest_;
+    // The sleeps of gaps far longer than a tick, kept for sleptInAll().
+    static constexpr std::chrono::milliseconds kHeld{20};
+    std::vector<ThreadClock::Duration> held_;
 };
 
 }  // namespace tess::testing
