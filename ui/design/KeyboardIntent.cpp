@@ -30,8 +30,10 @@ bool windowOrPopup(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
-// The most between the release and the press of one repeat of a held key, in milliseconds.
-constexpr quint64 kRepeatGap = 5;
+// The most between the release and the press of one repeat of a held key, in milliseconds. X
+// stamps the two of one repeat alike, or a few milliseconds apart where the server was kept from
+// its work between them on a busy machine; no hand lets a key go and presses it again within 30.
+constexpr quint64 kRepeatGap = 30;
 
 bool isModifier(int key) {
     switch (key) {
