@@ -42,6 +42,7 @@
 #include "ui/design/TessPill.h"
 #include "ui/design/TessQRCodeView.h"
 #include "ui/design/TessSecondaryButton.h"
+#include "ui/design/FittedPlaceholderEdit.h"
 #include "ui/design/TessTextField.h"
 #include "ui/design/TextLabel.h"
 #include "ui/design/ToggleSwitch.h"
@@ -799,6 +800,25 @@ TEST(Announcer, ALinkRowReadsItsLinkAndAFieldsDescriptionNeverRepeatsItsName) {
     editor = accessible(labelled.editor());
     EXPECT_EQ(editor->text(QAccessible::Name), "User name");
     EXPECT_EQ(editor->text(QAccessible::Description), "2–30 letters or numbers") << "the hint the field shows";
+
+    // The rule every field's editor is described by.
+    const struct {
+        QString name, placeholder, description;
+    } rows[] = {
+        {"Message", "Message…", ""},
+        {"User name", "user name", ""},
+        {"Title", " Title … ", ""},
+        {"Title", "", ""},
+        {"Title", "Title of the stream…", "Title of the stream…"},
+        {"User name", "2–30 letters or numbers", "2–30 letters or numbers"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(FittedPlaceholderEdit::descriptionBeside(row.name, row.placeholder), row.description)
+            << row.name.toStdString() << " / " << row.placeholder.toStdString();
+    }
+    TessTextField dotted("Title…", {"", [](const QString&) {}});
+    dotted.setLabel("Title");
+    EXPECT_TRUE(accessible(dotted.editor())->text(QAccessible::Description).isEmpty());
 }
 
 }  // namespace accessibility_test

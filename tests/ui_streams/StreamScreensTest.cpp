@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -257,6 +258,31 @@ TEST(StreamWatchView, BubbleLinesLogTextAndComposeRules) {
         QApplication::sendEvent(bar.field(), &press);
         EXPECT_EQ(sends, row.sendsOnReturn) << row.text.toStdString();
     }
+}
+
+// The message field is read by its name alone, its "Message…" only drawn, where a user sees it.
+TEST(StreamComposeBar, TheMessageFieldReadsItsNameWithoutRepeatingItAndShowsItsPlaceholder) {
+    StreamComposeBar bar([](const QString&) {}, [] {});
+    bar.resize(400, bar.height());
+    bar.show();
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(bar.field());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(QAccessible::Name), "Message");
+    EXPECT_EQ(field->text(QAccessible::Description), "") << "the placeholder repeats the name";
+
+    const QRect area = bar.field()->geometry();
+    const QImage empty = bar.grab().toImage().copy(area);
+    bar.setText("x");
+    const QImage typed = bar.grab().toImage().copy(area);
+    bar.setText("");
+    EXPECT_EQ(bar.grab().toImage().copy(area), empty);
+    tess::testing::savePng(bar, "stream-compose-placeholder");
+    // The placeholder is ink the typed text replaces.
+    int inked = 0;
+    for (int x = 0; x < empty.width(); ++x) {
+        for (int y = 0; y < empty.height(); ++y) inked += empty.pixelColor(x, y) != typed.pixelColor(x, y) ? 1 : 0;
+    }
+    EXPECT_GT(inked, 40) << "no placeholder drawn";
 }
 
 TEST(StreamWatchView, FacesThroughTheStore) {

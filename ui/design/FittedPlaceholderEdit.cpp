@@ -21,6 +21,18 @@ void FittedPlaceholderEdit::setPlaceholder(const QString& text) {
     update();
 }
 
+void FittedPlaceholderEdit::nameAs(const QString& name) {
+    if (accessibleName() != name) setAccessibleName(name);
+    const QString description = descriptionBeside(name, placeholder_);
+    if (accessibleDescription() != description) setAccessibleDescription(description);
+}
+
+QString FittedPlaceholderEdit::descriptionBeside(const QString& name, const QString& placeholder) {
+    QString said = placeholder.trimmed();
+    if (said.endsWith(u'\u2026')) said.chop(1);
+    return said.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0 ? QString() : placeholder;
+}
+
 void FittedPlaceholderEdit::setPlaceholderColor(const QColor& color) {
     if (color == placeholderColor_) return;
     placeholderColor_ = color;

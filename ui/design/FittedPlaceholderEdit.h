@@ -24,6 +24,11 @@ public:
 
     void setPlaceholder(const QString& text);
     QString placeholder() const { return placeholder_; }
+    // Names the editor `name`, described by the placeholder where that says more than the name.
+    void nameAs(const QString& name);
+    // The placeholder as a description beside `name`: none where it only repeats the name, as
+    // "Message…" does under "Message".
+    static QString descriptionBeside(const QString& name, const QString& placeholder);
     void setPlaceholderColor(const QColor& color);
     // The placeholder as drawn at the editor's width now.
     Shown shownPlaceholder() const;

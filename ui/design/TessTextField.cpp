@@ -87,15 +87,8 @@ void TessTextField::setLabel(const QString& label) {
     nameEditor();
 }
 
-// The editor is what takes the focus and the typing, so it carries the field's name, and the
-// placeholder as its description where that is not the name.
-void TessTextField::nameEditor() {
-    const QString placeholder = fitted().placeholder();
-    const QString name = label_.isEmpty() ? placeholder : label_;
-    if (editor_->accessibleName() != name) editor_->setAccessibleName(name);
-    const QString description = placeholder == name ? QString() : placeholder;
-    if (editor_->accessibleDescription() != description) editor_->setAccessibleDescription(description);
-}
+// The editor is what takes the focus and the typing, so it carries the field's name.
+void TessTextField::nameEditor() { fitted().nameAs(label_.isEmpty() ? fitted().placeholder() : label_); }
 
 QSize TessTextField::sizeHint() const { return {240, kHeight}; }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/design/ActivitySpinner.h"
+#include "ui/design/FittedPlaceholderEdit.h"
 #include "ui/design/LineEditColors.h"
 #include "ui/design/ReadableColumn.h"
 #include "ui/design/SymbolButton.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int kSpacing = 10;
 constexpr int kSpinnerFrame = 28;
 constexpr int kTopLine = 1;
+constexpr int kSmallestPlaceholderPixels = 11;
 
 bool isTrimmed(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
 
@@ -30,15 +32,15 @@ qreal sendSymbolSize() { return QFontMetricsF(systemFont(SystemTextStyle::title3
 
 StreamComposeBar::StreamComposeBar(std::function<void(const QString&)> setText, std::function<void()> onSend,
                                    QWidget* parent)
-    : QWidget(parent), setText_(std::move(setText)), onSend_(std::move(onSend)), field_(new QLineEdit(this)),
+    : QWidget(parent), setText_(std::move(setText)), onSend_(std::move(onSend)), field_(new FittedPlaceholderEdit(kSmallestPlaceholderPixels, this)),
       send_(new SymbolButton(QStringLiteral("arrow.up.circle.fill"), TessColors::onSurfaceDim(), sendSymbolSize(), {}, this)),
       spinner_(new ActivitySpinner(this)) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    field_->setPlaceholderText(QStringLiteral("Message…"));
+    field_->setPlaceholder(QStringLiteral("Message…"));
     field_->setFont(TessFont::body());
     field_->setFrame(false);
-    field_->setAccessibleName(QStringLiteral("Message"));
+    field_->nameAs(QStringLiteral("Message"));
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
     send_->setAction([this] {
         if (!isBlank(field_->text())) onSend_();
@@ -86,7 +88,9 @@ void StreamComposeBar::refresh() {
 }
 
 void StreamComposeBar::followStyle() {
-    setLineEditColors(*field_, TessColors::onSurface().resolve(this), TessColors::onSurfaceDim().resolve(this));
+    const QColor placeholder = TessColors::onSurfaceDim().resolve(this);
+    setLineEditColors(*field_, TessColors::onSurface().resolve(this), placeholder);
+    field_->setPlaceholderColor(placeholder);
 }
 
 QRect StreamComposeBar::column() const { return ReadableColumn::within(rect(), kSideInset); }

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class QLineEdit;
+#include "ui/design/FittedPlaceholderEdit.h"
 
 namespace tess {
 
@@ -51,7 +51,7 @@ private:
 
     std::function<void(const QString&)> setText_;
     std::function<void()> onSend_;
-    QLineEdit* field_;
+    FittedPlaceholderEdit* field_;
     SymbolButton* send_;
     ActivitySpinner* spinner_;
     bool isSending_ = false;

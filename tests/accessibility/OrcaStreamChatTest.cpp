@@ -1,0 +1,192 @@
+// A stream's chat as Orca presents it: the whole app in this process on a private X server and
+// desktop, Orca beside it, signed in and watching a chat stream against the TLS test service, and
+// what Orca says read from its debug log while the service feeds a message from someone else.
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/TessarinApp.h"
+#include "core/BuildConfig.h"
+#include "core/api/APIClient.h"
+#include "core/api/PinnedSession.h"
+#include "core/api/ServiceSession.h"
+#include "core/crypto/CryptoEngine.h"
+#include "core/foundation/Sleep.h"
+#include "core/streams/StreamHistoryClient.h"
+#include "tests/accessibility/OrcaLog.h"
+#include "tests/keys_on_x/OnX.h"
+#include "tests/notes/TempFolder.h"
+#include "tests/streams/StreamFakes.h"
+#include "tests/support/EventFeed.h"
+#include "tests/support/TestPki.h"
+#include "tests/support/TestService.h"
+#include "tests/ui_root/ShellFakes.h"
+#include "ui/app/MainTabView.h"
+#include "ui/auth/LoginView.h"
+#include "ui/design/TessTextField.h"
+#include "ui/platform/AccessibilitySwitch.h"
+#include "ui/platform/FreedesktopNotifications.h"
+#include "ui/platform/SessionBus.h"
+#include "ui/streams/StreamComposeBar.h"
+#include "ui/streams/StreamWatchView.h"
+
+namespace tess {
+namespace {
+namespace orca_stream_chat_test {
+
+using namespace std::chrono_literals;
+
+// Far above starting the app, Orca finding it, joining and a message on a busy machine.
+constexpr auto kPatience = 60s;
+
+const std::string kStreamPath = "/api/stream/" + test::kFullToken;
+
+bool withOrca() { return testing::onX() && testing::OrcaLog::running(); }
+
+StreamWatchView* shownWatchView() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        if (auto* watch = window->findChild<StreamWatchView*>(); watch && watch->isVisible()) return watch;
+    }
+    return nullptr;
+}
+
+bool askedFor(const test::TestService& service, const std::string& method, const std::string& path) {
+    for (const auto& request : service.requests()) {
+        if (request.method == method && request.path == path) return true;
+    }
+    return false;
+}
+
+// The app started as the program starts it, against a TLS test service that signs "ada" in and
+// serves one chat stream whose events the test feeds, shown where Orca reads it.
+struct ChatApp {
+    ChatApp() {
+        checked = SessionBus::checkBuses(said, [](BusRelay::Cut) {});
+        QApplication::setApplicationName(QStringLiteral("tessarin"));
+        if (checked.relay) accessibility.emplace(checked.accessibilityOn, checked.statusRead);
+        service.reply("POST", "/api/login", test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
+        service.reply("POST", kStreamPath + "/join", test::ScriptedReply::json(200, R"({"accessToken":"acc","mode":"chat"})"));
+        service.handle("GET", kStreamPath + "/events", [feed = feed](const test::RecordedRequest&) {
+            test::ScriptedReply reply;
+            reply.contentType = "text/event-stream";
+            reply.feed = feed;
+            return reply;
+        });
+        // The program's own idle limit: a quiet feed is not read again while the test waits, which
+        // would say "Connecting…" beside the message.
+        auto session = std::make_shared<PinnedSession>(
+            "localhost", std::vector<std::string>{test::TestPki::shared().rsa().intermediateSpki},
+            test::TestPki::shared().rsa().rootPem, PinnedSession::kIdleTimeout);
+        fakes.context.dependencies.set(APIClient::makeLive(service.origin(), session));
+        fakes.context.dependencies.set(ServiceSession::over(service.origin(), session));
+        fakes.context.dependencies.set(CryptoEngine::live());
+        fakes.context.dependencies.set(StreamHistoryClient::live(data.path()));
+        fakes.context.dependencies.set(Sleep::liveValue());
+        app = std::make_unique<TessarinApp>(fakes.context, owner, notifications);
+        app->show();
+    }
+    ~ChatApp() {
+        feed->close();
+        app.reset();
+        QApplication::processEvents();
+    }
+    ChatApp(const ChatApp&) = delete;
+    ChatApp& operator=(const ChatApp&) = delete;
+
+    // Signed in from the keyboard once Orca reads the sign-in screen, then the stream's link
+    // opened: until its chat listens and Orca has said the message field, clicked.
+    bool watchingChat(testing::OrcaLog& orca) {
+        LoginView* login = nullptr;
+        if (!testing::spinOnX(kPatience, [&] { return (login = testing::loginViewOf(*app)) != nullptr; })) return false;
+        if (!testing::spinOnX(kPatience, [] { return QAccessible::isActive(); })) return false;
+        std::size_t from = orca.mark();
+        if (!type({"--focus", std::to_string(app->window().winId()), testing::clickAt(*login->usernameField())}) ||
+            !testing::spinOnX(kPatience, [&] { return orca.said(from, "Username"); })) {
+            return false;
+        }
+        if (!type({"ada", "Tab", "pw", "Return"}) ||
+            !testing::spinOnX(kPatience, [&] { return app->window().findChild<MainTabView*>() != nullptr; })) {
+            return false;
+        }
+        const std::size_t opened = orca.mark();
+        app->handleURL(std::string(build::kWebOrigin) + "/stream/" + test::kFullToken);
+        if (!testing::spinOnX(kPatience, [&] {
+                watch = shownWatchView();
+                return watch && watch->composeBar()->isVisible() && askedFor(service, "GET", kStreamPath + "/events");
+            })) {
+            return false;
+        }
+        QLineEdit& field = *watch->composeBar()->field();
+        from = orca.mark();
+        // The status line's "Live" said too, so that what follows is the message alone.
+        return type({"--focus", std::to_string(watch->window()->winId()), testing::clickAt(field)}) &&
+               testing::spinOnX(kPatience, [&] {
+                   return QApplication::focusWidget() == &field && orca.said(from, "Message") && orca.said(opened, "Live");
+               });
+    }
+
+    // Keys from another X client, as a keyboard types them ("Tab", "click:x,y", plain text).
+    bool type(const std::vector<std::string>& words) {
+        QStringList arguments;
+        for (const std::string& word : words) arguments << QString::fromStdString(word);
+        QProcess typist;
+        typist.start(QStringLiteral(TESS_X_TYPIST), arguments);
+        testing::spinOnX(kPatience, [&] { return typist.state() == QProcess::NotRunning; });
+        return typist.state() == QProcess::NotRunning && typist.exitStatus() == QProcess::NormalExit &&
+               typist.exitCode() == 0;
+    }
+
+    std::ostringstream said;
+    SessionBus::Checked checked;
+    std::optional<AccessibilitySwitch> accessibility;
+    test::TestService service;
+    std::shared_ptr<test::EventFeed> feed = std::make_shared<test::EventFeed>();
+    testing::TempFolder data;
+    testing::ShellFakes fakes;
+    testing::HeldOwnerAuthenticator owner;
+    FreedesktopNotifications notifications;
+    std::unique_ptr<TessarinApp> app;
+    StreamWatchView* watch = nullptr;
+};
+
+// A message from someone else arrives while the user is in the message field: Orca says who sent
+// it and what it says, the focus stays in the field, and the link's secret is never said.
+TEST(OrcaOnX, AChatMessageArrivingIsSpokenWithTheFocusLeftInTheMessageField) {
+    if (!withOrca()) GTEST_SKIP() << "needs tests/accessibility/run-with-orca.sh inside run-with-atspi.sh on run-on-x.sh";
+    testing::OrcaLog orca;
+    ChatApp chat;
+    ASSERT_TRUE(chat.watchingChat(orca)) << "Orca said:" << orca.describe();
+    QLineEdit& field = *chat.watch->composeBar()->field();
+
+    const std::size_t from = orca.mark();
+    chat.feed->push("id: 1\ndata: " + test::sealedData(1, "Deploy done", test::kSecret, "bob") + "\n\n");
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, "bob: Deploy done"); }))
+        << "the message not said; Orca said:" << orca.describe(from);
+    EXPECT_EQ(QApplication::focusWidget(), &field) << "the message took the focus from the message field";
+    // A focus moved away is said by the control it lands on: nothing was said but the message,
+    // after the window Orca places it in.
+    const std::string window = chat.watch->window()->windowTitle().toStdString() + " dialog";
+    for (std::size_t i = from; i < orca.spoken().size(); ++i) {
+        const std::string sentence = testing::OrcaLog::trimmed(orca.spoken()[i]);
+        EXPECT_TRUE(sentence.find("bob: Deploy done") != std::string::npos || sentence == window)
+            << "said beside the message: '" << sentence << "'" << orca.describe(from);
+    }
+    for (const std::string& sentence : orca.spoken()) {
+        EXPECT_EQ(sentence.find(test::kSecret), std::string::npos) << "the link's secret said: '" << sentence << "'";
+    }
+}
+
+}  // namespace orca_stream_chat_test
+}  // namespace
+}  // namespace tess
