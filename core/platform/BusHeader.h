@@ -42,6 +42,11 @@ struct BusHeader {
     // The one string a body of signature "s" holds (`body` from its first byte); nullopt when it
     // holds anything else.
     static std::optional<std::string> stringBody(std::string_view body, bool bigEndian);
+    // `body` (of `signature`, from its first byte) written again with every string equal to `from`
+    // as `to`: the same values at their alignments, lengths counted anew. Object paths, signatures
+    // and numbers are kept. nullopt when the body does not hold what its signature says.
+    static std::optional<std::string> renamedBody(std::string_view body, std::string_view signature, bool bigEndian,
+                                                  std::string_view from, std::string_view to);
     // The truth value a body of signature "v" holds when its variant holds a boolean; nullopt
     // when it holds anything else.
     static std::optional<bool> booleanVariantBody(std::string_view body, bool bigEndian);
