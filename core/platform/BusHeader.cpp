@@ -1,5 +1,6 @@
 #include "core/platform/BusHeader.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tess {
@@ -152,10 +153,10 @@ std::size_t alignmentOf(char type) {
 
 // What a walk over values writes as it reads them: each at the alignment the protocol gives it,
 // counted from the first byte written (a body's, which is 8-aligned in its message), with every
-// string equal to `from` written as `to`.
+// string equal to one of the names written as the name it stands for.
 class ValueCopy {
 public:
-    ValueCopy(bool bigEndian, std::string_view from, std::string_view to) : bigEndian_(bigEndian), from_(from), to_(to) {}
+    ValueCopy(bool bigEndian, std::span<const BusHeader::Rename> names) : bigEndian_(bigEndian), names_(names) {}
 
     void align(std::size_t alignment) {
         while (out_.size() % alignment != 0) out_ += '\0';
@@ -171,7 +172,10 @@ public:
         for (std::size_t i = 0; i < 4; ++i) out_[at + i] = static_cast<char>((value >> (bigEndian_ ? 24 - 8 * i : 8 * i)) & 0xff);
     }
     void string(std::string_view value, bool renames) {
-        if (renames && value == from_) value = to_;
+        if (renames) {
+            const auto named = std::find_if(names_.begin(), names_.end(), [&](const BusHeader::Rename& name) { return name.from == value; });
+            if (named != names_.end()) value = named->to;
+        }
         u32(static_cast<std::uint32_t>(value.size()));
         out_ += value;
         out_ += '\0';
@@ -185,8 +189,7 @@ public:
 
 private:
     bool bigEndian_;
-    std::string_view from_;
-    std::string_view to_;
+    std::span<const BusHeader::Rename> names_;
     std::string out_;
 };
 
@@ -329,8 +332,14 @@ std::optional<std::string> BusHeader::stringBody(std::string_view body, bool big
 
 std::optional<std::string> BusHeader::renamedBody(std::string_view body, std::string_view signature, bool bigEndian,
                                                   std::string_view from, std::string_view to) {
+    const Rename name{from, to};
+    return renamedBody(body, signature, bigEndian, std::span(&name, 1));
+}
+
+std::optional<std::string> BusHeader::renamedBody(std::string_view body, std::string_view signature, bool bigEndian,
+                                                  std::span<const Rename> names) {
     FieldCursor cursor(body, bigEndian);
-    ValueCopy copy(bigEndian, from, to);
+    ValueCopy copy(bigEndian, names);
     while (!signature.empty()) {
         const auto length = completeType(signature);
         if (!length || !walkValue(cursor, signature.substr(0, *length), 0, &copy)) return std::nullopt;

@@ -25,7 +25,7 @@ namespace tess {
 // an error, later ones at once (and still go, for the bus to deliver once it goes on), and
 // traffic flows again as soon as the bus speaks (the relay asks it, now and then). A peer that leaves a call unanswered for kLateCalls limits on a bus that
 // speaks costs that one limit: its later calls end at once until it sends anything. Only a bus
-// that closes or sends what no bus sends is cut off, for good.
+// that closes or sends what no bus sends is cut off, until another bus is given (reconnect()).
 class BusRelay {
     struct Key {};
 
@@ -52,9 +52,11 @@ public:
     // Relays the bus at the local socket `socketPath` (an abstract name starts with '\0'). Null
     // when that bus did not connect, authenticate and answer Hello before `deadline`, or the relay
     // could not listen.
-    // `whenCut` runs once, on the relaying thread, when the bus is cut off.
+    // `whenCut` runs on the relaying thread each time the bus is cut off, `whenBack` each time a
+    // bus given to reconnect() takes its place.
     static std::unique_ptr<BusRelay> open(const std::string& socketPath, std::chrono::steady_clock::time_point deadline,
-                                          std::chrono::milliseconds callLimit, std::function<void(Cut)> whenCut = {});
+                                          std::chrono::milliseconds callLimit, std::function<void(Cut)> whenCut = {},
+                                          std::function<void()> whenBack = {});
     // The line that says a cut, for a person reading the log.
     static const char* describe(Cut cut);
 
@@ -64,9 +66,19 @@ public:
     BusRelay(const BusRelay&) = delete;
     BusRelay& operator=(const BusRelay&) = delete;
 
+    // Whether the bus was cut off and no other has taken its place.
+    bool isCut() const;
+    // Any thread but the relaying one, once the bus was cut off: connects to the bus at
+    // `socketPath` as open() does, before `deadline`, and hands it to the relay. The client keeps
+    // the name it was told: the relay writes the new bus's name for it in every message's header
+    // and body one way, and the old name for the new the other, and asks the new bus again what
+    // the client asked of the first (its match rules, the names it requested, its registration
+    // with the desktop's registry). False when the bus is not cut off or the bus did not answer.
+    bool reconnect(const std::string& socketPath, std::chrono::steady_clock::time_point deadline);
+
     // Where the client connects: an abstract socket that takes one connection, of this user's.
     const std::string& address() const { return address_; }
-    // The name the bus gave the relay's connection, which the client is told is its own.
+    // The name the first bus gave the relay's connection, which the client is told is its own.
     const std::string& uniqueName() const { return uniqueName_; }
 
 private:

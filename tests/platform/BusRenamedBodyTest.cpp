@@ -131,6 +131,17 @@ TEST(BusRenamedBody, EveryStringThatIsTheNameIsWrittenAsTheOtherAtItsAlignment) 
     }
 }
 
+// Where the new bus gave another peer the old name, the two are swapped in one pass.
+TEST(BusRenamedBody, TwoNamesAreSwappedInOnePass) {
+    constexpr std::string_view kAlias = ":0.other";
+    const BusHeader::Rename names[] = {{kNew, kOld}, {kOld, kAlias}};
+    for (const bool bigEndian : {false, true}) {
+        const std::string before = Body(bigEndian).ref(kNew, "/a").ref(kOld, "/b").str(kNew).str(kAlias).bytes();
+        const std::string after = Body(bigEndian).ref(kOld, "/a").ref(kAlias, "/b").str(kOld).str(kAlias).bytes();
+        EXPECT_EQ(BusHeader::renamedBody(before, "(so)(so)ss", bigEndian, names), after);
+    }
+}
+
 TEST(BusRenamedBody, ABodyThatIsNotWhatItsSignatureSaysHasNoRenaming) {
     const std::string name(kOld);
     struct Bad {
