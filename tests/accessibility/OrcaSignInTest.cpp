@@ -46,7 +46,7 @@ bool withOrca() { return testing::onX() && testing::OrcaLog::running(); }
 // that answers a sign-in with `reply`, shown where Orca reads it.
 struct SignInScreen {
     explicit SignInScreen(test::ScriptedReply reply) {
-        checked = SessionBus::checkBuses(said, [] {});
+        checked = SessionBus::checkBuses(said, [](BusRelay::Cut) {});
         QApplication::setApplicationName(QStringLiteral("tessarin"));
         if (checked.relay) accessibility.emplace(checked.accessibilityOn, checked.statusRead);
         service.reply("POST", "/api/login", std::move(reply));
