@@ -26,6 +26,7 @@
 #include "ui/app/AppLockView.h"
 #include "ui/app/QtUserAlert.h"
 #include "ui/design/AccessibleControls.h"
+#include "ui/platform/AccessibilityReturn.h"
 #include "ui/platform/AccessibilitySwitch.h"
 #include "ui/platform/FreedesktopNotifications.h"
 #include "ui/platform/QSettingsUserDefaults.h"
@@ -134,10 +135,16 @@ int main(int argc, char* argv[]) {
     // A bus or accessibility bus that never answers would hold the first window for its time-out;
     // the accessibility bridge talks through the relay this keeps for as long as the app lives.
     tess::StderrLog busLog;
-    const auto buses = tess::SessionBus::checkBuses(busLog, [](tess::BusRelay::Cut cut) {
-        const std::string line = std::string("tessarin: ") + tess::BusRelay::describe(cut) + "; assistive tools no longer reach the app\n";
-        tess::StderrLine::sayWithoutWaiting(line);
-    });
+    const auto cuts = std::make_shared<tess::AccessibilityReturn::Notice>();
+    const auto buses = tess::SessionBus::checkBuses(
+        busLog,
+        [cuts](tess::BusRelay::Cut cut) {
+            const std::string line = std::string("tessarin: ") + tess::BusRelay::describe(cut) + "; assistive tools no longer reach the app\n";
+            tess::StderrLine::sayWithoutWaiting(line);
+            cuts->cut();
+        },
+        nullptr,
+        [] { tess::StderrLine::sayWithoutWaiting("tessarin: the accessibility bus is back; assistive tools reach the app again\n"); });
     if (quitSignals.quitNow()) return 0;
     tess::XcbSharedImages::turnOffUnlessChosen();
     QApplication app(argc, argv);
@@ -147,7 +154,12 @@ int main(int argc, char* argv[]) {
     tess::SecretTextMask::install();
     // The bridge is made here, on the bus the check saw answer, and on where the desktop's is.
     std::optional<tess::AccessibilitySwitch> accessibility;
-    if (buses.relay) accessibility.emplace(buses.accessibilityOn, buses.statusRead);
+    // A bus that closes is looked for again, and the app registered on the one found.
+    std::optional<tess::AccessibilityReturn> accessibilityReturn;
+    if (buses.relay) {
+        accessibilityReturn.emplace(*buses.relay, cuts);
+        accessibility.emplace(buses.accessibilityOn, buses.statusRead, [&accessibilityReturn] { accessibilityReturn->statusHeard(); });
+    }
     int status = 0;
     {
         tess::FreedesktopNotifications notifications;

@@ -4,6 +4,8 @@
 // header, and a reply written with the same bytes as its error name reads back as it was written.
 // The same bytes as the messages a relay passes on: every piece size gives the same messages, each
 // passed on unchanged and in order, and no more than one message up to the stream's limit is held.
+// Each message's body, written again with one unique name for another, reads back as it was when
+// the other name is written back (where the body did not hold that other name already).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,6 +48,17 @@ struct Streamed {
     std::string passed;   // every message's bytes, in order
 };
 
+void checkRenaming(const BusMessageStream::Message& message) {
+    constexpr std::string_view kFrom = ":1.42";
+    constexpr std::string_view kTo = ":1.1337";
+    const std::string_view body = std::string_view(message.bytes).substr(message.bodyAt);
+    const auto there = tess::BusHeader::renamedBody(body, message.header.signature, message.bigEndian, kFrom, kTo);
+    if (!there) return;
+    const auto back = tess::BusHeader::renamedBody(*there, message.header.signature, message.bigEndian, kTo, kFrom);
+    if (!back) std::abort();
+    if (body.find(kTo) == std::string_view::npos && *back != body) std::abort();
+}
+
 Streamed stream(std::string_view bytes, std::size_t pieceSize, std::uint64_t limit = kStreamLimit) {
     BusMessageStream messages(limit);
     Streamed out{BusMessageStream::State::reading, {}, {}};
@@ -54,6 +67,7 @@ Streamed stream(std::string_view bytes, std::size_t pieceSize, std::uint64_t lim
         if (messages.held() > limit) std::abort();
         while (auto message = messages.next()) {
             if (!message->header.body.empty() || message->bodyAt > message->bytes.size()) std::abort();
+            checkRenaming(*message);
             out.headers.push_back(message->header);
             out.passed += message->bytes;
         }

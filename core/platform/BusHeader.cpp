@@ -1,5 +1,6 @@
 #include "core/platform/BusHeader.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tess {
@@ -43,11 +44,11 @@ public:
         at_ += 4;
         return value;
     }
-    // A fixed-size number the reader has no use for.
-    bool skipNumber(std::size_t size) {
-        if (!align(size) || bytes_.size() - at_ < size) return false;
+    // A fixed-size number's bytes, as they are.
+    std::optional<std::string_view> number(std::size_t size) {
+        if (!align(size) || bytes_.size() - at_ < size) return std::nullopt;
         at_ += size;
-        return true;
+        return bytes_.substr(at_ - size, size);
     }
     // A string or object path: its length, its bytes and a NUL.
     std::optional<std::string> string() {
@@ -150,20 +151,77 @@ std::size_t alignmentOf(char type) {
     }
 }
 
-// Passes one value of `type`, a single complete type.
-bool skipValue(FieldCursor& cursor, std::string_view type, int depth) {
+// What a walk over values writes as it reads them: each at the alignment the protocol gives it,
+// counted from the first byte written (a body's, which is 8-aligned in its message), with every
+// string equal to one of the names written as the name it stands for.
+class ValueCopy {
+public:
+    ValueCopy(bool bigEndian, std::span<const BusHeader::Rename> names) : bigEndian_(bigEndian), names_(names) {}
+
+    void align(std::size_t alignment) {
+        while (out_.size() % alignment != 0) out_ += '\0';
+    }
+    void raw(std::string_view bytes) { out_ += bytes; }
+    std::size_t size() const { return out_.size(); }
+    void u32(std::uint32_t value) {
+        align(4);
+        out_.append(4, '\0');
+        patchU32(out_.size() - 4, value);
+    }
+    void patchU32(std::size_t at, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i) out_[at + i] = static_cast<char>((value >> (bigEndian_ ? 24 - 8 * i : 8 * i)) & 0xff);
+    }
+    void string(std::string_view value, bool renames) {
+        if (renames) {
+            const auto named = std::find_if(names_.begin(), names_.end(), [&](const BusHeader::Rename& name) { return name.from == value; });
+            if (named != names_.end()) value = named->to;
+        }
+        u32(static_cast<std::uint32_t>(value.size()));
+        out_ += value;
+        out_ += '\0';
+    }
+    void signature(std::string_view value) {
+        out_ += static_cast<char>(value.size());
+        out_ += value;
+        out_ += '\0';
+    }
+    std::string take() { return std::move(out_); }
+
+private:
+    bool bigEndian_;
+    std::span<const BusHeader::Rename> names_;
+    std::string out_;
+};
+
+// Passes one value of `type`, a single complete type, and writes it to `copy` when one is given.
+bool walkValue(FieldCursor& cursor, std::string_view type, int depth, ValueCopy* copy) {
     if (depth > kMostNesting) return false;
     switch (type[0]) {
-        case 'y': return cursor.byte().has_value();
-        case 'n': case 'q': return cursor.skipNumber(2);
-        case 'b': case 'i': case 'u': case 'h': return cursor.skipNumber(4);
-        case 'x': case 't': case 'd': return cursor.skipNumber(8);
-        case 's': case 'o': return cursor.string().has_value();
-        case 'g': return cursor.signature().has_value();
+        case 'y': case 'n': case 'q': case 'b': case 'i': case 'u': case 'h': case 'x': case 't': case 'd': {
+            const std::size_t size = type[0] == 'y' ? 1 : alignmentOf(type[0]);
+            const auto bytes = cursor.number(size);
+            if (!bytes) return false;
+            if (copy != nullptr) {
+                copy->align(size);
+                copy->raw(*bytes);
+            }
+            return true;
+        }
+        case 's': case 'o': {
+            const auto text = cursor.string();
+            if (text && copy != nullptr) copy->string(*text, type[0] == 's');
+            return text.has_value();
+        }
+        case 'g': {
+            const auto text = cursor.signature();
+            if (text && copy != nullptr) copy->signature(*text);
+            return text.has_value();
+        }
         case 'v': {
             const auto inner = cursor.signature();
             if (!inner || completeType(*inner) != inner->size()) return false;
-            return skipValue(cursor, *inner, depth + 1);
+            if (copy != nullptr) copy->signature(*inner);
+            return walkValue(cursor, *inner, depth + 1, copy);
         }
         case 'a': {
             const auto length = cursor.u32();
@@ -171,18 +229,28 @@ bool skipValue(FieldCursor& cursor, std::string_view type, int depth) {
             if (!length || !cursor.align(alignmentOf(element[0]))) return false;
             const auto end = cursor.at() + *length;
             if (end > cursor.size()) return false;
-            while (cursor.at() < end) {
-                if (!skipValue(cursor, element, depth + 1)) return false;
+            std::size_t lengthAt = 0;
+            std::size_t elementsAt = 0;
+            if (copy != nullptr) {
+                copy->u32(0);
+                lengthAt = copy->size() - 4;
+                copy->align(alignmentOf(element[0]));
+                elementsAt = copy->size();
             }
+            while (cursor.at() < end) {
+                if (!walkValue(cursor, element, depth + 1, copy)) return false;
+            }
+            if (copy != nullptr) copy->patchU32(lengthAt, static_cast<std::uint32_t>(copy->size() - elementsAt));
             return cursor.at() == end;
         }
         case '(':
         case '{': {
             if (!cursor.align(8)) return false;
+            if (copy != nullptr) copy->align(8);
             std::string_view members = type.substr(1, type.size() - 2);
             while (!members.empty()) {
                 const auto length = completeType(members);
-                if (!length || !skipValue(cursor, members.substr(0, *length), depth + 1)) return false;
+                if (!length || !walkValue(cursor, members.substr(0, *length), depth + 1, copy)) return false;
                 members.remove_prefix(*length);
             }
             return true;
@@ -190,6 +258,8 @@ bool skipValue(FieldCursor& cursor, std::string_view type, int depth) {
         default: return false;
     }
 }
+
+bool skipValue(FieldCursor& cursor, std::string_view type, int depth) { return walkValue(cursor, type, depth, nullptr); }
 
 // Reads one field's value of type `type` into `message`; false when it is malformed. A field the
 // protocol does not name is passed over, whatever its type.
@@ -258,6 +328,25 @@ std::optional<std::string> BusHeader::stringBody(std::string_view body, bool big
     auto text = cursor.string();
     if (!text || !cursor.atEnd()) return std::nullopt;
     return text;
+}
+
+std::optional<std::string> BusHeader::renamedBody(std::string_view body, std::string_view signature, bool bigEndian,
+                                                  std::string_view from, std::string_view to) {
+    const Rename name{from, to};
+    return renamedBody(body, signature, bigEndian, std::span(&name, 1));
+}
+
+std::optional<std::string> BusHeader::renamedBody(std::string_view body, std::string_view signature, bool bigEndian,
+                                                  std::span<const Rename> names) {
+    FieldCursor cursor(body, bigEndian);
+    ValueCopy copy(bigEndian, names);
+    while (!signature.empty()) {
+        const auto length = completeType(signature);
+        if (!length || !walkValue(cursor, signature.substr(0, *length), 0, &copy)) return std::nullopt;
+        signature.remove_prefix(*length);
+    }
+    if (!cursor.atEnd()) return std::nullopt;
+    return copy.take();
 }
 
 std::optional<bool> BusHeader::booleanVariantBody(std::string_view body, bool bigEndian) {

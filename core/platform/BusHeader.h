@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,19 @@ struct BusHeader {
     // The one string a body of signature "s" holds (`body` from its first byte); nullopt when it
     // holds anything else.
     static std::optional<std::string> stringBody(std::string_view body, bool bigEndian);
+    // `body` (of `signature`, from its first byte) written again with every string equal to `from`
+    // as `to`: the same values at their alignments, lengths counted anew. Object paths, signatures
+    // and numbers are kept. nullopt when the body does not hold what its signature says.
+    static std::optional<std::string> renamedBody(std::string_view body, std::string_view signature, bool bigEndian,
+                                                  std::string_view from, std::string_view to);
+    // One name for another, where several are written at once (a swap among them).
+    struct Rename {
+        std::string_view from;
+        std::string_view to;
+    };
+    // The same with each string equal to one `from` written as its `to`, the first that matches.
+    static std::optional<std::string> renamedBody(std::string_view body, std::string_view signature, bool bigEndian,
+                                                  std::span<const Rename> names);
     // The truth value a body of signature "v" holds when its variant holds a boolean; nullopt
     // when it holds anything else.
     static std::optional<bool> booleanVariantBody(std::string_view body, bool bigEndian);

@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -103,14 +107,113 @@ bool readLine(int fd, std::string& line, Clock::time_point deadline) {
     return true;
 }
 
+// A bus connected to, authenticated with and greeted: the name it gave, the messages it sent
+// before its answer to Hello, and the stream that holds what came after.
+struct Link {
+    FileDescriptor socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)};
+    std::string uniqueName;
+    std::string early;
+    BusMessageStream stream{BusRelay::kMaxMessage};
+};
+
+std::unique_ptr<Link> connectBus(const std::string& socketPath, Clock::time_point deadline) {
+    auto made = std::make_unique<Link>();
+    Link& link = *made;
+    const int fd = link.socket.get();
+    if (fd < 0 || BusSocket::connect(fd, socketPath, deadline) != 0) return nullptr;
+    if (!sendAllBefore(fd, BusSocket::authentication(), deadline)) return nullptr;
+    std::string answer;
+    if (!readLine(fd, answer, deadline) || answer.substr(0, 3) != "OK " || !answer.ends_with("\r\n")) return nullptr;
+    if (!sendAllBefore(fd, "BEGIN\r\n" + helloCall().encode(), deadline)) return nullptr;
+    std::array<char, 64 * 1024> buffer{};
+    while (link.uniqueName.empty()) {
+        if (!waitUntilReady(fd, POLLIN, deadline)) return nullptr;
+        const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) return nullptr;
+        if (link.stream.take(std::string_view(buffer.data(), static_cast<std::size_t>(n))) != BusMessageStream::State::reading) {
+            return nullptr;
+        }
+        while (link.uniqueName.empty()) {
+            auto message = link.stream.next();
+            if (!message) break;
+            if (!isReply(message->header)) {
+                link.early += message->bytes;
+                continue;
+            }
+            if (message->header.replySerial != kRelayHello) continue;   // to no call of the client's
+            if (message->header.type != BusMessage::Type::methodReturn || message->header.signature != "s") return nullptr;
+            const auto name = BusHeader::stringBody(std::string_view(message->bytes).substr(message->bodyAt), message->bigEndian);
+            if (!name || name->empty()) return nullptr;
+            link.uniqueName = *name;
+        }
+    }
+    return made;
+}
+
+// A name no bus gives (a bus's unique names start at ":1."): what the client calls a peer that
+// a new bus gave the client's old name.
+constexpr std::string_view kOtherWithOldName = ":0.0";
+
+std::string_view renamedName(std::string_view name, std::span<const BusHeader::Rename> names) {
+    for (const BusHeader::Rename& each : names) {
+        if (each.from == name) return each.to;
+    }
+    return name;
+}
+
+// `message` with each unique name in `names` written as the one it stands for wherever it stands:
+// its destination and sender, and every string of its body. Its bytes as they came where no name
+// is in them. A body that does not hold what its signature says keeps its bytes: the bus, which
+// checks every body, answers it with an error, as it would without the relay.
+std::string renamed(const BusMessageStream::Message& message, std::span<const BusHeader::Rename> names) {
+    const bool holdsOne = std::any_of(names.begin(), names.end(), [&](const BusHeader::Rename& name) {
+        return message.bytes.find(name.from) != std::string::npos;
+    });
+    if (!holdsOne) return message.bytes;
+    const std::string_view body = std::string_view(message.bytes).substr(message.bodyAt);
+    BusMessage out = message.header;
+    out.destination = renamedName(out.destination, names);
+    out.sender = renamedName(out.sender, names);
+    out.body = BusHeader::renamedBody(body, out.signature, message.bigEndian, names).value_or(std::string(body));
+    try {
+        return out.encode(message.bigEndian);
+    } catch (const std::invalid_argument&) {
+        return message.bytes;
+    }
+}
+
+// What the client asked of the bus that a bus connected to later must be asked again: the rules
+// of the messages it wants, the names it owns, its registration with the desktop's registry.
+bool isRegistration(const BusMessage& message) {
+    if (message.type != BusMessage::Type::methodCall) return false;
+    if (message.destination == kBusName) return message.member == "AddMatch" || message.member == "RequestName";
+    return message.interface == "org.a11y.atspi.Socket" && message.member == "Embed";
+}
+
+bool isRemoveMatch(const BusMessage& message) {
+    return message.type == BusMessage::Type::methodCall && message.destination == kBusName && message.member == "RemoveMatch";
+}
+
 }  // namespace
 
 struct BusRelay::Work {
     std::chrono::milliseconds callLimit{};
     std::function<void(Cut)> whenCut;
-    std::string uniqueName;
+    std::function<void()> whenBack;
+    std::string uniqueName;   // the bus's name for the relay's connection now
+    std::string clientName;   // the one the client was told, from the first bus
+    // What is written for what between the client and a bus that came after the first: the new
+    // bus's name and the client's, and a peer that holds the client's old name on the new bus.
+    std::vector<BusHeader::Rename> towardBus;
+    std::vector<BusHeader::Rename> towardClient;
     std::string guid;
     FileDescriptor wake{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+    FileDescriptor handed{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};   // a new bus is waiting in `next`
+    std::mutex nextMutex;
+    std::unique_ptr<Link> next;
+    std::atomic<bool> cut = false;
+    std::vector<BusMessageStream::Message> registrations;   // as the client sent them, in order
     std::optional<FileDescriptor> listener;
     std::optional<FileDescriptor> client;
     std::optional<FileDescriptor> bus;
@@ -146,46 +249,27 @@ struct BusRelay::Work {
     void answerHello(std::uint32_t call);
     void answerNoReply(std::uint32_t call, std::string_view why);
     void cutBus(Cut why);
+    void takeNextBus();
     void keepTime(Clock::time_point now);
     void ask(const std::string& destination, Clock::time_point now);
     bool queueFull(std::size_t adding) const { return !toBus.empty() && toBus.size() + adding > kMostQueued; }
 };
 
 std::unique_ptr<BusRelay> BusRelay::open(const std::string& socketPath, Clock::time_point deadline,
-                                         std::chrono::milliseconds callLimit, std::function<void(Cut)> whenCut) {
+                                         std::chrono::milliseconds callLimit, std::function<void(Cut)> whenCut,
+                                         std::function<void()> whenBack) {
     auto work = std::make_unique<Work>();
     work->callLimit = callLimit;
     work->whenCut = std::move(whenCut);
-    FileDescriptor bus(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (bus.get() < 0 || work->wake.get() < 0) return nullptr;
-    if (BusSocket::connect(bus.get(), socketPath, deadline) != 0) return nullptr;
-    if (!sendAllBefore(bus.get(), BusSocket::authentication(), deadline)) return nullptr;
-    std::string answer;
-    if (!readLine(bus.get(), answer, deadline) || answer.substr(0, 3) != "OK " || !answer.ends_with("\r\n")) return nullptr;
-    if (!sendAllBefore(bus.get(), "BEGIN\r\n" + helloCall().encode(), deadline)) return nullptr;
-    // The bus's messages up to its answer to Hello, and whatever came with it, for the client.
-    std::optional<std::string> name;
-    while (!name) {
-        if (!waitUntilReady(bus.get(), POLLIN, deadline)) return nullptr;
-        const ssize_t n = ::recv(bus.get(), work->buffer.data(), work->buffer.size(), 0);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-        if (n <= 0) return nullptr;
-        if (work->fromBus.take(std::string_view(work->buffer.data(), static_cast<std::size_t>(n))) != BusMessageStream::State::reading) {
-            return nullptr;
-        }
-        while (auto message = work->fromBus.next()) {
-            if (!isReply(message->header)) {
-                work->early += message->bytes;
-                continue;
-            }
-            if (name || message->header.replySerial != kRelayHello) continue;   // to no call of the client's
-            if (message->header.type != BusMessage::Type::methodReturn || message->header.signature != "s") return nullptr;
-            name = BusHeader::stringBody(std::string_view(message->bytes).substr(message->bodyAt), message->bigEndian);
-            if (!name || name->empty()) return nullptr;
-        }
-    }
-    work->uniqueName = *name;
-    work->bus.emplace(bus.release());
+    work->whenBack = std::move(whenBack);
+    if (work->wake.get() < 0 || work->handed.get() < 0) return nullptr;
+    auto link = connectBus(socketPath, deadline);
+    if (!link) return nullptr;
+    work->uniqueName = link->uniqueName;
+    work->clientName = link->uniqueName;
+    work->early = std::move(link->early);
+    work->fromBus = std::move(link->stream);
+    work->bus.emplace(link->socket.release());
     work->health.emplace(callLimit, Clock::now());
 
     // An abstract name no other process can guess; it takes one connection, and only of this user's.
@@ -213,6 +297,20 @@ BusRelay::BusRelay(Key, std::unique_ptr<Work> work) : uniqueName_(work->uniqueNa
     thread_ = std::jthread([work = work_.get()](const std::stop_token& stop) { work->run(stop); });
 }
 
+bool BusRelay::isCut() const { return work_->cut; }
+
+bool BusRelay::reconnect(const std::string& socketPath, Clock::time_point deadline) {
+    if (!work_->cut) return false;
+    auto link = connectBus(socketPath, deadline);
+    if (!link) return false;
+    {
+        std::lock_guard lock(work_->nextMutex);
+        work_->next = std::move(link);
+    }
+    const std::uint64_t one = 1;
+    return ::write(work_->handed.get(), &one, sizeof one) == static_cast<ssize_t>(sizeof one);
+}
+
 BusRelay::~BusRelay() {
     thread_.request_stop();
     const std::uint64_t one = 1;
@@ -228,10 +326,11 @@ void BusRelay::Work::run(const std::stop_token& stop) {
 }
 
 void BusRelay::Work::relay(const std::stop_token& stop) {
-    enum Slot : std::size_t { kWake, kListener, kClient, kBus, kSlots };
+    enum Slot : std::size_t { kWake, kHanded, kListener, kClient, kBus, kSlots };
     while (!stop.stop_requested()) {
         std::array<pollfd, kSlots> watched{};
         watched[kWake] = {wake.get(), POLLIN, 0};
+        watched[kHanded] = {handed.get(), POLLIN, 0};
         watched[kListener] = {listener ? listener->get() : -1, POLLIN, 0};
         watched[kClient] = {client ? client->get() : -1, static_cast<short>(POLLIN | (toClient.empty() ? 0 : POLLOUT)), 0};
         // The bus waits until the client may have its messages (its authentication and its Hello
@@ -246,6 +345,7 @@ void BusRelay::Work::relay(const std::stop_token& stop) {
         }
         if (::poll(watched.data(), watched.size(), timeout) < 0 && errno != EINTR) return;
         if (watched[kWake].revents != 0) return;
+        if (watched[kHanded].revents != 0) takeNextBus();
         if (watched[kListener].revents != 0 && !acceptClient()) return;
         if (bus && (watched[kBus].revents & POLLIN) != 0) {
             readBus();
@@ -361,6 +461,15 @@ void BusRelay::Work::fromClientMessage(BusMessageStream::Message message) {
         answerHello(header.serial);
         return;
     }
+    if (isRegistration(header)) {
+        registrations.push_back(message);
+    } else if (isRemoveMatch(header)) {
+        // The rule it no longer wants is not asked for again.
+        const auto rule = std::string_view(message.bytes).substr(message.bodyAt);
+        std::erase_if(registrations, [&](const BusMessageStream::Message& added) {
+            return added.header.member == "AddMatch" && std::string_view(added.bytes).substr(added.bodyAt) == rule;
+        });
+    }
     if (!bus || queueFull(message.bytes.size())) {
         // A signal or reply with nowhere to go is dropped; a call ends at once.
         if (wantsReply(header)) answerNoReply(header.serial, bus ? "the bus takes nothing" : "the bus is gone");
@@ -376,7 +485,7 @@ void BusRelay::Work::fromClientMessage(BusMessageStream::Message message) {
                                                                                       : "the bus did not answer in time");
         }
     }
-    toBus += message.bytes;
+    toBus += renamed(message, towardBus);
 }
 
 void BusRelay::Work::readBus() {
@@ -413,7 +522,7 @@ void BusRelay::Work::fromBusMessage(BusMessageStream::Message message) {
         (!header.replySerial || health->answered(*header.replySerial, header.sender) != BusPeerHealth::Reply::pass)) {
         return;
     }
-    toClient += message.bytes;
+    toClient += renamed(message, towardClient);
 }
 
 BusMessage BusRelay::Work::fromTheBus(BusMessage::Type type, std::uint32_t call, std::string_view text) {
@@ -421,7 +530,7 @@ BusMessage BusRelay::Work::fromTheBus(BusMessage::Type type, std::uint32_t call,
     message.type = type;
     message.serial = ++serial;
     message.replySerial = call;
-    message.destination = uniqueName;
+    message.destination = clientName;
     message.sender = kBusName;
     message.signature = "s";
     message.body = stringBody(text);
@@ -442,11 +551,50 @@ void BusRelay::Work::answerNoReply(std::uint32_t call, std::string_view why) {
 
 void BusRelay::Work::cutBus(Cut why) {
     if (!bus) return;
-    if (whenCut) std::exchange(whenCut, nullptr)(why);
     bus.reset();
+    cut = true;
+    if (whenCut) whenCut(why);
     toBus.clear();
     giveBackIfEmpty(toBus);
+    fromBus = BusMessageStream{kMaxMessage};
     for (const std::uint32_t call : health->gone()) answerNoReply(call, "the bus is gone");
+}
+
+// The bus a reconnect found takes the place of the one that was cut: what the client registered
+// on the first is asked of it again, under the name it gave, and traffic flows on. The greetings
+// it sent the relay's connection are the relay's alone.
+void BusRelay::Work::takeNextBus() {
+    std::uint64_t count = 0;
+    (void)::read(handed.get(), &count, sizeof count);
+    std::unique_ptr<Link> link;
+    {
+        std::lock_guard lock(nextMutex);
+        link = std::move(next);
+    }
+    if (!link || bus) return;
+    uniqueName = link->uniqueName;
+    towardBus.clear();
+    towardClient.clear();
+    if (uniqueName != clientName) {
+        towardBus = {{clientName, uniqueName}, {kOtherWithOldName, clientName}};
+        towardClient = {{uniqueName, clientName}, {clientName, kOtherWithOldName}};
+    }
+    fromBus = std::move(link->stream);
+    bus.emplace(link->socket.release());
+    health.emplace(callLimit, Clock::now());
+    constexpr std::uint8_t kNoReplyExpected = 0x1;
+    for (const BusMessageStream::Message& registration : registrations) {
+        BusMessageStream::Message again = registration;
+        again.header.serial = ownSerial--;
+        again.header.flags |= kNoReplyExpected;
+        BusMessage call = again.header;
+        call.body = again.bytes.substr(again.bodyAt);
+        again.bytes = call.encode(again.bigEndian);
+        again.bodyAt = again.bytes.size() - call.body.size();
+        toBus += renamed(again, towardBus);
+    }
+    cut = false;
+    if (whenBack) whenBack();
 }
 
 const char* BusRelay::describe(Cut cut) {

@@ -26,7 +26,7 @@ namespace tess {
 // traffic flows again as soon as the bus speaks (the relay asks it, now and then). A peer is
 // waited for kLateCalls limits in all, one call left unanswered or many answered late: then its
 // later calls end at once until it answers the relay's ping promptly. Only a bus that closes or
-// sends what no bus sends is cut off, for good.
+// sends what no bus sends is cut off, until another bus is given (reconnect()).
 class BusRelay {
     struct Key {};
 
@@ -53,9 +53,11 @@ public:
     // Relays the bus at the local socket `socketPath` (an abstract name starts with '\0'). Null
     // when that bus did not connect, authenticate and answer Hello before `deadline`, or the relay
     // could not listen.
-    // `whenCut` runs once, on the relaying thread, when the bus is cut off.
+    // `whenCut` runs on the relaying thread each time the bus is cut off, `whenBack` each time a
+    // bus given to reconnect() takes its place.
     static std::unique_ptr<BusRelay> open(const std::string& socketPath, std::chrono::steady_clock::time_point deadline,
-                                          std::chrono::milliseconds callLimit, std::function<void(Cut)> whenCut = {});
+                                          std::chrono::milliseconds callLimit, std::function<void(Cut)> whenCut = {},
+                                          std::function<void()> whenBack = {});
     // The line that says a cut, for a person reading the log.
     static const char* describe(Cut cut);
 
@@ -65,9 +67,19 @@ public:
     BusRelay(const BusRelay&) = delete;
     BusRelay& operator=(const BusRelay&) = delete;
 
+    // Whether the bus was cut off and no other has taken its place.
+    bool isCut() const;
+    // Any thread but the relaying one, once the bus was cut off: connects to the bus at
+    // `socketPath` as open() does, before `deadline`, and hands it to the relay. The client keeps
+    // the name it was told: the relay writes the new bus's name for it in every message's header
+    // and body one way, and the old name for the new the other, and asks the new bus again what
+    // the client asked of the first (its match rules, the names it requested, its registration
+    // with the desktop's registry). False when the bus is not cut off or the bus did not answer.
+    bool reconnect(const std::string& socketPath, std::chrono::steady_clock::time_point deadline);
+
     // Where the client connects: an abstract socket that takes one connection, of this user's.
     const std::string& address() const { return address_; }
-    // The name the bus gave the relay's connection, which the client is told is its own.
+    // The name the first bus gave the relay's connection, which the client is told is its own.
     const std::string& uniqueName() const { return uniqueName_; }
 
 private:

@@ -4,11 +4,11 @@
 // process of its own: the start's check and Qt's bridge happen once per process.
 #include <QAccessible>
 #include <QApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,6 +37,7 @@
 #include "tests/ui_root/ShellFakes.h"
 #include "ui/auth/LoginView.h"
 #include "ui/design/TessTextField.h"
+#include "ui/platform/AccessibilityReturn.h"
 #include "ui/platform/AccessibilitySwitch.h"
 #include "ui/platform/FreedesktopNotifications.h"
 #include "ui/platform/SessionBus.h"
@@ -232,12 +233,19 @@ private:
 // the whole app against a TLS test service.
 struct StartedApp {
     StartedApp() {
-        checked = SessionBus::checkBuses(said, [this](BusRelay::Cut why) {
-            ++cuts;
-            if (why == BusRelay::Cut::closed) ++closed;
-        });
+        checked = SessionBus::checkBuses(
+            said,
+            [this](BusRelay::Cut why) {
+                ++cuts;
+                if (why == BusRelay::Cut::closed) ++closed;
+                cutNotice->cut();
+            },
+            nullptr, [this] { ++backs; });
         QApplication::setApplicationName(QStringLiteral("tessarin"));
-        if (checked.relay) accessibility.emplace(checked.accessibilityOn, checked.statusRead);
+        if (checked.relay) {
+            returning.emplace(*checked.relay, cutNotice);
+            accessibility.emplace(checked.accessibilityOn, checked.statusRead, [this] { returning->statusHeard(); });
+        }
         service.reply("POST", "/api/login", test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
         auto session = std::make_shared<PinnedSession>(
             "localhost", std::vector<std::string>{test::TestPki::shared().rsa().intermediateSpki},
@@ -273,7 +281,10 @@ struct StartedApp {
     std::ostringstream said;
     std::atomic<int> cuts = 0;
     std::atomic<int> closed = 0;
+    std::atomic<int> backs = 0;
+    std::shared_ptr<AccessibilityReturn::Notice> cutNotice = std::make_shared<AccessibilityReturn::Notice>();
     SessionBus::Checked checked;
+    std::optional<AccessibilityReturn> returning;
     std::optional<AccessibilitySwitch> accessibility;
     test::TestService service;
     testing::ShellFakes fakes;
@@ -605,6 +616,81 @@ TEST(AccessibilityOnX, ABusThatClosesIsCutOnceAndSaidSo) {
     EXPECT_EQ(started.cuts, 1) << "said once";
     EXPECT_EQ(started.closed, 1) << "as a bus that closed";
     EXPECT_LT(gaps.longestSleep(), kStallSleep) << gaps.describe();
+}
+
+// Ends a process and waits until it is gone (it is not this process's child).
+bool ended(pid_t pid) {
+    if (pid <= 0 || ::kill(pid, SIGTERM) != 0) return false;
+    return testing::spinOnX(kPatience, [pid] { return ::kill(pid, 0) != 0; });
+}
+
+// The desktop's accessibility bus launcher, started again in this run's session after the first
+// ended, with accessibility on: a new bus at a new address.
+class NewLauncher {
+public:
+    NewLauncher() {
+        for (const char* candidate : {"/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"}) {
+            if (QFile::exists(QString::fromLatin1(candidate))) program_ = QString::fromLatin1(candidate);
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        // The relay's address is this process's alone: the registry the new bus starts would reach for it.
+        environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        process_.setProcessEnvironment(environment);
+        process_.start(program_, {QStringLiteral("--launch-immediately"), QStringLiteral("--a11y=1"), QStringLiteral("--screen-reader=0")});
+    }
+    ~NewLauncher() {
+        const auto pid = static_cast<pid_t>(process_.processId());
+        std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+        pid_t daemon = 0;
+        children >> daemon;
+        process_.terminate();
+        process_.waitForFinished(5000);
+        if (daemon > 0) ::kill(daemon, SIGTERM);
+    }
+    NewLauncher(const NewLauncher&) = delete;
+    NewLauncher& operator=(const NewLauncher&) = delete;
+    bool started() { return !program_.isEmpty() && process_.waitForStarted(); }
+
+private:
+    QString program_;
+    QProcess process_;
+};
+
+// The accessibility bus closes and its launcher ends; a new launcher brings a new bus. The app,
+// still running with the bridge Qt made once, is registered on the new bus and read there: the
+// cut is said once, the return once.
+TEST(AccessibilityOnX, AfterTheBusClosedTheAppIsReadOnTheNextBusWithoutARestart) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    StartedApp started;
+    ASSERT_NE(started.checked.relay, nullptr);
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started.app) != nullptr; }));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
+    ASSERT_TRUE(registered("tessarin"));
+
+    ASSERT_EQ(::kill(accessibilityBusDaemon(), SIGKILL), 0);
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return started.cuts == 1; })) << "the relay cut the bus that closed";
+    const pid_t firstLauncher = static_cast<pid_t>(qEnvironmentVariableIntValue("TESS_A11Y_LAUNCHER_PID"));
+    ASSERT_TRUE(ended(firstLauncher)) << "setup: the first launcher did not end";
+    NewLauncher launcher;
+    ASSERT_TRUE(launcher.started()) << "setup: at-spi-bus-launcher did not start again";
+
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return started.backs == 1; })) << "the relay took the new bus";
+    ASSERT_TRUE(registered("tessarin")) << "the registry on the new bus lists the app";
+    const Read tree = reader({QStringLiteral("tree"), QStringLiteral("tessarin")});
+    ASSERT_EQ(tree.status, 0);
+    EXPECT_TRUE(roleOf(tree, "Username", kFieldRoles)) << "the app's controls are read on the new bus";
+    const auto field = roleOf(tree, "Username", kFieldRoles);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(reader({QStringLiteral("type"), QStringLiteral("tessarin"), QString::fromStdString(*field), QStringLiteral("Username"),
+                      QStringLiteral("grace")})
+                  .status,
+              0);
+    LoginView* login = testing::loginViewOf(*started.app);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->usernameField()->editor()->text(), QStringLiteral("grace")) << "what the reader typed reached the field";
+    EXPECT_EQ(started.cuts, 1);
+    EXPECT_EQ(started.backs, 1);
 }
 
 }  // namespace accessibility_on_x_test

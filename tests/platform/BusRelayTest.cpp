@@ -371,6 +371,97 @@ TEST(BusRelay, AFiveMegabyteCallPasses) {
     EXPECT_EQ(cuts, 0);
 }
 
+// A bus daemon of its own, on a fresh socket; its address, or empty when it did not start.
+struct Daemon {
+    Daemon() {
+        address = process.hear();
+        if (!address.empty() && address.back() == '\n') address.pop_back();
+    }
+    ~Daemon() { process.signal(SIGTERM); }
+    Daemon(const Daemon&) = delete;
+    Daemon& operator=(const Daemon&) = delete;
+    test::ChildProcess process{{"/usr/bin/env", "dbus-daemon", "--session", "--nofork", "--print-address"}};
+    std::string address;
+};
+
+std::string twoArguments(const std::string& text, std::uint32_t number) {
+    std::string body = stringArgument(text);
+    while (body.size() % 4 != 0) body += '\0';
+    for (int i = 0; i < 4; ++i) body += static_cast<char>((number >> (8 * i)) & 0xff);
+    return body;
+}
+
+BusMessage nameOwnerCall(std::uint32_t serial, const std::string& name) {
+    BusMessage call = busCall(serial, "GetNameOwner");
+    call.signature = "s";
+    call.body = stringArgument(name);
+    return call;
+}
+
+// A bus that closes is cut once; a bus given afterwards takes its place without the client
+// knowing: the client keeps the name it was told, in what it sends and what it gets (headers and
+// bodies), and what it asked of the first bus (a name of its own here) is asked of the new one.
+TEST(BusRelay, ABusThatClosedIsReplacedByANewOneUnderTheClientsName) {
+    constexpr const char* kOwnName = "org.example.RelayedClient";
+    auto first = std::make_unique<Daemon>();
+    ASSERT_FALSE(first->address.empty()) << "dbus-daemon did not start";
+    std::atomic<int> cuts = 0;
+    std::atomic<int> backs = 0;
+    const auto relay = BusRelay::open(
+        socketOf(first->address), Clock::now() + kPatience, kPatience, [&](BusRelay::Cut) { ++cuts; }, [&] { ++backs; });
+    ASSERT_NE(relay, nullptr);
+    RawClient client(relay->address());
+    ASSERT_TRUE(client.connected());
+    const auto name = client.hello();
+    ASSERT_TRUE(name.has_value());
+    BusMessage request = busCall(2, "RequestName");
+    request.signature = "su";
+    request.body = twoArguments(kOwnName, 0);
+    ASSERT_TRUE(client.call(request));
+    ASSERT_NE(client.awaitReply(2), nullptr);
+    EXPECT_FALSE(relay->reconnect(socketOf(first->address), Clock::now() + kPatience)) << "a bus that was not cut stays";
+
+    first.reset();
+    const auto until = Clock::now() + kPatience;
+    while (cuts == 0 && Clock::now() < until) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(cuts, 1);
+    EXPECT_TRUE(relay->isCut());
+    ASSERT_TRUE(client.call(busCall(3, "GetId")));
+    ASSERT_NE(client.awaitReply(3), nullptr);
+    EXPECT_EQ(client.awaitReply(3)->errorName, BusRelay::kNoReply) << "nothing to wait for while no bus is there";
+
+    // Another peer is first on the new bus, and gets the name the client was told.
+    Daemon second;
+    ASSERT_FALSE(second.address.empty()) << "dbus-daemon did not start";
+    RawClient other(second.address);
+    ASSERT_TRUE(other.connected());
+    ASSERT_EQ(other.hello(), name) << "a new bus names its connections afresh";
+    ASSERT_TRUE(relay->reconnect(socketOf(second.address), Clock::now() + kPatience));
+    const auto back = Clock::now() + kPatience;
+    while (backs == 0 && Clock::now() < back) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(backs, 1);
+    EXPECT_FALSE(relay->isCut());
+
+    // The name it asked for is its own again, and its own name in a call and a reply is the old one.
+    ASSERT_TRUE(client.call(nameOwnerCall(4, kOwnName)));
+    ASSERT_NE(client.awaitReply(4), nullptr);
+    EXPECT_EQ(client.stringReplyTo(4), name) << "the name asked of the first bus, owned on the second under the client's name";
+    ASSERT_TRUE(client.call(nameOwnerCall(5, *name)));
+    ASSERT_NE(client.awaitReply(5), nullptr);
+    EXPECT_EQ(client.stringReplyTo(5), name);
+    EXPECT_EQ(cuts, 1);
+
+    // To everyone else on the new bus, the relay's connection is under the name that bus gave it.
+    ASSERT_TRUE(other.call(nameOwnerCall(2, kOwnName)));
+    ASSERT_NE(other.awaitReply(2), nullptr);
+    const auto owner = other.stringReplyTo(2);
+    ASSERT_TRUE(owner.has_value());
+    EXPECT_NE(owner, name);
+    ASSERT_TRUE(other.call(nameOwnerCall(3, *owner)));
+    ASSERT_NE(other.awaitReply(3), nullptr);
+    EXPECT_EQ(other.stringReplyTo(3), owner);
+}
+
 TEST(BusRelay, ABusThatDoesNotAnswerItsHelloIsNotRelayed) {
     test::MuteSocket mute;
     test::HalfAliveBus unanswered(test::HalfAliveBus::Hello::unanswered);

@@ -9,6 +9,7 @@
 #include <qpa/qplatformintegration.h>
 
 #include <memory>
+#include <utility>
 
 #include "ui/platform/SessionBus.h"
 
@@ -25,7 +26,8 @@ QObject* bridge() {
 
 }  // namespace
 
-AccessibilitySwitch::AccessibilitySwitch(bool onAtStart, bool confirmStatus, QObject* parent) : QObject(parent) {
+AccessibilitySwitch::AccessibilitySwitch(bool onAtStart, bool confirmStatus, std::function<void()> heard, QObject* parent)
+    : QObject(parent), heard_(std::move(heard)) {
     // Asking makes the bridge, which connects to its bus now, before the session bus's connect.
     QAccessible::isActive();
     if (onAtStart) {
@@ -50,8 +52,9 @@ bool AccessibilitySwitch::turnBridge(bool on) {
 
 void AccessibilitySwitch::follow(bool connected, bool confirmStatus) {
     if (!connected) return;
-    status_ = std::make_unique<AccessibilityStatus>(QDBusConnection::sessionBus(), [](bool on) {
+    status_ = std::make_unique<AccessibilityStatus>(QDBusConnection::sessionBus(), [this](bool on) {
         turnBridge(on || qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+        if (heard_) heard_();
     });
     status_->listen();
     if (confirmStatus) status_->read();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 #include "ui/platform/AccessibilityStatus.h"
@@ -20,7 +21,8 @@ public:
     // Main thread, once the application exists. `onAtStart`: what the start's check found;
     // `confirmStatus`: the status is read once more once the session bus is connected (the
     // check read it before the window; a screen reader may have come or gone since).
-    AccessibilitySwitch(bool onAtStart, bool confirmStatus, QObject* parent = nullptr);
+    // `heard` runs after each status read, on the main thread.
+    AccessibilitySwitch(bool onAtStart, bool confirmStatus, std::function<void()> heard = {}, QObject* parent = nullptr);
 
     // Whether the bridge's connection to its bus is up (only then can the bridge be on).
     static bool bridgeConnected();
@@ -32,6 +34,7 @@ public:
 private:
     void follow(bool connected, bool confirmStatus);
 
+    std::function<void()> heard_;
     std::unique_ptr<AccessibilityStatus> status_;
 };
 

@@ -123,7 +123,8 @@ std::unique_ptr<BusRelay> SessionBus::turnOffSilentBuses(std::ostream& log, Sess
     return checkBuses(log, {}, waits).relay;
 }
 
-SessionBus::Checked SessionBus::checkBuses(std::ostream& log, std::function<void(BusRelay::Cut)> whenCut, SessionBusProbe::Waits* waits) {
+SessionBus::Checked SessionBus::checkBuses(std::ostream& log, std::function<void(BusRelay::Cut)> whenCut, SessionBusProbe::Waits* waits,
+                                           std::function<void()> whenBack) {
     OriginalBusAddresses::ofProcess();   // kept for the programs the process starts
     // One limit for every question before the window: the session bus's, the accessibility bus
     // owner's, and the accessibility bus's own.
@@ -132,7 +133,7 @@ SessionBus::Checked SessionBus::checkBuses(std::ostream& log, std::function<void
         // The bridge connects to this address alone, without the session bus, and takes itself
         // to be on, as Qt's bridge does with a bus named this way.
         if (std::string_view(given) == SessionBusProbe::kDisabledAddress) return {};
-        auto relay = relayAccessibility(given, deadline, log, std::move(whenCut), waits);
+        auto relay = relayAccessibility(given, deadline, log, std::move(whenCut), std::move(whenBack), waits);
         const bool relayed = relay != nullptr;
         return {std::move(relay), relayed, false};
     }
@@ -159,7 +160,7 @@ SessionBus::Checked SessionBus::checkBuses(std::ostream& log, std::function<void
         return {};   // no bus, or no accessibility bus on it: nothing to reach
     }
     if (heard.accessibilityBus == SessionBusProbe::Answer::answers && !heard.accessibilityAddress.empty()) {
-        auto relay = relayAccessibility(heard.accessibilityAddress, deadline, log, std::move(whenCut), waits);
+        auto relay = relayAccessibility(heard.accessibilityAddress, deadline, log, std::move(whenCut), std::move(whenBack), waits);
         const bool on = relay != nullptr && (heard.accessibilityOn || std::getenv(kAlwaysOnVariable) != nullptr);
         return {std::move(relay), on, true};
     }
@@ -169,7 +170,7 @@ SessionBus::Checked SessionBus::checkBuses(std::ostream& log, std::function<void
 
 std::unique_ptr<BusRelay> SessionBus::relayAccessibility(const std::string& address, Clock::time_point deadline,
                                                          std::ostream& log, std::function<void(BusRelay::Cut)> whenCut,
-                                                         SessionBusProbe::Waits* waits) {
+                                                         std::function<void()> whenBack, SessionBusProbe::Waits* waits) {
     const auto socket = SessionBusProbe::socketOf(address);
     if (!socket) {
         // Another transport, or a bus the bus library would start itself: only connecting tells.
@@ -177,7 +178,7 @@ std::unique_ptr<BusRelay> SessionBus::relayAccessibility(const std::string& addr
         return nullptr;
     }
     if (waits != nullptr) waits->deadlines.push_back(deadline);
-    auto relay = BusRelay::open(*socket, deadline, kBridgeCallLimit, std::move(whenCut));
+    auto relay = BusRelay::open(*socket, deadline, kBridgeCallLimit, std::move(whenCut), std::move(whenBack));
     if (!relay) {
         turnOffAccessibility(log, "does not answer");
         return nullptr;

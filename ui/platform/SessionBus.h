@@ -63,10 +63,11 @@ public:
         // Whether the status was read: the accessibility bus's owner is on the session bus.
         bool statusRead = false;
     };
-    // As turnOffSilentBuses(), and whether the bridge is to be on; `whenCut` runs once, on the
-    // relay's thread, if the relay cuts the accessibility bus off (it closed, or sent what no bus sends).
+    // As turnOffSilentBuses(), and whether the bridge is to be on; `whenCut` runs on the relay's
+    // thread each time the relay cuts the accessibility bus off (it closed, or sent what no bus
+    // sends), `whenBack` each time another bus took its place (BusRelay::reconnect).
     [[nodiscard]] static Checked checkBuses(std::ostream& log, std::function<void(BusRelay::Cut)> whenCut = {},
-                                            SessionBusProbe::Waits* waits = nullptr);
+                                            SessionBusProbe::Waits* waits = nullptr, std::function<void()> whenBack = {});
 
     // Main thread: calls `then` through the event loop once it is known whether the bus is
     // connected (the first call starts connecting). Nothing once `context` is gone.
@@ -78,7 +79,8 @@ public:
 private:
     static std::unique_ptr<BusRelay> relayAccessibility(const std::string& address,
                                                         std::chrono::steady_clock::time_point deadline, std::ostream& log,
-                                                        std::function<void(BusRelay::Cut)> whenCut, SessionBusProbe::Waits* waits);
+                                                        std::function<void(BusRelay::Cut)> whenCut, std::function<void()> whenBack,
+                                                        SessionBusProbe::Waits* waits);
     static void turnOffAccessibility(std::ostream& log, const char* why);
 };
 
