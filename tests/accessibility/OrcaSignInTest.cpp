@@ -4,7 +4,6 @@
 // them, and what Orca says read from its debug log. Each case runs in a process of its own.
 #include <QAccessible>
 #include <QApplication>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +18,7 @@
 #include "core/api/APIClient.h"
 #include "core/api/PinnedSession.h"
 #include "tests/accessibility/OrcaLog.h"
+#include "tests/accessibility/TypedOnX.h"
 #include "tests/keys_on_x/OnX.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
@@ -74,15 +74,7 @@ struct SignInScreen {
     }
 
     // Keys from another X client, as a keyboard types them ("Tab", "click:x,y", plain text).
-    bool type(const std::vector<std::string>& words) {
-        QStringList arguments;
-        for (const std::string& word : words) arguments << QString::fromStdString(word);
-        QProcess typist;
-        typist.start(QStringLiteral(TESS_X_TYPIST), arguments);
-        testing::spinOnX(kPatience, [&] { return typist.state() == QProcess::NotRunning; });
-        return typist.state() == QProcess::NotRunning && typist.exitStatus() == QProcess::NormalExit &&
-               typist.exitCode() == 0;
-    }
+    bool type(const std::vector<std::string>& words) { return testing::typedOnX(words, kPatience); }
 
     std::ostringstream said;
     SessionBus::Checked checked;

@@ -4,7 +4,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +23,7 @@
 #include "core/foundation/Sleep.h"
 #include "core/streams/StreamHistoryClient.h"
 #include "tests/accessibility/OrcaLog.h"
+#include "tests/accessibility/TypedOnX.h"
 #include "tests/keys_on_x/OnX.h"
 #include "tests/notes/TempFolder.h"
 #include "tests/streams/StreamFakes.h"
@@ -137,15 +137,7 @@ struct ChatApp {
     }
 
     // Keys from another X client, as a keyboard types them ("Tab", "click:x,y", plain text).
-    bool type(const std::vector<std::string>& words) {
-        QStringList arguments;
-        for (const std::string& word : words) arguments << QString::fromStdString(word);
-        QProcess typist;
-        typist.start(QStringLiteral(TESS_X_TYPIST), arguments);
-        testing::spinOnX(kPatience, [&] { return typist.state() == QProcess::NotRunning; });
-        return typist.state() == QProcess::NotRunning && typist.exitStatus() == QProcess::NormalExit &&
-               typist.exitCode() == 0;
-    }
+    bool type(const std::vector<std::string>& words) { return testing::typedOnX(words, kPatience); }
 
     std::ostringstream said;
     SessionBus::Checked checked;
