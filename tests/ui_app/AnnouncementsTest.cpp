@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -8,7 +9,9 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "tests/ui_app/MainTabScreen.h"
 #include "tests/ui_app/SheetWalk.h"
@@ -64,6 +67,76 @@ TEST(Announcements, EverySheetOpeningAndClosingIsTold) {
         ASSERT_TRUE(screen.view->sheetButton(*c.sheet)->tap());
         ASSERT_TRUE(testing::waitUntil([&] { return sheet.isNull() || !sheet->isVisible(); }));
         EXPECT_TRUE(events.said(from, nullptr, kHidden)) << events.describe(from);
+    }
+}
+
+// What makes a reader say a window: its activation (said with the control that has the focus), a
+// focus landing again where it just was, a focus on a nameless container (said as the window it
+// is in), or a focus on a control of the window while it goes away.
+struct WindowSaid {
+    int activations = 0;
+    int focusesAgain = 0;
+    int bareFocuses = 0;
+    int focuses = 0;
+};
+
+WindowSaid saidOf(const AccessibleEvents& events, std::size_t from, const QWidget* window) {
+    WindowSaid said;
+    std::optional<std::pair<const QObject*, int>> previous;
+    for (auto e = events.all().begin() + static_cast<std::ptrdiff_t>(from); e != events.all().end(); ++e) {
+        // Gone since: the sheet, deleted on close, took it along.
+        auto* widget = qobject_cast<QWidget*>(e->object.data());
+        if (!e->object.isNull() && (widget == nullptr || widget->window() != window)) continue;
+        if (e->type == QAccessible::Focus) {
+            ++said.focuses;
+            const std::pair<const QObject*, int> at{e->object.data(), e->child};
+            if (previous == at) ++said.focusesAgain;
+            previous = at;
+            const bool container = e->role == QAccessible::Client || e->role == QAccessible::Pane ||
+                                   e->role == QAccessible::Grouping;
+            if (container && e->name.isEmpty()) ++said.bareFocuses;
+        }
+        if (e->type == QAccessible::StateChanged && widget == window && window != nullptr) ++said.activations;
+    }
+    return said;
+}
+
+// Each sheet, opened from the window in use and closed by Escape, tells a reader once that it came
+// up and once that it went: one focus per control, no second word of the window.
+TEST(Announcements, EverySheetIsSaidOnceAsItOpensAndOnceAsItCloses) {
+    AccessibleEvents events;
+    for (const testing::sheet_walk::SheetCase& c : testing::sheet_walk::sheetCases()) {
+        if (!c.sheet) continue;
+        SCOPED_TRACE(c.name);
+        MainTabScreen screen(MainTabScreen::withTeam());
+        QApplication::setActiveWindow(screen.view.get());
+        QApplication::processEvents();
+        std::size_t from = events.mark();
+        c.open(screen);
+        QPointer<SheetDialog> sheet = screen.view->sheet(*c.sheet);
+        ASSERT_NE(sheet, nullptr);
+        // Created Notes with its rows, as it opens once they have come.
+        if (*c.sheet == Sheet::history) testing::sheet_walk::historyFaces().at(1).show(screen, *sheet);
+        // As the window manager does once the sheet asks for the keyboard.
+        ASSERT_TRUE(testing::waitUntil([&] { return QApplication::activeWindow() == sheet.data(); }));
+        for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
+        const WindowSaid opening = saidOf(events, from, sheet);
+        EXPECT_EQ(opening.activations, 1) << "opening:" << events.describe(from);
+        EXPECT_EQ(opening.focusesAgain, 0) << "opening:" << events.describe(from);
+        EXPECT_EQ(opening.bareFocuses, 0) << "opening:" << events.describe(from);
+        EXPECT_GE(opening.focuses, 1) << "opening:" << events.describe(from);
+
+        from = events.mark();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(focus, &escape);
+        ASSERT_TRUE(testing::waitUntil([&] { return sheet.isNull() || !sheet->isVisible(); }));
+        if (QApplication::activeWindow() != screen.view.get()) QApplication::setActiveWindow(screen.view.get());
+        for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
+        const WindowSaid closing = saidOf(events, from, sheet);
+        EXPECT_EQ(closing.focuses, 0) << "closing:" << events.describe(from);
+        EXPECT_TRUE(events.said(from, screen.view.get(), {QAccessible::StateChanged})) << events.describe(from);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "ui/accessibility/FocusRepeats.h"
+
 namespace tess {
 namespace {
 
@@ -67,6 +69,7 @@ void passOn(QAccessibleEvent* event) {
 }
 
 void mask(QAccessibleEvent* event) {
+    if (FocusRepeats::drops(*event)) return;
     if (const auto copy = maskedCopy(*event)) {
         passOn(copy.get());
         return;

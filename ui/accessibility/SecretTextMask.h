@@ -13,7 +13,8 @@ class SecretTextMask {
 public:
     // Once the QApplication exists, before the first window: every accessibility event passes the
     // mask first, then goes on to the update handler installed before it, or to the platform's
-    // bridge where there is none. With the mask already in front, nothing changes.
+    // bridge where there is none; a focus that says nothing new goes no further (FocusRepeats).
+    // With the mask already in front, nothing changes.
     static void install();
     static bool isInFront();
 

@@ -295,7 +295,9 @@ void RowListView::focusInEvent(QFocusEvent* event) {
     if (current_ < 0 && rowCount() > 0) current_ = 0;
     viewport()->update();
     // After Qt's own word that the list took the focus, which comes once this returns: the reader
-    // is then on the current row, and Down goes on to the next.
+    // is then on the current row, and Down goes on to the next. A dialog's focus-in before its
+    // window is active is no focus yet; the activation's own comes after.
+    if (!hasFocus()) return;
     QMetaObject::invokeMethod(this, [this] { AccessibleRowList::announceCurrent(this, current_); }, Qt::QueuedConnection);
 }
 
