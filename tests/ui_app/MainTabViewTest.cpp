@@ -267,7 +267,9 @@ TEST(MainTabView, AtTheirSmallestAndWidestEverySheetsControlsCanBeReached) {
                 const QImage picture = dialog.grab().toImage();
                 const int y = dialog.height() * 2 / 3;
                 const QColor ground = picture.pixelColor(testing::columnOf(dialog).left() - 8, y);
-                if (sheet != "note-qr") EXPECT_EQ(ground, TessColors::surface().resolve(&dialog)) << name;
+                if (sheet != "note-qr") {
+                    EXPECT_EQ(ground, TessColors::surface().resolve(&dialog)) << name;
+                }
                 EXPECT_EQ(picture.pixelColor(2, y), ground) << name << ": the ground at the left edge";
                 EXPECT_EQ(picture.pixelColor(dialog.width() - 3, y), ground) << name << ": at the right edge";
             }
