@@ -42,7 +42,11 @@ void AccessibilityReturn::Notice::cut() {
 }
 
 AccessibilityReturn::AccessibilityReturn(BusRelay& relay, std::shared_ptr<Notice> notice, QObject* parent)
-    : QObject(parent), relay_(relay), notice_(std::move(notice)) {
+    : AccessibilityReturn(relay, std::move(notice), lookFor, parent) {}
+
+AccessibilityReturn::AccessibilityReturn(BusRelay& relay, std::shared_ptr<Notice> notice, Look look, QObject* parent)
+    : QObject(parent), relay_(relay), notice_(std::move(notice)), look_(std::move(look)) {
+    backoff_.setParent(this);   // among the object's children, where its wait can be read
     backoff_.setSingleShot(true);
     connect(&backoff_, &QTimer::timeout, this, &AccessibilityReturn::lookNow);
     {
@@ -71,8 +75,8 @@ void AccessibilityReturn::lookNow() {
     BusRelay* relay = &relay_;
     try {
         // The relay outlives this object; a look still on its way when the app quits is let go.
-        EffectPool::shared()->submitAbandonable([self, relay, mainThread = mainThread_] {
-            const bool back = lookFor(*relay);
+        EffectPool::shared()->submitAbandonable([self, relay, look = look_, mainThread = mainThread_] {
+            const bool back = look(*relay);
             mainThread->post([self, back] {
                 if (self) self->lookedFor(back);
             });

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,6 +42,10 @@ public:
     // Main thread. `relay` outlives this. The bus is looked for at the address the process was
     // started with when one was given, or else asked of the session bus's accessibility bus owner.
     AccessibilityReturn(BusRelay& relay, std::shared_ptr<Notice> notice, QObject* parent = nullptr);
+    // One look, off the main thread: whether the bus was found and handed to the relay.
+    using Look = std::function<bool(BusRelay&)>;
+    // As above, looking with `look` instead (a test's stand-in for the desktop).
+    AccessibilityReturn(BusRelay& relay, std::shared_ptr<Notice> notice, Look look, QObject* parent = nullptr);
     ~AccessibilityReturn() override;
 
     // The desktop's status was heard: a bus that was cut is looked for now.
@@ -56,6 +61,7 @@ private:
 
     BusRelay& relay_;
     std::shared_ptr<Notice> notice_;
+    Look look_;
     std::shared_ptr<QtMainThreadExecutor> mainThread_ = std::make_shared<QtMainThreadExecutor>();
     QTimer backoff_;
     std::chrono::milliseconds wait_ = kFirstWait;
