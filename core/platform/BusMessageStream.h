@@ -41,6 +41,8 @@ public:
 
     // Bytes held of a message not yet whole.
     std::size_t held() const { return partial_.size(); }
+    // The memory kept for it, at least held().
+    std::size_t reserved() const { return partial_.capacity(); }
 
 private:
     void cut(const BusHeader& fixed);

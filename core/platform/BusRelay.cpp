@@ -233,6 +233,7 @@ struct BusRelay::Work {
     std::uint32_t ownSerial = kFirstOwnSerial;
     std::uint32_t serial = 0;   // of the relay's own messages to the client
     std::array<char, 64 * 1024> buffer{};
+    std::atomic<std::size_t> reserved = 0;   // as of the relaying thread's last turn
 
     void run(const std::stop_token& stop);
     void relay(const std::stop_token& stop);
@@ -299,6 +300,8 @@ BusRelay::BusRelay(Key, std::unique_ptr<Work> work) : uniqueName_(work->uniqueNa
 
 bool BusRelay::isCut() const { return work_->cut; }
 
+std::size_t BusRelay::reservedBytes() const { return work_->reserved; }
+
 bool BusRelay::reconnect(const std::string& socketPath, Clock::time_point deadline) {
     if (!work_->cut) return false;
     auto link = connectBus(socketPath, deadline);
@@ -356,6 +359,7 @@ void BusRelay::Work::relay(const std::stop_token& stop) {
         if (client && (watched[kClient].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !readClient()) return;
         keepTime(Clock::now());
         if (client && !toClient.empty() && !writeClient()) return;
+        reserved = toClient.capacity() + toBus.capacity() + early.capacity() + fromClient.reserved() + fromBus.reserved();
     }
 }
 

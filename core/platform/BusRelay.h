@@ -81,6 +81,9 @@ public:
     const std::string& address() const { return address_; }
     // The name the first bus gave the relay's connection, which the client is told is its own.
     const std::string& uniqueName() const { return uniqueName_; }
+    // The memory kept for messages on their way, either way: the queues' and the messages being
+    // read, in bytes of capacity, as the relaying thread last left them. Any thread.
+    std::size_t reservedBytes() const;
 
 private:
     std::string address_;

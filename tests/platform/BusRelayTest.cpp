@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/foundation/FileDescriptor.h"
 #include "core/foundation/SocketWait.h"
@@ -29,6 +31,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HalfAliveBus.h"
 #include "tests/support/MuteSocket.h"
+#include "tests/support/ProcessMemory.h"
 
 namespace tess {
 namespace {
@@ -61,11 +64,12 @@ BusMessage busCall(std::uint32_t serial, const std::string& member) {
 }
 
 // A client of the relay, as a bus library is: it authenticates, says Hello (serial 1), and makes
-// calls with the serials 2 to 9, each reply waited for up to a limit.
+// calls with the serials 2 to 19 (or those it is told), each reply waited for up to a limit.
 class RawClient {
 public:
-    explicit RawClient(const std::string& address)
-        : socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)), reader_({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}) {
+    explicit RawClient(const std::string& address,
+                       std::vector<std::uint32_t> awaited = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19})
+        : socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)), reader_(std::move(awaited)) {
         const auto deadline = Clock::now() + kPatience;
         connected_ = BusSocket::connect(socket_.get(), socketOf(address), deadline) == 0 &&
                      sendAllBefore(socket_.get(), BusSocket::authentication(), deadline) &&
@@ -88,6 +92,8 @@ public:
         return reader_.replyTo(serial);
     }
     std::optional<std::string> stringReplyTo(std::uint32_t serial) const { return reader_.stringReplyTo(serial); }
+    // Every byte the relay sent it.
+    std::uint64_t received() const { return received_; }
     // Whether the relay closed the connection.
     bool closed() {
         await([] { return false; }, Clock::now() + 100ms);
@@ -105,6 +111,7 @@ private:
                 ended_ = true;
                 return true;
             }
+            received_ += static_cast<std::uint64_t>(n);
             reader_.take(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
         }
         return true;
@@ -114,6 +121,7 @@ private:
     BusReplyReader reader_;
     bool connected_ = false;
     bool ended_ = false;
+    std::uint64_t received_ = 0;
 };
 
 // A private session bus of its own.
@@ -368,6 +376,59 @@ TEST(BusRelay, AFiveMegabyteCallPasses) {
     const BusMessage* after = client.awaitReply(3);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->type, BusMessage::Type::methodReturn) << after->errorName;
+    EXPECT_EQ(cuts, 0);
+}
+
+// Large messages both ways, one after another, as a screen reader reads a long text: once they
+// passed, what the relay kept for them is given back, in its queues and on the heap (bytes
+// allocated, not what the allocator keeps resident).
+TEST(BusRelay, MemoryKeptForLargeMessagesIsGivenBackOnceTheyPassed) {
+    constexpr std::uint32_t kMessages = 40;
+    constexpr std::size_t kLarge = 3 * 1024 * 1024;
+    constexpr std::size_t kMostReserved = 1024 * 1024;
+    // Wide of what the relay holds for small calls, under what one large message takes.
+    constexpr std::uint64_t kMostHeapGrowth = 2 * 1024 * 1024;
+    RealBus bus;
+    ASSERT_FALSE(bus.address.empty()) << "dbus-run-session did not start";
+    std::atomic<int> cuts = 0;
+    const auto relay = BusRelay::open(socketOf(bus.address), Clock::now() + kPatience, kPatience, [&](BusRelay::Cut) { ++cuts; });
+    ASSERT_NE(relay, nullptr);
+    std::vector<std::uint32_t> awaited;
+    for (std::uint32_t serial = 1; serial <= kMessages + 2; ++serial) awaited.push_back(serial);
+    RawClient client(relay->address(), awaited);
+    ASSERT_TRUE(client.connected());
+    ASSERT_EQ(client.hello(), relay->uniqueName());
+    const std::uint64_t heapBefore = test::heapInUseBytes();
+
+    {
+        // Each to the client itself through the bus: up through the relay and back down. The
+        // bus's answer to the call after it comes once the signal came whole.
+        BusMessage large;
+        large.type = BusMessage::Type::signal;
+        large.path = "/org/tessarin/Test";
+        large.interface = "org.tessarin.Test";
+        large.member = "Text";
+        large.destination = relay->uniqueName();
+        large.signature = "s";
+        large.body = stringArgument(std::string(kLarge, 'a'));
+        for (std::uint32_t serial = 2; serial < kMessages + 2; ++serial) {
+            SCOPED_TRACE(serial);
+            large.serial = 1000 + serial;
+            ASSERT_TRUE(client.call(large));
+            ASSERT_TRUE(client.call(busCall(serial, "GetId")));
+            const BusMessage* reply = client.awaitReply(serial);
+            ASSERT_NE(reply, nullptr);
+            ASSERT_EQ(reply->type, BusMessage::Type::methodReturn) << reply->errorName;
+        }
+        EXPECT_GE(client.received(), kMessages * kLarge) << "every large message came back down";
+    }   // the test's own copy goes
+    // A turn of the relay after the last large one.
+    ASSERT_TRUE(client.call(busCall(kMessages + 2, "GetId")));
+    ASSERT_NE(client.awaitReply(kMessages + 2), nullptr);
+
+    EXPECT_LT(relay->reservedBytes(), kMostReserved) << "the queues gave their memory back";
+    const std::uint64_t heapAfter = test::heapInUseBytes();
+    EXPECT_LT(heapAfter, heapBefore + kMostHeapGrowth) << "heap in use before: " << heapBefore << ", after: " << heapAfter;
     EXPECT_EQ(cuts, 0);
 }
 
