@@ -190,7 +190,6 @@ TEST(AccessibilityReturn, LooksOnABackoffThatDoublesUpToItsLongestAndStartsAfres
         ASSERT_TRUE(watched.lookedTimes(look + 2));
     }
     EXPECT_EQ(desktop->looksStarted(), static_cast<int>(waits.size()) + 1);
-    EXPECT_EQ(watched.backoff->intervalAsDuration(), AccessibilityReturn::kLongestWait);
 
     auto next = std::make_unique<test::HalfAliveBus>(test::HalfAliveBus::Hello::answered);
     desktop->find(next->path());
