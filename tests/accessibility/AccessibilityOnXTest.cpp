@@ -4,6 +4,8 @@
 // process of its own: the start's check and Qt's bridge happen once per process.
 #include <QAccessible>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -30,6 +32,7 @@
 #include "core/api/APIClient.h"
 #include "core/api/PinnedSession.h"
 #include "tests/keys_on_x/OnX.h"
+#include "tests/silent_bus/AccessibilityBusOwner.h"
 #include "tests/support/EventLoopGaps.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
@@ -691,6 +694,85 @@ TEST(AccessibilityOnX, AfterTheBusClosedTheAppIsReadOnTheNextBusWithoutARestart)
     EXPECT_EQ(login->usernameField()->editor()->text(), QStringLiteral("grace")) << "what the reader typed reached the field";
     EXPECT_EQ(started.cuts, 1);
     EXPECT_EQ(started.backs, 1);
+}
+
+// The registry lists the app; a reader finds its Username field and types `text` into it, which
+// reaches the field.
+void readAndTypeInto(const StartedApp& started, const QString& text) {
+    ASSERT_TRUE(registered("tessarin")) << "the registry lists the app";
+    const Read tree = reader({QStringLiteral("tree"), QStringLiteral("tessarin")});
+    ASSERT_EQ(tree.status, 0);
+    const auto field = roleOf(tree, "Username", kFieldRoles);
+    ASSERT_TRUE(field) << "the app's controls are read";
+    EXPECT_EQ(reader({QStringLiteral("type"), QStringLiteral("tessarin"), QString::fromStdString(*field), QStringLiteral("Username"), text})
+                  .status,
+              0);
+    LoginView* login = testing::loginViewOf(*started.app);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->usernameField()->editor()->text(), text) << "what the reader typed reached the field";
+}
+
+constexpr const char* kLookedForLater = "tessarin: the accessibility bus does not answer; will look for it again\n";
+
+// The accessibility bus is stopped from before the start, with the desktop's accessibility on:
+// the check gives it its one limit and the bridge a relay without a bus, so the first window waits
+// no longer than for any silent bus. Once the bus goes on it is found on the backoff, and the app
+// is read and typed into there, without a restart.
+TEST(AccessibilityOnX, ABusStoppedFromBeforeTheStartIsFoundOnceItGoesOnAndTheAppIsRead) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    const testing::EventLoopGaps gaps;
+    std::optional<StartedApp> started;
+    {
+        const Stopped silent(accessibilityBusDaemon());
+        ASSERT_TRUE(silent.stopped());
+        started.emplace();
+        EXPECT_EQ(started->said.str(), kLookedForLater);
+        ASSERT_NE(started->checked.relay, nullptr) << "the bridge gets a relay, without a bus yet";
+        EXPECT_TRUE(started->checked.accessibilityOn);
+        ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started->app) != nullptr; }));
+        ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
+        testing::spinOnX(3s, [] { return false; });   // looked for meanwhile, and not taken while stopped
+        EXPECT_EQ(started->backs, 0);
+    }
+    EXPECT_LT(gaps.longestSleep(), kHungPeerSleep) << "the check's one limit alone: " << gaps.describe();
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return started->backs == 1; })) << "the bus was found once it went on";
+    readAndTypeInto(*started, QStringLiteral("grace"));
+    EXPECT_EQ(started->cuts, 0) << "a bus never reached is not cut";
+    EXPECT_EQ(started->backs, 1);
+}
+
+// No accessibility bus as the app starts: its daemon and launcher ended, and the owner left on the
+// session bus names a socket nobody listens on; the bridge is asked to be on always. The bridge
+// gets a relay without a bus; once a launcher brings a bus, the app is read there.
+TEST(AccessibilityOnX, ABusNotThereAtTheStartIsFoundOnceItComesAndTheAppIsRead) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    ASSERT_EQ(::kill(accessibilityBusDaemon(), SIGKILL), 0) << "setup: its launcher ends with it";
+    QDBusConnection session =
+        QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("tess-missing-bus-owner"));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] {
+        return !session.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")).value();
+    })) << "setup: the launcher did not end";
+    std::optional<testing::AccessibilityBusOwner> owner;
+    owner.emplace(session, QStringLiteral("unix:path=/nonexistent-tess-a11y/bus"));
+    ASSERT_TRUE(owner->owned());
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+
+    const testing::EventLoopGaps gaps;
+    StartedApp started;
+    EXPECT_EQ(started.said.str(), kLookedForLater);
+    ASSERT_NE(started.checked.relay, nullptr) << "the bridge gets a relay, without a bus yet";
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started.app) != nullptr; }));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
+    testing::spinOnX(2s, [] { return false; });
+    EXPECT_EQ(started.backs, 0);
+    EXPECT_LT(gaps.longestSleep(), kHungPeerSleep) << gaps.describe();
+
+    owner.reset();
+    NewLauncher launcher;
+    ASSERT_TRUE(launcher.started()) << "setup: at-spi-bus-launcher did not start";
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return started.backs == 1; })) << "the bus was found once it came";
+    readAndTypeInto(started, QStringLiteral("grace"));
+    EXPECT_EQ(started.cuts, 0);
 }
 
 }  // namespace accessibility_on_x_test
