@@ -379,12 +379,8 @@ TEST(AccessibilityOnX, AccessibilityTurnedOnAfterTheStartMakesTheAppAppear) {
     EXPECT_TRUE(testing::spinOnX(kPatience, [] { return !QAccessible::isActive(); })) << "the bridge followed the desktop off";
 }
 
-// The built program, as the desktop starts it with its accessibility off: its window is painted
-// and it is not registered; accessibility turned on, it appears; it quits in order.
-TEST(AccessibilityOnX, TheBuiltProgramAppearsOnlyOnceAccessibilityIsOn) {
-    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
+// The built program on this run's X server and buses, with folders of its own under `home`.
+void startProgram(QProcess& program, const QTemporaryDir& home) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* folder : {"runtime", "config", "data", "cache"}) ASSERT_TRUE(QDir(home.path()).mkdir(QString::fromLatin1(folder)));
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -393,14 +389,28 @@ TEST(AccessibilityOnX, TheBuiltProgramAppearsOnlyOnceAccessibilityIsOn) {
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(TESS_TESSARIN), {});
     ASSERT_TRUE(program.waitForStarted(60000));
+}
+
+// Until the program's window is first painted, as seen on the X server; whether it was.
+bool painted(const QProcess& program) {
     QProcess painted;
     painted.start(QStringLiteral(TESS_X_PAINTED), {QString::number(program.processId()), QStringLiteral("60000")});
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return painted.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(painted.exitCode(), 0) << "its window was painted";
+    testing::spinOnX(kPatience, [&] { return painted.state() == QProcess::NotRunning; });
+    return painted.state() == QProcess::NotRunning && painted.exitStatus() == QProcess::NormalExit && painted.exitCode() == 0;
+}
+
+// The built program, as the desktop starts it with its accessibility off: its window is painted
+// and it is not registered; accessibility turned on, it appears; it quits in order.
+TEST(AccessibilityOnX, TheBuiltProgramAppearsOnlyOnceAccessibilityIsOn) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess program;
+    startProgram(program, home);
+    EXPECT_TRUE(painted(program)) << "its window was painted";
     testing::spinOnX(500ms, [] { return false; });
     const Read off = reader({QStringLiteral("apps")});
     EXPECT_EQ(off.status, 0);
@@ -773,6 +783,40 @@ TEST(AccessibilityOnX, ABusNotThereAtTheStartIsFoundOnceItComesAndTheAppIsRead) 
     EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return started.backs == 1; })) << "the bus was found once it came";
     readAndTypeInto(started, QStringLiteral("grace"));
     EXPECT_EQ(started.cuts, 0);
+}
+
+// The built program started while the accessibility bus is stopped, with the desktop's
+// accessibility on: its window is painted, and once the bus goes on the program appears on it,
+// without a restart, each said once on stderr.
+TEST(AccessibilityOnX, TheBuiltProgramStartedBeforeItsBusGoesOnAppearsOnceItDoes) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess program;
+    {
+        const Stopped silent(accessibilityBusDaemon());
+        ASSERT_TRUE(silent.stopped());
+        startProgram(program, home);
+        EXPECT_TRUE(painted(program)) << "its window was painted while the bus was stopped";
+    }
+    EXPECT_TRUE(registered("tessarin")) << "it appeared once the bus went on";
+    const Read tree = reader({QStringLiteral("tree"), QStringLiteral("tessarin")});
+    EXPECT_TRUE(tree.has("push button\tSign In")) << "its sign-in screen reads as it looks";
+
+    program.terminate();
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return program.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(program.exitCode(), 0);
+    const std::string said = program.readAllStandardError().toStdString();
+    const std::string lookedFor = kLookedForLater;
+    const std::string found = "tessarin: the accessibility bus answers; assistive tools reach the app\n";
+    const auto first = said.find(lookedFor);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(lookedFor, first + 1), std::string::npos) << "said once: " << said;
+    const auto second = said.find(found);
+    EXPECT_NE(second, std::string::npos) << said;
+    EXPECT_GT(second, first) << said;
+    EXPECT_EQ(said.find(found, second + 1), std::string::npos) << "said once: " << said;
+    EXPECT_EQ(said.find("no longer reach"), std::string::npos) << "nothing was cut: " << said;
 }
 
 }  // namespace accessibility_on_x_test
