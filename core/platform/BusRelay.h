@@ -76,14 +76,15 @@ public:
     BusRelay(const BusRelay&) = delete;
     BusRelay& operator=(const BusRelay&) = delete;
 
-    // Whether the bus was cut off, or there was none from the start, and no other has taken its place.
+    // Whether the bus was cut off, or there was none from the start, and no other took its place.
     bool isCut() const;
-    // Any thread but the relaying one, once the bus was cut off (or while there was none): connects to the bus at
-    // `socketPath` as open() does, before `deadline`, and hands it to the relay. The client keeps
-    // the name it was told: the relay writes the new bus's name for it in every message's header
-    // and body one way, and the old name for the new the other, and asks the new bus again what
-    // the client asked of the first (its match rules, the names it requested, its registration
-    // with the desktop's registry). False when the bus is not cut off or the bus did not answer.
+    // Any thread but the relaying one, once the bus was cut off (or while there is none): connects
+    // to the bus at `socketPath` as open() does, before `deadline`, and hands it to the relay. The
+    // client keeps the name it was told: the relay writes the new bus's name for it in every
+    // message's header and body one way, and the old name for the new the other, and asks the new
+    // bus again what the client asked before (its match rules, the names it requested, its
+    // registration with the desktop's registry). False when the bus is not cut off or the bus did
+    // not answer.
     bool reconnect(const std::string& socketPath, std::chrono::steady_clock::time_point deadline);
 
     // Where the client connects: an abstract socket that takes one connection, of this user's.

@@ -184,7 +184,9 @@ TEST(SessionBusCheck, TheAccessibilityBridgeGetsARelayToABusThatAnsweredOrToNone
         const Checked checked = check();
         EXPECT_EQ(checked.said, row.said);
         EXPECT_EQ(checked.relay != nullptr, row.relay != Relay::none);
-        if (checked.relay) EXPECT_EQ(checked.relay->isCut(), row.relay == Relay::withoutBus);
+        if (checked.relay) {
+            EXPECT_EQ(checked.relay->isCut(), row.relay == Relay::withoutBus);
+        }
         EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(),
                   checked.relay ? checked.relay->address() : std::string(SessionBusProbe::kDisabledAddress));
         EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), bus.address().toUtf8()) << "the session bus stays";

@@ -64,7 +64,8 @@ public:
         // is asked to be on always (QT_LINUX_ACCESSIBILITY_ALWAYS_ON), or the environment named
         // the accessibility bus, as Qt's own bridge reads that.
         bool accessibilityOn = false;
-        // Whether the status was read: the accessibility bus's owner is on the session bus.
+        // Whether the status is to be read again once the session bus is connected: the
+        // accessibility bus's owner is on it (it may not have answered the check).
         bool statusRead = false;
     };
     // As turnOffSilentBuses(), and whether the bridge is to be on; `whenCut` runs on the relay's
