@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -133,18 +134,25 @@ int main(int argc, char* argv[]) {
     });
     if (quitSignals.quitNow()) return 0;   // nothing begun yet that needs an orderly end
     // A bus or accessibility bus that never answers would hold the first window for its time-out;
-    // the accessibility bridge talks through the relay this keeps for as long as the app lives.
+    // the accessibility bridge talks through the relay this keeps for as long as the app lives,
+    // with or without a bus behind it.
     tess::StderrLog busLog;
     const auto cuts = std::make_shared<tess::AccessibilityReturn::Notice>();
+    const auto reachedBefore = std::make_shared<std::atomic<bool>>(false);
     const auto buses = tess::SessionBus::checkBuses(
         busLog,
-        [cuts](tess::BusRelay::Cut cut) {
+        [cuts, reachedBefore](tess::BusRelay::Cut cut) {
             const std::string line = std::string("tessarin: ") + tess::BusRelay::describe(cut) + "; assistive tools no longer reach the app\n";
             tess::StderrLine::sayWithoutWaiting(line);
+            *reachedBefore = true;
             cuts->cut();
         },
         nullptr,
-        [] { tess::StderrLine::sayWithoutWaiting("tessarin: the accessibility bus is back; assistive tools reach the app again\n"); });
+        [reachedBefore] {
+            tess::StderrLine::sayWithoutWaiting(*reachedBefore
+                                                    ? "tessarin: the accessibility bus is back; assistive tools reach the app again\n"
+                                                    : "tessarin: the accessibility bus answers; assistive tools reach the app\n");
+        });
     if (quitSignals.quitNow()) return 0;
     tess::XcbSharedImages::turnOffUnlessChosen();
     QApplication app(argc, argv);
@@ -152,9 +160,10 @@ int main(int argc, char* argv[]) {
     tess::AccessibleControls::install();
     // Before the first window: no password field's text reaches the bridge.
     tess::SecretTextMask::install();
-    // The bridge is made here, on the bus the check saw answer, and on where the desktop's is.
+    // The bridge is made here, on the relay, and on where the desktop's is.
     std::optional<tess::AccessibilitySwitch> accessibility;
-    // A bus that closes is looked for again, and the app registered on the one found.
+    // A bus that closes, or did not answer at the start, is looked for again, and the app
+    // registered on the one found.
     std::optional<tess::AccessibilityReturn> accessibilityReturn;
     if (buses.relay) {
         accessibilityReturn.emplace(*buses.relay, cuts);

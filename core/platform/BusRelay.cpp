@@ -259,19 +259,33 @@ struct BusRelay::Work {
 std::unique_ptr<BusRelay> BusRelay::open(const std::string& socketPath, Clock::time_point deadline,
                                          std::chrono::milliseconds callLimit, std::function<void(Cut)> whenCut,
                                          std::function<void()> whenBack) {
-    auto work = std::make_unique<Work>();
-    work->callLimit = callLimit;
-    work->whenCut = std::move(whenCut);
-    work->whenBack = std::move(whenBack);
-    if (work->wake.get() < 0 || work->handed.get() < 0) return nullptr;
     auto link = connectBus(socketPath, deadline);
     if (!link) return nullptr;
+    auto work = std::make_unique<Work>();
     work->uniqueName = link->uniqueName;
-    work->clientName = link->uniqueName;
     work->early = std::move(link->early);
     work->fromBus = std::move(link->stream);
     work->bus.emplace(link->socket.release());
     work->health.emplace(callLimit, Clock::now());
+    return listen(std::move(work), callLimit, std::move(whenCut), std::move(whenBack));
+}
+
+std::unique_ptr<BusRelay> BusRelay::withoutBus(std::chrono::milliseconds callLimit, std::function<void(Cut)> whenCut,
+                                               std::function<void()> whenBack) {
+    auto work = std::make_unique<Work>();
+    // The client is told the stand-in; the first bus given writes its own name for it both ways.
+    work->uniqueName = kStandInName;
+    work->cut = true;
+    return listen(std::move(work), callLimit, std::move(whenCut), std::move(whenBack));
+}
+
+std::unique_ptr<BusRelay> BusRelay::listen(std::unique_ptr<Work> work, std::chrono::milliseconds callLimit,
+                                           std::function<void(Cut)> whenCut, std::function<void()> whenBack) {
+    work->callLimit = callLimit;
+    work->whenCut = std::move(whenCut);
+    work->whenBack = std::move(whenBack);
+    work->clientName = work->uniqueName;
+    if (work->wake.get() < 0 || work->handed.get() < 0) return nullptr;
 
     // An abstract name no other process can guess; it takes one connection, and only of this user's.
     const auto id = randomHex(16);

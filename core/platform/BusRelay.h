@@ -26,7 +26,8 @@ namespace tess {
 // traffic flows again as soon as the bus speaks (the relay asks it, now and then). A peer is
 // waited for kLateCalls limits in all, one call left unanswered or many answered late: then its
 // later calls end at once until it answers the relay's ping promptly. Only a bus that closes or
-// sends what no bus sends is cut off, until another bus is given (reconnect()).
+// sends what no bus sends is cut off, until another bus is given (reconnect()). A relay can also
+// begin with no bus (withoutBus()): the client is answered as it would be once its bus is cut.
 class BusRelay {
     struct Key {};
 
@@ -58,6 +59,14 @@ public:
     static std::unique_ptr<BusRelay> open(const std::string& socketPath, std::chrono::steady_clock::time_point deadline,
                                           std::chrono::milliseconds callLimit, std::function<void(Cut)> whenCut = {},
                                           std::function<void()> whenBack = {});
+    // A relay for a bus that is not there yet, with the same client side: the client's Hello is
+    // answered at once with kStandInName, its calls end at once with an error, and what it
+    // registers is asked of the first bus given to reconnect(), which writes its name for the
+    // stand-in as it does for a bus that came after the first. Null when it could not listen.
+    static std::unique_ptr<BusRelay> withoutBus(std::chrono::milliseconds callLimit, std::function<void(Cut)> whenCut = {},
+                                                std::function<void()> whenBack = {});
+    // The client's name while no bus gave one: a unique name no bus gives (theirs start at ":1.").
+    static constexpr const char* kStandInName = ":0.1";
     // The line that says a cut, for a person reading the log.
     static const char* describe(Cut cut);
 
@@ -67,25 +76,30 @@ public:
     BusRelay(const BusRelay&) = delete;
     BusRelay& operator=(const BusRelay&) = delete;
 
-    // Whether the bus was cut off and no other has taken its place.
+    // Whether the bus was cut off, or there was none from the start, and no other took its place.
     bool isCut() const;
-    // Any thread but the relaying one, once the bus was cut off: connects to the bus at
-    // `socketPath` as open() does, before `deadline`, and hands it to the relay. The client keeps
-    // the name it was told: the relay writes the new bus's name for it in every message's header
-    // and body one way, and the old name for the new the other, and asks the new bus again what
-    // the client asked of the first (its match rules, the names it requested, its registration
-    // with the desktop's registry). False when the bus is not cut off or the bus did not answer.
+    // Any thread but the relaying one, once the bus was cut off (or while there is none): connects
+    // to the bus at `socketPath` as open() does, before `deadline`, and hands it to the relay. The
+    // client keeps the name it was told: the relay writes the new bus's name for it in every
+    // message's header and body one way, and the old name for the new the other, and asks the new
+    // bus again what the client asked before (its match rules, the names it requested, its
+    // registration with the desktop's registry). False when the bus is not cut off or the bus did
+    // not answer.
     bool reconnect(const std::string& socketPath, std::chrono::steady_clock::time_point deadline);
 
     // Where the client connects: an abstract socket that takes one connection, of this user's.
     const std::string& address() const { return address_; }
-    // The name the first bus gave the relay's connection, which the client is told is its own.
+    // The name the first bus gave the relay's connection, which the client is told is its own
+    // (kStandInName for a relay that began without a bus).
     const std::string& uniqueName() const { return uniqueName_; }
     // The memory kept for messages on their way, either way: the queues' and the messages being
     // read, in bytes of capacity, as the relaying thread last left them. Any thread.
     std::size_t reservedBytes() const;
 
 private:
+    static std::unique_ptr<BusRelay> listen(std::unique_ptr<Work> work, std::chrono::milliseconds callLimit,
+                                            std::function<void(Cut)> whenCut, std::function<void()> whenBack);
+
     std::string address_;
     std::string uniqueName_;
     std::unique_ptr<Work> work_;

@@ -4,6 +4,8 @@
 // process of its own: the start's check and Qt's bridge happen once per process.
 #include <QAccessible>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -30,6 +32,7 @@
 #include "core/api/APIClient.h"
 #include "core/api/PinnedSession.h"
 #include "tests/keys_on_x/OnX.h"
+#include "tests/silent_bus/AccessibilityBusOwner.h"
 #include "tests/support/EventLoopGaps.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
@@ -376,12 +379,8 @@ TEST(AccessibilityOnX, AccessibilityTurnedOnAfterTheStartMakesTheAppAppear) {
     EXPECT_TRUE(testing::spinOnX(kPatience, [] { return !QAccessible::isActive(); })) << "the bridge followed the desktop off";
 }
 
-// The built program, as the desktop starts it with its accessibility off: its window is painted
-// and it is not registered; accessibility turned on, it appears; it quits in order.
-TEST(AccessibilityOnX, TheBuiltProgramAppearsOnlyOnceAccessibilityIsOn) {
-    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
+// The built program on this run's X server and buses, with folders of its own under `home`.
+void startProgram(QProcess& program, const QTemporaryDir& home) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* folder : {"runtime", "config", "data", "cache"}) ASSERT_TRUE(QDir(home.path()).mkdir(QString::fromLatin1(folder)));
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -390,14 +389,28 @@ TEST(AccessibilityOnX, TheBuiltProgramAppearsOnlyOnceAccessibilityIsOn) {
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(TESS_TESSARIN), {});
     ASSERT_TRUE(program.waitForStarted(60000));
+}
+
+// Until the program's window is first painted, as seen on the X server; whether it was.
+bool painted(const QProcess& program) {
     QProcess painted;
     painted.start(QStringLiteral(TESS_X_PAINTED), {QString::number(program.processId()), QStringLiteral("60000")});
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return painted.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(painted.exitCode(), 0) << "its window was painted";
+    testing::spinOnX(kPatience, [&] { return painted.state() == QProcess::NotRunning; });
+    return painted.state() == QProcess::NotRunning && painted.exitStatus() == QProcess::NormalExit && painted.exitCode() == 0;
+}
+
+// The built program, as the desktop starts it with its accessibility off: its window is painted
+// and it is not registered; accessibility turned on, it appears; it quits in order.
+TEST(AccessibilityOnX, TheBuiltProgramAppearsOnlyOnceAccessibilityIsOn) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess program;
+    startProgram(program, home);
+    EXPECT_TRUE(painted(program)) << "its window was painted";
     testing::spinOnX(500ms, [] { return false; });
     const Read off = reader({QStringLiteral("apps")});
     EXPECT_EQ(off.status, 0);
@@ -691,6 +704,119 @@ TEST(AccessibilityOnX, AfterTheBusClosedTheAppIsReadOnTheNextBusWithoutARestart)
     EXPECT_EQ(login->usernameField()->editor()->text(), QStringLiteral("grace")) << "what the reader typed reached the field";
     EXPECT_EQ(started.cuts, 1);
     EXPECT_EQ(started.backs, 1);
+}
+
+// The registry lists the app; a reader finds its Username field and types `text` into it, which
+// reaches the field.
+void readAndTypeInto(const StartedApp& started, const QString& text) {
+    ASSERT_TRUE(registered("tessarin")) << "the registry lists the app";
+    const Read tree = reader({QStringLiteral("tree"), QStringLiteral("tessarin")});
+    ASSERT_EQ(tree.status, 0);
+    const auto field = roleOf(tree, "Username", kFieldRoles);
+    ASSERT_TRUE(field) << "the app's controls are read";
+    EXPECT_EQ(reader({QStringLiteral("type"), QStringLiteral("tessarin"), QString::fromStdString(*field), QStringLiteral("Username"), text})
+                  .status,
+              0);
+    LoginView* login = testing::loginViewOf(*started.app);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->usernameField()->editor()->text(), text) << "what the reader typed reached the field";
+}
+
+constexpr const char* kLookedForLater = "tessarin: the accessibility bus does not answer; will look for it again\n";
+
+// The accessibility bus is stopped from before the start, with the desktop's accessibility on:
+// the check gives it its one limit and the bridge a relay without a bus, so the first window waits
+// no longer than for any silent bus. Once the bus goes on it is found on the backoff, and the app
+// is read and typed into there, without a restart.
+TEST(AccessibilityOnX, ABusStoppedFromBeforeTheStartIsFoundOnceItGoesOnAndTheAppIsRead) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    const testing::EventLoopGaps gaps;
+    std::optional<StartedApp> started;
+    {
+        const Stopped silent(accessibilityBusDaemon());
+        ASSERT_TRUE(silent.stopped());
+        started.emplace();
+        EXPECT_EQ(started->said.str(), kLookedForLater);
+        ASSERT_NE(started->checked.relay, nullptr) << "the bridge gets a relay, without a bus yet";
+        EXPECT_TRUE(started->checked.accessibilityOn);
+        ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started->app) != nullptr; }));
+        ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
+        testing::spinOnX(3s, [] { return false; });   // looked for meanwhile, and not taken while stopped
+        EXPECT_EQ(started->backs, 0);
+    }
+    EXPECT_LT(gaps.longestSleep(), kHungPeerSleep) << "the check's one limit alone: " << gaps.describe();
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return started->backs == 1; })) << "the bus was found once it went on";
+    readAndTypeInto(*started, QStringLiteral("grace"));
+    EXPECT_EQ(started->cuts, 0) << "a bus never reached is not cut";
+    EXPECT_EQ(started->backs, 1);
+}
+
+// No accessibility bus as the app starts: its daemon and launcher ended, and the owner left on the
+// session bus names a socket nobody listens on; the bridge is asked to be on always. The bridge
+// gets a relay without a bus; once a launcher brings a bus, the app is read there.
+TEST(AccessibilityOnX, ABusNotThereAtTheStartIsFoundOnceItComesAndTheAppIsRead) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    ASSERT_EQ(::kill(accessibilityBusDaemon(), SIGKILL), 0) << "setup: its launcher ends with it";
+    QDBusConnection session =
+        QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("tess-missing-bus-owner"));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] {
+        return !session.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")).value();
+    })) << "setup: the launcher did not end";
+    std::optional<testing::AccessibilityBusOwner> owner;
+    owner.emplace(session, QStringLiteral("unix:path=/nonexistent-tess-a11y/bus"));
+    ASSERT_TRUE(owner->owned());
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+
+    const testing::EventLoopGaps gaps;
+    StartedApp started;
+    EXPECT_EQ(started.said.str(), kLookedForLater);
+    ASSERT_NE(started.checked.relay, nullptr) << "the bridge gets a relay, without a bus yet";
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started.app) != nullptr; }));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
+    testing::spinOnX(2s, [] { return false; });
+    EXPECT_EQ(started.backs, 0);
+    EXPECT_LT(gaps.longestSleep(), kHungPeerSleep) << gaps.describe();
+
+    owner.reset();
+    NewLauncher launcher;
+    ASSERT_TRUE(launcher.started()) << "setup: at-spi-bus-launcher did not start";
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return started.backs == 1; })) << "the bus was found once it came";
+    readAndTypeInto(started, QStringLiteral("grace"));
+    EXPECT_EQ(started.cuts, 0);
+}
+
+// The built program started while the accessibility bus is stopped, with the desktop's
+// accessibility on: its window is painted, and once the bus goes on the program appears on it,
+// without a restart, each said once on stderr.
+TEST(AccessibilityOnX, TheBuiltProgramStartedBeforeItsBusGoesOnAppearsOnceItDoes) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess program;
+    {
+        const Stopped silent(accessibilityBusDaemon());
+        ASSERT_TRUE(silent.stopped());
+        startProgram(program, home);
+        EXPECT_TRUE(painted(program)) << "its window was painted while the bus was stopped";
+    }
+    EXPECT_TRUE(registered("tessarin")) << "it appeared once the bus went on";
+    const Read tree = reader({QStringLiteral("tree"), QStringLiteral("tessarin")});
+    EXPECT_TRUE(tree.has("push button\tSign In")) << "its sign-in screen reads as it looks";
+
+    program.terminate();
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return program.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(program.exitCode(), 0);
+    const std::string said = program.readAllStandardError().toStdString();
+    const std::string lookedFor = kLookedForLater;
+    const std::string found = "tessarin: the accessibility bus answers; assistive tools reach the app\n";
+    const auto first = said.find(lookedFor);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(lookedFor, first + 1), std::string::npos) << "said once: " << said;
+    const auto second = said.find(found);
+    EXPECT_NE(second, std::string::npos) << said;
+    EXPECT_GT(second, first) << said;
+    EXPECT_EQ(said.find(found, second + 1), std::string::npos) << "said once: " << said;
+    EXPECT_EQ(said.find("no longer reach"), std::string::npos) << "nothing was cut: " << said;
 }
 
 }  // namespace accessibility_on_x_test

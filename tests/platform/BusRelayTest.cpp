@@ -523,6 +523,61 @@ TEST(BusRelay, ABusThatClosedIsReplacedByANewOneUnderTheClientsName) {
     EXPECT_EQ(other.stringReplyTo(3), owner);
 }
 
+// A relay begun without a bus (one that did not answer at the start): the client's Hello is
+// answered at once under the stand-in, its calls end at once (a relay that waited for them would
+// answer only after the client's patience), and once a bus is given what it asked (a name of its
+// own) is asked of that bus, and the bus's name for it is written as the stand-in both ways.
+TEST(BusRelay, ARelayBegunWithoutABusAnswersAtOnceAndTakesTheFirstBusUnderTheStandIn) {
+    constexpr const char* kOwnName = "org.example.RelayedClient";
+    std::atomic<int> cuts = 0;
+    std::atomic<int> backs = 0;
+    const auto relay = BusRelay::withoutBus(kPatience * 2, [&](BusRelay::Cut) { ++cuts; }, [&] { ++backs; });
+    ASSERT_NE(relay, nullptr);
+    EXPECT_TRUE(relay->isCut()) << "nothing to wait for until a bus is given";
+    EXPECT_EQ(relay->uniqueName(), BusRelay::kStandInName);
+    RawClient client(relay->address());
+    ASSERT_TRUE(client.connected());
+    const auto name = client.hello();
+    ASSERT_EQ(name, BusRelay::kStandInName) << "the Hello is answered by the relay alone";
+    BusMessage request = busCall(2, "RequestName");
+    request.signature = "su";
+    request.body = twoArguments(kOwnName, 0);
+    ASSERT_TRUE(client.call(request));
+    ASSERT_TRUE(client.call(busCall(3, "GetId")));
+    for (const std::uint32_t serial : {2u, 3u}) {
+        const BusMessage* refused = client.awaitReply(serial);
+        ASSERT_NE(refused, nullptr) << "call " << serial << " was held";
+        EXPECT_EQ(refused->errorName, BusRelay::kNoReply);
+    }
+
+    Daemon bus;
+    ASSERT_FALSE(bus.address.empty()) << "dbus-daemon did not start";
+    RawClient other(bus.address);
+    ASSERT_TRUE(other.connected());
+    ASSERT_TRUE(other.hello().has_value());
+    ASSERT_TRUE(relay->reconnect(socketOf(bus.address), Clock::now() + kPatience));
+    const auto back = Clock::now() + kPatience;
+    while (backs == 0 && Clock::now() < back) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(backs, 1);
+    EXPECT_FALSE(relay->isCut());
+    EXPECT_FALSE(relay->reconnect(socketOf(bus.address), Clock::now() + kPatience)) << "a bus that answers stays";
+
+    // The name asked for before there was a bus is the client's on this one, under the stand-in.
+    ASSERT_TRUE(client.call(nameOwnerCall(4, kOwnName)));
+    ASSERT_NE(client.awaitReply(4), nullptr);
+    EXPECT_EQ(client.stringReplyTo(4), name);
+    ASSERT_TRUE(client.call(nameOwnerCall(5, *name)));
+    ASSERT_NE(client.awaitReply(5), nullptr);
+    EXPECT_EQ(client.stringReplyTo(5), name) << "the stand-in, in a call and its reply, is the relay's connection";
+    // To everyone else on the bus, the relay's connection is under the name the bus gave it.
+    ASSERT_TRUE(other.call(nameOwnerCall(2, kOwnName)));
+    ASSERT_NE(other.awaitReply(2), nullptr);
+    const auto owner = other.stringReplyTo(2);
+    ASSERT_TRUE(owner.has_value());
+    EXPECT_TRUE(owner->starts_with(":1.")) << *owner;
+    EXPECT_EQ(cuts, 0) << "a bus that was never there is not said to be cut";
+}
+
 TEST(BusRelay, ABusThatDoesNotAnswerItsHelloIsNotRelayed) {
     test::MuteSocket mute;
     test::HalfAliveBus unanswered(test::HalfAliveBus::Hello::unanswered);

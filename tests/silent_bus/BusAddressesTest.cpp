@@ -127,44 +127,46 @@ TEST(StartedPrograms, TheLinkOpenerGetsNoAccessibilityBusWhereTheAppWasGivenNone
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
     qunsetenv("AT_SPI_BUS_ADDRESS");
     RecordingOpener opener;
-    EXPECT_EQ(checkTheBus(), "tessarin: the accessibility bus does not answer; going on with accessibility off\n");
-    ASSERT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(), SessionBusProbe::kDisabledAddress);
+    EXPECT_EQ(checkTheBus(), "tessarin: the accessibility bus does not answer; will look for it again\n");
+    ASSERT_TRUE(qgetenv("AT_SPI_BUS_ADDRESS").startsWith("unix:abstract=")) << "the bridge's relay, without a bus yet";
 
     ASSERT_TRUE(QtUrlOpener().open(kLink));
     EXPECT_EQ(opener.record(), "session=" + bus.address().toStdString() + "\naccessibility=(unset)\nlink=" + kLink + "\n");
 }
 
-// Qt's accessibility bridge is given a relay to an accessibility bus only once that bus answered
-// a call on the relay's own connection, and otherwise an address that fails at once: left to find
-// it itself, it would ask the session bus on the main thread without a deadline, and given the
-// bus's own address it would connect to it again there, without one.
-TEST(SessionBusCheck, TheAccessibilityBridgeGetsOnlyARelayToABusThatAnswered) {
+// Qt's accessibility bridge is given a relay to an accessibility bus that answered a call on the
+// relay's own connection, a relay without a bus where one is to be reached but did not answer (it
+// is looked for later), and otherwise an address that fails at once: left to find it itself, it
+// would ask the session bus on the main thread without a deadline, and given the bus's own address
+// it would connect to it again there, without one.
+TEST(SessionBusCheck, TheAccessibilityBridgeGetsARelayToABusThatAnsweredOrToNoneYet) {
+    enum class Relay { none, toTheBus, withoutBus };
     testing::PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
     const test::MuteSocket mute;
     const test::MuteTcpPort tcp;
     const test::HalfAliveBus once(test::HalfAliveBus::Hello::answered, false, 1);
-    const std::string off = "tessarin: the accessibility bus does not answer; going on with accessibility off\n";
+    const std::string later = "tessarin: the accessibility bus does not answer; will look for it again\n";
     const std::string unchecked = "tessarin: the accessibility bus cannot be checked; going on with accessibility off\n";
     const struct {
         const char* name;
         std::optional<QString> ownerGives;    // absent: nobody owns the accessibility bus
         std::optional<std::string> given;     // AT_SPI_BUS_ADDRESS as the app was started
         std::string said;
-        bool relayed;                         // else the bridge gets "disabled:"
+        Relay relay;                          // none: the bridge gets "disabled:"
     } table[] = {
-        {"an owner's bus that answers", bus.address(), std::nullopt, "", true},
-        {"an owner's bus that answers one connection alone", QString::fromStdString(once.busAddress()), std::nullopt, "", true},
-        {"an owner's bus that is not there", QStringLiteral("unix:path=/nonexistent-tess-a11y/bus"), std::nullopt, off, false},
-        {"an owner's bus that never speaks", QString::fromStdString(mute.busAddress()), std::nullopt, off, false},
-        {"an owner's bus on tcp", QString::fromStdString(tcp.busAddress()), std::nullopt, unchecked, false},
-        {"no owner", std::nullopt, std::nullopt, "", false},
-        {"a given bus that answers", std::nullopt, bus.address().toStdString(), "", true},
-        {"a given bus that never speaks", std::nullopt, mute.busAddress(), off, false},
-        {"a given bus on tcp", std::nullopt, tcp.busAddress(), unchecked, false},
-        {"a given bus the library would start", std::nullopt, "autolaunch:", unchecked, false},
-        {"a given bus turned off", std::nullopt, SessionBusProbe::kDisabledAddress, "", false},
+        {"an owner's bus that answers", bus.address(), std::nullopt, "", Relay::toTheBus},
+        {"an owner's bus that answers one connection alone", QString::fromStdString(once.busAddress()), std::nullopt, "", Relay::toTheBus},
+        {"an owner's bus that is not there", QStringLiteral("unix:path=/nonexistent-tess-a11y/bus"), std::nullopt, later, Relay::withoutBus},
+        {"an owner's bus that never speaks", QString::fromStdString(mute.busAddress()), std::nullopt, later, Relay::withoutBus},
+        {"an owner's bus on tcp", QString::fromStdString(tcp.busAddress()), std::nullopt, unchecked, Relay::none},
+        {"no owner", std::nullopt, std::nullopt, "", Relay::none},
+        {"a given bus that answers", std::nullopt, bus.address().toStdString(), "", Relay::toTheBus},
+        {"a given bus that never speaks", std::nullopt, mute.busAddress(), later, Relay::withoutBus},
+        {"a given bus on tcp", std::nullopt, tcp.busAddress(), unchecked, Relay::none},
+        {"a given bus the library would start", std::nullopt, "autolaunch:", unchecked, Relay::none},
+        {"a given bus turned off", std::nullopt, SessionBusProbe::kDisabledAddress, "", Relay::none},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
@@ -181,7 +183,10 @@ TEST(SessionBusCheck, TheAccessibilityBridgeGetsOnlyARelayToABusThatAnswered) {
         const int reachedBefore = once.begun();
         const Checked checked = check();
         EXPECT_EQ(checked.said, row.said);
-        EXPECT_EQ(checked.relay != nullptr, row.relayed);
+        EXPECT_EQ(checked.relay != nullptr, row.relay != Relay::none);
+        if (checked.relay) {
+            EXPECT_EQ(checked.relay->isCut(), row.relay == Relay::withoutBus);
+        }
         EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(),
                   checked.relay ? checked.relay->address() : std::string(SessionBusProbe::kDisabledAddress));
         EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), bus.address().toUtf8()) << "the session bus stays";
@@ -247,7 +252,7 @@ TEST(SessionBusCheck, TheChecksBeforeTheWindowShareOneLimit) {
     SessionBusProbe::Waits waits;
     const auto before = std::chrono::steady_clock::now();
     const Checked both = check(&waits);
-    EXPECT_EQ(both.said, "tessarin: the accessibility bus does not answer; going on with accessibility off\n");
+    EXPECT_EQ(both.said, "tessarin: the accessibility bus does not answer; will look for it again\n");
     EXPECT_GE(both.took, ownerTakes);
     ASSERT_GE(waits.deadlines.size(), 2u) << "the probe's waits and the relay's";
     const auto [earliest, latest] = std::minmax_element(waits.deadlines.begin(), waits.deadlines.end());

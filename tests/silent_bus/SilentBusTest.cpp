@@ -338,9 +338,11 @@ TEST(SilentBusOnX, AnAccessibilityBusOwnerThatNeverAnswersHoldsNeitherTheWindowN
     testing::SilentService owner(bus.connect(QStringLiteral("tess-silent-a11y")), QStringLiteral("org.a11y.Bus"));
     ASSERT_TRUE(owner.owned());
 
-    const std::string said = startInFrontOf(bus.address().toUtf8(), "silent-bus/silent-accessibility-bus").said;
-    EXPECT_EQ(said, "tessarin: the accessibility bus does not answer; going on with accessibility off\n");
-    EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(), SessionBusProbe::kDisabledAddress);
+    const Checked checked = startInFrontOf(bus.address().toUtf8(), "silent-bus/silent-accessibility-bus");
+    EXPECT_EQ(checked.said, "tessarin: the accessibility bus does not answer; will look for it again\n");
+    ASSERT_NE(checked.relay, nullptr) << "the bridge talks to a relay without a bus until one is found";
+    EXPECT_TRUE(checked.relay->isCut());
+    EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS").toStdString(), checked.relay->address());
     EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString(), bus.address().toStdString()) << "the session bus stays";
     EXPECT_EQ(owner.calls(), 3) << "the check asked it for the address and the status, at once; the bridge never did";
     EXPECT_FALSE(QAccessible::isActive());
@@ -366,7 +368,7 @@ TEST(SilentBusOnX, ASessionBusThatHoldsQtDBusConnectHoldsNotTheWindow) {
     qunsetenv("AT_SPI_BUS_ADDRESS");
     std::ostringstream said;
     const auto relay = SessionBus::turnOffSilentBuses(said);
-    EXPECT_EQ(said.str(), "tessarin: the accessibility bus does not answer; going on with accessibility off\n");
+    EXPECT_EQ(said.str(), "tessarin: the accessibility bus does not answer; will look for it again\n");
 
     QObject asker;
     std::optional<std::chrono::steady_clock::time_point> connectEnded;

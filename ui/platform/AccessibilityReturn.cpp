@@ -53,7 +53,7 @@ AccessibilityReturn::AccessibilityReturn(BusRelay& relay, std::shared_ptr<Notice
         std::lock_guard lock(notice_->mutex_);
         notice_->listener_ = this;
     }
-    if (relay_.isCut()) lookNow();   // cut before anyone listened
+    if (relay_.isCut()) lookNow();   // cut before anyone listened, or none at the start
 }
 
 AccessibilityReturn::~AccessibilityReturn() {

@@ -15,10 +15,11 @@
 namespace tess {
 
 // Brings the accessibility bus back after the relay cut it (it closed: a desktop whose bus
-// launcher restarted): the bus is looked for again, off the main thread, when the desktop's
-// accessibility status is heard and on a backoff, and handed to the relay, which registers the
-// app on it again under the name Qt's bridge knows (BusRelay::reconnect). Qt 6.4's bridge
-// registers only once, so the bridge itself is left as it is.
+// launcher restarted), or finds the one that did not answer at the start (the relay began without
+// a bus): the bus is looked for again, off the main thread, when the desktop's accessibility
+// status is heard and on a backoff, and handed to the relay, which registers the app on it (again)
+// under the name Qt's bridge knows (BusRelay::reconnect). Qt 6.4's bridge registers only once, so
+// the bridge itself is left as it is.
 class AccessibilityReturn : public QObject {
     Q_OBJECT
 
@@ -48,7 +49,7 @@ public:
     AccessibilityReturn(BusRelay& relay, std::shared_ptr<Notice> notice, Look look, QObject* parent = nullptr);
     ~AccessibilityReturn() override;
 
-    // The desktop's status was heard: a bus that was cut is looked for now.
+    // The desktop's status was heard: a bus that was cut, or never found, is looked for now.
     void statusHeard();
 
 Q_SIGNALS:

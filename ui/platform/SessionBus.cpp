@@ -159,13 +159,15 @@ SessionBus::Checked SessionBus::checkBuses(std::ostream& log, std::function<void
     if (heard.bus != SessionBusProbe::Answer::answers || heard.accessibilityBus == SessionBusProbe::Answer::none) {
         return {};   // no bus, or no accessibility bus on it: nothing to reach
     }
+    std::unique_ptr<BusRelay> relay;
     if (heard.accessibilityBus == SessionBusProbe::Answer::answers && !heard.accessibilityAddress.empty()) {
-        auto relay = relayAccessibility(heard.accessibilityAddress, deadline, log, std::move(whenCut), std::move(whenBack), waits);
-        const bool on = relay != nullptr && (heard.accessibilityOn || std::getenv(kAlwaysOnVariable) != nullptr);
-        return {std::move(relay), on, true};
+        relay = relayAccessibility(heard.accessibilityAddress, deadline, log, std::move(whenCut), std::move(whenBack), waits);
+    } else {
+        // Its owner did not answer, or gave no address: it is asked again later.
+        relay = relayLater(log, std::move(whenCut), std::move(whenBack));
     }
-    turnOffAccessibility(log, "does not answer");
-    return {};
+    const bool on = relay != nullptr && (heard.accessibilityOn || std::getenv(kAlwaysOnVariable) != nullptr);
+    return {std::move(relay), on, true};
 }
 
 std::unique_ptr<BusRelay> SessionBus::relayAccessibility(const std::string& address, Clock::time_point deadline,
@@ -178,12 +180,21 @@ std::unique_ptr<BusRelay> SessionBus::relayAccessibility(const std::string& addr
         return nullptr;
     }
     if (waits != nullptr) waits->deadlines.push_back(deadline);
-    auto relay = BusRelay::open(*socket, deadline, kBridgeCallLimit, std::move(whenCut), std::move(whenBack));
+    auto relay = BusRelay::open(*socket, deadline, kBridgeCallLimit, whenCut, whenBack);
+    if (!relay) return relayLater(log, std::move(whenCut), std::move(whenBack));
+    ::setenv(kAccessibilityAddressVariable, relay->address().c_str(), 1);
+    return relay;
+}
+
+std::unique_ptr<BusRelay> SessionBus::relayLater(std::ostream& log, std::function<void(BusRelay::Cut)> whenCut,
+                                                 std::function<void()> whenBack) {
+    auto relay = BusRelay::withoutBus(kBridgeCallLimit, std::move(whenCut), std::move(whenBack));
     if (!relay) {
         turnOffAccessibility(log, "does not answer");
         return nullptr;
     }
     ::setenv(kAccessibilityAddressVariable, relay->address().c_str(), 1);
+    log << "tessarin: the accessibility bus does not answer; will look for it again" << std::endl;
     return relay;
 }
 

@@ -45,22 +45,27 @@ public:
     // answer is turned off for this process (every connection to it then fails at once). Qt's
     // accessibility bridge, which is made on the main thread before the first paint and waits
     // there for its bus calls without a deadline, never asks the session bus itself: it is given a
-    // relay (BusRelay) to the accessibility bus, on the connection the check made and saw answer,
-    // and is otherwise turned off. What is turned off is said in one line on `log`, as is an
-    // address with no bus there or one that cannot be checked. The addresses as they were are kept
-    // (OriginalBusAddresses). Returns the relay, to be kept while the application lives (null
-    // with accessibility off). `waits`, when given, gets the deadline of every wait begun: the
-    // probe's and the relay's connect to the accessibility bus.
+    // relay (BusRelay) to the accessibility bus, on the connection the check made and saw answer.
+    // An accessibility bus that is there to ask for (its owner is on the session bus, or the
+    // environment named it on a local socket) but does not answer, or is not there, still gets a
+    // relay, without a bus (BusRelay::withoutBus), for the bus to be looked for again
+    // (AccessibilityReturn). The bridge is otherwise turned off: no owner, a session bus that does
+    // not answer, a bus on a transport the check does not speak. What is turned off or looked for
+    // later is said in one line on `log`, as is an address with no bus there or one that cannot be
+    // checked. The addresses as they were are kept (OriginalBusAddresses). Returns the relay, to
+    // be kept while the application lives (null with accessibility off). `waits`, when given, gets
+    // the deadline of every wait begun: the probe's and the relay's connect to the accessibility bus.
     [[nodiscard]] static std::unique_ptr<BusRelay> turnOffSilentBuses(std::ostream& log,
                                                                       SessionBusProbe::Waits* waits = nullptr);
 
     struct Checked {
-        std::unique_ptr<BusRelay> relay;   // null with accessibility off
+        std::unique_ptr<BusRelay> relay;   // null with accessibility off; cut while no bus answered yet
         // The desktop's accessibility is on (its status, read within the same limit), the bridge
         // is asked to be on always (QT_LINUX_ACCESSIBILITY_ALWAYS_ON), or the environment named
         // the accessibility bus, as Qt's own bridge reads that.
         bool accessibilityOn = false;
-        // Whether the status was read: the accessibility bus's owner is on the session bus.
+        // Whether the status is to be read again once the session bus is connected: the
+        // accessibility bus's owner is on it (it may not have answered the check).
         bool statusRead = false;
     };
     // As turnOffSilentBuses(), and whether the bridge is to be on; `whenCut` runs on the relay's
@@ -81,6 +86,8 @@ private:
                                                         std::chrono::steady_clock::time_point deadline, std::ostream& log,
                                                         std::function<void(BusRelay::Cut)> whenCut, std::function<void()> whenBack,
                                                         SessionBusProbe::Waits* waits);
+    static std::unique_ptr<BusRelay> relayLater(std::ostream& log, std::function<void(BusRelay::Cut)> whenCut,
+                                                std::function<void()> whenBack);
     static void turnOffAccessibility(std::ostream& log, const char* why);
 };
 
