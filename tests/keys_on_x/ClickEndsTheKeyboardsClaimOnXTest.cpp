@@ -455,7 +455,7 @@ OpensAWindow shareScene(AppOnX& on) {
     testing::RecordingPasteboard& pasteboard = on.pasteboard();
     return {compose->window(), compose->createdView()->shareButton(), isShareDialog, [&pasteboard]() -> std::string {
                 const std::size_t copies = pasteboard.copies.size();
-                return copies == 0 ? "" : "the link copied " + std::to_string(copies) + " times";
+                return copies == 0 ? "" : "copies of the link: " + std::to_string(copies);
             }};
 }
 
@@ -526,7 +526,7 @@ OpensAWindow manageSubscriptionScene(AppOnX& on, const std::shared_ptr<std::atom
     QWidget* manage = tabs->settings()->rows().manageSubscription;
     EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return manage->isVisible(); })) << "no Manage Subscription shows";
     return {&on.app->window(), manage, isMessageBox, [handedOn]() -> std::string {
-                return *handedOn <= 1 ? "" : "the page handed on " + std::to_string(*handedOn) + " times";
+                return *handedOn <= 1 ? "" : "times the page was handed on: " + std::to_string(*handedOn);
             }};
 }
 
@@ -571,7 +571,7 @@ TEST(KeyboardOnX, AKeyHeldOnAControlThatOpensAWindowRunsNothingInIt) {
     const auto clearAll = [cleared](AppOnX& on) { return clearAllScene(on, cleared); };
     const auto manage = [handedOn](AppOnX& on) { return manageSubscriptionScene(on, handedOn); };
     const std::vector<Row> table{
-        {"Space held on Share", "space", "share-space", {}, shareScene, "the link copied 1 times"},
+        {"Space held on Share", "space", "share-space", {}, shareScene, "copies of the link: 1"},
         {"Return held on Clear All", "Return", "clear-all-return", oneNoteInHistory(cleared), clearAll, ""},
         {"Space held on Clear All", "space", "clear-all-space", oneNoteInHistory(cleared), clearAll, ""},
         {"Return held on Manage Subscription", "Return", "manage-subscription-return",
