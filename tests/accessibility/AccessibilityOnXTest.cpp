@@ -21,7 +21,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -29,20 +28,13 @@
 #include <vector>
 
 #include "app/TessarinApp.h"
-#include "core/api/APIClient.h"
-#include "core/api/PinnedSession.h"
+#include "tests/accessibility/StartedApp.h"
 #include "tests/keys_on_x/OnX.h"
 #include "tests/silent_bus/AccessibilityBusOwner.h"
 #include "tests/support/EventLoopGaps.h"
-#include "tests/support/TestPki.h"
-#include "tests/support/TestService.h"
 #include "tests/ui_notes/QtTestApp.h"
-#include "tests/ui_root/ShellFakes.h"
 #include "ui/auth/LoginView.h"
 #include "ui/design/TessTextField.h"
-#include "ui/platform/AccessibilityReturn.h"
-#include "ui/platform/AccessibilitySwitch.h"
-#include "ui/platform/FreedesktopNotifications.h"
 #include "ui/platform/SessionBus.h"
 
 namespace tess {
@@ -232,69 +224,15 @@ private:
     std::vector<std::string> lines_;
 };
 
-// The start as the program makes it, in this process: the buses checked, the switch made, then
-// the whole app against a TLS test service.
-struct StartedApp {
-    StartedApp() {
-        checked = SessionBus::checkBuses(
-            said,
-            [this](BusRelay::Cut why) {
-                ++cuts;
-                if (why == BusRelay::Cut::closed) ++closed;
-                cutNotice->cut();
-            },
-            nullptr, [this] { ++backs; });
-        QApplication::setApplicationName(QStringLiteral("tessarin"));
-        if (checked.relay) {
-            returning.emplace(*checked.relay, cutNotice);
-            accessibility.emplace(checked.accessibilityOn, checked.statusRead, [this] { returning->statusHeard(); });
-        }
-        service.reply("POST", "/api/login", test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
-        auto session = std::make_shared<PinnedSession>(
-            "localhost", std::vector<std::string>{test::TestPki::shared().rsa().intermediateSpki},
-            test::TestPki::shared().rsa().rootPem, std::chrono::seconds(10));
-        fakes.context.dependencies.set(APIClient::makeLive(service.origin(), session));
-        app = std::make_unique<TessarinApp>(fakes.context, owner, notifications);
-        app->show();
-    }
-    ~StartedApp() {
-        app.reset();
-        QApplication::processEvents();
-    }
-    StartedApp(const StartedApp&) = delete;
-    StartedApp& operator=(const StartedApp&) = delete;
+using testing::StartedApp;
 
-    void sendLogin(LoginFeature::Action action) {
-        app->store().send(AppFeature::Unauthenticated{AuthFlowFeature::Login{std::move(action)}});
-    }
-    void signIn(const std::string& name, const std::string& password) {
-        sendLogin(LoginFeature::Binding::set(&LoginFeature::State::username, name));
-        sendLogin(LoginFeature::Binding::set(&LoginFeature::State::password, password));
-        sendLogin(LoginFeature::LoginTapped{});
-    }
-
-    std::vector<std::string> loginBodies() const {
-        std::vector<std::string> bodies;
-        for (const auto& request : service.requests()) {
-            if (request.method == "POST" && request.path == "/api/login") bodies.push_back(request.body);
-        }
-        return bodies;
-    }
-
-    std::ostringstream said;
-    std::atomic<int> cuts = 0;
-    std::atomic<int> closed = 0;
-    std::atomic<int> backs = 0;
-    std::shared_ptr<AccessibilityReturn::Notice> cutNotice = std::make_shared<AccessibilityReturn::Notice>();
-    SessionBus::Checked checked;
-    std::optional<AccessibilityReturn> returning;
-    std::optional<AccessibilitySwitch> accessibility;
-    test::TestService service;
-    testing::ShellFakes fakes;
-    testing::HeldOwnerAuthenticator owner;
-    FreedesktopNotifications notifications;
-    std::unique_ptr<TessarinApp> app;
-};
+// The app started with its sign-in screen shown, its bridge on and the registry listing it.
+::testing::AssertionResult readable(StartedApp& started) {
+    if (!started.checked.relay) return ::testing::AssertionFailure() << "no relay for the accessibility bus";
+    if (!started.signInScreenWithTheBridgeOn()) return ::testing::AssertionFailure() << "no sign-in screen with the bridge on";
+    if (!registered("tessarin")) return ::testing::AssertionFailure() << "the registry does not list the app";
+    return ::testing::AssertionSuccess();
+}
 
 const std::vector<std::string> kFieldRoles = {"text", "entry"};
 // Qt 6.4's bridge has no role of its own for a password field: it is text that never reads out.
@@ -434,10 +372,7 @@ TEST(AccessibilityOnX, TheBuiltProgramAppearsOnlyOnceAccessibilityIsOn) {
 TEST(AccessibilityOnX, ABusThatGoesSilentAfterTheBridgeIsOnHoldsNotTheWindow) {
     if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
     StartedApp started;
-    ASSERT_NE(started.checked.relay, nullptr);
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started.app) != nullptr; }));
-    ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
-    ASSERT_TRUE(registered("tessarin"));
+    ASSERT_TRUE(readable(started));
 
     const Stopped silent(accessibilityBusDaemon());
     ASSERT_TRUE(silent.stopped());
@@ -495,10 +430,7 @@ TEST(AccessibilityOnX, ABusSilentWhenTheBridgeTurnsOnIsNotCutAndTheAppAppearsOnc
 TEST(AccessibilityOnX, ABusStoppedWhileTheUserTypesIsNeverCutAndTheReaderHearsWhatFollows) {
     if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
     StartedApp started;
-    ASSERT_NE(started.checked.relay, nullptr);
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started.app) != nullptr; }));
-    ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
-    ASSERT_TRUE(registered("tessarin"));
+    ASSERT_TRUE(readable(started));
     Listener listener;
     ASSERT_TRUE(listener.listening()) << "the reader registered its listeners";
     LoginView* login = testing::loginViewOf(*started.app);
@@ -539,10 +471,7 @@ TEST(AccessibilityOnX, ABusStoppedWhileTheUserTypesIsNeverCutAndTheReaderHearsWh
 TEST(AccessibilityOnX, ARegistryStoppedWhileAReaderRegistersCostsTheWindowOneLimit) {
     if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
     StartedApp started;
-    ASSERT_NE(started.checked.relay, nullptr);
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started.app) != nullptr; }));
-    ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
-    ASSERT_TRUE(registered("tessarin"));
+    ASSERT_TRUE(readable(started));
 
     Listener listener;
     // The loop does not run: the registry's news of each listener waits for the bridge.
@@ -566,10 +495,7 @@ TEST(AccessibilityOnX, ARegistryStoppedWhileAReaderRegistersCostsTheWindowOneLim
 TEST(AccessibilityOnX, ASlowRegistryWhileAReaderRegistersCostsTheWindowOneLimitInAll) {
     if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
     StartedApp started;
-    ASSERT_NE(started.checked.relay, nullptr);
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started.app) != nullptr; }));
-    ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
-    ASSERT_TRUE(registered("tessarin"));
+    ASSERT_TRUE(readable(started));
 
     Listener listener;
     ASSERT_TRUE(listener.listeningWithoutTheLoop()) << "the reader registered its listeners";
@@ -612,10 +538,7 @@ TEST(AccessibilityOnX, ARegistryStoppedAtTheStartCostsTheFirstWindowOneLimit) {
 TEST(AccessibilityOnX, ABusThatClosesIsCutOnceAndSaidSo) {
     if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
     StartedApp started;
-    ASSERT_NE(started.checked.relay, nullptr);
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started.app) != nullptr; }));
-    ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
-    ASSERT_TRUE(registered("tessarin"));
+    ASSERT_TRUE(readable(started));
     const testing::EventLoopGaps gaps;
     ASSERT_EQ(::kill(accessibilityBusDaemon(), SIGKILL), 0);
     EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return started.cuts == 1; })) << "the relay cut the bus that closed";
@@ -676,10 +599,7 @@ private:
 TEST(AccessibilityOnX, AfterTheBusClosedTheAppIsReadOnTheNextBusWithoutARestart) {
     if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
     StartedApp started;
-    ASSERT_NE(started.checked.relay, nullptr);
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*started.app) != nullptr; }));
-    ASSERT_TRUE(testing::spinOnX(kPatience, [] { return QAccessible::isActive(); }));
-    ASSERT_TRUE(registered("tessarin"));
+    ASSERT_TRUE(readable(started));
 
     ASSERT_EQ(::kill(accessibilityBusDaemon(), SIGKILL), 0);
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return started.cuts == 1; })) << "the relay cut the bus that closed";

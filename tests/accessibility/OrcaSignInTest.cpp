@@ -8,28 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
-#include <optional>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/TessarinApp.h"
-#include "core/api/APIClient.h"
-#include "core/api/PinnedSession.h"
 #include "tests/accessibility/OrcaLog.h"
+#include "tests/accessibility/StartedApp.h"
 #include "tests/accessibility/TypedOnX.h"
 #include "tests/keys_on_x/OnX.h"
-#include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
-#include "tests/ui_root/ShellFakes.h"
 #include "ui/auth/LoginView.h"
 #include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessTextField.h"
 #include "ui/design/ToggleSwitch.h"
-#include "ui/platform/AccessibilitySwitch.h"
-#include "ui/platform/FreedesktopNotifications.h"
-#include "ui/platform/SessionBus.h"
 
 namespace tess {
 namespace {
@@ -45,45 +37,20 @@ bool withOrca() { return testing::onX() && testing::OrcaLog::running(); }
 // The sign-in screen of the app started as the program starts it, against a TLS test service
 // that answers a sign-in with `reply`, shown where Orca reads it.
 struct SignInScreen {
-    explicit SignInScreen(test::ScriptedReply reply) {
-        checked = SessionBus::checkBuses(said, [](BusRelay::Cut) {});
-        QApplication::setApplicationName(QStringLiteral("tessarin"));
-        if (checked.relay) accessibility.emplace(checked.accessibilityOn, checked.statusRead);
-        service.reply("POST", "/api/login", std::move(reply));
-        auto session = std::make_shared<PinnedSession>(
-            "localhost", std::vector<std::string>{test::TestPki::shared().rsa().intermediateSpki},
-            test::TestPki::shared().rsa().rootPem, std::chrono::seconds(10));
-        fakes.context.dependencies.set(APIClient::makeLive(service.origin(), session));
-        app = std::make_unique<TessarinApp>(fakes.context, owner, notifications);
-        app->show();
-    }
-    ~SignInScreen() {
-        app.reset();
-        QApplication::processEvents();
-    }
-    SignInScreen(const SignInScreen&) = delete;
-    SignInScreen& operator=(const SignInScreen&) = delete;
+    explicit SignInScreen(test::ScriptedReply reply) : started(testing::StartedApp::Start{.signIn = std::move(reply)}) {}
 
     // Until the screen is up, the bridge on and Orca has said the user name field, clicked.
     bool readBy(testing::OrcaLog& orca) {
-        if (!testing::spinOnX(kPatience, [&] { return (login = testing::loginViewOf(*app)) != nullptr; })) return false;
-        if (!testing::spinOnX(kPatience, [] { return QAccessible::isActive(); })) return false;
+        if ((login = started.signInScreenWithTheBridgeOn()) == nullptr) return false;
         const std::size_t from = orca.mark();
-        return type({"--focus", std::to_string(app->window().winId()), testing::clickAt(*login->usernameField())}) &&
+        return type({"--focus", std::to_string(started.app->window().winId()), testing::clickAt(*login->usernameField())}) &&
                testing::spinOnX(kPatience, [&] { return orca.said(from, "Username"); });
     }
 
     // Keys from another X client, as a keyboard types them ("Tab", "click:x,y", plain text).
     bool type(const std::vector<std::string>& words) { return testing::typedOnX(words, kPatience); }
 
-    std::ostringstream said;
-    SessionBus::Checked checked;
-    std::optional<AccessibilitySwitch> accessibility;
-    test::TestService service;
-    testing::ShellFakes fakes;
-    testing::HeldOwnerAuthenticator owner;
-    FreedesktopNotifications notifications;
-    std::unique_ptr<TessarinApp> app;
+    testing::StartedApp started;
     LoginView* login = nullptr;
 };
 

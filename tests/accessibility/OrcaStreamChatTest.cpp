@@ -9,34 +9,27 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/TessarinApp.h"
 #include "core/BuildConfig.h"
-#include "core/api/APIClient.h"
 #include "core/api/PinnedSession.h"
 #include "core/api/ServiceSession.h"
 #include "core/crypto/CryptoEngine.h"
 #include "core/foundation/Sleep.h"
 #include "core/streams/StreamHistoryClient.h"
 #include "tests/accessibility/OrcaLog.h"
+#include "tests/accessibility/StartedApp.h"
 #include "tests/accessibility/TypedOnX.h"
 #include "tests/keys_on_x/OnX.h"
 #include "tests/notes/TempFolder.h"
 #include "tests/streams/StreamFakes.h"
 #include "tests/support/EventFeed.h"
-#include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
-#include "tests/ui_root/ShellFakes.h"
 #include "ui/app/MainTabView.h"
 #include "ui/auth/LoginView.h"
 #include "ui/design/TessTextField.h"
-#include "ui/platform/AccessibilitySwitch.h"
-#include "ui/platform/FreedesktopNotifications.h"
-#include "ui/platform/SessionBus.h"
 #include "ui/streams/StreamComposeBar.h"
 #include "ui/streams/StreamWatchView.h"
 
@@ -71,59 +64,51 @@ bool askedFor(const test::TestService& service, const std::string& method, const
 // The app started as the program starts it, against a TLS test service that signs "ada" in and
 // serves one chat stream whose events the test feeds, shown where Orca reads it.
 struct ChatApp {
-    ChatApp() {
-        checked = SessionBus::checkBuses(said, [](BusRelay::Cut) {});
-        QApplication::setApplicationName(QStringLiteral("tessarin"));
-        if (checked.relay) accessibility.emplace(checked.accessibilityOn, checked.statusRead);
-        service.reply("POST", "/api/login", test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
-        service.reply("POST", kStreamPath + "/join", test::ScriptedReply::json(200, R"({"accessToken":"acc","mode":"chat"})"));
-        service.handle("GET", kStreamPath + "/events", [feed = feed](const test::RecordedRequest&) {
-            test::ScriptedReply reply;
-            reply.contentType = "text/event-stream";
-            reply.feed = feed;
-            return reply;
-        });
-        // The program's own idle limit: a quiet feed is not read again while the test waits, which
-        // would say "Connecting…" beside the message.
-        auto session = std::make_shared<PinnedSession>(
-            "localhost", std::vector<std::string>{test::TestPki::shared().rsa().intermediateSpki},
-            test::TestPki::shared().rsa().rootPem, PinnedSession::kIdleTimeout);
-        fakes.context.dependencies.set(APIClient::makeLive(service.origin(), session));
-        fakes.context.dependencies.set(ServiceSession::over(service.origin(), session));
-        fakes.context.dependencies.set(CryptoEngine::live());
-        fakes.context.dependencies.set(StreamHistoryClient::live(data.path()));
-        fakes.context.dependencies.set(Sleep::liveValue());
-        app = std::make_unique<TessarinApp>(fakes.context, owner, notifications);
-        app->show();
-    }
-    ~ChatApp() {
-        feed->close();
-        app.reset();
-        QApplication::processEvents();
-    }
+    ChatApp() : started(start()) {}
+    ~ChatApp() { feed->close(); }
     ChatApp(const ChatApp&) = delete;
     ChatApp& operator=(const ChatApp&) = delete;
+
+    testing::StartedApp::Start start() {
+        // The program's own idle limit: a quiet feed is not read again while the test waits, which
+        // would say "Connecting…" beside the message.
+        return {.idle = PinnedSession::kIdleTimeout, .more = [this](testing::StartedApp& app) {
+                    app.service.reply("POST", kStreamPath + "/join",
+                                      test::ScriptedReply::json(200, R"({"accessToken":"acc","mode":"chat"})"));
+                    app.service.handle("GET", kStreamPath + "/events", [feed = feed](const test::RecordedRequest&) {
+                        test::ScriptedReply reply;
+                        reply.contentType = "text/event-stream";
+                        reply.feed = feed;
+                        return reply;
+                    });
+                    Dependencies& dependencies = app.fakes.context.dependencies;
+                    dependencies.set(ServiceSession::over(app.service.origin(), app.session));
+                    dependencies.set(CryptoEngine::live());
+                    dependencies.set(StreamHistoryClient::live(data.path()));
+                    dependencies.set(Sleep::liveValue());
+                }};
+    }
 
     // Signed in from the keyboard once Orca reads the sign-in screen, then the stream's link
     // opened: until its chat listens and Orca has said the message field, clicked.
     bool watchingChat(testing::OrcaLog& orca) {
-        LoginView* login = nullptr;
-        if (!testing::spinOnX(kPatience, [&] { return (login = testing::loginViewOf(*app)) != nullptr; })) return false;
-        if (!testing::spinOnX(kPatience, [] { return QAccessible::isActive(); })) return false;
+        LoginView* login = started.signInScreenWithTheBridgeOn();
+        if (!login) return false;
+        TessarinApp& app = *started.app;
         std::size_t from = orca.mark();
-        if (!type({"--focus", std::to_string(app->window().winId()), testing::clickAt(*login->usernameField())}) ||
+        if (!type({"--focus", std::to_string(app.window().winId()), testing::clickAt(*login->usernameField())}) ||
             !testing::spinOnX(kPatience, [&] { return orca.said(from, "Username"); })) {
             return false;
         }
         if (!type({"ada", "Tab", "pw", "Return"}) ||
-            !testing::spinOnX(kPatience, [&] { return app->window().findChild<MainTabView*>() != nullptr; })) {
+            !testing::spinOnX(kPatience, [&] { return app.window().findChild<MainTabView*>() != nullptr; })) {
             return false;
         }
         const std::size_t opened = orca.mark();
-        app->handleURL(std::string(build::kWebOrigin) + "/stream/" + test::kFullToken);
+        app.handleURL(std::string(build::kWebOrigin) + "/stream/" + test::kFullToken);
         if (!testing::spinOnX(kPatience, [&] {
                 watch = shownWatchView();
-                return watch && watch->composeBar()->isVisible() && askedFor(service, "GET", kStreamPath + "/events");
+                return watch && watch->composeBar()->isVisible() && askedFor(started.service, "GET", kStreamPath + "/events");
             })) {
             return false;
         }
@@ -139,16 +124,10 @@ struct ChatApp {
     // Keys from another X client, as a keyboard types them ("Tab", "click:x,y", plain text).
     bool type(const std::vector<std::string>& words) { return testing::typedOnX(words, kPatience); }
 
-    std::ostringstream said;
-    SessionBus::Checked checked;
-    std::optional<AccessibilitySwitch> accessibility;
-    test::TestService service;
+    // Made before the app, which reads them; the feed closed before the app goes.
     std::shared_ptr<test::EventFeed> feed = std::make_shared<test::EventFeed>();
     testing::TempFolder data;
-    testing::ShellFakes fakes;
-    testing::HeldOwnerAuthenticator owner;
-    FreedesktopNotifications notifications;
-    std::unique_ptr<TessarinApp> app;
+    testing::StartedApp started;
     StreamWatchView* watch = nullptr;
 };
 

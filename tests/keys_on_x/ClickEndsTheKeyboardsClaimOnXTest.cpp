@@ -3,17 +3,23 @@
 // click anywhere, and Space still runs it, as it runs whatever has the focus, while typing in a
 // field goes on; the share dialog, opened by a click, runs its focused button on Space; opened
 // with Space it keeps the keyboard's claim, and Space held there runs nothing in it; Return runs
-// the control the program focused on a created note.
+// the control the program focused on a created note; Return or Space held on a control that asks
+// first leaves its message box open.
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -23,6 +29,9 @@
 
 #include "app/TessarinApp.h"
 #include "core/BuildConfig.h"
+#include "core/notes/NoteHistoryClient.h"
+#include "core/platform/AppStorePage.h"
+#include "core/platform/UrlOpenerClient.h"
 #include "tests/keys_on_x/OnX.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/ui_notes/QtTestApp.h"
@@ -46,10 +55,12 @@
 #include "ui/notes/ContentEditor.h"
 #include "ui/notes/NoteComposeView.h"
 #include "ui/notes/NoteCreatedView.h"
+#include "ui/notes/NoteHistoryView.h"
 #include "ui/notes/NoteRevealView.h"
 #include "ui/platform/FreedesktopNotifications.h"
 #include "ui/platform/QtShareService.h"
 #include "ui/platform/ShareDialog.h"
+#include "ui/settings/SettingsView.h"
 
 namespace tess {
 namespace {
@@ -62,15 +73,17 @@ constexpr auto kPatience = 60s;
 
 const std::string kNoteToken(64, 'c');
 
-// The whole app over fakes: a sign-in that answers, a note's metadata and its reveal.
+// The whole app over fakes: a sign-in that answers, a note's metadata and its reveal; `more`
+// changes the fakes before the app is made.
 struct AppOnX {
-    AppOnX() {
+    explicit AppOnX(const std::function<void(Dependencies&)>& more = {}) {
         APIClient api = fakes.context.dependencies.get<APIClient>();
         api.getNoteMeta = [](const std::string&, std::stop_token) { return NoteMetaResponse{std::string("Keys"), 5, 1, false}; };
         api.revealNote = [](const std::string&, std::stop_token) {
             return NoteRevealResponse{"Keys", "the door code", std::nullopt, std::nullopt, 1, 1, true};
         };
         fakes.context.dependencies.set(api);
+        if (more) more(fakes.context.dependencies);
         // The program's own share dialog, over recording platform layers.
         fakes.context.services.share = std::make_shared<QtShareService>(fakes.context.services.pasteboard, fakes.context.services.urlOpener);
         app = std::make_unique<TessarinApp>(fakes.context, owner, notifications);
@@ -388,66 +401,222 @@ TEST(KeyboardOnX, ReturnRunsTheControlTheProgramFocused) {
     EXPECT_EQ(on.pasteboard().copies.size(), 1u);
 }
 
-// Counts the presses of Space the window system delivers to share dialogs' windows.
-class SpaceInShareDialogs : public QObject {
+// Counts the windows of one kind the program opens, and the key presses the window system
+// delivers to the last of them.
+class OpenedWindows : public QObject {
 public:
-    SpaceInShareDialogs() { QApplication::instance()->installEventFilter(this); }
-    int count() const { return count_; }
+    explicit OpenedWindows(std::function<bool(const QWidget&)> ofKind) : ofKind_(std::move(ofKind)) {
+        QApplication::instance()->installEventFilter(this);
+    }
+    int opened() const { return opened_; }
+    int pressesIn() const { return presses_; }
+    // The last one opened, while it lasts.
+    QWidget* last() const { return last_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && event->spontaneous() &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && isShareDialogsWindow(watched)) {
-            ++count_;
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow() && ofKind_(*window)) {
+                ++opened_;
+                last_ = window;
+            }
+        } else if (event->type() == QEvent::KeyPress && event->spontaneous() && last_ && watched == last_->windowHandle()) {
+            ++presses_;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    static bool isShareDialogsWindow(const QObject* watched) {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<ShareDialog*>(window) && window->windowHandle() == watched) return true;
-        }
-        return false;
-    }
-
-    int count_ = 0;
+    std::function<bool(const QWidget&)> ofKind_;
+    int opened_ = 0;
+    int presses_ = 0;
+    QPointer<QWidget> last_;
 };
 
-// Space held on Share, reached by Tab: the dialog opens, the desktop hands it the keyboard while
-// the key is still down, and the key's repeats X sends on into it run nothing there (no copy of
-// the secret link, the dialog stays) until Space is let go and pressed again.
-TEST(KeyboardOnX, SpaceHeldOnShareOpensTheDialogAndRunsNothingInIt) {
-    if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
-    AppOnX on;
+// A control that opens a window of its own, reached by Tab; what ran, in that window or behind it
+// (empty when nothing).
+struct OpensAWindow {
+    QPointer<QWidget> window;
+    QPointer<QWidget> control;
+    std::function<bool(const QWidget&)> opensKind;
+    std::function<std::string()> ran;
+};
+
+bool isShareDialog(const QWidget& window) { return qobject_cast<const ShareDialog*>(&window) != nullptr; }
+bool isMessageBox(const QWidget& window) { return qobject_cast<const QMessageBox*>(&window) != nullptr; }
+
+// Share on a created note: the secret link copied is what ran.
+OpensAWindow shareScene(AppOnX& on) {
     signIn(on);
-    if (::testing::Test::HasFatalFailure()) return;
+    if (::testing::Test::HasFatalFailure()) return {};
     NoteComposeView* compose = createdNote(on);
-    if (::testing::Test::HasFatalFailure()) return;
-    ASSERT_NE(compose, nullptr);
-    QWidget& sheet = *compose->window();
-    QWidget* share = compose->createdView()->shareButton();
-    ASSERT_TRUE(tabTo(sheet, *share)) << "Tab does not reach Share";
+    if (!compose) return {};
+    testing::RecordingPasteboard& pasteboard = on.pasteboard();
+    return {compose->window(), compose->createdView()->shareButton(), isShareDialog, [&pasteboard]() -> std::string {
+                const std::size_t copies = pasteboard.copies.size();
+                return copies == 0 ? "" : "copies of the link: " + std::to_string(copies);
+            }};
+}
 
-    SpaceInShareDialogs presses;
-    {
-        test::ChildProcess holder({TESS_X_TYPIST, "--focus", std::to_string(sheet.winId()), "hold:space:2500"});
-        QPointer<ShareDialog> dialog = shownShareDialog();
-        ASSERT_FALSE(dialog.isNull()) << "Space on Share opened no dialog";
-        typeOnX(*dialog, {});
-        // The rest of the hold, delivered as it comes.
-        testing::spinOnX(3s, [] { return false; });
-        EXPECT_EQ(holder.exitStatus(), 0);
+void openSettings(AppOnX& on) {
+    signIn(on);
+    auto* tabs = on.app->window().findChild<MainTabView*>();
+    if (!tabs) return;
+    TabBar* bar = tabs->tabBar();
+    typeOnX(on.app->window(), {testing::clickAt(*bar->item(bar->count() - 1))});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return tabs->settings() && tabs->settings()->isVisible(); }));
+}
+
+// One created note in the history, whose clearing is counted.
+std::function<void(Dependencies&)> oneNoteInHistory(std::shared_ptr<std::atomic<int>> cleared) {
+    return [cleared](Dependencies& deps) {
+        NoteHistoryClient history = NoteHistoryClient::mock();
+        history.load = [] {
+            return std::vector<LocalNote>{
+                {std::string(32, 'd'), std::string(32, 'e'), std::string("Keys"), 1, "2030-01-01 00:00:00", 1765500000.0}};
+        };
+        history.deleteAll = [cleared](std::stop_token) { ++*cleared; };
+        deps.set(history);
+    };
+}
+
+// Clear All on the Created Notes sheet, opened from Settings by clicks: the history cleared is what ran.
+OpensAWindow clearAllScene(AppOnX& on, const std::shared_ptr<std::atomic<int>>& cleared) {
+    openSettings(on);
+    auto* tabs = on.app->window().findChild<MainTabView*>();
+    if (::testing::Test::HasFatalFailure() || !tabs) return {};
+    typeOnX(on.app->window(), {testing::clickAt(*tabs->settings()->rows().history)});
+    NoteHistoryView* history = nullptr;
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] {
+        SheetDialog* sheet = tabs->sheet(MainTabView::Sheet::history);
+        history = sheet ? shownIn<NoteHistoryView>(*sheet) : nullptr;
+        return history && history->rowCount() == 1 && history->clearAllButton()->isVisible();
+    })) << "no Created Notes sheet with a note shows";
+    if (!history) return {};
+    settle(*history->window());
+    return {history->window(), history->clearAllButton(), isMessageBox,
+            [cleared]() -> std::string { return *cleared == 0 ? "" : "the history cleared"; }};
+}
+
+// A renewing plan, and no program on the desktop that takes the store's page.
+std::function<void(Dependencies&)> renewingPlanWithNoStoreProgram(std::shared_ptr<std::atomic<int>> handedOn) {
+    return [handedOn](Dependencies& deps) {
+        APIClient api = deps.get<APIClient>();
+        api.account = [](std::stop_token) {
+            AccountResponse account;
+            account.subscription = SubscriptionInfo{SubscriptionTier::pro, std::string("active"), std::string("2030-01-01T00:00:00Z")};
+            return account;
+        };
+        deps.set(api);
+        deps.set(AppStorePage{"apps.example.net"});
+        deps.set(UrlOpenerClient{[handedOn](const std::string&, std::stop_token) {
+            ++*handedOn;
+            return false;
+        }});
+    };
+}
+
+// Manage Subscription in Settings: the store's page handed on, and the message that names it as
+// no program took it. The page handed on again is what ran.
+OpensAWindow manageSubscriptionScene(AppOnX& on, const std::shared_ptr<std::atomic<int>>& handedOn) {
+    openSettings(on);
+    auto* tabs = on.app->window().findChild<MainTabView*>();
+    if (::testing::Test::HasFatalFailure() || !tabs) return {};
+    QWidget* manage = tabs->settings()->rows().manageSubscription;
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return manage->isVisible(); })) << "no Manage Subscription shows";
+    return {&on.app->window(), manage, isMessageBox, [handedOn]() -> std::string {
+                return *handedOn <= 1 ? "" : "times the page was handed on: " + std::to_string(*handedOn);
+            }};
+}
+
+// Whether the X server shows `window` where it stands: its own picture there on the screen.
+bool onTheScreen(QWidget& window) {
+    QScreen* screen = window.screen();
+    const QRect where = window.frameGeometry();
+    if (!screen || !screen->geometry().contains(where)) return false;
+    const QImage seen = screen->grabWindow(0, where.x(), where.y(), where.width(), where.height()).toImage();
+    const QImage own = window.grab().toImage().scaled(seen.size());
+    int alike = 0;
+    int all = 0;
+    for (int y = 0; y < seen.height(); y += 4) {
+        for (int x = 0; x < seen.width(); x += 4, ++all) {
+            const QColor a = seen.pixelColor(x, y);
+            const QColor b = own.pixelColor(x, y);
+            alike += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 24;
+        }
     }
-    testing::spinOnX(500ms, [] { return false; });
-    QPointer<ShareDialog> dialog = shownShareDialog();
-    ASSERT_FALSE(dialog.isNull()) << "the held Space closed the dialog";
-    EXPECT_GT(presses.count(), 0) << "no repeat reached the dialog";
-    EXPECT_TRUE(on.pasteboard().copies.empty()) << "the held Space copied the link";
+    return all > 0 && alike * 10 >= all * 9;
+}
 
-    typeOnX(*dialog, {"space"});
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !on.pasteboard().copies.empty(); })) << "a new Space copied nothing";
-    EXPECT_EQ(on.pasteboard().copies.size(), 1u);
+// A key held about a second on a control reached by Tab that opens a window of its own: the window
+// opens once, the desktop hands it the keyboard while the key is still down, and the key's repeats
+// X sends on into it run nothing there nor behind it (no copy of the secret link; the history not
+// cleared; the store's page not handed on again), so the window is still on the screen once the
+// key is let go. Pressed anew, the key runs the window's focused control.
+TEST(KeyboardOnX, AKeyHeldOnAControlThatOpensAWindowRunsNothingInIt) {
+    if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
+    struct Row {
+        const char* name;
+        const char* key;
+        const char* picture;
+        std::function<void(Dependencies&)> fakes;
+        std::function<OpensAWindow(AppOnX&)> open;
+        // What the key, let go and pressed anew, runs: the window's focused control (Cancel or OK
+        // in a message box), which closes it.
+        std::string again;
+    };
+    const auto cleared = std::make_shared<std::atomic<int>>(0);
+    const auto handedOn = std::make_shared<std::atomic<int>>(0);
+    const auto clearAll = [cleared](AppOnX& on) { return clearAllScene(on, cleared); };
+    const auto manage = [handedOn](AppOnX& on) { return manageSubscriptionScene(on, handedOn); };
+    const std::vector<Row> table{
+        {"Space held on Share", "space", "share-space", {}, shareScene, "copies of the link: 1"},
+        {"Return held on Clear All", "Return", "clear-all-return", oneNoteInHistory(cleared), clearAll, ""},
+        {"Space held on Clear All", "space", "clear-all-space", oneNoteInHistory(cleared), clearAll, ""},
+        {"Return held on Manage Subscription", "Return", "manage-subscription-return",
+         renewingPlanWithNoStoreProgram(handedOn), manage, ""},
+        {"Space held on Manage Subscription", "space", "manage-subscription-space", renewingPlanWithNoStoreProgram(handedOn),
+         manage, ""},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        *cleared = 0;
+        *handedOn = 0;
+        AppOnX on(row.fakes);
+        const OpensAWindow scene = row.open(on);
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(scene.window && scene.control);
+        ASSERT_TRUE(tabTo(*scene.window, *scene.control)) << "Tab does not reach the control";
+
+        OpenedWindows windows(scene.opensKind);
+        QProcess holder;
+        holder.start(QStringLiteral(TESS_X_TYPIST), {QStringLiteral("--focus"), QString::number(scene.window->winId()),
+                                                     QStringLiteral("hold:%1:1000").arg(QLatin1String(row.key))});
+        ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return windows.last() && windows.last()->isVisible(); }))
+            << "the key opened no window";
+        const QPointer<QWidget> opened = windows.last();
+        typeOnX(*opened, {});
+        // The rest of the hold, delivered as it comes.
+        ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return holder.state() == QProcess::NotRunning; }));
+        EXPECT_EQ(holder.exitCode(), 0);
+        testing::spinOnX(500ms, [] { return false; });
+
+        EXPECT_GT(windows.pressesIn(), 0) << "no repeat reached the window";
+        EXPECT_EQ(windows.opened(), 1) << "the window opened again";
+        EXPECT_TRUE(opened && opened->isVisible()) << "the held key closed the window";
+        if (!opened || !opened->isVisible()) continue;
+        EXPECT_EQ(scene.ran(), "");
+        EXPECT_TRUE(onTheScreen(*opened)) << "the window is not to be seen at " << opened->frameGeometry().x() << ","
+                                          << opened->frameGeometry().y();
+        testing::savePng(*opened, std::string("keys-on-x-held-") + row.picture);
+
+        typeOnX(*opened, {row.key});
+        EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return !opened || !opened->isVisible(); })) << "a new press left it open";
+        testing::spinOnX(300ms, [] { return false; });
+        EXPECT_EQ(scene.ran(), row.again);
+        EXPECT_EQ(windows.opened(), 1);
+    }
 }
 
 }  // namespace click_ends_claim_on_x_test
