@@ -25,7 +25,10 @@
 #include "tests/support/TestService.h"
 #include "tests/ui_root/ShellFakes.h"
 #include "ui/app/AuthFlowView.h"
+#include "ui/app/MainTabView.h"
 #include "ui/app/SheetDialog.h"
+#include "ui/app/TabBar.h"
+#include "ui/app/TabBarItem.h"
 #include "ui/auth/RegisterView.h"
 #include "ui/auth/LoginView.h"
 #include "ui/design/TessErrorBanner.h"
@@ -34,6 +37,7 @@
 #include "ui/platform/AccessibilitySwitch.h"
 #include "ui/platform/FreedesktopNotifications.h"
 #include "ui/platform/SessionBus.h"
+#include "ui/settings/SettingsView.h"
 
 namespace tess {
 namespace {
@@ -45,6 +49,14 @@ using namespace std::chrono_literals;
 constexpr auto kPatience = 60s;
 
 bool withOrca() { return testing::onX() && testing::OrcaLog::running(); }
+
+// The settings page shown, if any: it has no meta-object of its own, so findChild would take any widget.
+SettingsView* shownSettings(TessarinApp& app) {
+    for (QWidget* widget : app.window().findChildren<QWidget*>()) {
+        if (auto* settings = dynamic_cast<SettingsView*>(widget); settings && settings->isVisible()) return settings;
+    }
+    return nullptr;
+}
 
 // The sign-in screen of the app started as the program starts it, against a TLS test service
 // that answers a sign-in with `reply`, shown where Orca reads it.
@@ -80,7 +92,7 @@ struct SignInScreen {
 
     // Tab, one key at a time, until `target` has the keyboard.
     bool tabTo(const QWidget& target) {
-        for (int i = 0; i < 12 && QApplication::focusWidget() != &target; ++i) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != &target; ++i) {
             const QWidget* before = QApplication::focusWidget();
             if (!type({"Tab"})) return false;
             testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() != before; });
@@ -223,6 +235,63 @@ TEST(OrcaOnX, TheRegistrationSheetIsSaidOnceAsItOpensAndItsOpenerOnceAsItCloses)
     others.clear();
     const std::string window = screen.app->window().windowTitle().toStdString() + " frame.";
     EXPECT_TRUE(saidOnly(orca, from, {window, linkName, "Username text"}, others)) << "said beside the link:" << others;
+}
+
+// A signed-in sheet the same way: Help Guide, opened from its row in Settings by the keyboard, is
+// said once, then the bar's Done it starts on (it has no control of its own); closed with Escape,
+// its row is said once.
+TEST(OrcaOnX, TheHelpGuideSheetIsSaidOnceAsItOpensAndItsRowOnceAsItCloses) {
+    if (!withOrca()) GTEST_SKIP() << "needs tests/accessibility/run-with-orca.sh inside run-with-atspi.sh on run-on-x.sh";
+    testing::OrcaLog orca;
+    SignInScreen screen(test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
+    ASSERT_TRUE(screen.readBy(orca)) << "Orca said:" << orca.describe();
+    ASSERT_TRUE(screen.type({"ada", "Tab", "pw", "Return"}));
+    MainTabView* tabs = nullptr;
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return (tabs = screen.app->window().findChild<MainTabView*>()) != nullptr; }))
+        << "not signed in";
+    ASSERT_TRUE(screen.tabTo(*tabs->tabBar()->item(4))) << "the Settings tab not reached";
+    ASSERT_TRUE(screen.type({"space"}));
+    SettingsView* settings = nullptr;
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return (settings = shownSettings(*screen.app)) != nullptr; }));
+    TapTarget* row = settings->rows().help;
+    ASSERT_TRUE(screen.tabTo(*row)) << "the Help Guide row not reached";
+    const std::string rowName = QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name).toStdString();
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(0, rowName); })) << orca.describe();
+
+    std::size_t from = orca.mark();
+    ASSERT_TRUE(screen.type({"space"}));
+    SheetDialog* sheet = nullptr;
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] {
+        sheet = tabs->sheet(MainTabView::Sheet::help);
+        return sheet != nullptr && QApplication::focusWidget() == sheet->button();
+    })) << "the sheet's Done has not the keyboard";
+    const std::string title = sheet->windowTitle().toStdString() + " dialog";
+    EXPECT_EQ(title, "Help Guide dialog");
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, "Done"); })) << orca.describe(from);
+
+    const std::size_t closing = orca.mark();
+    ASSERT_TRUE(screen.type({"Escape"}));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return tabs->sheet(MainTabView::Sheet::help) == nullptr; }))
+        << "Escape left the sheet open";
+    ASSERT_TRUE(screen.type({"--focus", std::to_string(screen.app->window().winId())}));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == row; }))
+        << "the keyboard is not back on the row";
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(closing, rowName); })) << orca.describe(closing);
+    // Tab on to the next row: once it is said, so is all the close sent.
+    const QWidget* before = QApplication::focusWidget();
+    ASSERT_TRUE(screen.type({"Tab"}));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() != before; }));
+    const std::string after = QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Name).toStdString();
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(closing, after); })) << orca.describe(closing);
+
+    const auto count = [&](std::size_t first, std::size_t last, const std::string& start) {
+        const auto& spoken = orca.spoken();
+        return std::count_if(spoken.begin() + static_cast<std::ptrdiff_t>(first), spoken.begin() + static_cast<std::ptrdiff_t>(last),
+                             [&](const std::string& sentence) { return testing::OrcaLog::trimmed(sentence).starts_with(start); });
+    };
+    EXPECT_EQ(count(from, closing, title), 1) << "the sheet, said as it opened:" << orca.describe(from);
+    EXPECT_EQ(count(closing, orca.mark(), title), 0) << "the sheet, said as it closed:" << orca.describe(closing);
+    EXPECT_EQ(count(closing, orca.mark(), rowName), 1) << "its row, said as it closed:" << orca.describe(closing);
 }
 
 }  // namespace orca_sign_in_test
