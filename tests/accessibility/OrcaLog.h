@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace tess::testing {
 
 // What Orca says, read from its debug log (tests/accessibility/run-with-orca.sh names it in
 // TESS_ORCA_LOG): every sentence it speaks is logged as "<time> - SPEECH OUTPUT: '<sentence>'",
-// then its voice ("{'established': False}"); a key it echoes as its name and a space ('d ').
+// then its voice ("{'established': False}"); a key it echoes as its name and a space ('d '). A
+// sentence that holds a line break goes on over the log's next lines, each indented.
 class OrcaLog {
 public:
     static bool running() { return !qEnvironmentVariableIsEmpty("TESS_ORCA_LOG"); }
@@ -65,17 +67,36 @@ private:
 
     void take(const std::string& line) {
         static const std::string kSaid = "SPEECH OUTPUT: '";
-        const std::size_t start = line.find(kSaid);
-        if (start == std::string::npos) return;
-        const std::size_t from = start + kSaid.size();
+        // An entry of its own begins at the line's start: a sentence still open ended before it.
+        if (open_ && !line.starts_with(' ')) {
+            spoken_.push_back(std::move(*open_));
+            open_.reset();
+        }
+        std::size_t from = 0;
+        if (!open_) {
+            const std::size_t start = line.find(kSaid);
+            if (start == std::string::npos) return;
+            from = start + kSaid.size();
+        } else {
+            // Orca indents the lines a sentence goes on over.
+            from = std::min(line.find_first_not_of(' '), line.size());
+            *open_ += '\n';
+        }
         // The sentence ends where its voice begins.
-        std::size_t end = std::min(line.find("'{", from), line.find("' {", from));
-        if (end == std::string::npos) end = line.rfind('\'');
-        if (end == std::string::npos || end < from) return;
-        spoken_.push_back(line.substr(from, end - from));
+        const std::size_t end = std::min(line.find("'{", from), line.find("' {", from));
+        std::string& sentence = open_ ? *open_ : open_.emplace();
+        if (end == std::string::npos) {
+            sentence += line.substr(from);
+            return;
+        }
+        sentence += line.substr(from, end - from);
+        spoken_.push_back(std::move(sentence));
+        open_.reset();
     }
 
     std::streamoff read_ = 0;
+    // A sentence whose end is on a line still to come.
+    std::optional<std::string> open_;
     std::vector<std::string> spoken_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -18,10 +19,17 @@
 #include "tests/accessibility/TypedOnX.h"
 #include "tests/keys_on_x/OnX.h"
 #include "tests/support/TestService.h"
+#include "ui/app/AuthFlowView.h"
+#include "ui/app/MainTabView.h"
+#include "ui/app/SheetDialog.h"
+#include "ui/app/TabBar.h"
+#include "ui/app/TabBarItem.h"
+#include "ui/auth/RegisterView.h"
 #include "ui/auth/LoginView.h"
 #include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessTextField.h"
 #include "ui/design/ToggleSwitch.h"
+#include "ui/settings/SettingsView.h"
 
 namespace tess {
 namespace {
@@ -34,17 +42,36 @@ constexpr auto kPatience = 60s;
 
 bool withOrca() { return testing::onX() && testing::OrcaLog::running(); }
 
+// The settings page shown, if any: it has no meta-object of its own, so findChild would take any widget.
+SettingsView* shownSettings(TessarinApp& app) {
+    for (QWidget* widget : app.window().findChildren<QWidget*>()) {
+        if (auto* settings = dynamic_cast<SettingsView*>(widget); settings && settings->isVisible()) return settings;
+    }
+    return nullptr;
+}
+
 // The sign-in screen of the app started as the program starts it, against a TLS test service
 // that answers a sign-in with `reply`, shown where Orca reads it.
 struct SignInScreen {
     explicit SignInScreen(test::ScriptedReply reply) : started(testing::StartedApp::Start{.signIn = std::move(reply)}) {}
 
-    // Until the screen is up, the bridge on and Orca has said the user name field, clicked.
+    // Until the screen is up, the bridge on and, once the window has the keyboard (as a window
+    // manager gives it to a window that appears; a bare X server has none), Orca has said the user
+    // name field the screen starts in, untouched.
     bool readBy(testing::OrcaLog& orca) {
         if ((login = started.signInScreenWithTheBridgeOn()) == nullptr) return false;
-        const std::size_t from = orca.mark();
-        return type({"--focus", std::to_string(started.app->window().winId()), testing::clickAt(*login->usernameField())}) &&
-               testing::spinOnX(kPatience, [&] { return orca.said(from, "Username"); });
+        return type({"--focus", std::to_string(started.app->window().winId())}) &&
+               testing::spinOnX(kPatience, [&] { return orca.said(0, "Username text"); });
+    }
+
+    // Tab, one key at a time, until `target` has the keyboard.
+    bool tabTo(const QWidget& target) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != &target; ++i) {
+            const QWidget* before = QApplication::focusWidget();
+            if (!type({"Tab"})) return false;
+            testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() != before; });
+        }
+        return QApplication::focusWidget() == &target;
     }
 
     // Keys from another X client, as a keyboard types them ("Tab", "click:x,y", plain text).
@@ -105,6 +132,133 @@ TEST(OrcaOnX, AFailedSignInsErrorIsSpoken) {
     const std::string message = banner->message().toStdString();
     EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, message); }))
         << "'" << message << "' not said; Orca said:" << orca.describe(from);
+}
+
+// Whether every sentence since `from` is one of `expected`, a key Orca echoes aside; those that are
+// not are put in `others`.
+bool saidOnly(testing::OrcaLog& orca, std::size_t from, const std::vector<std::string>& expected, std::string& others) {
+    static const std::vector<std::string> keys = {"tab", "space", "escape"};
+    const std::vector<std::string>& spoken = orca.spoken();
+    for (std::size_t i = from; i < spoken.size(); ++i) {
+        const std::string sentence = testing::OrcaLog::trimmed(spoken[i]);
+        const auto within = [&](const std::string& part) { return sentence.find(part) != std::string::npos; };
+        if (std::find(keys.begin(), keys.end(), sentence) == keys.end() &&
+            std::none_of(expected.begin(), expected.end(), within)) {
+            others += "\n  '" + sentence + "'";
+        }
+    }
+    return others.empty();
+}
+
+// Opened from the keyboard, the registration sheet is said once, as a dialog by its title, then its
+// first field, with nothing between; closed with Escape, the window it stood over takes the keyboard
+// back (from the window manager on a desktop, from this test on a bare X server) and the link the
+// sheet was opened from is said once.
+TEST(OrcaOnX, TheRegistrationSheetIsSaidOnceAsItOpensAndItsOpenerOnceAsItCloses) {
+    if (!withOrca()) GTEST_SKIP() << "needs tests/accessibility/run-with-orca.sh inside run-with-atspi.sh on run-on-x.sh";
+    testing::OrcaLog orca;
+    SignInScreen screen(test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
+    ASSERT_TRUE(screen.readBy(orca)) << "Orca said:" << orca.describe();
+    TapTarget* link = screen.login->registerLink();
+    ASSERT_TRUE(screen.tabTo(*link)) << "Orca said:" << orca.describe();
+    const std::string linkName = "No account? Register";
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(0, linkName); })) << orca.describe();
+    auto* flow = screen.started.app->window().findChild<AuthFlowView*>();
+    ASSERT_NE(flow, nullptr);
+
+    std::size_t from = orca.mark();
+    ASSERT_TRUE(screen.type({"space"}));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] {
+        return flow->registerView() != nullptr && QApplication::focusWidget() == flow->registerView()->usernameField()->editor();
+    })) << "the sheet's first field has not the keyboard";
+    RegisterView& view = *flow->registerView();
+    const std::string field = view.usernameField()->placeholder().toStdString();
+    // Orca takes the app's events in order: once it has said the next field, Tab away from the
+    // first, it has taken every one the sheet sent as it opened.
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, field); })) << orca.describe(from);
+    ASSERT_TRUE(screen.type({"Tab"}));
+    const std::string next = view.emailField()->placeholder().toStdString();
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, next); })) << orca.describe(from);
+    const std::string title = flow->registerSheet()->windowTitle().toStdString() + " dialog";
+    EXPECT_EQ(title, "Register dialog");
+    const auto begins = [&](const std::string& sentence) { return testing::OrcaLog::trimmed(sentence).starts_with(title); };
+    EXPECT_EQ(std::count_if(orca.spoken().begin() + static_cast<std::ptrdiff_t>(from), orca.spoken().end(), begins), 1)
+        << "the sheet, said as it opened:" << orca.describe(from);
+    EXPECT_EQ(orca.saidAlone(from, field + " text."), 1) << "its first field:" << orca.describe(from);
+    std::string others;
+    EXPECT_TRUE(saidOnly(orca, from, {title, field, next}, others)) << "said beside the sheet:" << others;
+
+    from = orca.mark();
+    ASSERT_TRUE(screen.type({"Escape"}));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return flow->registerSheet() == nullptr; })) << "Escape left the sheet open";
+    ASSERT_TRUE(screen.type({"--focus", std::to_string(screen.started.app->window().winId())}));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == link; }))
+        << "the keyboard is not back on the link";
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, linkName); })) << orca.describe(from);
+    // Past the link, Tab goes round to the first field: once that is said, so is all the close sent.
+    ASSERT_TRUE(screen.type({"Tab"}));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, "Username text"); })) << orca.describe(from);
+    EXPECT_EQ(orca.saidAlone(from, linkName + " link."), 1) << "the link, said as the sheet closed:" << orca.describe(from);
+    others.clear();
+    const std::string window = screen.started.app->window().windowTitle().toStdString() + " frame.";
+    EXPECT_TRUE(saidOnly(orca, from, {window, linkName, "Username text"}, others)) << "said beside the link:" << others;
+}
+
+// A signed-in sheet the same way: Help Guide, opened from its row in Settings by the keyboard, is
+// said once, then the bar's Done it starts on (it has no control of its own); closed with Escape,
+// its row is said once.
+TEST(OrcaOnX, TheHelpGuideSheetIsSaidOnceAsItOpensAndItsRowOnceAsItCloses) {
+    if (!withOrca()) GTEST_SKIP() << "needs tests/accessibility/run-with-orca.sh inside run-with-atspi.sh on run-on-x.sh";
+    testing::OrcaLog orca;
+    SignInScreen screen(test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
+    ASSERT_TRUE(screen.readBy(orca)) << "Orca said:" << orca.describe();
+    ASSERT_TRUE(screen.type({"ada", "Tab", "pw", "Return"}));
+    MainTabView* tabs = nullptr;
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return (tabs = screen.started.app->window().findChild<MainTabView*>()) != nullptr; }))
+        << "not signed in";
+    ASSERT_TRUE(screen.tabTo(*tabs->tabBar()->item(4))) << "the Settings tab not reached";
+    ASSERT_TRUE(screen.type({"space"}));
+    SettingsView* settings = nullptr;
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return (settings = shownSettings(*screen.started.app)) != nullptr; }));
+    TapTarget* row = settings->rows().help;
+    ASSERT_TRUE(screen.tabTo(*row)) << "the Help Guide row not reached";
+    const std::string rowName = QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name).toStdString();
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(0, rowName); })) << orca.describe();
+
+    std::size_t from = orca.mark();
+    ASSERT_TRUE(screen.type({"space"}));
+    SheetDialog* sheet = nullptr;
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] {
+        sheet = tabs->sheet(MainTabView::Sheet::help);
+        return sheet != nullptr && QApplication::focusWidget() == sheet->button();
+    })) << "the sheet's Done has not the keyboard";
+    const std::string title = sheet->windowTitle().toStdString() + " dialog";
+    EXPECT_EQ(title, "Help Guide dialog");
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, "Done"); })) << orca.describe(from);
+
+    const std::size_t closing = orca.mark();
+    ASSERT_TRUE(screen.type({"Escape"}));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return tabs->sheet(MainTabView::Sheet::help) == nullptr; }))
+        << "Escape left the sheet open";
+    ASSERT_TRUE(screen.type({"--focus", std::to_string(screen.started.app->window().winId())}));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == row; }))
+        << "the keyboard is not back on the row";
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(closing, rowName); })) << orca.describe(closing);
+    // Tab on to the next row: once it is said, so is all the close sent.
+    const QWidget* before = QApplication::focusWidget();
+    ASSERT_TRUE(screen.type({"Tab"}));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() != before; }));
+    const std::string after = QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Name).toStdString();
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(closing, after); })) << orca.describe(closing);
+
+    const auto count = [&](std::size_t first, std::size_t last, const std::string& start) {
+        const auto& spoken = orca.spoken();
+        return std::count_if(spoken.begin() + static_cast<std::ptrdiff_t>(first), spoken.begin() + static_cast<std::ptrdiff_t>(last),
+                             [&](const std::string& sentence) { return testing::OrcaLog::trimmed(sentence).starts_with(start); });
+    };
+    EXPECT_EQ(count(from, closing, title), 1) << "the sheet, said as it opened:" << orca.describe(from);
+    EXPECT_EQ(count(closing, orca.mark(), title), 0) << "the sheet, said as it closed:" << orca.describe(closing);
+    EXPECT_EQ(count(closing, orca.mark(), rowName), 1) << "its row, said as it closed:" << orca.describe(closing);
 }
 
 }  // namespace orca_sign_in_test

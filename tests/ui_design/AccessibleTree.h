@@ -223,6 +223,8 @@ inline void expectEveryControlAccessible(QWidget& window, const std::string& scr
         // scroll area's viewport is Qt's own part of it.
         const auto* area = widget != nullptr ? qobject_cast<const QAbstractScrollArea*>(widget->parentWidget()) : nullptr;
         if (area != nullptr && area->viewport() == widget) continue;
+        // A reader says an unnamed layered pane by its kind before each control it holds.
+        EXPECT_FALSE(name.isEmpty() && iface.role() == QAccessible::LayeredPane) << "an unnamed layered pane: " << node.path;
         const bool says = !name.isEmpty() || !iface.text(QAccessible::Value).isEmpty();
         EXPECT_TRUE(says || iface.childCount() > 0) << "says nothing: " << node.path;
     }

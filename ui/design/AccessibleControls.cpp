@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLatin1StringView>
+#include <QStackedWidget>
 #include <QWidget>
 
 #include <memory>
@@ -101,8 +102,13 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
                                                .name = [face] { return face->accessibleText(); },
                                                .holdsChildren = true});
     }
-    // Any other plain widget holds others; Qt's own widgets keep Qt's interfaces.
+    // Any other plain widget holds others; Qt's own widgets keep Qt's interfaces. Unnamed stacked
+    // pages too: a reader says an unnamed layered pane by its kind before the control the focus
+    // enters in it, and passes a plain container over.
     if (className == QLatin1StringView("QWidget")) return made<AccessibleContainer>(widget);
+    if (qobject_cast<QStackedWidget*>(widget) && widget->accessibleName().isEmpty()) {
+        return made<AccessibleContainer>(widget);
+    }
     return nullptr;
 }
 
