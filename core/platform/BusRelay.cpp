@@ -472,11 +472,13 @@ void BusRelay::Work::fromClientMessage(BusMessageStream::Message message) {
     if (isRegistration(header)) {
         registrations.push_back(message);
     } else if (isRemoveMatch(header)) {
-        // The rule it no longer wants is not asked for again.
+        // The rule it no longer wants is not asked for again. A bus counts a rule added twice (Qt's
+        // bridge adds some so) until it is removed twice: one is taken off each time.
         const auto rule = std::string_view(message.bytes).substr(message.bodyAt);
-        std::erase_if(registrations, [&](const BusMessageStream::Message& added) {
-            return added.header.member == "AddMatch" && std::string_view(added.bytes).substr(added.bodyAt) == rule;
+        const auto added = std::find_if(registrations.begin(), registrations.end(), [&](const BusMessageStream::Message& each) {
+            return each.header.member == "AddMatch" && std::string_view(each.bytes).substr(each.bodyAt) == rule;
         });
+        if (added != registrations.end()) registrations.erase(added);
     }
     if (!bus || queueFull(message.bytes.size())) {
         // A signal or reply with nowhere to go is dropped; a call ends at once.

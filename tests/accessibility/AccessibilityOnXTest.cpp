@@ -622,6 +622,9 @@ TEST(AccessibilityOnX, ARegistryStartedAgainListsTheAppAgain) {
     LoginView* login = testing::loginViewOf(*started.app);
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->usernameField()->editor()->text(), QStringLiteral("grace")) << "what the reader typed reached the field";
+    // The bridge heard the new registry's news of the reader's listeners: its events reach the reader.
+    login->usernameField()->editor()->setText(QStringLiteral("heard"));
+    EXPECT_TRUE(listener.heard("text\theard")) << "the reader hears what the field says";
     EXPECT_EQ(started.cuts, 0);
 }
 
