@@ -29,6 +29,7 @@
 #include "core/platform/BusMessage.h"
 #include "core/platform/BusMessageStream.h"
 #include "core/platform/BusSocket.h"
+#include "core/platform/RegistryWatch.h"
 
 namespace tess {
 namespace {
@@ -188,7 +189,7 @@ std::string renamed(const BusMessageStream::Message& message, std::span<const Bu
 bool isRegistration(const BusMessage& message) {
     if (message.type != BusMessage::Type::methodCall) return false;
     if (message.destination == kBusName) return message.member == "AddMatch" || message.member == "RequestName";
-    return message.interface == "org.a11y.atspi.Socket" && message.member == "Embed";
+    return RegistryWatch::isEmbed(message);
 }
 
 bool isRemoveMatch(const BusMessage& message) {
@@ -214,6 +215,7 @@ struct BusRelay::Work {
     std::unique_ptr<Link> next;
     std::atomic<bool> cut = false;
     std::vector<BusMessageStream::Message> registrations;   // as the client sent them, in order
+    RegistryWatch registry;
     std::optional<FileDescriptor> listener;
     std::optional<FileDescriptor> client;
     std::optional<FileDescriptor> bus;
@@ -251,6 +253,8 @@ struct BusRelay::Work {
     void answerNoReply(std::uint32_t call, std::string_view why);
     void cutBus(Cut why);
     void takeNextBus();
+    void askAgain(const BusMessageStream::Message& registration);
+    void embedAgain();
     void keepTime(Clock::time_point now);
     void ask(const std::string& destination, Clock::time_point now);
     bool queueFull(std::size_t adding) const { return !toBus.empty() && toBus.size() + adding > kMostQueued; }
@@ -482,11 +486,13 @@ void BusRelay::Work::fromClientMessage(BusMessageStream::Message message) {
     if (isRegistration(header)) {
         registrations.push_back(message);
     } else if (isRemoveMatch(header)) {
-        // The rule it no longer wants is not asked for again.
+        // The rule it no longer wants is not asked for again. A bus counts a rule added twice (Qt's
+        // bridge adds some so) until it is removed twice: one is taken off each time.
         const auto rule = std::string_view(message.bytes).substr(message.bodyAt);
-        std::erase_if(registrations, [&](const BusMessageStream::Message& added) {
-            return added.header.member == "AddMatch" && std::string_view(added.bytes).substr(added.bodyAt) == rule;
+        const auto added = std::find_if(registrations.begin(), registrations.end(), [&](const BusMessageStream::Message& each) {
+            return each.header.member == "AddMatch" && std::string_view(each.bytes).substr(each.bodyAt) == rule;
         });
+        if (added != registrations.end()) registrations.erase(added);
     }
     if (!bus || queueFull(message.bytes.size())) {
         // A signal or reply with nowhere to go is dropped; a call ends at once.
@@ -503,6 +509,7 @@ void BusRelay::Work::fromClientMessage(BusMessageStream::Message message) {
                                                                                       : "the bus did not answer in time");
         }
     }
+    if (registry.embedding(header, wantsReply(header))) toBus += RegistryWatch::addMatch(ownSerial--).encode();
     toBus += renamed(message, towardBus);
 }
 
@@ -534,6 +541,9 @@ void BusRelay::Work::writeBus() {
 void BusRelay::Work::fromBusMessage(BusMessageStream::Message message) {
     const BusMessage& header = message.header;
     health->spoke(header.sender);
+    const RegistryWatch::Seen seen = registry.fromBus(message, registrations);
+    if (seen.embedAgain) embedAgain();
+    if (!seen.toClient) return;
     // A reply only to a call that waits: one answered already by the relay is not answered twice,
     // and the relay's own stay with it.
     if (isReply(header) &&
@@ -600,19 +610,31 @@ void BusRelay::Work::takeNextBus() {
     fromBus = std::move(link->stream);
     bus.emplace(link->socket.release());
     health.emplace(callLimit, Clock::now());
-    constexpr std::uint8_t kNoReplyExpected = 0x1;
-    for (const BusMessageStream::Message& registration : registrations) {
-        BusMessageStream::Message again = registration;
-        again.header.serial = ownSerial--;
-        again.header.flags |= kNoReplyExpected;
-        BusMessage call = again.header;
-        call.body = again.bytes.substr(again.bodyAt);
-        again.bytes = call.encode(again.bigEndian);
-        again.bodyAt = again.bytes.size() - call.body.size();
-        toBus += renamed(again, towardBus);
-    }
+    registry.newBus();
+    for (const BusMessageStream::Message& registration : registrations) askAgain(registration);
     cut = false;
     if (whenBack) whenBack();
+}
+
+// One of the client's registrations, asked again as the relay's own call: its answer is dropped.
+void BusRelay::Work::askAgain(const BusMessageStream::Message& registration) {
+    constexpr std::uint8_t kNoReplyExpected = 0x1;
+    if (registry.embedding(registration.header, false)) toBus += RegistryWatch::addMatch(ownSerial--).encode();
+    BusMessageStream::Message again = registration;
+    again.header.serial = ownSerial--;
+    again.header.flags |= kNoReplyExpected;
+    BusMessage call = again.header;
+    call.body = again.bytes.substr(again.bodyAt);
+    again.bytes = call.encode(again.bigEndian);
+    again.bodyAt = again.bytes.size() - call.body.size();
+    toBus += renamed(again, towardBus);
+}
+
+// A registry started again knows nothing of the client: its last Embed goes to it.
+void BusRelay::Work::embedAgain() {
+    const auto embed = std::find_if(registrations.rbegin(), registrations.rend(),
+                                    [](const BusMessageStream::Message& each) { return RegistryWatch::isEmbed(each.header); });
+    if (embed != registrations.rend()) askAgain(*embed);
 }
 
 const char* BusRelay::describe(Cut cut) {

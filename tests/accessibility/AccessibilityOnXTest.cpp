@@ -181,6 +181,23 @@ pid_t registryProcess() {
     return 0;
 }
 
+// How many registries of this run are alive, for a failure's message.
+int registriesAlive() {
+    const std::string runtime = "XDG_RUNTIME_DIR=" + qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString();
+    int alive = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string command;
+        std::getline(comm, command);
+        if (!command.starts_with("at-spi2-registr")) continue;
+        std::ifstream environ(entry.path() / "environ");
+        for (std::string variable; std::getline(environ, variable, '\0');) {
+            if (variable == runtime) ++alive;
+        }
+    }
+    return alive;
+}
+
 // A screen reader that registered for some thirty kinds of event, as one does as it starts, and
 // hears every text inserted; the event loop runs meanwhile.
 class Listener {
@@ -483,7 +500,7 @@ TEST(AccessibilityOnX, ARegistryStoppedWhileAReaderRegistersCostsTheWindowOneLim
         testing::spinOnX(10s, [] { return false; });
     }
     EXPECT_LT(gaps.longestSleep(), kHungPeerSleep) << gaps.describe();
-    EXPECT_TRUE(registered("tessarin")) << "the app is there once the registry goes on";
+    EXPECT_TRUE(registered("tessarin")) << "the app is there once the registry goes on" << "; registries of this run: " << registriesAlive();
     EXPECT_EQ(started.cuts, 0);
 }
 
@@ -507,7 +524,43 @@ TEST(AccessibilityOnX, ASlowRegistryWhileAReaderRegistersCostsTheWindowOneLimitI
     }
     EXPECT_LT(gaps.sleptInAll(kHeldSleep), kSlowPeerSleep) << gaps.describe();
     EXPECT_LT(gaps.longestSleep(), kHungPeerSleep) << gaps.describe();
-    EXPECT_TRUE(registered("tessarin")) << "the app is there once the registry answers promptly";
+    EXPECT_TRUE(registered("tessarin")) << "the app is there once the registry answers promptly" << "; registries of this run: " << registriesAlive();
+    EXPECT_EQ(started.cuts, 0);
+}
+
+// The desktop's registry dies after the app is listed; a reader's next call starts a new one, which
+// lists the app again (the relay embeds it anew, as Qt's bridge does once only), and the reader
+// finds a field there and types into it.
+TEST(AccessibilityOnX, ARegistryStartedAgainListsTheAppAgain) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    StartedApp started;
+    ASSERT_TRUE(readable(started));
+
+    const pid_t first = registryProcess();
+    ASSERT_GT(first, 0) << "no registry found";
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    ASSERT_TRUE(testing::spinOnX(kPatience, [first] { return registryProcess() != first; })) << "the registry did not end";
+    Listener listener;
+    ASSERT_TRUE(listener.listening()) << "the reader registered its listeners with a new registry";
+    EXPECT_NE(registryProcess(), 0) << "the reader's calls started a new registry";
+    ASSERT_TRUE(registered("tessarin")) << "the new registry lists the app; registries of this run: " << registriesAlive();
+    const Read apps = reader({QStringLiteral("apps")});
+    EXPECT_EQ(std::count(apps.lines.begin(), apps.lines.end(), "tessarin"), 1) << "listed once";
+
+    const Read tree = reader({QStringLiteral("tree"), QStringLiteral("tessarin")});
+    ASSERT_EQ(tree.status, 0);
+    const auto field = roleOf(tree, "Username", kFieldRoles);
+    ASSERT_TRUE(field) << "the app's controls are read through the new registry";
+    EXPECT_EQ(reader({QStringLiteral("type"), QStringLiteral("tessarin"), QString::fromStdString(*field), QStringLiteral("Username"),
+                      QStringLiteral("grace")})
+                  .status,
+              0);
+    LoginView* login = testing::loginViewOf(*started.app);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->usernameField()->editor()->text(), QStringLiteral("grace")) << "what the reader typed reached the field";
+    // The bridge heard the new registry's news of the reader's listeners: its events reach the reader.
+    login->usernameField()->editor()->setText(QStringLiteral("heard"));
+    EXPECT_TRUE(listener.heard("text\theard")) << "the reader hears what the field says";
     EXPECT_EQ(started.cuts, 0);
 }
 
@@ -529,7 +582,7 @@ TEST(AccessibilityOnX, ARegistryStoppedAtTheStartCostsTheFirstWindowOneLimit) {
         testing::spinOnX(3s, [] { return false; });
     }
     EXPECT_LT(gaps.longestSleep(), kHungPeerSleep) << gaps.describe();
-    EXPECT_TRUE(registered("tessarin")) << "the app appeared once the registry went on";
+    EXPECT_TRUE(registered("tessarin")) << "the app appeared once the registry went on" << "; registries of this run: " << registriesAlive();
     EXPECT_EQ(started->cuts, 0);
 }
 

@@ -24,7 +24,9 @@
 
 #include "core/foundation/FileDescriptor.h"
 #include "core/foundation/SocketWait.h"
+#include "core/platform/BusHeader.h"
 #include "core/platform/BusMessage.h"
+#include "core/platform/BusMessageStream.h"
 #include "core/platform/BusReplyReader.h"
 #include "core/platform/BusSocket.h"
 #include "core/platform/SessionBusProbe.h"
@@ -576,6 +578,141 @@ TEST(BusRelay, ARelayBegunWithoutABusAnswersAtOnceAndTakesTheFirstBusUnderTheSta
     ASSERT_TRUE(owner.has_value());
     EXPECT_TRUE(owner->starts_with(":1.")) << *owner;
     EXPECT_EQ(cuts, 0) << "a bus that was never there is not said to be cut";
+}
+
+// A stand-in for the desktop's registry on a bus of its own: it owns the registry's name while it
+// lives, answers every call that wants an answer, and counts the Embed calls it got.
+class StandInRegistry {
+public:
+    explicit StandInRegistry(const std::string& address) : socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
+        const auto deadline = Clock::now() + kPatience;
+        if (BusSocket::connect(socket_.get(), socketOf(address), deadline) != 0 ||
+            !sendAllBefore(socket_.get(), BusSocket::authentication(), deadline)) {
+            return;
+        }
+        std::string line;
+        std::array<char, 1> byte{};
+        while (!line.ends_with("\r\n") && waitUntilReady(socket_.get(), POLLIN, deadline)) {
+            if (::recv(socket_.get(), byte.data(), 1, 0) == 1) line += byte[0];
+        }
+        BusMessage request = busCall(2, "RequestName");
+        request.signature = "su";
+        request.body = twoArguments("org.a11y.atspi.Registry", 0);
+        if (!line.starts_with("OK ") || !sendAllBefore(socket_.get(), "BEGIN\r\n" + busCall(1, "Hello").encode() + request.encode(), deadline)) {
+            return;
+        }
+        thread_ = std::jthread([this](const std::stop_token& stop) { serve(stop); });
+        const auto until = Clock::now() + kPatience;
+        while (!owns_ && Clock::now() < until) std::this_thread::sleep_for(5ms);
+    }
+
+    bool owns() const { return owns_; }
+    int embeds() const { return embeds_; }
+
+private:
+    void serve(const std::stop_token& stop) {
+        BusMessageStream stream;
+        std::array<char, 4096> buffer{};
+        std::uint32_t serial = 10;
+        while (!stop.stop_requested()) {
+            if (!waitUntilReady(socket_.get(), POLLIN, Clock::now() + 50ms, stop)) continue;
+            const ssize_t n = ::recv(socket_.get(), buffer.data(), buffer.size(), 0);
+            if (n <= 0) {
+                if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+                return;
+            }
+            stream.take(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+            while (auto message = stream.next()) {
+                const BusMessage& header = message->header;
+                if (header.member == "NameAcquired" &&
+                    BusHeader::stringBody(std::string_view(message->bytes).substr(message->bodyAt), message->bigEndian) ==
+                        "org.a11y.atspi.Registry") {
+                    owns_ = true;
+                }
+                if (header.type != BusMessage::Type::methodCall) continue;
+                if (header.member == "Embed") ++embeds_;
+                if ((header.flags & 0x1) != 0) continue;
+                BusMessage reply;
+                reply.type = BusMessage::Type::methodReturn;
+                reply.serial = ++serial;
+                reply.replySerial = header.serial;
+                reply.destination = header.sender;
+                sendAllBefore(socket_.get(), reply.encode(), Clock::now() + kPatience, stop);
+            }
+        }
+    }
+
+    FileDescriptor socket_;
+    std::atomic<bool> owns_ = false;
+    std::atomic<int> embeds_ = 0;
+    std::jthread thread_;   // last: stopped before the socket closes
+};
+
+// The app's registration with the registry, as Qt's bridge makes it: its own name and its root.
+BusMessage embedCall(std::uint32_t serial, const std::string& name) {
+    BusMessage call;
+    call.serial = serial;
+    call.destination = "org.a11y.atspi.Registry";
+    call.path = "/org/a11y/atspi/accessible/root";
+    call.interface = "org.a11y.atspi.Socket";
+    call.member = "Embed";
+    call.signature = "(so)";
+    call.body = stringArgument(name);
+    while (call.body.size() % 4 != 0) call.body += '\0';
+    call.body += stringArgument("/org/a11y/atspi/accessible/root");
+    return call;
+}
+
+// A registry started again knows nothing of the app: each new owner of the registry's name after
+// the app embedded gets its Embed again, once; one before that gets nothing.
+TEST(BusRelay, EachNewRegistryAfterTheAppEmbeddedIsEmbeddedOnce) {
+    Daemon bus;
+    ASSERT_FALSE(bus.address.empty()) << "dbus-daemon did not start";
+    const auto relay = BusRelay::open(socketOf(bus.address), Clock::now() + kPatience, kPatience);
+    ASSERT_NE(relay, nullptr);
+    std::uint32_t serial = 1;
+    RawClient client(relay->address());
+    ASSERT_TRUE(client.connected());
+    const auto name = client.hello();
+    ASSERT_TRUE(name.has_value());
+    // Two calls to the registry answered: the relay has read what the bus said before the first,
+    // and what it then sent the registry came before the second.
+    const auto settled = [&] {
+        for (int i = 0; i < 2; ++i) {
+            BusMessage ping;
+            ping.serial = ++serial;
+            ping.destination = "org.a11y.atspi.Registry";
+            ping.path = "/";
+            ping.interface = "org.freedesktop.DBus.Peer";
+            ping.member = "Ping";
+            if (!client.call(ping) || !client.awaitReply(serial) || client.awaitReply(serial)->type != BusMessage::Type::methodReturn) {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    auto registry = std::make_unique<StandInRegistry>(bus.address);
+    ASSERT_TRUE(registry->owns());
+    registry.reset();
+    registry = std::make_unique<StandInRegistry>(bus.address);
+    ASSERT_TRUE(registry->owns());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(registry->embeds(), 0) << "the app had not embedded";
+
+    ASSERT_TRUE(client.call(embedCall(++serial, *name)));
+    ASSERT_NE(client.awaitReply(serial), nullptr);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(registry->embeds(), 1) << "the app's own";
+
+    for (int owner = 0; owner < 2; ++owner) {
+        SCOPED_TRACE(owner);
+        registry.reset();
+        registry = std::make_unique<StandInRegistry>(bus.address);
+        ASSERT_TRUE(registry->owns());
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(registry->embeds(), 1) << "the new registry got the app's Embed once";
+    }
 }
 
 TEST(BusRelay, ABusThatDoesNotAnswerItsHelloIsNotRelayed) {
