@@ -14,7 +14,8 @@ namespace tess::testing {
 // What Orca says, read from its debug log (tests/accessibility/run-with-orca.sh names it in
 // TESS_ORCA_LOG): every sentence it speaks is logged as "<time> - SPEECH OUTPUT: '<sentence>'",
 // then its voice ("{'established': False}"); a key it echoes as its name and a space ('d '). A
-// sentence that holds a line break goes on over the log's next lines, each indented.
+// sentence that holds a line break goes on over the log's next lines, each indented. Where its focus
+// goes is logged as "ORCA: Changing locusOfFocus from [role | name] to [role | name]. Notify: …".
 class OrcaLog {
 public:
     static bool running() { return !qEnvironmentVariableIsEmpty("TESS_ORCA_LOG"); }
@@ -26,6 +27,17 @@ public:
     }
     // How many sentences were said so far: a mark to read on from.
     std::size_t mark() { return spoken().size(); }
+    // Where Orca's focus went so far ("[role | name]"), in order, whether or not it said it.
+    const std::vector<std::string>& focuses() {
+        readOn();
+        return focuses_;
+    }
+    // Whether Orca's focus went to an object named `name` since `from` (a count of focuses()).
+    bool tookFocus(std::size_t from, const std::string& name) {
+        const auto& all = focuses();
+        return std::any_of(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end(),
+                           [&](const std::string& focus) { return focus.ends_with("| " + name + "]"); });
+    }
     // Whether a sentence since `from` holds `part`.
     bool said(std::size_t from, const std::string& part) {
         return count(from, [&](const std::string& sentence) { return sentence.find(part) != std::string::npos; }) > 0;
@@ -67,6 +79,12 @@ private:
 
     void take(const std::string& line) {
         static const std::string kSaid = "SPEECH OUTPUT: '";
+        static const std::string kFocusTo = " to [";
+        if (line.find("ORCA: Changing locusOfFocus from ") != std::string::npos) {
+            const std::size_t to = line.rfind(kFocusTo);
+            const std::size_t end = line.rfind(']');
+            if (to != std::string::npos && end != std::string::npos && end > to) focuses_.push_back(line.substr(to + 4, end - to - 3));
+        }
         // An entry of its own begins at the line's start: a sentence still open ended before it.
         if (open_ && !line.starts_with(' ')) {
             spoken_.push_back(std::move(*open_));
@@ -98,6 +116,7 @@ private:
     // A sentence whose end is on a line still to come.
     std::optional<std::string> open_;
     std::vector<std::string> spoken_;
+    std::vector<std::string> focuses_;
 };
 
 }  // namespace tess::testing

@@ -64,14 +64,27 @@ struct SignInScreen {
                testing::spinOnX(kPatience, [&] { return orca.said(0, "Username text"); });
     }
 
-    // Tab, one key at a time, until `target` has the keyboard.
-    bool tabTo(const QWidget& target) {
+    // Tab, one key at a time, until `target` has the keyboard, each next key once Orca has said
+    // where the last one went, as a person listening does. Keys faster than Orca on a busy machine
+    // make it skip to the newest focus, and Orca 43 then says nothing of it when the focus it
+    // skipped from is gone (the sign-in screen, after signing in).
+    bool tabTo(const QWidget& target, testing::OrcaLog& orca) {
         for (int i = 0; i < 40 && QApplication::focusWidget() != &target; ++i) {
             const QWidget* before = QApplication::focusWidget();
+            const std::size_t from = orca.mark();
             if (!type({"Tab"})) return false;
             testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() != before; });
+            if (!saidWhereTheFocusIs(orca, from)) return false;
         }
         return QApplication::focusWidget() == &target;
+    }
+
+    // Until Orca has said, since `from`, the name of what has the keyboard.
+    bool saidWhereTheFocusIs(testing::OrcaLog& orca, std::size_t from) {
+        QWidget* focus = QApplication::focusWidget();
+        QAccessibleInterface* focused = focus == nullptr ? nullptr : QAccessible::queryAccessibleInterface(focus);
+        const std::string name = focused == nullptr ? std::string() : focused->text(QAccessible::Name).toStdString();
+        return name.empty() || testing::spinOnX(kPatience, [&] { return orca.said(from, name); });
     }
 
     // Keys from another X client, as a keyboard types them ("Tab", "click:x,y", plain text).
@@ -160,7 +173,7 @@ TEST(OrcaOnX, TheRegistrationSheetIsSaidOnceAsItOpensAndItsOpenerOnceAsItCloses)
     SignInScreen screen(test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
     ASSERT_TRUE(screen.readBy(orca)) << "Orca said:" << orca.describe();
     TapTarget* link = screen.login->registerLink();
-    ASSERT_TRUE(screen.tabTo(*link)) << "Orca said:" << orca.describe();
+    ASSERT_TRUE(screen.tabTo(*link, orca)) << "Orca said:" << orca.describe();
     const std::string linkName = "No account? Register";
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(0, linkName); })) << orca.describe();
     auto* flow = screen.started.app->window().findChild<AuthFlowView*>();
@@ -212,16 +225,27 @@ TEST(OrcaOnX, TheHelpGuideSheetIsSaidOnceAsItOpensAndItsRowOnceAsItCloses) {
     testing::OrcaLog orca;
     SignInScreen screen(test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
     ASSERT_TRUE(screen.readBy(orca)) << "Orca said:" << orca.describe();
+    const std::size_t signingIn = orca.mark();
+    const std::size_t focusesBefore = orca.focuses().size();
     ASSERT_TRUE(screen.type({"ada", "Tab", "pw", "Return"}));
     MainTabView* tabs = nullptr;
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return (tabs = screen.started.app->window().findChild<MainTabView*>()) != nullptr; }))
         << "not signed in";
-    ASSERT_TRUE(screen.tabTo(*tabs->tabBar()->item(4))) << "the Settings tab not reached";
+    // Orca 43 can leave the first control after signing in unsaid on a busy machine: the focus it
+    // comes from, on the sign-in screen, is gone by then, and reading that one's parent fails.
+    // Taken, it is where the next key is said from.
+    QWidget* first = nullptr;
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return (first = QApplication::focusWidget()) != nullptr && tabs->isAncestorOf(first); }))
+        << "nothing on the signed-in screen has the keyboard";
+    const std::string firstName = QAccessible::queryAccessibleInterface(first)->text(QAccessible::Name).toStdString();
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.tookFocus(focusesBefore, firstName); }))
+        << "Orca's focus never came to " << firstName << ":" << orca.describe(signingIn);
+    ASSERT_TRUE(screen.tabTo(*tabs->tabBar()->item(4), orca)) << "the Settings tab not reached:" << orca.describe(signingIn);
     ASSERT_TRUE(screen.type({"space"}));
     SettingsView* settings = nullptr;
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return (settings = shownSettings(*screen.started.app)) != nullptr; }));
     TapTarget* row = settings->rows().help;
-    ASSERT_TRUE(screen.tabTo(*row)) << "the Help Guide row not reached";
+    ASSERT_TRUE(screen.tabTo(*row, orca)) << "the Help Guide row not reached:" << orca.describe(signingIn);
     const std::string rowName = QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name).toStdString();
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(0, rowName); })) << orca.describe();
 
