@@ -85,12 +85,8 @@ TEST(RecordsKeptApart, WhatLiesThereNeverStopsAListingAndWhatCannotBeReadIsSetAs
         {"a record that does not decode",
          [&](const fs::path& folder) { good(folder); writeAll(folder / "bad.json", "{\"key\": \"bad\", \"crea"); },
          {"good"}, {"bad.json.unreadable", "good.json"}, 1},
-        {"a record far past any record's size",
-         [&](const fs::path& folder) {
-             good(folder);
-             writeAll(folder / "huge.json", recordOf("huge", 3));
-             fs::resize_file(folder / "huge.json", 100 << 20);
-         },
+        {"a record far past any record's size, though it decodes",
+         [&](const fs::path& folder) { good(folder); writeAll(folder / "huge.json", recordOf("huge", 3) + std::string(1 << 20, ' ')); },
          {"good"}, {"good.json", "huge.json.unreadable"}, 1},
         {"a copy a killed writer left",
          [&](const fs::path& folder) { good(folder); abandonedCopy(folder / ".good-1.json.tmp-a1B2c3"); },

@@ -422,12 +422,8 @@ TEST_F(NoteHistoryFileTest, WhatLiesWhereRecordsAreKeptApartNeverStopsASaveOrALo
          [&] { std::filesystem::create_directory_symlink(temp.path() / "gone", apart); }, 1},
         {"a record that does not decode", [&] { writeAll(apart / "n-1.json", "{\"tokenId\":"); }, 1},
         {"an empty record", [&] { writeAll(apart / "n-1.json", ""); }, 0},
-        {"a record of 100 MB",
-         [&] {
-             writeAll(apart / "n-1.json", note(9).toJson().dump());
-             std::filesystem::resize_file(apart / "n-1.json", 100 << 20);
-         },
-         1},
+        {"a record of 1 MiB, though it decodes",
+         [&] { writeAll(apart / "n-1.json", note(9).toJson().dump() + std::string(1 << 20, ' ')); }, 1},
         {"a copy a killed writer left",
          [&] {
              writeAll(apart / ".n-1.json.tmp-a1B2c3", note(9).toJson().dump());
