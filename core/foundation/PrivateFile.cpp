@@ -309,9 +309,10 @@ PrivateFile::Lock::Lock(const PrivateFile& file, std::optional<std::chrono::mill
         throwErrno(why, lockPath);
     };
     // The program's own writers take turns, however long each takes (a slow disk's sync): each
-    // holds the lock for one bounded write, so the limit is for another program's lock only. A
-    // wait that can be stopped tries in small steps, so that a stop is seen within a step.
-    // A bounded turn counts against the same limit as the other program's lock.
+    // holds the lock for one bounded write, so the limit is for another program's lock only, but
+    // for a bounded turn, whose writer has somewhere else to go: a holder of its own may be
+    // waiting for another program's lock without limit. A wait that can be stopped tries in
+    // small steps, so that a stop is seen within a step.
     const auto deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
     if (!stop.stop_possible() && turn == Turn::waited) {
         inProcess_.lock();

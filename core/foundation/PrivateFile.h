@@ -113,8 +113,6 @@ public:
         return fn();
     }
 
-    // As withLock for as long as it takes, but when `stop` fires first it throws std::system_error
-    // (EWOULDBLOCK) and fn is not run: for work that may wait but must not hold a quit.
     // As withLockWithin, but the limit bounds the wait for this program's own holders too: for a
     // writer that has somewhere else to go when the lock is busy.
     template <class F>
@@ -123,6 +121,8 @@ public:
         return fn();
     }
 
+    // As withLock for as long as it takes, but when `stop` fires first it throws std::system_error
+    // (EWOULDBLOCK) and fn is not run: for work that may wait but must not hold a quit.
     template <class F>
     std::invoke_result_t<F&> withLockUnlessStopped(std::stop_token stop, F&& fn) const {
         Lock lock(*this, std::nullopt, std::move(stop));

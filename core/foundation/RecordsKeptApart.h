@@ -36,7 +36,9 @@ public:
 
     // Keeps `content` in a file of its own, named after `key` (letters, digits, '-' and '_' are
     // kept; anything else is left out of the name) and a random part, so two writers, in this
-    // process or another, never pick the same file.
+    // process or another, never pick the same file. When something else takes the folder's place
+    // (a file, a link leading nowhere, a folder this user cannot write to), that is set aside
+    // whole, noted for keptAside, and the record kept in a fresh folder.
     void keep(std::string_view key, std::string_view content) const;
 
     struct Listing {

@@ -108,8 +108,9 @@ Joined join(const Files& files) {
 }
 
 // Once `written` (the joined list as the change left it) is the list on disk: the records brought
-// in are noted to be told (those still listed, less what was just told) and only then removed. A record the cap left out was never in
-// the history: it is set aside with those that cannot be read, never removed. Call it holding the lock.
+// in are noted to be told (those still listed, less what was just told) and only then removed. A
+// record the cap left out was never in the history: it is set aside with those that cannot be
+// read, never removed. Call it holding the lock.
 void settle(const Files& files, const Joined& joined, const std::vector<LocalNote>& written,
             const std::vector<std::string>& told) {
     std::vector<std::string> toTell = lines(files.recovered.read());

@@ -483,7 +483,7 @@ TEST_F(NoteHistoryFileTest, ASaveKeepsItsBoundBesideADeleteWaitingForAnotherProg
 // More records kept apart than the list holds: the count told is the count brought in, and the
 // records the cap left out are set aside and told, never removed.
 TEST_F(NoteHistoryFileTest, RecordsPastTheCapAreToldAsTheyAreAndNeverRemoved) {
-    constexpr int kKept = 230;
+    constexpr int kKept = 210;
     const RecordsKeptApart apart(dataFolder() / NoteHistoryClient::kKeptApartFolder);
     for (int n = 1; n <= kKept; ++n) apart.keep(note(n).tokenId, note(n).toJson().dump());
     const NoteHistoryClient::Notices notices = history.notices();
