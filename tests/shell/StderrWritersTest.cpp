@@ -154,6 +154,17 @@ long systemCallOf(qint64 pid) {
     return call;
 }
 
+// The widget's environment, offscreen, with a settings file in `config` that cannot be read: it
+// says so in a line at its start.
+QProcessEnvironment widgetWithALineToSay(const fs::path& config) {
+    const fs::path suite = config / "tessarin" / (std::string(TESS_WIDGET_APP_GROUP) + ".ini");
+    testing::writeAll(suite, std::string("credits=\0", 9));   // not text: it cannot be read
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.string()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
 // True once the process's main thread waits in its event loop (poll or ppoll), its window up.
 ::testing::AssertionResult waitsInItsEventLoop(const QProcess& process) {
     constexpr long kPoll = 7;
@@ -176,11 +187,7 @@ TEST(StderrWriters, TheWidgetNeverWaitsOnAStderrThatTakesNothing) {
     for (const JammedStderr::Kind kind : {JammedStderr::Kind::pipe, JammedStderr::Kind::terminal}) {
         SCOPED_TRACE(kind == JammedStderr::Kind::pipe ? "a full pipe" : "a stopped terminal");
         TempFolder config;
-        const fs::path suite = config.path() / "tessarin" / (std::string(TESS_WIDGET_APP_GROUP) + ".ini");
-        testing::writeAll(suite, std::string("credits=\0", 9));   // not text: it cannot be read
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.path().string()));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QProcessEnvironment env = widgetWithALineToSay(config.path());
         const struct {
             const char* what;
             QStringList arguments;
@@ -219,11 +226,7 @@ TEST(StderrWriters, TheWidgetStartedWithStandardDescriptorsClosedOpensThemOnDevN
     for (const auto& closed : table) {
         SCOPED_TRACE("closed: " + ::testing::PrintToString(closed));
         TempFolder config;
-        const fs::path suite = config.path() / "tessarin" / (std::string(TESS_WIDGET_APP_GROUP) + ".ini");
-        testing::writeAll(suite, std::string("credits=\0", 9));   // not text: it cannot be read
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.path().string()));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QProcessEnvironment env = widgetWithALineToSay(config.path());
         QProcess widget;
         widget.setProcessEnvironment(env);
         widget.setChildProcessModifier([closed] {
