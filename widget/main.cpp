@@ -1,4 +1,5 @@
 #include "widget/CreditProvider.h"
+#include "widget/StandardDescriptors.h"
 #include "widget/StderrLines.h"
 #include "widget/SuiteReader.h"
 #include "widget/WidgetHost.h"
@@ -13,6 +14,9 @@
 using namespace tess::widget;
 
 int main(int argc, char** argv) {
+    // Before anything opens a file: a closed stderr would become the display connection, and a
+    // line meant for it would go to the display server instead.
+    if (!StandardDescriptors::openClosedOnNull()) return 1;
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     StderrLines::installForQt();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -143,12 +144,19 @@ PrivateFile::PrivateFile(fs::path file) : path_(std::move(file)) {}
 
 PrivateFile::PrivateFile(fs::path file, FileSystemCalls calls) : path_(std::move(file)), calls_(std::move(calls)) {}
 
-std::optional<std::string> PrivateFile::read() const {
+std::optional<std::string> PrivateFile::read(std::size_t limit) const {
     const FileDescriptor fd(openRegular(path_, O_RDONLY));
     if (fd.get() < 0) {
         if (errno == ENOENT) return std::nullopt;
         throwErrno("cannot open", path_);
     }
+    const auto tooLarge = [&] {
+        errno = EFBIG;
+        throwErrno("too large to read:", path_);
+    };
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) throwErrno("cannot inspect", path_);
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) tooLarge();
     std::string content;
     std::vector<char> buf(64 * 1024);
     for (;;) {
@@ -158,6 +166,7 @@ std::optional<std::string> PrivateFile::read() const {
             throwErrno("cannot read", path_);
         }
         if (n == 0) break;
+        if (static_cast<std::size_t>(n) > limit - content.size()) tooLarge();   // grown since
         content.append(buf.data(), static_cast<std::size_t>(n));
     }
     return content;
@@ -172,6 +181,8 @@ void PrivateFile::write(std::string_view content) const {
     FileDescriptor fd(calls_.makeTemporary(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0) throwErrno("cannot create temporary file for", target);
     const fs::path temp = pattern;
+    // Held until the close: a copy nobody holds is a killed writer's (removeAbandonedCopies).
+    (void)::flock(fd.get(), LOCK_EX | LOCK_NB);
     try {
         if (::fchmod(fd.get(), 0600) != 0) throwErrno("cannot protect", temp);
         writeAll(calls_, fd.get(), content, temp);
@@ -199,13 +210,13 @@ void PrivateFile::remove() const {
     if (::unlink(path_.c_str()) != 0 && errno != ENOENT) throwErrno("cannot remove", path_);
 }
 
-std::optional<fs::path> PrivateFile::keepAside() const {
+std::optional<fs::path> PrivateFile::keepAside(const PrivateFile& owner) const {
     const std::string base = path_.string() + ".unreadable";
     for (int attempt = 1;; ++attempt) {
         const fs::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
             syncFolder(calls_, path_.parent_path());
-            const PrivateFile list(keptAsideList());
+            const PrivateFile list(owner.keptAsideList());
             list.write(list.read().value_or("") + target.string() + "\n");
             return target;
         }
@@ -265,7 +276,31 @@ void PrivateFile::removeStaleTemporaries() const {
     if (removed) syncFolder(calls_, target.parent_path());
 }
 
-PrivateFile::Lock::Lock(const PrivateFile& file, std::optional<std::chrono::milliseconds> limit, std::stop_token stop)
+void PrivateFile::removeAbandonedCopies(const fs::path& folder) {
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    const auto oldest = fs::file_time_type::clock::now() - kAbandonedCopyAge;
+    bool removed = false;
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        const std::size_t mark = name.rfind(".tmp-");
+        if (!name.starts_with('.') || mark == std::string::npos || name.size() != mark + 5 + kTemporarySuffixLength) continue;
+        const FileDescriptor fd(::open(entries->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        std::error_code timeError;
+        if (fs::last_write_time(entries->path(), timeError) > oldest || timeError) continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;   // its writer is still at it
+        removed = ::unlink(entries->path().c_str()) == 0 || removed;
+    }
+    if (removed) {
+        const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.get() >= 0) (void)::fsync(dir.get());
+    }
+}
+
+PrivateFile::Lock::Lock(const PrivateFile& file, std::optional<std::chrono::milliseconds> limit, std::stop_token stop,
+                        Turn turn)
     : inProcess_(pathMutex(file.path_), std::defer_lock) {
     using Clock = std::chrono::steady_clock;
     const fs::path lockPath = file.path_.string() + ".lock";
@@ -274,16 +309,19 @@ PrivateFile::Lock::Lock(const PrivateFile& file, std::optional<std::chrono::mill
         throwErrno(why, lockPath);
     };
     // The program's own writers take turns, however long each takes (a slow disk's sync): each
-    // holds the lock for one bounded write, so the limit is for another program's lock only. A
-    // wait that can be stopped tries in small steps, so that a stop is seen within a step.
-    if (!stop.stop_possible()) {
+    // holds the lock for one bounded write, so the limit is for another program's lock only, but
+    // for a bounded turn, whose writer has somewhere else to go: a holder of its own may be
+    // waiting for another program's lock without limit. A wait that can be stopped tries in
+    // small steps, so that a stop is seen within a step.
+    const auto deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
+    if (!stop.stop_possible() && turn == Turn::waited) {
         inProcess_.lock();
     } else {
         while (!inProcess_.try_lock_for(kLockStep)) {
             if (stop.stop_requested()) refused("the quit ended the wait for this program's own writer of");
+            if (turn == Turn::bounded && Clock::now() >= deadline) refused("this program's own writer holds");
         }
     }
-    const auto deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
     const bool stepped = limit.has_value() || stop.stop_possible();
     prepareFolder(file.path_.parent_path());
     FileDescriptor fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -31,8 +32,9 @@ public:
 
     const std::filesystem::path& path() const noexcept { return path_; }
 
-    // The content, or nullopt when the file does not exist; throws on any other failure.
-    std::optional<std::string> read() const;
+    // The content, or nullopt when the file does not exist; throws on any other failure, and
+    // (EFBIG) when the file holds more than `limit` bytes, having read no more than that.
+    std::optional<std::string> read(std::size_t limit = std::string().max_size()) const;
 
     // Replaces the content atomically; readers see the old or the new content, never a mix. Every
     // step is checked: when one fails (it throws) before the rename, the old file is left as it was
@@ -49,7 +51,10 @@ public:
     // Renames the file aside (never over an earlier one) so that a file that could not be read is
     // kept rather than overwritten, and notes the new path for keptAside. Returns the new path,
     // or nullopt when there was no file.
-    std::optional<std::filesystem::path> keepAside() const;
+    std::optional<std::filesystem::path> keepAside() const { return keepAside(*this); }
+    // As keepAside, the new path noted for `owner`'s keptAside instead: a file among many that
+    // one owner tells of.
+    std::optional<std::filesystem::path> keepAside(const PrivateFile& owner) const;
 
     // The content as `decode` makes it. Content that `decode` rejects by throwing is kept aside
     // byte for byte and `decode` is given no content instead, so one stray byte never blocks every
@@ -78,6 +83,13 @@ public:
     // content in the clear). Call it holding the lock: writers make them only while holding it.
     void removeStaleTemporaries() const;
 
+    // Removes the copies writers killed mid-write left in `folder`, for files written there without
+    // a lock of their own (each writer holds its copy's flock from its making to its close): one
+    // that nobody holds and that is older than kAbandonedCopyAge. Never throws for what it finds.
+    static void removeAbandonedCopies(const std::filesystem::path& folder);
+    // Far past the moment between a copy's making and its writer's flock.
+    static constexpr std::chrono::seconds kAbandonedCopyAge{10};
+
     // Runs fn while holding this file's lock: one mutex per canonical path inside the process and
     // an advisory flock on a companion ".lock" file across processes. Not re-entrant.
     template <class F>
@@ -101,6 +113,14 @@ public:
         return fn();
     }
 
+    // As withLockWithin, but the limit bounds the wait for this program's own holders too: for a
+    // writer that has somewhere else to go when the lock is busy.
+    template <class F>
+    std::invoke_result_t<F&> withWholeWaitWithin(std::chrono::milliseconds limit, std::stop_token stop, F&& fn) const {
+        Lock lock(*this, limit, std::move(stop), Turn::bounded);
+        return fn();
+    }
+
     // As withLock for as long as it takes, but when `stop` fires first it throws std::system_error
     // (EWOULDBLOCK) and fn is not run: for work that may wait but must not hold a quit.
     template <class F>
@@ -110,9 +130,11 @@ public:
     }
 
 private:
+    enum class Turn { waited, bounded };   // this program's own holders: waited for, or within the limit
     class Lock {
     public:
-        Lock(const PrivateFile& file, std::optional<std::chrono::milliseconds> limit, std::stop_token stop);
+        Lock(const PrivateFile& file, std::optional<std::chrono::milliseconds> limit, std::stop_token stop,
+             Turn turn = Turn::waited);
         ~Lock();
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;

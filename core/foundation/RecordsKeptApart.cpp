@@ -6,6 +6,8 @@
 #include <random>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/foundation/PrivateFile.h"
 
@@ -29,31 +31,92 @@ std::string fileNameFor(std::string_view key) {
     return name + "-" + unique + std::string(kSuffix);
 }
 
+// Something at the folder's place that no record can go into: a file, a link leading nowhere, a
+// folder this user cannot write to (one a run under sudo left).
+bool strayAt(const fs::path& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return false;
+    return ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(folder.c_str(), W_OK | X_OK) != 0;
+}
+
 }  // namespace
 
 void RecordsKeptApart::keep(std::string_view key, std::string_view content) const {
-    PrivateFile(folder_ / fileNameFor(key)).write(content);
+    const PrivateFile file(folder_ / fileNameFor(key));
+    try {
+        file.write(content);
+        return;
+    } catch (const std::system_error&) {
+        if (!strayAt(folder_)) throw;
+    }
+    // Set aside whole, as the owner would under its lock: whatever is in it stays in it, told.
+    PrivateFile(folder_).keepAside();
+    file.write(content);
 }
 
-std::vector<RecordsKeptApart::Record> RecordsKeptApart::list() const {
+RecordsKeptApart::Listing RecordsKeptApart::list() const {
+    Listing listing;
+    struct stat st {};
+    if (::lstat(folder_.c_str(), &st) != 0) return listing;   // none, or nothing to be done about it
+    const auto unusableFolder = [&] {
+        listing.records.clear();
+        listing.unusable = {folder_};
+        return std::move(listing);
+    };
     std::error_code error;
     fs::directory_iterator entries(folder_, error);
-    if (error) {
-        if (error == std::errc::no_such_file_or_directory) return {};
-        throw std::system_error(error, "cannot list " + folder_.string());
-    }
-    std::vector<Record> records;
-    for (const fs::directory_entry& entry : entries) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with('.') || !name.ends_with(kSuffix)) continue;   // a writer's copy
-        if (!entry.is_symlink(error) && entry.is_regular_file(error)) {
-            if (auto content = PrivateFile(entry.path()).read()) records.push_back({entry.path(), std::move(*content)});
+    if (error || strayAt(folder_)) return unusableFolder();
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        const fs::path path = entries->path();
+        const std::string name = path.filename().string();
+        if (name.starts_with('.') || !name.ends_with(kSuffix)) continue;   // a writer's copy, or set aside
+        std::error_code typeError;
+        if (!entries->is_regular_file(typeError) || entries->is_symlink(typeError)) continue;
+        try {
+            if (auto content = PrivateFile(path).read(kMaxRecordSize)) listing.records.push_back({path, std::move(*content)});
+        } catch (const std::system_error&) {
+            listing.unusable.push_back(path);
         }
     }
-    std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) { return a.path < b.path; });
-    return records;
+    if (error) return unusableFolder();
+    std::sort(listing.records.begin(), listing.records.end(), [](const Record& a, const Record& b) { return a.path < b.path; });
+    return listing;
 }
 
-void RecordsKeptApart::remove(const Record& record) const { PrivateFile(record.path).remove(); }
+bool RecordsKeptApart::setAside(const fs::path& entry) const {
+    try {
+        struct stat st {};
+        if (::lstat(entry.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) PrivateFile(entry).remove();
+        else PrivateFile(entry).keepAside(PrivateFile(folder_));
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+void RecordsKeptApart::settle(const std::vector<Record>& done, const std::vector<fs::path>& aside) const {
+    bool whole = std::find(aside.begin(), aside.end(), folder_) != aside.end();
+    for (auto record = done.begin(); !whole && record != done.end(); ++record) {
+        try {
+            PrivateFile(record->path).remove();
+        } catch (const std::system_error&) {
+            whole = true;
+        }
+    }
+    for (auto entry = aside.begin(); !whole && entry != aside.end(); ++entry) whole = !setAside(*entry);
+    if (!whole) {
+        PrivateFile::removeAbandonedCopies(folder_);
+        return;
+    }
+    try {
+        PrivateFile(folder_).keepAside();
+    } catch (const std::system_error&) {
+        // Stays where it is, left out of every listing, and is tried again with the next change.
+    }
+}
+
+std::vector<fs::path> RecordsKeptApart::keptAside() const { return PrivateFile(folder_).keptAside(); }
+
+void RecordsKeptApart::forgetKeptAside(const std::vector<fs::path>& told) const { PrivateFile(folder_).forgetKeptAside(told); }
 
 }  // namespace tess

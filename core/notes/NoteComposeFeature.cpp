@@ -67,12 +67,17 @@ std::optional<Feature::Created> makeNote(const Draft& draft, const CryptoEngine&
     local.maxViews = draft.maxViews;
     local.expiresAt = response.expiresAt;
     local.createdAt = clock.now();
+    // The note exists all the same; when it cannot be listed, the created face says so, as its
+    // link there is then the only copy of the secret.
+    std::optional<std::string> historyError;
     try {
         history.save(local, finishing->quitToken());
+    } catch (const std::exception& error) {
+        historyError = Feature::historyFailureMessage(error.what());
     } catch (...) {
-        // The note exists all the same; it just will not be listed in the history.
+        historyError = Feature::historyFailureMessage(std::string(kUnknownError));
     }
-    return Feature::Created{PendingNote{pair.tokenId, pair.secret}, response, local};
+    return Feature::Created{PendingNote{pair.tokenId, pair.secret}, response, local, std::move(historyError)};
 }
 
 Result<std::optional<Feature::Created>, TessAPIError> createNote(const Draft& draft, const CryptoEngine& crypto,
@@ -157,6 +162,7 @@ Effect<Action> ownLogic(State& state, const Action& action, const Dependencies& 
                 state.isLoading = false;
                 if (a.result.ok()) {
                     state.createdNote = a.result.value().note;
+                    state.historyError = a.result.value().historyError;
                 } else {
                     state.errorMessage = a.result.error().userMessage();
                 }
@@ -180,6 +186,11 @@ Effect<Action> ownLogic(State& state, const Action& action, const Dependencies& 
 
 }  // namespace
 
+std::string NoteComposeFeature::historyFailureMessage(const std::string& reason) {
+    return "This note could not be kept in the note history (" + reason +
+           "). Copy or share its link now: this device keeps no other copy of it.";
+}
+
 Effect<Action> NoteComposeFeature::reduce(State& state, const Action& action, const Dependencies& deps) {
     return Compose<State, Action>(state, action, deps).binding().then(ownLogic);
 }
@@ -198,11 +209,16 @@ std::ostream& operator<<(std::ostream& os, const NoteComposeFeature::State& s) {
         .field("showingQR", s.showingQR)
         .field("isSendingToInbox", s.isSendingToInbox)
         .field("sentToInbox", s.sentToInbox)
+        .field("historyError", s.historyError)
         .end();
 }
 
 std::ostream& operator<<(std::ostream& os, const NoteComposeFeature::Created& c) {
-    return FieldPrinter(os, "Created").field("note", c.note).field("localNote", c.localNote).end();
+    return FieldPrinter(os, "Created")
+        .field("note", c.note)
+        .field("localNote", c.localNote)
+        .field("historyError", c.historyError)
+        .end();
 }
 
 std::ostream& operator<<(std::ostream& os, const NoteComposeFeature::CreateResponse& action) {

@@ -34,6 +34,7 @@ struct NoteComposeFeature {
         bool showingQR = false;
         bool isSendingToInbox = false;
         bool sentToInbox = false;
+        std::optional<std::string> historyError;  // the created note could not be kept in the history
 
         bool operator==(const State&) const = default;
     };
@@ -43,6 +44,7 @@ struct NoteComposeFeature {
         PendingNote note;
         CreateNoteResponse response;
         LocalNote localNote;
+        std::optional<std::string> historyError = {};  // what to tell when the save failed
         bool operator==(const Created&) const = default;
     };
 
@@ -79,6 +81,8 @@ struct NoteComposeFeature {
                                 SendToInbox, SendToInboxResponse>;
 
     static constexpr const char* kEmptyContentMessage = "Note content cannot be empty.";
+    // Said on the created face when the note could not be kept in the history, with the reason.
+    static std::string historyFailureMessage(const std::string& reason);
 
     static Effect<Action> reduce(State& state, const Action& action, const Dependencies& deps);
 };

@@ -69,9 +69,7 @@ struct Files {
     PrivateFile recovered;
 };
 
-using RecordApart = RecordsKeptApart::Decoded<LocalNote>;
-
-std::vector<RecordApart> recordsApart(const RecordsKeptApart& apart) { return apart.decodedOldestFirst<LocalNote>(); }
+using Apart = RecordsKeptApart::DecodedListing<LocalNote>;
 
 std::vector<std::string> lines(const std::optional<std::string>& text) {
     std::vector<std::string> result;
@@ -87,35 +85,52 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+bool listed(const std::vector<LocalNote>& notes, const std::string& tokenId) {
+    return std::any_of(notes.begin(), notes.end(), [&](const LocalNote& n) { return n.tokenId == tokenId; });
+}
+
+// The list with the records kept apart brought in, as far as the list's cap leaves room.
+std::vector<LocalNote> withRecords(std::vector<LocalNote> notes, const Apart& apart) {
+    for (const auto& record : apart.records) putFirstOrInPlace(notes, record.value);
+    return notes;
+}
+
 // The list as kept, with the records kept apart brought in. Call it holding the lock.
 struct Joined {
     std::vector<LocalNote> notes;
-    std::vector<RecordApart> records;
+    Apart apart;
 };
 
 Joined join(const Files& files) {
     files.list.removeStaleTemporaries();
-    Joined joined{files.list.readOrKeepAside(decodeList), recordsApart(files.apart)};
-    for (const RecordApart& record : joined.records) putFirstOrInPlace(joined.notes, record.value);
-    return joined;
+    Apart apart = files.apart.decodedOldestFirst<LocalNote>();
+    return {withRecords(files.list.readOrKeepAside(decodeList), apart), std::move(apart)};
 }
 
-// Once `written` is the list on disk: the records brought in are noted to be told (those still
-// listed, less what was just told) and only then removed. Call it holding the lock.
+// Once `written` (the joined list as the change left it) is the list on disk: the records brought
+// in are noted to be told (those still listed, less what was just told) and only then removed. A
+// record the cap left out was never in the history: it is set aside with those that cannot be
+// read, never removed. Call it holding the lock.
 void settle(const Files& files, const Joined& joined, const std::vector<LocalNote>& written,
             const std::vector<std::string>& told) {
     std::vector<std::string> toTell = lines(files.recovered.read());
-    for (const RecordApart& record : joined.records) {
+    std::vector<RecordsKeptApart::Record> done;
+    std::vector<std::filesystem::path> aside = joined.apart.unusable;
+    for (const auto& record : joined.apart.records) {
+        if (!listed(joined.notes, record.value.tokenId)) {
+            aside.push_back(record.record.path);
+            continue;
+        }
+        done.push_back(record.record);
         if (!contains(toTell, record.value.tokenId)) toTell.push_back(record.value.tokenId);
     }
     std::string text;
     for (const std::string& id : toTell) {
-        const bool listed = std::any_of(written.begin(), written.end(), [&](const LocalNote& n) { return n.tokenId == id; });
-        if (listed && !contains(told, id)) text += id + "\n";
+        if (listed(written, id) && !contains(told, id)) text += id + "\n";
     }
     if (text.empty()) files.recovered.remove();
     else files.recovered.write(text);
-    for (const RecordApart& record : joined.records) files.apart.remove(record.record);
+    files.apart.settle(done, aside);
 }
 
 }  // namespace
@@ -133,20 +148,18 @@ NoteHistoryClient NoteHistoryClient::live(std::filesystem::path dataFolder) {
     NoteHistoryClient client;
     // Writes replace the files by renaming, so plain reads see whole lists and load needs no lock
     // (taking it would create the folder and its lock file just to find there is no history).
-    client.load = [files] {
-        std::vector<LocalNote> notes = decodeList(files->list.read());
-        for (const RecordApart& record : recordsApart(files->apart)) putFirstOrInPlace(notes, record.value);
-        return notes;
-    };
+    client.load = [files] { return withRecords(decodeList(files->list.read()), files->apart.decodedOldestFirst<LocalNote>()); };
     client.save = [files](const LocalNote& note, std::stop_token quit) {
         bool locked = false;
         try {
-            files->list.withLockWithin(PrivateFile::kLockWait, std::move(quit), [&] {
+            // Bounded whatever holds the lock, a delete of this program waiting for another's included.
+            files->list.withWholeWaitWithin(PrivateFile::kLockWait, std::move(quit), [&] {
                 locked = true;
-                Joined joined = join(*files);
-                putFirstOrInPlace(joined.notes, note);
-                files->list.write(encodeList(joined.notes));
-                settle(*files, joined, joined.notes, {});
+                const Joined joined = join(*files);
+                std::vector<LocalNote> notes = joined.notes;
+                putFirstOrInPlace(notes, note);
+                files->list.write(encodeList(notes));
+                settle(*files, joined, notes, {});
             });
         } catch (const std::system_error&) {
             if (locked) throw;
@@ -156,10 +169,11 @@ NoteHistoryClient NoteHistoryClient::live(std::filesystem::path dataFolder) {
     };
     client.delete_ = [files](const std::string& tokenId, std::stop_token stop) {
         files->list.withLockUnlessStopped(std::move(stop), [&] {
-            Joined joined = join(*files);
-            std::erase_if(joined.notes, [&](const LocalNote& entry) { return entry.tokenId == tokenId; });
-            files->list.write(encodeList(joined.notes));
-            settle(*files, joined, joined.notes, {});
+            const Joined joined = join(*files);
+            std::vector<LocalNote> notes = joined.notes;
+            std::erase_if(notes, [&](const LocalNote& entry) { return entry.tokenId == tokenId; });
+            files->list.write(encodeList(notes));
+            settle(*files, joined, notes, {});
         });
     };
     client.deleteAll = [files](std::stop_token stop) {
@@ -172,18 +186,32 @@ NoteHistoryClient NoteHistoryClient::live(std::filesystem::path dataFolder) {
     client.notices = [files] {
         Notices notices;
         for (const std::filesystem::path& path : files->list.keptAside()) notices.keptAside.push_back(path.string());
+        for (const std::filesystem::path& path : files->apart.keptAside()) notices.recordsKeptAside.push_back(path.string());
         notices.recovered = lines(files->recovered.read());
-        for (const RecordApart& record : recordsApart(files->apart)) {
-            if (!contains(notices.recovered, record.value.tokenId)) notices.recovered.push_back(record.value.tokenId);
+        // The records the next change brings in: those the list's cap leaves room for.
+        const Apart apart = files->apart.decodedOldestFirst<LocalNote>();
+        std::vector<LocalNote> notes;
+        try {
+            notes = decodeList(files->list.read());
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception&) {
+            // kept aside by the next change, which starts a fresh list
+        }
+        notes = withRecords(std::move(notes), apart);
+        for (const auto& record : apart.records) {
+            const std::string& id = record.value.tokenId;
+            if (listed(notes, id) && !contains(notices.recovered, id)) notices.recovered.push_back(id);
         }
         return notices;
     };
     client.markTold = [files](const Notices& told, std::stop_token stop) {
         files->list.withLockWithin(PrivateFile::kLockWait, std::move(stop), [&] {
             const Joined joined = join(*files);
-            if (!joined.records.empty()) files->list.write(encodeList(joined.notes));
+            if (!joined.apart.records.empty()) files->list.write(encodeList(joined.notes));
             settle(*files, joined, joined.notes, told.recovered);
             files->list.forgetKeptAside({told.keptAside.begin(), told.keptAside.end()});
+            files->apart.forgetKeptAside({told.recordsKeptAside.begin(), told.recordsKeptAside.end()});
         });
     };
     return client;

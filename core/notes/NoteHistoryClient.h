@@ -16,19 +16,23 @@ namespace tess {
 // A lock wait never outlasts its stop, so none holds a quit.
 struct NoteHistoryClient {
     // What the history has to tell the user, each once: earlier history files that could not be
-    // read and were kept aside, and notes whose record was kept apart while the history was busy.
+    // read and were kept aside, notes whose record was kept apart while the history was busy, and
+    // records kept apart that could not be brought in (unreadable, or past the list's cap) and were
+    // set aside, or the records' folder itself when something else lay at its place.
     struct Notices {
         std::vector<std::string> keptAside;   // paths
         std::vector<std::string> recovered;   // token ids
-        bool empty() const { return keptAside.empty() && recovered.empty(); }
+        std::vector<std::string> recordsKeptAside = {};   // paths
+        bool empty() const { return keptAside.empty() && recovered.empty() && recordsKeptAside.empty(); }
         bool operator==(const Notices&) const = default;
     };
 
     // The list, with the records kept apart that are not in it yet. Takes no lock.
     std::function<std::vector<LocalNote>()> load;
-    // Waits for the lock at most PrivateFile::kLockWait, and no longer once `quit` fires: past
-    // that, the record is kept apart in a private file of its own and joins the list under a
-    // later lock. The record is never dropped for the lock.
+    // Waits at most PrivateFile::kLockWait for the lock, whoever holds it (this program's own
+    // writers too), and no longer once `quit` fires: past that, the record is kept apart in a
+    // private file of its own and joins the list under a later lock. The record is never dropped
+    // for the lock; a save that could keep it nowhere throws.
     std::function<void(const LocalNote&, std::stop_token quit)> save;
     // These wait for the lock until `stop` fires, then throw.
     std::function<void(const std::string& tokenId, std::stop_token stop)> delete_;

@@ -44,7 +44,8 @@ Effect<Action> startLoad(const Dependencies& deps) {
             } catch (...) {
             }
         }
-        send(Feature::Loaded{std::move(*result), std::move(notices.keptAside), std::move(notices.recovered)});
+        send(Feature::Loaded{std::move(*result), std::move(notices.keptAside), std::move(notices.recovered),
+                             std::move(notices.recordsKeptAside)});
     });
 }
 
@@ -77,7 +78,9 @@ Effect<Action> NoteHistoryFeature::reduce(State& state, const Action& action, co
         state.notes = loaded->result.value();
         state.keptAsideFiles.insert(state.keptAsideFiles.end(), loaded->keptAside.begin(), loaded->keptAside.end());
         state.recoveredNotes.insert(state.recoveredNotes.end(), loaded->recovered.begin(), loaded->recovered.end());
-        NoteHistoryClient::Notices told{loaded->keptAside, loaded->recovered};
+        state.keptAsideRecords.insert(state.keptAsideRecords.end(), loaded->recordsKeptAside.begin(),
+                                      loaded->recordsKeptAside.end());
+        NoteHistoryClient::Notices told{loaded->keptAside, loaded->recovered, loaded->recordsKeptAside};
         if (told.empty()) return Effect<Action>::none();
         // In the state now, so on screen: only now is it used up. Not had, it is told again later.
         return quietly([history = deps.get<NoteHistoryClient>(), told = std::move(told)](std::stop_token stop) {
@@ -105,6 +108,7 @@ std::ostream& operator<<(std::ostream& os, const NoteHistoryFeature::State& stat
         .field("errorMessage", state.errorMessage)
         .field("keptAsideFiles", state.keptAsideFiles)
         .field("recoveredNotes", state.recoveredNotes)
+        .field("keptAsideRecords", state.keptAsideRecords)
         .end();
 }
 
@@ -121,6 +125,10 @@ std::ostream& operator<<(std::ostream& os, const NoteHistoryFeature::Loaded& act
     if (!action.recovered.empty()) {
         os << ", recovered: ";
         printValue(os, action.recovered);
+    }
+    if (!action.recordsKeptAside.empty()) {
+        os << ", recordsKeptAside: ";
+        printValue(os, action.recordsKeptAside);
     }
     return os << ')';
 }

@@ -25,6 +25,7 @@ struct NoteHistoryFeature {
         std::optional<std::string> errorMessage;  // the description of the last failed load
         std::vector<std::string> keptAsideFiles;  // earlier unreadable histories, kept aside; told once
         std::vector<std::string> recoveredNotes;  // token ids of notes kept apart while the history was busy; told once
+        std::vector<std::string> keptAsideRecords;  // records kept apart that could not be brought in; told once
 
         bool operator==(const State&) const = default;
     };
@@ -36,6 +37,7 @@ struct NoteHistoryFeature {
         Result<std::vector<LocalNote>, std::string> result;
         std::vector<std::string> keptAside = {};  // see NoteHistoryClient::Notices
         std::vector<std::string> recovered = {};
+        std::vector<std::string> recordsKeptAside = {};
         bool operator==(const Loaded&) const = default;
     };
     struct DeleteNote {

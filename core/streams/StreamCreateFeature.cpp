@@ -44,12 +44,16 @@ std::optional<Feature::Created> makeStream(const Form& form, const CryptoEngine&
         finishing->token());
     LocalStream entry{pair.tokenId, pair.secret, form.title, reply.expiresAt,
                       formatIso8601(clock.now()).value_or(std::string())};
+    // The stream exists all the same, and the list on screen holds it for this session; the created
+    // face says it was not kept, as its link there is then the only lasting copy of the secret.
+    std::optional<std::string> historyError;
     try {
         history.save(entry, finishing->quitToken());
-    } catch (const std::exception&) {
-        // The stream exists all the same; the list on screen still holds it for this session.
+    } catch (const std::exception& error) {
+        historyError = Feature::historyFailureMessage(error.what());
     }
-    return Feature::Created{PendingStream{pair.tokenId, pair.secret}, std::move(reply), std::move(entry)};
+    return Feature::Created{PendingStream{pair.tokenId, pair.secret}, std::move(reply), std::move(entry),
+                            std::move(historyError)};
 }
 
 Effect<Action> createTapped(State& state, const Dependencies& deps) {
@@ -74,14 +78,23 @@ Effect<Action> core(State& state, const Action& action, const Dependencies& deps
     if (std::holds_alternative<Feature::CreateTapped>(action)) return createTapped(state, deps);
     if (const auto* response = std::get_if<Feature::CreateResponse>(&action)) {
         state.isLoading = false;
-        if (response->result.ok()) state.createdStream = response->result.value().stream;
-        else state.errorMessage = response->result.error().userMessage();
+        if (response->result.ok()) {
+            state.createdStream = response->result.value().stream;
+            state.historyError = response->result.value().historyError;
+        } else {
+            state.errorMessage = response->result.error().userMessage();
+        }
     }
     // ShareStream and Dismiss belong to the parent.
     return Effect<Action>::none();
 }
 
 }  // namespace
+
+std::string StreamCreateFeature::historyFailureMessage(const std::string& reason) {
+    return "This stream could not be kept in the stream history (" + reason +
+           "). Copy or share its link now: this device keeps no other copy of it.";
+}
 
 Effect<Action> StreamCreateFeature::reduce(State& state, const Action& action, const Dependencies& deps) {
     return Compose(state, action, deps).binding().then(core);
@@ -95,6 +108,7 @@ std::ostream& operator<<(std::ostream& os, const StreamCreateFeature::State& sta
         .field("isLoading", state.isLoading)
         .field("errorMessage", state.errorMessage)
         .field("createdStream", state.createdStream)
+        .field("historyError", state.historyError)
         .end();
 }
 
@@ -103,6 +117,7 @@ std::ostream& operator<<(std::ostream& os, const StreamCreateFeature::Created& c
         .field("stream", created.stream)
         .field("response", created.response)
         .field("entry", created.entry)
+        .field("historyError", created.historyError)
         .end();
 }
 

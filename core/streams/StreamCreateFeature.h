@@ -29,6 +29,7 @@ struct StreamCreateFeature {
         bool isLoading = false;
         std::optional<std::string> errorMessage;
         std::optional<PendingStream> createdStream;
+        std::optional<std::string> historyError;  // the created stream could not be kept in the history
 
         bool operator==(const State&) const = default;
     };
@@ -39,6 +40,7 @@ struct StreamCreateFeature {
         PendingStream stream;
         CreateStreamResponse response;
         LocalStream entry;
+        std::optional<std::string> historyError = {};  // what to tell when the save failed
         bool operator==(const Created&) const = default;
     };
 
@@ -59,6 +61,9 @@ struct StreamCreateFeature {
 
     using Binding = BindingAction<State>;
     using Action = std::variant<Binding, CreateResponse, ShareStream, CreateTapped, Dismiss>;
+
+    // Said on the created face when the stream could not be kept in the history, with the reason.
+    static std::string historyFailureMessage(const std::string& reason);
 
     static Effect<Action> reduce(State& state, const Action& action, const Dependencies& deps);
 };

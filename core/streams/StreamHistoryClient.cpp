@@ -56,9 +56,25 @@ std::vector<LocalStream> listForChange(const PrivateFile& file) {
     }
 }
 
-using RecordApart = RecordsKeptApart::Decoded<LocalStream>;
+using Apart = RecordsKeptApart::DecodedListing<LocalStream>;
 
-std::vector<RecordApart> recordsApart(const RecordsKeptApart& apart) { return apart.decodedOldestFirst<LocalStream>(); }
+void putRecordsFirst(std::vector<LocalStream>& streams, const Apart& apart) {
+    for (const auto& record : apart.records) putFirst(streams, record.value);
+}
+
+// Once the list holding them is on disk: the records brought in are removed; one the cap left
+// out was never in the history, and is set aside with those that cannot be read.
+void settle(const RecordsKeptApart& files, const Apart& apart, const std::vector<LocalStream>& joined) {
+    std::vector<RecordsKeptApart::Record> done;
+    std::vector<std::filesystem::path> aside = apart.unusable;
+    for (const auto& record : apart.records) {
+        const bool listed = std::any_of(joined.begin(), joined.end(),
+                                        [&](const LocalStream& s) { return s.tokenId == record.value.tokenId; });
+        if (listed) done.push_back(record.record);
+        else aside.push_back(record.record.path);
+    }
+    files.settle(done, aside);
+}
 
 }  // namespace
 
@@ -74,11 +90,12 @@ StreamHistoryClient StreamHistoryClient::live(const std::filesystem::path& dataF
         lock([&] {
             file->removeStaleTemporaries();
             std::vector<LocalStream> streams = listForChange(*file);
-            const std::vector<RecordApart> records = recordsApart(*apart);
-            for (const RecordApart& record : records) putFirst(streams, record.value);
+            const Apart records = apart->decodedOldestFirst<LocalStream>();
+            putRecordsFirst(streams, records);
+            const std::vector<LocalStream> joined = streams;
             edit(streams);
             file->write(encodeList(streams));
-            for (const RecordApart& record : records) apart->remove(record.record);
+            settle(*apart, records, joined);
         });
     };
     const auto untilStopped = [file](std::stop_token stop) {
@@ -93,16 +110,14 @@ StreamHistoryClient StreamHistoryClient::live(const std::filesystem::path& dataF
         } catch (const std::exception&) {
             // unreadable: listed as empty, kept by the next change
         }
-        try {
-            for (const RecordApart& record : recordsApart(*apart)) putFirst(streams, record.value);
-        } catch (const std::exception&) {
-        }
+        putRecordsFirst(streams, apart->decodedOldestFirst<LocalStream>());
         return streams;
     };
     client.save = [file, apart, change](const LocalStream& stream, std::stop_token quit) {
         bool locked = false;
         try {
-            change([&](auto fn) { file->withLockWithin(PrivateFile::kLockWait, quit, [&] {
+            // Bounded whatever holds the lock, a delete of this program waiting for another's included.
+            change([&](auto fn) { file->withWholeWaitWithin(PrivateFile::kLockWait, quit, [&] {
                        locked = true;
                        fn();
                    }); },

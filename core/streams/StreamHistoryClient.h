@@ -18,9 +18,10 @@ namespace tess {
 struct StreamHistoryClient {
     // Never fails: an unreadable file reads as empty. Lists the records kept apart too.
     std::function<std::vector<LocalStream>()> load;
-    // To the head, same token id removed, at most 100. Waits for the lock at most
-    // PrivateFile::kLockWait, and no longer once `quit` fires: past that, the record is kept apart
-    // in a private file of its own and joins the list with the next change.
+    // To the head, same token id removed, at most 100. Waits at most PrivateFile::kLockWait for
+    // the lock, whoever holds it (this program's own writers too), and no longer once `quit` fires:
+    // past that, the record is kept apart in a private file of its own and joins the list with the
+    // next change. A save that could keep it nowhere throws.
     std::function<void(const LocalStream&, std::stop_token quit)> save;
     // These wait for the lock until `stop` fires, then throw.
     std::function<void(const std::string& tokenId, std::stop_token stop)> delete_;

@@ -86,9 +86,10 @@ public:
     }
 
     // The success the create effect reports for the note made from `draft`.
-    static Feature::CreateResponse success(std::optional<std::string> title, std::int64_t maxViews = 1) {
+    static Feature::CreateResponse success(std::optional<std::string> title, std::int64_t maxViews = 1,
+                                           std::optional<std::string> historyError = std::nullopt) {
         LocalNote local{kTokenId, kSecret, std::move(title), maxViews, "2026-03-01 00:00:00", kNow};
-        return {CreateOutcome::success(Created{PendingNote{kTokenId, kSecret}, reply(), local})};
+        return {CreateOutcome::success(Created{PendingNote{kTokenId, kSecret}, reply(), local, std::move(historyError)})};
     }
 
     std::shared_ptr<Calls> calls = std::make_shared<Calls>();
@@ -240,15 +241,20 @@ TEST_F(ComposeTest, FailuresBecomeTheServiceErrorAndKeepTheForm) {
     }
 }
 
-TEST_F(ComposeTest, AFailedHistoryWriteStillShowsTheCreatedNote) {
+// The note exists, so its face shows with its link, the only copy of its secret now, and says so.
+TEST_F(ComposeTest, AFailedHistoryWriteShowsTheCreatedNoteAndSaysItWasNotKept) {
     history.save = [](const LocalNote&, std::stop_token) { throw std::runtime_error("disk full"); };
     State start;
     start.content = "x";
     TestStore<State, Action> store(start, &Feature::reduce, deps(), test::gtestFailure());
     store.send(Feature::CreateTapped{}, [](State& s) { s.isLoading = true; });
-    store.receive(success(std::nullopt), [](State& s) {
+    const std::string told =
+        "This note could not be kept in the note history (disk full). Copy or share its link now: this device "
+        "keeps no other copy of it.";
+    store.receive(success(std::nullopt, 1, told), [&](State& s) {
         s.isLoading = false;
         s.createdNote = PendingNote{kTokenId, kSecret};
+        s.historyError = told;
     });
 }
 

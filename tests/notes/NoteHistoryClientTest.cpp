@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "core/foundation/RecordsKeptApart.h"
 #include "core/notes/NoteHistoryClient.h"
 #include "tests/notes/TempFolder.h"
 #include "tests/support/HeldLock.h"
@@ -404,6 +405,102 @@ TEST_F(NoteHistoryFileTest, ARecordKeptApartGoesWithItsNote) {
         EXPECT_TRUE(history.notices().empty());
         history.deleteAll({});
     }
+}
+
+// Whatever lies where records are kept apart, a save lands and a load lists: a stray entry in the
+// folder's place, or a record that cannot be read, is set aside and told once; a killed writer's
+// copy goes; and a save that cannot have the lock can still keep its record apart afterwards.
+TEST_F(NoteHistoryFileTest, WhatLiesWhereRecordsAreKeptApartNeverStopsASaveOrALoad) {
+    const std::filesystem::path apart = dataFolder() / NoteHistoryClient::kKeptApartFolder;
+    const struct {
+        const char* name;
+        std::function<void()> lay;
+        std::size_t told;   // paths set aside
+    } cases[] = {
+        {"a plain file named as the folder", [&] { writeAll(apart, "stray"); }, 1},
+        {"a link to a folder that is gone",
+         [&] { std::filesystem::create_directory_symlink(temp.path() / "gone", apart); }, 1},
+        {"a record that does not decode", [&] { writeAll(apart / "n-1.json", "{\"tokenId\":"); }, 1},
+        {"an empty record", [&] { writeAll(apart / "n-1.json", ""); }, 0},
+        {"a record of 1 MiB, though it decodes",
+         [&] { writeAll(apart / "n-1.json", note(9).toJson().dump() + std::string(1 << 20, ' ')); }, 1},
+        {"a copy a killed writer left",
+         [&] {
+             writeAll(apart / ".n-1.json.tmp-a1B2c3", note(9).toJson().dump());
+             std::filesystem::last_write_time(apart / ".n-1.json.tmp-a1B2c3",
+                                              std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dataFolder());
+        std::filesystem::create_directories(dataFolder());
+        c.lay();
+        EXPECT_NO_THROW(history.save(note(1), {}));
+        EXPECT_EQ(tokenIds(history.load()), std::vector<std::string>{hex32(1)});
+        const NoteHistoryClient::Notices notices = history.notices();
+        EXPECT_EQ(notices.recordsKeptAside.size(), c.told);
+        EXPECT_TRUE(notices.recovered.empty());
+        for (const auto& path : entriesOf(apart)) {
+            EXPECT_FALSE(path.filename().string().starts_with('.')) << path;   // no copy of a secret left
+        }
+        history.markTold(notices, {});
+        EXPECT_TRUE(history.notices().empty());   // told once
+
+        testing::HeldLock holder(std::filesystem::path(file().string() + ".lock"));
+        ASSERT_TRUE(holder.held());
+        std::stop_source quit;
+        quit.request_stop();
+        EXPECT_NO_THROW(history.save(note(2), quit.get_token()));
+        EXPECT_EQ(tokenIds(history.load()), (std::vector<std::string>{hex32(2), hex32(1)}));
+    }
+}
+
+// The history's delete waits for another program's lock, holding this program's turn: a save
+// beside it still keeps its bound, and keeps its record apart.
+TEST_F(NoteHistoryFileTest, ASaveKeepsItsBoundBesideADeleteWaitingForAnotherProgramsLock) {
+    history.save(note(1), {});
+    testing::HeldLock holder(std::filesystem::path(file().string() + ".lock"));
+    ASSERT_TRUE(holder.held());
+    std::stop_source stopDelete;
+    std::jthread deleter([&] {
+        try {
+            history.delete_(hex32(1), stopDelete.get_token());
+        } catch (const std::system_error&) {
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the delete has the turn by now
+    EXPECT_TRUE(testing::endsWithin(std::chrono::seconds(30), [&] { history.save(note(2), {}); },
+                                    [&] { holder.release(); }));
+    EXPECT_EQ(entriesOf(dataFolder() / NoteHistoryClient::kKeptApartFolder).size(), 1u);
+    stopDelete.request_stop();
+    deleter.join();
+    holder.release();
+    EXPECT_EQ(tokenIds(history.load()), (std::vector<std::string>{hex32(2), hex32(1)}));
+}
+
+// More records kept apart than the list holds: the count told is the count brought in, and the
+// records the cap left out are set aside and told, never removed.
+TEST_F(NoteHistoryFileTest, RecordsPastTheCapAreToldAsTheyAreAndNeverRemoved) {
+    constexpr int kKept = 210;
+    const RecordsKeptApart apart(dataFolder() / NoteHistoryClient::kKeptApartFolder);
+    for (int n = 1; n <= kKept; ++n) apart.keep(note(n).tokenId, note(n).toJson().dump());
+    const NoteHistoryClient::Notices notices = history.notices();
+    EXPECT_EQ(notices.recovered.size(), NoteHistoryClient::kMaxEntries);
+    history.markTold(notices, {});
+
+    std::set<std::string> everywhere;
+    for (const LocalNote& listed : history.load()) everywhere.insert(listed.tokenId);
+    EXPECT_EQ(everywhere.size(), NoteHistoryClient::kMaxEntries);
+    EXPECT_TRUE(everywhere.contains(hex32(kKept)));
+    const NoteHistoryClient::Notices later = history.notices();
+    EXPECT_TRUE(later.recovered.empty());
+    EXPECT_EQ(later.recordsKeptAside.size(), kKept - NoteHistoryClient::kMaxEntries);
+    for (const std::string& path : later.recordsKeptAside) {
+        everywhere.insert(LocalNote::fromJson(nlohmann::json::parse(readAll(path))).tokenId);
+    }
+    EXPECT_EQ(everywhere.size(), static_cast<std::size_t>(kKept));
 }
 
 TEST(NoteHistoryMock, KeepsNothingAndNeverFails) {

@@ -154,21 +154,40 @@ long systemCallOf(qint64 pid) {
     return call;
 }
 
+// The widget's environment, offscreen, with a settings file in `config` that cannot be read: it
+// says so in a line at its start.
+QProcessEnvironment widgetWithALineToSay(const fs::path& config) {
+    const fs::path suite = config / "tessarin" / (std::string(TESS_WIDGET_APP_GROUP) + ".ini");
+    testing::writeAll(suite, std::string("credits=\0", 9));   // not text: it cannot be read
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.string()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+// True once the process's main thread waits in its event loop (poll or ppoll), its window up.
+::testing::AssertionResult waitsInItsEventLoop(const QProcess& process) {
+    constexpr long kPoll = 7;
+    constexpr long kPpoll = 271;
+    const auto deadline = std::chrono::steady_clock::now() + testing::kProgramLimit;
+    long call = -1;
+    while (call != kPoll && call != kPpoll && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        call = systemCallOf(process.processId());
+    }
+    if (call == kPoll || call == kPpoll) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "its main thread sits in system call " << call;
+}
+
 // The widget program with a line to say at its start (its settings file cannot be read), and
 // stderr a full pipe nobody reads or a terminal the user stopped: its window comes up and its main
 // thread waits in its event loop, never in the write; a SIGTERM ends it. A usage error's lines are
 // dropped and it exits at once with its usage status.
 TEST(StderrWriters, TheWidgetNeverWaitsOnAStderrThatTakesNothing) {
-    constexpr long kPoll = 7;
-    constexpr long kPpoll = 271;
     for (const JammedStderr::Kind kind : {JammedStderr::Kind::pipe, JammedStderr::Kind::terminal}) {
         SCOPED_TRACE(kind == JammedStderr::Kind::pipe ? "a full pipe" : "a stopped terminal");
         TempFolder config;
-        const fs::path suite = config.path() / "tessarin" / (std::string(TESS_WIDGET_APP_GROUP) + ".ini");
-        testing::writeAll(suite, std::string("credits=\0", 9));   // not text: it cannot be read
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.path().string()));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QProcessEnvironment env = widgetWithALineToSay(config.path());
         const struct {
             const char* what;
             QStringList arguments;
@@ -192,16 +211,37 @@ TEST(StderrWriters, TheWidgetNeverWaitsOnAStderrThatTakesNothing) {
                 EXPECT_EQ(widget.exitCode(), 2);
                 continue;
             }
-            const auto deadline = std::chrono::steady_clock::now() + testing::kProgramLimit;
-            long call = -1;
-            while (call != kPoll && call != kPpoll && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                call = systemCallOf(widget.processId());
-            }
-            EXPECT_TRUE(call == kPoll || call == kPpoll) << "its main thread sits in system call " << call;
+            EXPECT_TRUE(waitsInItsEventLoop(widget));
             ASSERT_EQ(::kill(static_cast<pid_t>(widget.processId()), SIGTERM), 0);
             EXPECT_TRUE(testing::awaitEnd(widget));
         }
+    }
+}
+
+// The widget started with standard descriptors closed (stderr alone, and all three), with a line
+// to say at its start: each closed one is /dev/null from its first line on, so neither its display
+// connection nor any file of its own takes stderr's place, and its window comes up.
+TEST(StderrWriters, TheWidgetStartedWithStandardDescriptorsClosedOpensThemOnDevNull) {
+    const std::vector<int> table[] = {{STDERR_FILENO}, {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}};
+    for (const auto& closed : table) {
+        SCOPED_TRACE("closed: " + ::testing::PrintToString(closed));
+        TempFolder config;
+        const QProcessEnvironment env = widgetWithALineToSay(config.path());
+        QProcess widget;
+        widget.setProcessEnvironment(env);
+        widget.setChildProcessModifier([closed] {
+            for (const int fd : closed) ::close(fd);
+        });
+        widget.start(QStringLiteral(TESS_WIDGET), {QStringLiteral("--kind=CreditWidget"), QStringLiteral("--family=systemSmall")});
+        ASSERT_TRUE(widget.waitForStarted());
+        EXPECT_TRUE(waitsInItsEventLoop(widget));
+        const fs::path descriptors = "/proc/" + std::to_string(widget.processId()) + "/fd";
+        for (const int fd : closed) {
+            std::error_code error;
+            EXPECT_EQ(fs::read_symlink(descriptors / std::to_string(fd), error), fs::path("/dev/null")) << fd;
+        }
+        ASSERT_EQ(::kill(static_cast<pid_t>(widget.processId()), SIGTERM), 0);
+        EXPECT_TRUE(testing::awaitEnd(widget));
     }
 }
 

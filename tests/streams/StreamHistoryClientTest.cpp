@@ -241,6 +241,71 @@ TEST_F(StreamHistory, ASaveThatCannotHaveTheLockKeepsTheRecordApartUntilTheNextC
     }
 }
 
+// Whatever lies where records are kept apart, a save lands and a load lists, and a save that cannot
+// have the lock can still keep its record apart afterwards; what cannot be read is set aside,
+// never removed, and a killed writer's copy goes.
+TEST_F(StreamHistory, WhatLiesWhereRecordsAreKeptApartNeverStopsASaveOrALoad) {
+    const std::filesystem::path apart = file().parent_path() / StreamHistoryClient::kKeptApartFolder;
+    const struct {
+        const char* name;
+        std::function<void()> lay;
+        std::filesystem::path kept;   // set aside, byte for byte
+    } cases[] = {
+        {"a plain file named as the folder", [&] { testing::writeAll(apart, "stray"); },
+         apart.string() + ".unreadable"},
+        {"a record that does not decode", [&] { testing::writeAll(apart / "s-1.json", "[1,"); },
+         apart / "s-1.json.unreadable"},
+        {"a copy a killed writer left",
+         [&] {
+             testing::writeAll(apart / ".s-1.json.tmp-a1B2c3", entry(9).toJson().dump());
+             std::filesystem::last_write_time(apart / ".s-1.json.tmp-a1B2c3",
+                                              std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.path() / "Tessarin");
+        c.lay();
+        EXPECT_NO_THROW(client.save(entry(1), {}));
+        EXPECT_EQ(idsOf(client.load()), std::vector<std::string>{"000001"});
+        EXPECT_TRUE(c.kept.empty() || std::filesystem::exists(c.kept)) << c.kept;
+        std::error_code none;
+        for (std::filesystem::directory_iterator f(apart, none); !none && f != std::filesystem::directory_iterator();
+             f.increment(none)) {
+            EXPECT_FALSE(f->path().filename().string().starts_with('.')) << f->path();
+        }
+        testing::HeldLock holder(std::filesystem::path(file().string() + ".lock"));
+        ASSERT_TRUE(holder.held());
+        std::stop_source quit;
+        quit.request_stop();
+        EXPECT_NO_THROW(client.save(entry(2), quit.get_token()));
+        EXPECT_EQ(idsOf(client.load()), (std::vector<std::string>{"000002", "000001"}));
+    }
+}
+
+// The history's delete waits for another program's lock, holding this program's turn: a save
+// beside it still keeps its bound, and keeps its record apart.
+TEST_F(StreamHistory, ASaveKeepsItsBoundBesideADeleteWaitingForAnotherProgramsLock) {
+    client.save(entry(1), {});
+    testing::HeldLock holder(std::filesystem::path(file().string() + ".lock"));
+    ASSERT_TRUE(holder.held());
+    std::stop_source stopDelete;
+    std::jthread deleter([&] {
+        try {
+            client.deleteAll(stopDelete.get_token());
+        } catch (const std::system_error&) {
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the delete has the turn by now
+    EXPECT_TRUE(testing::endsWithin(std::chrono::seconds(30), [&] { client.save(entry(2), {}); },
+                                    [&] { holder.release(); }));
+    stopDelete.request_stop();
+    deleter.join();
+    holder.release();
+    EXPECT_EQ(idsOf(client.load()), (std::vector<std::string>{"000002", "000001"}));
+}
+
 TEST_F(StreamHistory, AStreamWithoutTitleIsWrittenWithoutTheKey) {
     client.save(entry(1), {});
     EXPECT_EQ(testing::readAll(file()).find("title"), std::string::npos);

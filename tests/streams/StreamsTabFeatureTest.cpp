@@ -134,6 +134,26 @@ TEST_F(TabTest, ACreationIsSavedAndBecomesTheFirstEntry) {
     }
 }
 
+// The stream exists, so it is listed and its face shows with its link, the only lasting copy of
+// its secret now, and says so.
+TEST_F(TabTest, ACreationTheHistoryCouldNotKeepSaysSo) {
+    history.save = [](const LocalStream&, std::stop_token) { throw std::runtime_error("disk full"); };
+    auto s = store();
+    s->send(Feature::StreamCreate{Create::CreateTapped{}}, [](State& st) { st.streamCreate.isLoading = true; });
+    Create::Created notKept = created();
+    notKept.historyError = Create::historyFailureMessage("disk full");
+    EXPECT_EQ(*notKept.historyError,
+              "This stream could not be kept in the stream history (disk full). Copy or share its link now: this "
+              "device keeps no other copy of it.");
+    s->receive(createdReply(notKept), [&](State& st) {
+        st.streamCreate.isLoading = false;
+        st.streamCreate.createdStream = created().stream;
+        st.streamCreate.historyError = notKept.historyError;
+        st.streams.insert(st.streams.begin(), entryFor(std::nullopt));
+    });
+    s->finish();
+}
+
 TEST_F(TabTest, ACreationOnceSentIsSavedEvenWhenTheAppQuits) {
     // Held at the service's reply, then at the save: either way the store is gone, every effect
     // cancelled, and the quit waits for the entry to be written.

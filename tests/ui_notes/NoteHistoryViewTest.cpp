@@ -310,8 +310,14 @@ TEST(NoteHistoryView, AHistoryKeptAsideAndNotesKeptApartAreToldOnce) {
                                              "/home/user/.local/share/tessarin/tessarin_history.json.unreadable");
     const QString oneApart = QStringLiteral("A note created while the note history was busy was kept in a file of its "
                                             "own and is now back in the history.");
+    const QString recordsAside = QStringLiteral(
+        "Notes kept in files of their own could not be brought back into the history, so they were kept aside "
+        "unchanged: /home/user/.local/share/tessarin/tessarin_history.pending.unreadable");
     const std::vector<Row> rows = {
         {"kept-aside", {{"/home/user/.local/share/tessarin/tessarin_history.json.unreadable"}, {}}, keptAside},
+        {"records-kept-aside",
+         {{}, {kNotes[0].tokenId}, {"/home/user/.local/share/tessarin/tessarin_history.pending.unreadable"}},
+         oneApart + QLatin1Char('\n') + recordsAside},
         {"kept-apart", {{}, {kNotes[0].tokenId}}, oneApart},
         {"kept-aside-and-apart",
          {{"/home/user/.local/share/tessarin/tessarin_history.json.unreadable"}, {kNotes[0].tokenId}},

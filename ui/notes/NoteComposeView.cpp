@@ -297,6 +297,7 @@ void NoteComposeView::showFace(const std::optional<PendingNote>& created) {
         const State& state = store_.state();
         createdView_ = new NoteCreatedView(*created, std::move(callbacks), state.isSendingToInbox, state.sentToInbox,
                                            services_.pasteboard);
+        createdView_->setHistoryError(state.historyError);
         createdScroll_->setPage(createdView_);
         faces_->setCurrentWidget(createdScroll_);
     } else {

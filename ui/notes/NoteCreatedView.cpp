@@ -7,6 +7,7 @@
 #include "ui/design/Announcer.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessColors.h"
+#include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessFont.h"
 #include "ui/design/TessQRCodeView.h"
 #include "ui/design/TessSecondaryButton.h"
@@ -52,6 +53,9 @@ NoteCreatedView::NoteCreatedView(PendingNote note, Callbacks callbacks, bool isS
     column->setSpacing(28);
     column->addStretch(1);
     column->addWidget(header(this));
+    historyBanner_ = new TessErrorBanner(QString(), this);
+    historyBanner_->hide();
+    column->addWidget(historyBanner_);
 
     linkRow_ = new LinkCopyRow(link, [this] { copyLink(); }, this);
     column->addWidget(linkRow_);
@@ -95,6 +99,11 @@ void NoteCreatedView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The focus goes to the link; a screen reader hears first what has happened.
     if (!event->spontaneous()) Announcer::say(*this, QStringLiteral("Note Created. The link is ready."));
+}
+
+void NoteCreatedView::setHistoryError(const std::optional<std::string>& message) {
+    historyBanner_->setMessage(message ? QString::fromStdString(*message) : QString());
+    historyBanner_->setVisible(message.has_value());
 }
 
 }  // namespace tess

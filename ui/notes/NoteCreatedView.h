@@ -2,6 +2,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QWidget>
 
@@ -14,6 +16,7 @@ class LinkCopyRow;
 class SendToDevicesButton;
 class SymbolTextButton;
 class TessButton;
+class TessErrorBanner;
 class TessQRCodeView;
 class TessSecondaryButton;
 
@@ -42,6 +45,9 @@ public:
     LinkCopyRow* linkRow() const { return linkRow_; }
     TessQRCodeView* qrCode() const { return qrCode_; }
     TessButton* shareButton() const { return shareButton_; }
+    // Shown when the history could not keep this one: its link here is then the only copy.
+    void setHistoryError(const std::optional<std::string>& message);
+    TessErrorBanner* historyBanner() const { return historyBanner_; }
     SendToDevicesButton* sendButton() const { return sendButton_; }
     SymbolTextButton* qrButton() const { return qrButton_; }
     TessSecondaryButton* doneButton() const { return doneButton_; }
@@ -50,6 +56,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    TessErrorBanner* historyBanner_ = nullptr;
     void copyLink();
 
     PendingNote note_;

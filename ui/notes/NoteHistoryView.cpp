@@ -1,5 +1,7 @@
 #include "ui/notes/NoteHistoryView.h"
 
+#include <tuple>
+
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -70,10 +72,11 @@ NoteHistoryView::NoteHistoryView(FeatureStore store, QWidget* parent)
     subscriptions_.push_back(store_.observe([](const State& s) { return s.isLoaded; }, [this](bool) { render(); }));
     subscriptions_.push_back(store_.observe([](const State& s) { return s.errorMessage; },
                                              [this](const std::optional<std::string>&) { render(); }));
-    subscriptions_.push_back(store_.observe([](const State& s) { return std::pair(s.keptAsideFiles, s.recoveredNotes.size()); },
-                                             [this](const std::pair<std::vector<std::string>, std::size_t>& notices) {
-                                                 renderKeptAside(notices.first, notices.second);
-                                             }));
+    subscriptions_.push_back(store_.observe(
+        [](const State& s) { return std::tuple(s.keptAsideFiles, s.recoveredNotes.size(), s.keptAsideRecords); },
+        [this](const std::tuple<std::vector<std::string>, std::size_t, std::vector<std::string>>& notices) {
+            renderKeptAside(std::get<0>(notices), std::get<1>(notices), std::get<2>(notices));
+        }));
 }
 
 QWidget* NoteHistoryView::buildList() {
@@ -132,9 +135,20 @@ QString NoteHistoryView::recoveredText(std::size_t count) {
         .arg(count);
 }
 
-void NoteHistoryView::renderKeptAside(const std::vector<std::string>& files, std::size_t recovered) {
+QString NoteHistoryView::keptAsideRecordsText(const std::vector<std::string>& paths) {
+    // A path may be a whole folder of them: no count is said.
+    QStringList joined;
+    for (const std::string& path : paths) joined << qs(path);
+    return QStringLiteral("Notes kept in files of their own could not be brought back into the history, so they "
+                          "were kept aside unchanged: %1")
+        .arg(joined.join(QStringLiteral(", ")));
+}
+
+void NoteHistoryView::renderKeptAside(const std::vector<std::string>& files, std::size_t recovered,
+                                      const std::vector<std::string>& records) {
     QStringList lines;
     if (recovered > 0) lines << recoveredText(recovered);
+    if (!records.empty()) lines << keptAsideRecordsText(records);
     if (!files.empty()) lines << keptAsideText(files);
     keptAsideNotice_->setMessage(lines.join(QLatin1Char('\n')));
     keptAsideNotice_->setVisible(!lines.isEmpty());

@@ -53,8 +53,8 @@ public:
     int rowCount() const { return model_->rowCount(); }
     const HistoryRowView& row(int index) const { return model_->row(index); }
     TextLabel* loadErrorText() const { return loadErrorText_; }
-    // Says that an earlier history could not be read and where it was kept, and that notes kept
-    // apart while the history was busy are back in it.
+    // Says that an earlier history could not be read and where it was kept, that notes kept
+    // apart while the history was busy are back in it, and where those that could not be were kept.
     TessErrorBanner* keptAsideNotice() const { return keptAsideNotice_; }
 
     // The row's actions, in the order its menu shows them: Share, Reveal, Delete.
@@ -66,6 +66,8 @@ public:
     static QString keptAsideText(const std::vector<std::string>& files);
     // The notice's words for notes kept apart while the history was busy.
     static QString recoveredText(std::size_t count);
+    // The notice's words for records kept apart that could not be brought into the history.
+    static QString keptAsideRecordsText(const std::vector<std::string>& paths);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -77,7 +79,7 @@ private:
     QWidget* buildLoadError();
     QWidget* buildKeptAsideNotice();
     void render();
-    void renderKeptAside(const std::vector<std::string>& files, std::size_t recovered);
+    void renderKeptAside(const std::vector<std::string>& files, std::size_t recovered, const std::vector<std::string>& records);
 
     FeatureStore store_;
     std::vector<Subscription> subscriptions_;

@@ -164,6 +164,7 @@ void StreamCreateView::showFace(const std::optional<PendingStream>& created) {
         createdView_ = new StreamCreatedView(
             *created, [this, pending = *created] { store_.send(Feature::ShareStream{pending}); },
             [this] { store_.send(Feature::Dismiss{}); }, pasteboard_);
+        createdView_->setHistoryError(store_.state().historyError);
         createdScroll_ = scrolling(createdView_);
         faces_->addWidget(createdScroll_);
         faces_->setCurrentWidget(createdScroll_);

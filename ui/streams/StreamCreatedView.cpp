@@ -12,6 +12,7 @@
 #include "ui/design/SystemTextStyle.h"
 #include "ui/design/TessButton.h"
 #include "ui/design/TessColors.h"
+#include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessFont.h"
 #include "ui/design/TessQRCodeView.h"
 #include "ui/design/TessSecondaryButton.h"
@@ -66,6 +67,9 @@ StreamCreatedView::StreamCreatedView(PendingStream pending, std::function<void()
     column->setContentsMargins(24, 0, 24, 24);
     column->setSpacing(24);
     column->addWidget(header(this));
+    historyBanner_ = new TessErrorBanner(QString(), this);
+    historyBanner_->hide();
+    column->addWidget(historyBanner_);
 
     linkRow_ = new LinkCopyRow(link, [this] { copyLink(); }, this);
     column->addWidget(linkRow_);
@@ -111,6 +115,11 @@ void StreamCreatedView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The focus goes to the link; a screen reader hears first what has happened.
     if (!event->spontaneous()) Announcer::say(*this, QStringLiteral("Stream Created. The link is ready."));
+}
+
+void StreamCreatedView::setHistoryError(const std::optional<std::string>& message) {
+    historyBanner_->setMessage(message ? QString::fromStdString(*message) : QString());
+    historyBanner_->setVisible(message.has_value());
 }
 
 }  // namespace tess

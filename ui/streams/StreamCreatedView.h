@@ -16,6 +16,7 @@ namespace tess {
 class CLISnippetRow;
 class LinkCopyRow;
 class TessButton;
+class TessErrorBanner;
 class TessQRCodeView;
 class TessSecondaryButton;
 
@@ -39,12 +40,16 @@ public:
     TessQRCodeView* qrCode() const { return qrCode_; }
     const std::vector<CLISnippetRow*>& snippetRows() const { return snippetRows_; }
     TessButton* shareButton() const { return shareButton_; }
+    // Shown when the history could not keep this one: its link here is then the only copy.
+    void setHistoryError(const std::optional<std::string>& message);
+    TessErrorBanner* historyBanner() const { return historyBanner_; }
     TessSecondaryButton* doneButton() const { return doneButton_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    TessErrorBanner* historyBanner_ = nullptr;
     PendingStream pending_;
     std::shared_ptr<Pasteboard> pasteboard_;
     std::vector<std::string> snippets_;
