@@ -65,7 +65,8 @@ SuiteValues SuiteReader::read(const QString& path) {
         reportUnreadable(path);
         return {};
     }
-    // A fresh object per read: QSettings caches what it has seen.
+    // A fresh object per read; QSettings still keeps a file's values while its size and time (to the
+    // millisecond) stay the same, and the app dates each write after the file it replaces.
     const QSettings settings(path, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError) {
         reportUnreadable(path);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -74,6 +75,31 @@ void writeAll(const FileSystemCalls& calls, int fd, std::string_view content, co
         }
         content.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+// Readers that keep a file's content while its size and modification time stay the same (QSettings
+// does, to the millisecond) would miss a change written within one tick of the kernel's coarse
+// clock: the copy is dated at least a millisecond after the file it replaces.
+void dateAfterReplaced(int fd, const fs::path& temp, const fs::path& target) {
+    struct stat replaced {};
+    if (::stat(target.c_str(), &replaced) != 0) {
+        if (errno == ENOENT) return;
+        throwErrno("cannot inspect", target);
+    }
+    struct stat copy {};
+    if (::fstat(fd, &copy) != 0) throwErrno("cannot inspect", temp);
+    constexpr long kNanosPerMilli = 1'000'000;
+    constexpr long kNanosPerSecond = 1'000 * kNanosPerMilli;
+    const auto millis = [](const timespec& t) { return std::pair(t.tv_sec, t.tv_nsec / kNanosPerMilli); };
+    if (millis(copy.st_mtim) > millis(replaced.st_mtim)) return;
+    timespec later = replaced.st_mtim;
+    later.tv_nsec = (later.tv_nsec / kNanosPerMilli + 1) * kNanosPerMilli;
+    if (later.tv_nsec >= kNanosPerSecond) {
+        later.tv_nsec -= kNanosPerSecond;
+        ++later.tv_sec;
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, later};
+    if (::futimens(fd, times) != 0) throwErrno("cannot date", temp);
 }
 
 void syncFolder(const FileSystemCalls& calls, const fs::path& folder) {
@@ -186,6 +212,7 @@ void PrivateFile::write(std::string_view content) const {
     try {
         if (::fchmod(fd.get(), 0600) != 0) throwErrno("cannot protect", temp);
         writeAll(calls_, fd.get(), content, temp);
+        dateAfterReplaced(fd.get(), temp, target);
         if (calls_.sync(fd.get()) != 0) throwErrno("cannot sync", temp);
         // A close can report a write the disk refused late (NFS, quotas): checked too.
         if (calls_.close(fd.release()) != 0) throwErrno("cannot close", temp);

@@ -38,7 +38,9 @@ public:
 
     // Replaces the content atomically; readers see the old or the new content, never a mix. Every
     // step is checked: when one fails (it throws) before the rename, the old file is left as it was
-    // and the copy removed; only the folder's sync comes after the rename.
+    // and the copy removed; only the folder's sync comes after the rename. The new file is dated at
+    // least a millisecond after the one it replaces, so a reader that keeps a file while its size
+    // and time stay the same (QSettings) sees every change.
     void write(std::string_view content) const;
 
     // Prepares the folder as write() does and makes the file 0600, created empty when missing, for

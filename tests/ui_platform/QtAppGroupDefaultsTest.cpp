@@ -12,6 +12,9 @@
 #include <set>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/BuildConfig.h"
 #include "core/store/UniqueStamp.h"
 #include "tests/support/FileSizeLimit.h"
@@ -83,6 +86,26 @@ TEST(QtAppGroupDefaults, AnOlderWriteNeverOverwritesANewerOne) {
     defaults.write(42, "alice", newer);
     defaults.write(15, "alice", older);
     EXPECT_EQ(readSuite(folder.suite()).credits, 42);
+}
+
+// A change of the same size written within one tick of the kernel's coarse clock (the copy dated
+// as the file it replaces) still reaches a reader that keeps what it read until either changes.
+TEST(QtAppGroupDefaults, ASameSizeChangeWithinOneClockTickIsReadBack) {
+    SuiteFolder folder;
+    const fs::path suite = folder.suite();
+    QtAppGroupDefaults::client().write(15, "alice", nextUniqueStamp());
+    ASSERT_EQ(readSuite(suite).credits, 15);
+    struct stat written {};
+    ASSERT_EQ(::stat(suite.c_str(), &written), 0);
+    FileSystemCalls calls;
+    calls.write = [dated = written.st_mtim](int fd, const void* data, std::size_t size) -> ssize_t {
+        const timespec times[2] = {{0, UTIME_OMIT}, dated};
+        const ssize_t n = ::write(fd, data, size);
+        return n < 0 || ::futimens(fd, times) != 0 ? -1 : n;
+    };
+    QtAppGroupDefaults::client(suite, calls).write(42, "alice", nextUniqueStamp());
+    EXPECT_EQ(readSuite(suite).credits, 42);
+    EXPECT_EQ(QtAppGroupDefaults::readCredits(), 42);
 }
 
 // The app is the file's only writer and each write holds all of it: a file that cannot be read
