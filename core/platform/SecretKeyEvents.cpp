@@ -88,6 +88,12 @@ std::string keyBody(const KeyEvent& key, bool bigEndian) {
     return body;
 }
 
+// A letter, digit or sign typed, which moves no focus.
+bool typesACharacter(const KeyEvent& key) {
+    return !key.text.empty() && static_cast<unsigned char>(key.text[0]) >= 0x20 && key.text != "space" &&
+           !among(key.text, kNamedKeys) && (key.numbers[3] & kChordBits) == 0;
+}
+
 bool typesNothing(const KeyEvent& key) {
     const std::uint32_t symbol = key.numbers[1];
     // A Shift says the next character's case.
@@ -136,7 +142,7 @@ BusMessageStream::Message SecretKeyEvents::passed(BusMessageStream::Message call
     sent.serial = call.header.serial;
     sent.text = key->text;
     sent.press = press;
-    sent.movesFocus = !modifier;
+    sent.movesFocus = !modifier && !typesACharacter(*key);
     held_.push_back(std::move(sent));
     if (!press && readerModifier_ == key->text) readerModifier_.reset();
     if (!secret || typesNothing(*key) || readerModifier_) return call;

@@ -22,8 +22,9 @@ namespace tess {
 // chords with Control, Alt or Meta, and keys held with a screen reader's own modifier that the
 // reader took) go on whole, so a screen reader's commands still work there.
 // The bridge holds each key until the registry answers and only then hands it to the window, so
-// the focus a key will find is not known while an earlier key (a modifier aside) is still held: a
-// key sent then goes on without its character too, wherever the focus is.
+// the focus a key will find is not known while an earlier key that may move it (any but a
+// modifier or a character: Tab, Return, Space, Escape, an arrow, a chord) is still held: a key
+// sent then goes on without its character too, wherever the focus is.
 class SecretKeyEvents {
 public:
     using Clock = std::chrono::steady_clock;
@@ -51,7 +52,7 @@ private:
         std::uint32_t serial;
         std::string text;             // Qt's name for the key, or what it types
         bool press = false;
-        bool movesFocus = true;       // any key but a modifier may, once it reaches the window
+        bool movesFocus = true;       // any key but a modifier or a character may, once it reaches the window
         bool answered = false;
         Clock::time_point answeredAt;
         std::uint64_t idleAt = 0;     // the app's idle count when it was answered

@@ -116,18 +116,16 @@ TEST(SecretKeyEvents, AKeySentWhileAnotherIsOnItsWayGoesOnWithoutItsCharacter) {
     keys.answered(4, false, now);
     for (int i = 0; i < 3; ++i) keys.keyDelivered();
     EXPECT_EQ(heard(keys.passed(keyCall(5, kLetter), now)).text, "P") << "all three taken";
+    EXPECT_EQ(heard(keys.passed(keyCall(6, kLetter), now)).text, "P") << "a character on its way moves no focus";
 
     // Its window gone, a key never arrives: once the app took all it had twice, a second on.
-    keys.answered(5, false, now);
-    EXPECT_EQ(heard(keys.passed(keyCall(6, kLetter), now + 2s)).text, "") << "the app not idle since";
-    keys.answered(6, false, now);
+    keys.passed(keyCall(7, {0xff0d, 36, "Return"}), now);
+    keys.answered(7, false, now);
+    EXPECT_EQ(heard(keys.passed(keyCall(8, kLetter), now + 2s)).text, "") << "the app not idle since";
     keys.loopIdle();
     keys.loopIdle();
-    EXPECT_EQ(heard(keys.passed(keyCall(7, kLetter), now + 500ms)).text, "") << "too soon";
-    EXPECT_EQ(heard(keys.passed(keyCall(8, kLetter), now + 2s)).text, "") << "the seventh still on its way";
-    keys.answered(7, true, now);   // a listener took them: they never reach the window
-    keys.answered(8, true, now);
-    EXPECT_EQ(heard(keys.passed(keyCall(9, kLetter), now + 2s)).text, "P");
+    EXPECT_EQ(heard(keys.passed(keyCall(9, kLetter), now + 500ms)).text, "") << "too soon";
+    EXPECT_EQ(heard(keys.passed(keyCall(10, kLetter), now + 2s)).text, "P");
 }
 
 // With a screen reader's modifier held, and taken by the reader, a key is the reader's command:
