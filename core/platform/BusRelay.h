@@ -85,8 +85,8 @@ public:
     // client keeps the name it was told: the relay writes the new bus's name for it in every
     // message's header and body one way, and the old name for the new the other, and asks the new
     // bus again what the client asked before (its match rules, the names it requested, its
-    // registration with the desktop's registry). False when the bus is not cut off or the bus did
-    // not answer.
+    // registration with the desktop's registry), and tells the client what it could not learn
+    // meanwhile (BusCatchUp). False when the bus is not cut off or the bus did not answer.
     bool reconnect(const std::string& socketPath, std::chrono::steady_clock::time_point deadline);
 
     // Where the client connects: an abstract socket that takes one connection, of this user's.
