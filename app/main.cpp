@@ -23,6 +23,7 @@
 #include "core/foundation/StderrLog.h"
 #include "core/store/EffectPool.h"
 #include "core/store/OrderlyQuit.h"
+#include "ui/accessibility/SecretKeyFocus.h"
 #include "ui/accessibility/SecretTextMask.h"
 #include "ui/app/AppLockView.h"
 #include "ui/app/QtUserAlert.h"
@@ -165,7 +166,10 @@ int main(int argc, char* argv[]) {
     // A bus that closes, or did not answer at the start, is looked for again, and the app
     // registered on the one found.
     std::optional<tess::AccessibilityReturn> accessibilityReturn;
+    // No character typed into a password field leaves in the bridge's key events.
+    std::optional<tess::SecretKeyFocus> secretKeys;
     if (buses.relay) {
+        secretKeys.emplace(buses.relay->secretKeys());
         accessibilityReturn.emplace(*buses.relay, cuts);
         accessibility.emplace(buses.accessibilityOn, buses.statusRead, [&accessibilityReturn] { accessibilityReturn->statusHeard(); });
     }

@@ -1,6 +1,7 @@
 #include "core/platform/BusHeader.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace tess {
@@ -356,6 +357,26 @@ std::optional<bool> BusHeader::booleanVariantBody(std::string_view body, bool bi
     const auto value = cursor.u32();
     if (!value || *value > 1 || !cursor.atEnd()) return std::nullopt;
     return *value == 1;
+}
+
+std::optional<std::array<std::string, 3>> BusHeader::threeStringsBody(std::string_view body, bool bigEndian) {
+    std::array<std::string, 3> strings;
+    std::size_t at = 0;
+    for (std::string& text : strings) {
+        at = (at + 3) / 4 * 4;
+        if (at + 4 > body.size()) return std::nullopt;
+        std::uint32_t size = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto byte = static_cast<std::uint32_t>(static_cast<unsigned char>(body[at + i]));
+            size |= byte << (bigEndian ? 24 - 8 * i : 8 * i);
+        }
+        at += 4;
+        if (size >= body.size() - at || body[at + size] != '\0') return std::nullopt;
+        text = body.substr(at, size);
+        at += size + 1;
+    }
+    if (at != body.size()) return std::nullopt;
+    return strings;
 }
 
 }  // namespace tess

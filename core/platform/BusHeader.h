@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -56,6 +57,8 @@ struct BusHeader {
     // The same with each string equal to one `from` written as its `to`, the first that matches.
     static std::optional<std::string> renamedBody(std::string_view body, std::string_view signature, bool bigEndian,
                                                   std::span<const Rename> names);
+    // The strings of a body of signature "sss"; nullopt when it holds anything else.
+    static std::optional<std::array<std::string, 3>> threeStringsBody(std::string_view body, bool bigEndian);
     // The truth value a body of signature "v" holds when its variant holds a boolean; nullopt
     // when it holds anything else.
     static std::optional<bool> booleanVariantBody(std::string_view body, bool bigEndian);

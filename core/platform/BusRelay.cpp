@@ -25,11 +25,13 @@
 #include "core/foundation/Hex.h"
 #include "core/foundation/SecureRandom.h"
 #include "core/foundation/SocketWait.h"
+#include "core/platform/BusCatchUp.h"
 #include "core/platform/BusHeader.h"
 #include "core/platform/BusMessage.h"
 #include "core/platform/BusMessageStream.h"
 #include "core/platform/BusSocket.h"
 #include "core/platform/RegistryWatch.h"
+#include "core/platform/SecretKeyEvents.h"
 
 namespace tess {
 namespace {
@@ -216,6 +218,8 @@ struct BusRelay::Work {
     std::atomic<bool> cut = false;
     std::vector<BusMessageStream::Message> registrations;   // as the client sent them, in order
     RegistryWatch registry;
+    BusCatchUp catchUp;
+    std::shared_ptr<SecretKeyEvents> keys = std::make_shared<SecretKeyEvents>();
     std::optional<FileDescriptor> listener;
     std::optional<FileDescriptor> client;
     std::optional<FileDescriptor> bus;
@@ -255,6 +259,8 @@ struct BusRelay::Work {
     void takeNextBus();
     void askAgain(const BusMessageStream::Message& registration);
     void embedAgain();
+    void catchUpWith();
+    void tellClient(const BusMessage& message);
     void keepTime(Clock::time_point now);
     void ask(const std::string& destination, Clock::time_point now);
     bool queueFull(std::size_t adding) const { return !toBus.empty() && toBus.size() + adding > kMostQueued; }
@@ -319,6 +325,8 @@ BusRelay::BusRelay(Key, std::unique_ptr<Work> work) : uniqueName_(work->uniqueNa
 bool BusRelay::isCut() const { return work_->cut; }
 
 std::size_t BusRelay::reservedBytes() const { return work_->reserved; }
+
+std::shared_ptr<SecretKeyEvents> BusRelay::secretKeys() const { return work_->keys; }
 
 bool BusRelay::reconnect(const std::string& socketPath, Clock::time_point deadline) {
     if (!work_->cut) return false;
@@ -483,6 +491,8 @@ void BusRelay::Work::fromClientMessage(BusMessageStream::Message message) {
         answerHello(header.serial);
         return;
     }
+    if (SecretKeyEvents::isKeyEvent(header)) message = keys->passed(std::move(message), Clock::now());
+    catchUp.called(message);
     if (isRegistration(header)) {
         registrations.push_back(message);
     } else if (isRemoveMatch(header)) {
@@ -520,7 +530,9 @@ void BusRelay::Work::readBus() {
         cutBus(Cut::closed);
         return;
     }
+    const bool wasStalled = health->link() == BusPeerHealth::Link::stalled;
     health->heard(Clock::now());
+    if (wasStalled && health->link() == BusPeerHealth::Link::healthy) catchUpWith();
     if (fromBus.take(std::string_view(buffer.data(), static_cast<std::size_t>(n))) != BusMessageStream::State::reading) {
         cutBus(Cut::garbled);
         return;
@@ -541,6 +553,11 @@ void BusRelay::Work::writeBus() {
 void BusRelay::Work::fromBusMessage(BusMessageStream::Message message) {
     const BusMessage& header = message.header;
     health->spoke(header.sender);
+    if (const auto told = catchUp.fromBus(message)) {
+        for (const BusMessage& each : *told) tellClient(each);
+        for (const BusMessage& each : catchUp.pending()) tellClient(each);
+        return;
+    }
     const RegistryWatch::Seen seen = registry.fromBus(message, registrations);
     if (seen.embedAgain) embedAgain();
     if (!seen.toClient) return;
@@ -551,6 +568,14 @@ void BusRelay::Work::fromBusMessage(BusMessageStream::Message message) {
         return;
     }
     toClient += renamed(message, towardClient);
+    if (isReply(header)) {
+        const std::string_view body = std::string_view(message.bytes).substr(message.bodyAt);
+        catchUp.answered(header, body, message.bigEndian);
+        keys->answered(*header.replySerial, SecretKeyEvents::booleanBody(body, header.signature, message.bigEndian).value_or(false),
+                       Clock::now());
+    } else if (catchUp.told(message)) {
+        for (const BusMessage& each : catchUp.pending()) tellClient(each);
+    }
 }
 
 BusMessage BusRelay::Work::fromTheBus(BusMessage::Type type, std::uint32_t call, std::string_view text) {
@@ -575,6 +600,8 @@ void BusRelay::Work::answerNoReply(std::uint32_t call, std::string_view why) {
     BusMessage error = fromTheBus(BusMessage::Type::error, call, why);
     error.errorName = kNoReply;
     toClient += error.encode();
+    catchUp.answered(error, {}, false);
+    keys->answered(call, false, Clock::now());
 }
 
 void BusRelay::Work::cutBus(Cut why) {
@@ -612,6 +639,8 @@ void BusRelay::Work::takeNextBus() {
     health.emplace(callLimit, Clock::now());
     registry.newBus();
     for (const BusMessageStream::Message& registration : registrations) askAgain(registration);
+    catchUp.newBus();
+    catchUpWith();
     cut = false;
     if (whenBack) whenBack();
 }
@@ -635,6 +664,22 @@ void BusRelay::Work::embedAgain() {
     const auto embed = std::find_if(registrations.rbegin(), registrations.rend(),
                                     [](const BusMessageStream::Message& each) { return RegistryWatch::isEmbed(each.header); });
     if (embed != registrations.rend()) askAgain(*embed);
+}
+
+// A bus that answers (a new one, or one that was stalled) is asked what the client could not
+// learn meanwhile.
+void BusRelay::Work::catchUpWith() {
+    for (const BusMessage& call : catchUp.ask(ownSerial)) toBus += call.encode();
+    for (const BusMessage& each : catchUp.pending()) tellClient(each);
+}
+
+// The relay's own message to the client, in the client's names.
+void BusRelay::Work::tellClient(const BusMessage& message) {
+    BusMessage out = message;
+    out.serial = ++serial;
+    out.sender = renamedName(out.sender, towardClient);
+    out.body = BusHeader::renamedBody(out.body, out.signature, false, towardClient).value_or(out.body);
+    toClient += out.encode();
 }
 
 const char* BusRelay::describe(Cut cut) {

@@ -13,6 +13,8 @@
 
 namespace tess {
 
+class SecretKeyEvents;
+
 // A bus of the process's own in front of another bus, for one client that must never wait on
 // that bus without a limit: a bus library's connect waits for the bus's answer to Hello for 25 s
 // (Qt's, on the calling thread, ending the process if it then fails), and its calls wait as long.
@@ -83,8 +85,8 @@ public:
     // client keeps the name it was told: the relay writes the new bus's name for it in every
     // message's header and body one way, and the old name for the new the other, and asks the new
     // bus again what the client asked before (its match rules, the names it requested, its
-    // registration with the desktop's registry). False when the bus is not cut off or the bus did
-    // not answer.
+    // registration with the desktop's registry), and tells the client what it could not learn
+    // meanwhile (BusCatchUp). False when the bus is not cut off or the bus did not answer.
     bool reconnect(const std::string& socketPath, std::chrono::steady_clock::time_point deadline);
 
     // Where the client connects: an abstract socket that takes one connection, of this user's.
@@ -95,6 +97,8 @@ public:
     // The memory kept for messages on their way, either way: the queues' and the messages being
     // read, in bytes of capacity, as the relaying thread last left them. Any thread.
     std::size_t reservedBytes() const;
+    // What the app tells the relay of its focus and keys, for the key events the client sends.
+    std::shared_ptr<SecretKeyEvents> secretKeys() const;
 
 private:
     static std::unique_ptr<BusRelay> listen(std::unique_ptr<Work> work, std::chrono::milliseconds callLimit,

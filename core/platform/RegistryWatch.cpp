@@ -29,27 +29,6 @@ std::string stringBody(std::string_view text) {
     return body;
 }
 
-// The strings of a body of signature "sss"; nullopt when it holds anything else.
-std::optional<std::array<std::string, 3>> threeStrings(std::string_view body, bool bigEndian) {
-    std::array<std::string, 3> strings;
-    std::size_t at = 0;
-    for (std::string& text : strings) {
-        at = (at + 3) / 4 * 4;
-        if (at + 4 > body.size()) return std::nullopt;
-        std::uint32_t size = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            const auto byte = static_cast<std::uint32_t>(static_cast<unsigned char>(body[at + i]));
-            size |= byte << (bigEndian ? 24 - 8 * i : 8 * i);
-        }
-        at += 4;
-        if (size >= body.size() - at || body[at + size] != '\0') return std::nullopt;
-        text = body.substr(at, size);
-        at += size + 1;
-    }
-    if (at != body.size()) return std::nullopt;
-    return strings;
-}
-
 // A rule's keys and values, its quoting undone (an apostrophe outside quotes is written \').
 std::optional<std::vector<std::pair<std::string, std::string>>> ruleParts(std::string_view rule) {
     std::vector<std::pair<std::string, std::string>> parts;
@@ -128,7 +107,7 @@ RegistryWatch::Seen RegistryWatch::fromBus(const BusMessageStream::Message& mess
     if (header.sender != kBusName || header.interface != kBusName || header.member != kOwnerChanged || header.signature != "sss") {
         return {};
     }
-    const auto arguments = threeStrings(std::string_view(message.bytes).substr(message.bodyAt), message.bigEndian);
+    const auto arguments = BusHeader::threeStringsBody(std::string_view(message.bytes).substr(message.bodyAt), message.bigEndian);
     if (!arguments || (*arguments)[0] != kRegistry) return {};
     const auto& [name, oldOwner, newOwner] = *arguments;
     Seen seen;

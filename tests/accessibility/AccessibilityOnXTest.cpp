@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,8 @@
 
 #include "app/TessarinApp.h"
 #include "tests/accessibility/StartedApp.h"
+#include "tests/accessibility/Stopped.h"
+#include "tests/accessibility/TypedOnX.h"
 #include "tests/keys_on_x/OnX.h"
 #include "tests/silent_bus/AccessibilityBusOwner.h"
 #include "tests/support/EventLoopGaps.h"
@@ -42,6 +45,8 @@ namespace {
 namespace accessibility_on_x_test {
 
 using namespace std::chrono_literals;
+using testing::accessibilityBusDaemon;
+using testing::Stopped;
 
 // Far above starting the app, registering it and signing in on a busy machine.
 constexpr auto kPatience = 60s;
@@ -104,31 +109,6 @@ std::optional<std::string> roleOf(const Read& tree, const std::string& name, con
     }
     return std::nullopt;
 }
-
-// The accessibility bus the launcher started: its daemon, the launcher's child.
-pid_t accessibilityBusDaemon() {
-    const std::string launcher = qEnvironmentVariable("TESS_A11Y_LAUNCHER_PID").toStdString();
-    std::ifstream children("/proc/" + launcher + "/task/" + launcher + "/children");
-    pid_t child = 0;
-    children >> child;
-    return child;
-}
-
-// Stops a process for the scope, as a bus that goes silent without closing.
-class Stopped {
-public:
-    explicit Stopped(pid_t pid) : pid_(pid) { stopped_ = pid_ > 0 && ::kill(pid_, SIGSTOP) == 0; }
-    ~Stopped() {
-        if (stopped_) ::kill(pid_, SIGCONT);
-    }
-    Stopped(const Stopped&) = delete;
-    Stopped& operator=(const Stopped&) = delete;
-    bool stopped() const { return stopped_; }
-
-private:
-    pid_t pid_;
-    bool stopped_ = false;
-};
 
 // Slows a process for the scope: stopped `stopped` at a time and let run `running` between, so
 // that what it answers comes up to `stopped` late: within the relay's limit, but late every time.
@@ -199,11 +179,12 @@ int registriesAlive() {
 }
 
 // A screen reader that registered for some thirty kinds of event, as one does as it starts, and
-// hears every text inserted; the event loop runs meanwhile.
+// hears every text inserted (or, told "keys", every key as a keystroke listener); the event loop
+// runs meanwhile.
 class Listener {
 public:
-    Listener() {
-        process_.start(QStringLiteral(TESS_ATSPI_READER), {QStringLiteral("listen")});
+    explicit Listener(const QString& command = QStringLiteral("listen")) {
+        process_.start(QStringLiteral(TESS_ATSPI_READER), {command});
     }
     ~Listener() {
         process_.kill();
@@ -235,6 +216,12 @@ public:
         });
     }
     bool running() const { return process_.state() == QProcess::Running; }
+    // Every line heard so far, from the `from`th on.
+    std::vector<std::string> since(std::size_t from) {
+        heard({}, std::chrono::milliseconds(0));
+        return {lines_.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines_.size())), lines_.end()};
+    }
+    std::size_t mark() { return lines_.size(); }
 
 private:
     QProcess process_;
@@ -481,6 +468,67 @@ TEST(AccessibilityOnX, ABusStoppedWhileTheUserTypesIsNeverCutAndTheReaderHearsWh
     EXPECT_TRUE(listener.running());
 }
 
+// One key at a time, as a person types: each once the last reached `field`.
+bool typedInto(const StartedApp& started, TessTextField& field, const std::string& text) {
+    for (const char c : text) {
+        const auto before = field.text().size();
+        if (!testing::typedOnX({"--focus", std::to_string(started.app->window().winId()), std::string(1, c)}, kPatience) ||
+            !testing::spinOnX(kPatience, [&] { return field.text().size() > before; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A program of the user's that listens for keys, as a screen reader does, hears each key typed
+// into the user name field with its character, symbol and code, and none of those of the same
+// keys typed into the password field: they reach it as keys that type nothing.
+TEST(AccessibilityOnX, AKeystrokeListenerHearsNoCharacterTypedIntoAPasswordField) {
+    if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
+    StartedApp started;
+    ASSERT_TRUE(readable(started));
+    // The bridge sends keys while a reader listens for events, as a screen reader does.
+    Listener events;
+    ASSERT_TRUE(events.listening());
+    Listener keys(QStringLiteral("keys"));
+    ASSERT_TRUE(keys.listening());
+    LoginView* login = testing::loginViewOf(*started.app);
+    ASSERT_NE(login, nullptr);
+    login->usernameField()->setFocus();
+    const std::string typed = "pw9qz";
+    ASSERT_TRUE(typedInto(started, *login->usernameField(), typed));
+    std::vector<std::string> symbols;
+    std::vector<std::string> codes;
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] {
+        symbols.clear();
+        codes.clear();
+        for (const std::string& line : keys.since(0)) {
+            const QStringList parts = QString::fromStdString(line).split(QLatin1Char('\t'));
+            if (parts.size() != 4 || parts[3].size() != 1 || typed.find(parts[3].toStdString()) == std::string::npos) continue;
+            symbols.push_back(parts[1].toStdString());
+            codes.push_back(parts[2].toStdString());
+        }
+        return symbols.size() == typed.size();
+    })) << "each key typed into the user name field was heard with its character: " << keys.since(0).size() << " keys heard";
+
+    const std::size_t from = keys.mark();
+    ASSERT_TRUE(testing::typedOnX({"--focus", std::to_string(started.app->window().winId()), "Tab"}, kPatience));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == login->passwordField()->editor(); }));
+    ASSERT_TRUE(typedInto(started, *login->passwordField(), typed));
+    EXPECT_EQ(login->passwordField()->text(), QString::fromStdString(typed));
+    // The keys still reach the listener, a Tab and at least each key of the password.
+    std::vector<std::string> heard;
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return (heard = keys.since(from)).size() >= typed.size() + 1; }));
+    for (const std::string& line : heard) {
+        const QStringList parts = QString::fromStdString(line).split(QLatin1Char('\t'));
+        ASSERT_GE(parts.size(), 3) << line;   // an empty text last is no field
+        EXPECT_TRUE(parts.size() == 3 || parts[3] == QStringLiteral("Tab")) << "a character: " << line;
+        EXPECT_EQ(std::count(symbols.begin(), symbols.end(), parts[1].toStdString()), 0) << "a symbol typed: " << line;
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), parts[2].toStdString()), 0) << "a key's code: " << line;
+    }
+    EXPECT_TRUE(keys.running());
+}
+
 // A screen reader registers its listeners while the window is busy, and the desktop's registry
 // stops before the bridge asks it for them: the bridge asks once for each listener, and the
 // registry's first unanswered call costs the window one limit, its next calls none, for the ten
@@ -700,14 +748,17 @@ constexpr const char* kLookedForLater = "tessarin: the accessibility bus does no
 // The accessibility bus is stopped from before the start, with the desktop's accessibility on:
 // the check gives it its one limit and the bridge a relay without a bus, so the first window waits
 // no longer than for any silent bus. Once the bus goes on it is found on the backoff, and the app
-// is read and typed into there, without a restart.
+// is read and typed into there, without a restart, and heard as if the bus had answered at the
+// start: by a reader that began listening before the app started, and by one that began after.
 TEST(AccessibilityOnX, ABusStoppedFromBeforeTheStartIsFoundOnceItGoesOnAndTheAppIsRead) {
     if (!onAtSpi()) GTEST_SKIP() << "needs tests/accessibility/run-with-atspi.sh on tests/silent_bus/run-on-x.sh";
     const testing::EventLoopGaps gaps;
     std::optional<StartedApp> started;
+    std::optional<Listener> before;
     {
         const Stopped silent(accessibilityBusDaemon());
         ASSERT_TRUE(silent.stopped());
+        before.emplace();   // its registration waits for the bus
         started.emplace();
         EXPECT_EQ(started->said.str(), kLookedForLater);
         ASSERT_NE(started->checked.relay, nullptr) << "the bridge gets a relay, without a bus yet";
@@ -720,6 +771,15 @@ TEST(AccessibilityOnX, ABusStoppedFromBeforeTheStartIsFoundOnceItGoesOnAndTheApp
     EXPECT_LT(gaps.longestSleep(), kHungPeerSleep) << "the check's one limit alone: " << gaps.describe();
     EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return started->backs == 1; })) << "the bus was found once it went on";
     readAndTypeInto(*started, QStringLiteral("grace"));
+    ASSERT_TRUE(before->listening());
+    Listener after;
+    ASSERT_TRUE(after.listening());
+    // A change of the field's text is an event the bridge sends only to a registry it asked.
+    LoginView* login = testing::loginViewOf(*started->app);
+    ASSERT_NE(login, nullptr);
+    login->usernameField()->editor()->setText(QStringLiteral("heard"));
+    EXPECT_TRUE(before->heard("text\theard")) << "the reader listening from before the start";
+    EXPECT_TRUE(after.heard("text\theard")) << "the reader listening from after the bus went on";
     EXPECT_EQ(started->cuts, 0) << "a bus never reached is not cut";
     EXPECT_EQ(started->backs, 1);
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/TessarinApp.h"
 #include "tests/accessibility/OrcaLog.h"
 #include "tests/accessibility/StartedApp.h"
+#include "tests/accessibility/Stopped.h"
 #include "tests/accessibility/TypedOnX.h"
 #include "tests/keys_on_x/OnX.h"
 #include "tests/support/TestService.h"
@@ -145,6 +147,27 @@ TEST(OrcaOnX, AFailedSignInsErrorIsSpoken) {
     const std::string message = banner->message().toStdString();
     EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, message); }))
         << "'" << message << "' not said; Orca said:" << orca.describe(from);
+}
+
+// The app started while its accessibility bus is stopped, and the bus going on a few seconds
+// later: Orca hears it as if the bus had answered at the start, the field the window starts in,
+// each letter typed, and the focus moved by a key.
+TEST(OrcaOnX, AnAppStartedWhileItsBusIsStoppedIsHeardOnceTheBusGoesOn) {
+    if (!withOrca()) GTEST_SKIP() << "needs tests/accessibility/run-with-orca.sh inside run-with-atspi.sh on run-on-x.sh";
+    testing::OrcaLog orca;
+    std::optional<SignInScreen> screen;
+    {
+        const testing::Stopped silent(testing::accessibilityBusDaemon());
+        ASSERT_TRUE(silent.stopped());
+        screen.emplace(test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
+        testing::spinOnX(3s, [] { return false; });
+    }
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return screen->started.backs == 1; })) << "the bus was not found";
+    ASSERT_TRUE(screen->readBy(orca)) << "Orca said:" << orca.describe();
+    const std::size_t from = orca.mark();
+    ASSERT_TRUE(screen->type({"ada", "Tab"}));
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, "Password"); })) << orca.describe(from);
+    EXPECT_GE(orca.saidAlone(from, "d"), 1) << "the letters typed:" << orca.describe(from);
 }
 
 // Whether every sentence since `from` is one of `expected`, a key Orca echoes aside; those that are

@@ -20,6 +20,7 @@
 #include "tests/support/TestPki.h"
 #include "tests/support/TestService.h"
 #include "tests/ui_root/ShellFakes.h"
+#include "ui/accessibility/SecretKeyFocus.h"
 #include "ui/auth/LoginView.h"
 #include "ui/platform/AccessibilityReturn.h"
 #include "ui/platform/AccessibilitySwitch.h"
@@ -57,6 +58,7 @@ struct StartedApp {
             nullptr, [this] { ++backs; });
         QApplication::setApplicationName(QStringLiteral("tessarin"));
         if (checked.relay) {
+            secretKeys.emplace(checked.relay->secretKeys());
             returning.emplace(*checked.relay, cutNotice);
             accessibility.emplace(checked.accessibilityOn, checked.statusRead, [this] { returning->statusHeard(); });
         }
@@ -108,6 +110,7 @@ struct StartedApp {
     std::atomic<int> backs = 0;
     std::shared_ptr<AccessibilityReturn::Notice> cutNotice = std::make_shared<AccessibilityReturn::Notice>();
     SessionBus::Checked checked;
+    std::optional<SecretKeyFocus> secretKeys;
     std::optional<AccessibilityReturn> returning;
     std::optional<AccessibilitySwitch> accessibility;
     test::TestService service;

@@ -2,23 +2,30 @@
 # Runs a command beside the desktop's screen reader, Orca, started for it alone: its settings in a
 # folder of this run, gsettings in memory, and no speech synthesizer, so that nothing is heard and
 # every sentence Orca would say goes to its debug log, named to the command by TESS_ORCA_LOG and
-# written line by line. Orca looks for another Orca by process name across the whole machine and
-# will not start beside one, so runs take turns on a lock. Run it inside
+# written line by line. Orca will not start while it sees another process named orca of the same
+# user, a person's own reader among them, so this one runs in a process namespace of its own with
+# its own /proc, where it sees nothing of the machine's; the others are left alone. Runs take
+# turns on a lock all the same: each holds a whole desktop and a reader. Run it inside
 # tests/accessibility/run-with-atspi.sh (a private desktop's buses) on tests/silent_bus/run-on-x.sh.
 set -eu
 if [ -z "${TESS_ORCA_LOCKED:-}" ]; then
   TESS_ORCA_LOCKED=1 exec flock -w "${TESS_ORCA_LOCK_WAIT:-300}" /tmp/tess-orca.lock sh "$0" "$@"
 fi
 command -v orca >/dev/null || { echo "setup: orca is not installed (scripts/install-deps.sh)" >&2; exit 99; }
+# A user namespace keeps the user's own id, so the buses and the X server take Orca as before;
+# --kill-child ends Orca with this script however it ends.
+private="unshare --user --map-current-user --pid --fork --mount-proc --kill-child"
+$private true 2>/dev/null || { echo "setup: no process namespace of its own for Orca (unshare)" >&2; exit 99; }
 scratch=$(mktemp -d)
 orca=""
 cleanup() {
   if [ -n "$orca" ]; then
-    # Asked first; a reader that does not end soon is ended.
-    kill "$orca" 2>/dev/null || true
+    # Orca (unshare's child) is asked first; a reader that does not end soon is ended.
+    reader=$(pgrep -P "$orca" || true)
+    kill ${reader:-"$orca"} 2>/dev/null || true
     tries=0
     while kill -0 "$orca" 2>/dev/null && [ "$tries" -lt 40 ]; do tries=$((tries + 1)); sleep 0.05; done
-    kill -9 "$orca" 2>/dev/null || true
+    kill -9 ${reader:-} "$orca" 2>/dev/null || true
     wait "$orca" 2>/dev/null || true
   fi
   rm -rf "$scratch"
@@ -38,7 +45,7 @@ if orca.debug.debugFile:
 PY
 export TESS_ORCA_LOG="$scratch/orca.log"
 GSETTINGS_BACKEND=memory XDG_CONFIG_HOME="$scratch" XDG_DATA_HOME="$scratch" XDG_CACHE_HOME="$scratch" \
-  orca --user-prefs "$scratch/prefs" --debug-file "$TESS_ORCA_LOG" >"$scratch/orca.out" 2>&1 &
+  $private orca --user-prefs "$scratch/prefs" --debug-file "$TESS_ORCA_LOG" >"$scratch/orca.out" 2>&1 &
 orca=$!
 # Up once it listens to the registry; a busy machine can take many seconds to load it.
 tries=0

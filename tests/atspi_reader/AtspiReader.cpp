@@ -12,6 +12,10 @@
 //   listen                        registers for the events a screen reader follows, says
 //                                 "listening", then "text<TAB>TEXT" for every text inserted, until
 //                                 it is ended
+//   keys                          registers a keystroke listener for every key, as a screen reader
+//                                 does, says "listening", then for every key pressed
+//                                 "key<TAB>SYMBOL<TAB>CODE<TAB>TEXT" (symbol and code in decimal),
+//                                 until it is ended
 //
 // Exit status: 0 done, 1 not found or refused, 2 no bus.
 #include <QCoreApplication>
@@ -19,7 +23,9 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusVirtualObject>
 #include <QDBusVariant>
 #include <QString>
 #include <QStringList>
@@ -167,6 +173,100 @@ int listen(QDBusConnection bus) {
     return QCoreApplication::exec();
 }
 
+// A key of a listener's key set, and how it is told of keys: as the registry's interface has them.
+struct KeyDefinition {
+    int code = 0;
+    int symbol = 0;
+    QString text;
+    int flags = 0;
+};
+struct ListenerMode {
+    bool synchronous = false;
+    bool preemptive = false;
+    bool global = false;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const KeyDefinition& key) {
+    argument.beginStructure();
+    argument << key.code << key.symbol << key.text << key.flags;
+    argument.endStructure();
+    return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, KeyDefinition& key) {
+    argument.beginStructure();
+    argument >> key.code >> key.symbol >> key.text >> key.flags;
+    argument.endStructure();
+    return argument;
+}
+QDBusArgument& operator<<(QDBusArgument& argument, const ListenerMode& mode) {
+    argument.beginStructure();
+    argument << mode.synchronous << mode.preemptive << mode.global;
+    argument.endStructure();
+    return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, ListenerMode& mode) {
+    argument.beginStructure();
+    argument >> mode.synchronous >> mode.preemptive >> mode.global;
+    argument.endStructure();
+    return argument;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(KeyDefinition)
+Q_DECLARE_METATYPE(ListenerMode)
+
+namespace {
+
+const QString kKeysPath = QStringLiteral("/org/tessarin/reader/keys");
+
+// Says every key the registry passes on, and lets each go on to its application.
+class KeyListener : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QStringLiteral("NotifyEvent") || message.arguments().isEmpty()) return false;
+        const auto event = message.arguments().at(0).value<QDBusArgument>();
+        uint type = 0;
+        int symbol = 0;
+        int code = 0;
+        int modifiers = 0;
+        int time = 0;
+        QString text;
+        bool isText = false;
+        event.beginStructure();
+        event >> type >> symbol >> code >> modifiers >> time >> text >> isText;
+        event.endStructure();
+        if (type == 0) say(QStringLiteral("key\t%1\t%2\t%3").arg(symbol).arg(code).arg(text));
+        if (!message.isReplyRequired()) return true;
+        return connection.send(message.createReply(QVariantList{false}));
+    }
+};
+
+int listenForKeys(QDBusConnection bus) {
+    qDBusRegisterMetaType<KeyDefinition>();
+    qDBusRegisterMetaType<QList<KeyDefinition>>();
+    qDBusRegisterMetaType<ListenerMode>();
+    static KeyListener listener;
+    if (!bus.registerVirtualObject(kKeysPath, &listener)) return 2;
+    const Object controller{kRegistry, QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller")};
+    // The registry passes a key to a listener whose modifiers are the key's: every set of them.
+    constexpr uint kModifierSets = 256;
+    constexpr uint kPressesAndReleases = 0x3;
+    for (uint modifiers = 0; modifiers < kModifierSets; ++modifiers) {
+        const QDBusMessage reply = call(bus, controller, QStringLiteral("org.a11y.atspi.DeviceEventController"),
+                                        QStringLiteral("RegisterKeystrokeListener"),
+                                        {QVariant::fromValue(QDBusObjectPath(kKeysPath)), QVariant::fromValue(QList<KeyDefinition>{}),
+                                         modifiers, kPressesAndReleases, QVariant::fromValue(ListenerMode{})});
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            say(QStringLiteral("refused\t") + reply.errorMessage());
+            return 1;
+        }
+    }
+    say(QStringLiteral("listening"));
+    return QCoreApplication::exec();
+}
+
 int setStatus(bool on) {
     const QDBusConnection session = QDBusConnection::sessionBus();
     if (!session.isConnected()) return 2;
@@ -198,6 +298,7 @@ int run(const QStringList& words) {
     const auto bus = accessibilityBus();
     if (!bus) return 2;
     if (words.size() == 1 && words[0] == QStringLiteral("listen")) return listen(*bus);
+    if (words.size() == 1 && words[0] == QStringLiteral("keys")) return listenForKeys(*bus);
     if (words.size() == 1 && words[0] == QStringLiteral("apps")) {
         for (const Object& app : children(*bus, {kRegistry, kRoot})) say(name(*bus, app));
         return 0;
