@@ -237,7 +237,8 @@ TEST(FocusRing, ARingFromTheKeyboardOutlivesAWindowSwitch) {
     page.restFocus();
     button->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(button->showsFocusRing());
-    // A reason alone is no key: only the Tab the user pressed is.
+    // A reason alone is no key: after a click, focus set with a Backtab reason shows no ring.
+    testing::click(page, QPoint(page.width() - 4, page.height() - 4));
     page.restFocus();
     button->setFocus(Qt::BacktabFocusReason);
     EXPECT_FALSE(button->showsFocusRing());

@@ -117,8 +117,9 @@ void KeyboardIntent::windowShown(QWidget& window) {
 }
 
 bool KeyboardIntent::takesNewWindowsFocus(QWidget& widget) {
+    if (!openedByKey_ || widget.window() != openedByKey_) return false;
     // Qt's dialogs send a first focus event to a widget that has no focus yet: the real one follows.
-    if (!openedByKey_ || widget.window() != openedByKey_ || !widget.hasFocus()) return false;
+    if (!widget.hasFocus()) return true;
     openedByKey_ = nullptr;
     // The control that had the claim gets it back when its window is handed the focus again.
     if (keyboardFocus_ && keyboardFocus_->window() != widget.window()) handedFrom_ = keyboardFocus_;

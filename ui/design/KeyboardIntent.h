@@ -53,7 +53,8 @@ private:
     bool withheld(QWidget& widget, const QKeyEvent& key);
     void release();
     void windowShown(QWidget& window);
-    // The first focus of a window a key opened is the keyboard's; says whether this was it.
+    // The first focus of a window a key opened is the keyboard's; says whether this was it, or
+    // Qt's stand-in for it.
     bool takesNewWindowsFocus(QWidget& widget);
     void takeBackClaim(QWidget& widget);
     // Whether the key event belongs to the key still held from before the last window came.
