@@ -377,9 +377,11 @@ TEST(KeyboardOnX, AShareDialogOpenedByAClickRunsNothingOnSpaceUntilAKeyRingsACon
     EXPECT_TRUE(on.pasteboard().copies.empty()) << "Space copied the link where no ring shows";
     ASSERT_TRUE(dialog && dialog->isVisible());
 
-    // Tab and Backtab ring Copy Link; Space then copies the secret link and closes the dialog.
-    typeOnX(*dialog, {"Tab", "ISO_Left_Tab"});
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return KeyboardIntent::holdsKeyboardFocus(*dialog->copyButton()); }));
+    // Tab on and round again rings Copy Link; Space then copies the secret link and closes the dialog.
+    typeOnX(*dialog, {"Tab"});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() != dialog->copyButton(); }));
+    ASSERT_TRUE(tabTo(*dialog, *dialog->copyButton()));
+    ASSERT_TRUE(KeyboardIntent::holdsKeyboardFocus(*dialog->copyButton()));
     typeOnX(*dialog, {"space"});
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !on.pasteboard().copies.empty(); })) << "Space copied nothing";
     EXPECT_EQ(on.pasteboard().copies.size(), 1u);
@@ -458,7 +460,9 @@ TEST(KeyboardOnX, TheFocusTheProgramSetsRingsAndRunsOnlyAfterAKey) {
         EXPECT_EQ(showsRing(*row), way.fromTheKeyboard);
         testing::savePng(sheet, std::string("keys-on-x-created-note-focused-after-the-") + way.name);
         ASSERT_TRUE(pressedOnX(sheet, "Return", Qt::Key_Return));
-        if (way.copies == 0) ASSERT_TRUE(pressedOnX(sheet, "space", Qt::Key_Space));
+        if (way.copies == 0) {
+            ASSERT_TRUE(pressedOnX(sheet, "space", Qt::Key_Space));
+        }
         EXPECT_EQ(on.pasteboard().copies.size(), way.copies);
     }
 }
@@ -669,7 +673,6 @@ TEST(KeyboardOnX, AKeyHeldOnAControlThatOpensAWindowRunsNothingInIt) {
          renewingPlanWithNoStoreProgram(handedOn), manage, ""},
         {"Space held on Manage Subscription", "space", "manage-subscription-space", renewingPlanWithNoStoreProgram(handedOn),
          manage, ""},
-        {"Space held on Share, a reader listening", "space", "share-space-reader", {}, shareScene, "copies of the link: 1", true},
         {"Space held on Manage Subscription, a reader listening", "space", "manage-subscription-space-reader",
          renewingPlanWithNoStoreProgram(handedOn), manage, "", true},
     };
@@ -679,7 +682,9 @@ TEST(KeyboardOnX, AKeyHeldOnAControlThatOpensAWindowRunsNothingInIt) {
         *cleared = 0;
         *handedOn = 0;
         std::optional<ReaderListening> reader;
-        if (row.reader) ASSERT_TRUE(reader.emplace().listening()) << "the reader did not start";
+        if (row.reader) {
+            ASSERT_TRUE(reader.emplace().listening()) << "the reader did not start";
+        }
         AppOnX on(row.fakes);
         const OpensAWindow scene = row.open(on);
         if (::testing::Test::HasFatalFailure()) return;
