@@ -1,10 +1,12 @@
 // The whole app on a private X server (tests/silent_bus/run-on-x.sh), keyboard and mouse mixed
-// through real X events from another client: a control reached by Tab loses its ring to the next
-// click anywhere, and Space still runs it, as it runs whatever has the focus, while typing in a
-// field goes on; the share dialog, opened by a click, runs its focused button on Space; opened
-// with Space it keeps the keyboard's claim, and Space held there runs nothing in it; Return runs
-// the control the program focused on a created note; Return or Space held on a control that asks
-// first leaves its message box open.
+// through real X events from another client: a key acts only where the ring shows. A control
+// reached by Tab loses its ring to the next click anywhere, and Space then runs nothing there until
+// a key brings the ring back, while typing in a field goes on; the share dialog, opened by a click,
+// runs nothing on Space until Tab rings a control; opened with Space it keeps the keyboard's claim,
+// and Space held there runs nothing in it; a created note's focus rings and runs Return when the
+// note was made from the keyboard, and neither when it was made with the mouse; Return or Space
+// held on a control that asks first leaves its message box open, also with a reader listening
+// (run-with-atspi.sh), whose bridge sends each key on anew without its time.
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +147,35 @@ private:
     int count_ = 0;
 };
 
+// Counts the presses of one key the window system delivers to the program's windows (the bridge's
+// copies included), so a test knows a key arrived before it looks for what it did.
+class Presses : public QObject {
+public:
+    explicit Presses(int key) : key_(key) { QApplication::instance()->installEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && !watched->isWidgetType() && static_cast<QKeyEvent*>(event)->key() == key_) {
+            ++count_;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int key_;
+    int count_ = 0;
+};
+
+// Types `key` into `window`, and waits until it arrived and the event loop went round.
+bool pressedOnX(const QWidget& window, const std::string& word, int key) {
+    Presses presses(key);
+    typeOnX(window, {word});
+    const bool arrived = testing::spinOnX(kPatience, [&] { return presses.count() > 0; });
+    testing::spinOnX(300ms, [] { return false; });
+    return arrived;
+}
+
 // Tab, one key at a time, until `target` has the focus.
 bool tabTo(const QWidget& window, const QWidget& target) {
     for (int i = 0; i < 40 && QApplication::focusWidget() != &target; ++i) {
@@ -230,7 +262,7 @@ Scene revealScene(AppOnX& on) {
             [sheet]() -> std::string { return sheet && sheet->isVisible() ? "" : "the sheet closed"; }, "the sheet closed"};
 }
 
-TEST(KeyboardOnX, AClickEndsTheRingAndSpaceStillRunsTheFocusedControl) {
+TEST(KeyboardOnX, AClickEndsTheRingAndSpaceRunsNothingUntilAKeyBringsItBack) {
     if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     struct Journey {
         const char* name;
@@ -258,15 +290,23 @@ TEST(KeyboardOnX, AClickEndsTheRingAndSpaceStillRunsTheFocusedControl) {
         testing::savePng(*scene.window, std::string("keys-on-x-after-click-") + journey.picture);
 
         EXPECT_EQ(scene.did(), "") << "the click ran the keyed control";
-        EXPECT_EQ(QApplication::focusWidget(), scene.keyed.data()) << "the focus stays";
+        EXPECT_EQ(QApplication::focusWidget(), scene.keyed.data()) << "the focus stays, as a reader hears it";
+        ASSERT_TRUE(pressedOnX(*scene.window, "space", Qt::Key_Space));
+        EXPECT_EQ(scene.did(), "") << "Space ran the control that shows no ring";
+
+        // Tab on and round again brings the ring back, and Space runs the control.
+        typeOnX(*scene.window, {"Tab"});
+        ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() != scene.keyed.data(); }));
+        ASSERT_TRUE(tabTo(*scene.window, *scene.keyed));
+        ASSERT_TRUE(KeyboardIntent::holdsKeyboardFocus(*scene.keyed));
         typeOnX(*scene.window, {"space"});
         EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return !scene.did().empty(); })) << "Space ran nothing";
         EXPECT_EQ(scene.did(), scene.space);
     }
 }
 
-// A note written and created with the mouse; the sheet showing its created face.
-NoteComposeView* createdNote(AppOnX& on) {
+// A note written and created, Create clicked or run with Space after Tab; the sheet showing its created face.
+NoteComposeView* createdNote(AppOnX& on, bool fromTheKeyboard = false) {
     auto* tabs = on.app->window().findChild<MainTabView*>();
     EXPECT_NE(tabs, nullptr);
     if (!tabs) return nullptr;
@@ -282,7 +322,12 @@ NoteComposeView* createdNote(AppOnX& on) {
     settle(sheet);
     typeOnX(sheet, {testing::clickAt(*compose->contentEditor()->editor()), "hello"});
     EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return compose->createButton()->isEnabled(); }));
-    typeOnX(sheet, {testing::clickAt(*compose->createButton())});
+    if (fromTheKeyboard) {
+        EXPECT_TRUE(tabTo(sheet, *compose->createButton())) << "Tab does not reach Create";
+        typeOnX(sheet, {"space"});
+    } else {
+        typeOnX(sheet, {testing::clickAt(*compose->createButton())});
+    }
     EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return compose->showsCreatedFace(); }));
     settle(sheet);
     return compose;
@@ -308,7 +353,7 @@ bool showsRing(QWidget& control) {
            std::abs(seen.blue() - accent.blue()) <= 24;
 }
 
-TEST(KeyboardOnX, AShareDialogOpenedByAClickRunsItsFocusedButtonOnSpace) {
+TEST(KeyboardOnX, AShareDialogOpenedByAClickRunsNothingOnSpaceUntilAKeyRingsAControl) {
     if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     AppOnX on;
     signIn(on);
@@ -327,7 +372,16 @@ TEST(KeyboardOnX, AShareDialogOpenedByAClickRunsItsFocusedButtonOnSpace) {
     EXPECT_FALSE(showsRing(*dialog->copyButton()));
     testing::savePng(*dialog, "keys-on-x-share-opened-by-a-click");
 
-    // Space copies the secret link and closes the dialog, as a dialog's focused button does.
+    // Space on the button that shows no ring copies nothing.
+    ASSERT_TRUE(pressedOnX(*dialog, "space", Qt::Key_Space));
+    EXPECT_TRUE(on.pasteboard().copies.empty()) << "Space copied the link where no ring shows";
+    ASSERT_TRUE(dialog && dialog->isVisible());
+
+    // Tab on and round again rings Copy Link; Space then copies the secret link and closes the dialog.
+    typeOnX(*dialog, {"Tab"});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() != dialog->copyButton(); }));
+    ASSERT_TRUE(tabTo(*dialog, *dialog->copyButton()));
+    ASSERT_TRUE(KeyboardIntent::holdsKeyboardFocus(*dialog->copyButton()));
     typeOnX(*dialog, {"space"});
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !on.pasteboard().copies.empty(); })) << "Space copied nothing";
     EXPECT_EQ(on.pasteboard().copies.size(), 1u);
@@ -378,31 +432,43 @@ TEST(KeyboardOnX, AShareDialogOpenedWithSpaceRingsItsFirstControlAndTabGoesOnFro
     EXPECT_TRUE(on.pasteboard().copies.empty());
 }
 
-// A note created with the mouse shows its link row with the focus the program gave the new page,
-// without a ring: Return copies the link, as a dialog's focused button runs on Return.
-TEST(KeyboardOnX, ReturnRunsTheControlTheProgramFocused) {
+// A created note shows its link row with the focus the program gave the new page. Made from the
+// keyboard, the row shows the ring and Return copies the link; made with the mouse, it shows none,
+// and a stray Space or Return copies nothing.
+TEST(KeyboardOnX, TheFocusTheProgramSetsRingsAndRunsOnlyAfterAKey) {
     if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
-    AppOnX on;
-    signIn(on);
-    if (::testing::Test::HasFatalFailure()) return;
-    NoteComposeView* compose = createdNote(on);
-    if (::testing::Test::HasFatalFailure()) return;
-    ASSERT_NE(compose, nullptr);
-    QWidget& sheet = *compose->window();
-    typeOnX(sheet, {});
-    QWidget* row = compose->createdView()->linkRow();
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == row; }))
-        << "the created note's focus is on "
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
-    EXPECT_FALSE(KeyboardIntent::holdsKeyboardFocus(*row)) << "no key brought it";
-    testing::savePng(sheet, "keys-on-x-created-note-focused-by-the-program");
-    typeOnX(sheet, {"Return"});
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return !on.pasteboard().copies.empty(); })) << "Return copied nothing";
-    EXPECT_EQ(on.pasteboard().copies.size(), 1u);
+    struct Way {
+        const char* name;
+        bool fromTheKeyboard;
+        std::size_t copies;
+    };
+    for (const Way way : {Way{"mouse", false, 0}, Way{"keyboard", true, 1}}) {
+        SCOPED_TRACE(way.name);
+        AppOnX on;
+        signIn(on);
+        if (::testing::Test::HasFatalFailure()) return;
+        NoteComposeView* compose = createdNote(on, way.fromTheKeyboard);
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_NE(compose, nullptr);
+        QWidget& sheet = *compose->window();
+        typeOnX(sheet, {});
+        QWidget* row = compose->createdView()->linkRow();
+        ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == row; }))
+            << "the created note's focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        EXPECT_EQ(KeyboardIntent::holdsKeyboardFocus(*row), way.fromTheKeyboard);
+        EXPECT_EQ(showsRing(*row), way.fromTheKeyboard);
+        testing::savePng(sheet, std::string("keys-on-x-created-note-focused-after-the-") + way.name);
+        ASSERT_TRUE(pressedOnX(sheet, "Return", Qt::Key_Return));
+        if (way.copies == 0) {
+            ASSERT_TRUE(pressedOnX(sheet, "space", Qt::Key_Space));
+        }
+        EXPECT_EQ(on.pasteboard().copies.size(), way.copies);
+    }
 }
 
-// Counts the windows of one kind the program opens, and the key presses the window system
-// delivers to the last of them.
+// Counts the windows of one kind the program opens, the key presses delivered to the last of them,
+// and those of any window that came without a time: the accessibility bridge's copies.
 class OpenedWindows : public QObject {
 public:
     explicit OpenedWindows(std::function<bool(const QWidget&)> ofKind) : ofKind_(std::move(ofKind)) {
@@ -410,6 +476,7 @@ public:
     }
     int opened() const { return opened_; }
     int pressesIn() const { return presses_; }
+    int bridged() const { return bridged_; }
     // The last one opened, while it lasts.
     QWidget* last() const { return last_; }
 
@@ -421,8 +488,9 @@ protected:
                 ++opened_;
                 last_ = window;
             }
-        } else if (event->type() == QEvent::KeyPress && event->spontaneous() && last_ && watched == last_->windowHandle()) {
-            ++presses_;
+        } else if (event->type() == QEvent::KeyPress && !watched->isWidgetType()) {
+            if (last_ && watched == last_->windowHandle()) ++presses_;
+            if (!event->spontaneous() && static_cast<QKeyEvent*>(event)->timestamp() == 0) ++bridged_;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -431,6 +499,7 @@ private:
     std::function<bool(const QWidget&)> ofKind_;
     int opened_ = 0;
     int presses_ = 0;
+    int bridged_ = 0;
     QPointer<QWidget> last_;
 };
 
@@ -530,6 +599,29 @@ OpensAWindow manageSubscriptionScene(AppOnX& on, const std::shared_ptr<std::atom
             }};
 }
 
+bool onAtSpi() { return testing::onX() && !qEnvironmentVariableIsEmpty("TESS_A11Y_LAUNCHER_PID"); }
+
+// A screen reader registered for the events it follows, as one does as it starts: from then on
+// Qt's bridge hands each key to the registry and sends it on to the app anew.
+class ReaderListening {
+public:
+    ReaderListening() { reader_.start(QStringLiteral(TESS_ATSPI_READER), {QStringLiteral("listen")}); }
+    ~ReaderListening() {
+        reader_.kill();
+        reader_.waitForFinished();
+    }
+    ReaderListening(const ReaderListening&) = delete;
+    ReaderListening& operator=(const ReaderListening&) = delete;
+
+    bool listening() {
+        return testing::spinOnX(kPatience, [&] { return said_.append(reader_.readAllStandardOutput()).contains("listening\n"); });
+    }
+
+private:
+    QProcess reader_;
+    QByteArray said_;
+};
+
 // Whether the X server shows `window` where it stands: its own picture there on the screen.
 bool onTheScreen(QWidget& window) {
     QScreen* screen = window.screen();
@@ -553,7 +645,9 @@ bool onTheScreen(QWidget& window) {
 // opens once, the desktop hands it the keyboard while the key is still down, and the key's repeats
 // X sends on into it run nothing there nor behind it (no copy of the secret link; the history not
 // cleared; the store's page not handed on again), so the window is still on the screen once the
-// key is let go. Pressed anew, the key runs the window's focused control.
+// key is let go. Pressed anew, the key runs the window's focused control. The same with a reader
+// listening (run-with-atspi.sh), where every key comes again from the bridge, late and without its
+// time; those rows run there, the others on the bare X server.
 TEST(KeyboardOnX, AKeyHeldOnAControlThatOpensAWindowRunsNothingInIt) {
     if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     struct Row {
@@ -565,6 +659,7 @@ TEST(KeyboardOnX, AKeyHeldOnAControlThatOpensAWindowRunsNothingInIt) {
         // What the key, let go and pressed anew, runs: the window's focused control (Cancel or OK
         // in a message box), which closes it.
         std::string again;
+        bool reader = false;
     };
     const auto cleared = std::make_shared<std::atomic<int>>(0);
     const auto handedOn = std::make_shared<std::atomic<int>>(0);
@@ -578,11 +673,18 @@ TEST(KeyboardOnX, AKeyHeldOnAControlThatOpensAWindowRunsNothingInIt) {
          renewingPlanWithNoStoreProgram(handedOn), manage, ""},
         {"Space held on Manage Subscription", "space", "manage-subscription-space", renewingPlanWithNoStoreProgram(handedOn),
          manage, ""},
+        {"Space held on Manage Subscription, a reader listening", "space", "manage-subscription-space-reader",
+         renewingPlanWithNoStoreProgram(handedOn), manage, "", true},
     };
     for (const Row& row : table) {
+        if (row.reader != onAtSpi()) continue;
         SCOPED_TRACE(row.name);
         *cleared = 0;
         *handedOn = 0;
+        std::optional<ReaderListening> reader;
+        if (row.reader) {
+            ASSERT_TRUE(reader.emplace().listening()) << "the reader did not start";
+        }
         AppOnX on(row.fakes);
         const OpensAWindow scene = row.open(on);
         if (::testing::Test::HasFatalFailure()) return;
@@ -590,6 +692,13 @@ TEST(KeyboardOnX, AKeyHeldOnAControlThatOpensAWindowRunsNothingInIt) {
         ASSERT_TRUE(tabTo(*scene.window, *scene.control)) << "Tab does not reach the control";
 
         OpenedWindows windows(scene.opensKind);
+        // With a reader, the bridge sends the keys on anew: a modifier alone, until one came so.
+        if (row.reader) {
+            ASSERT_TRUE(testing::spinOnX(kPatience, [&] {
+                typeOnX(*scene.window, {"Shift_L"});
+                return testing::spinOnX(1s, [&] { return windows.bridged() > 0; });
+            })) << "no key came from the bridge";
+        }
         QProcess holder;
         holder.start(QStringLiteral(TESS_X_TYPIST), {QStringLiteral("--focus"), QString::number(scene.window->winId()),
                                                      QStringLiteral("hold:%1:1000").arg(QLatin1String(row.key))});

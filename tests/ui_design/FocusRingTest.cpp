@@ -237,7 +237,8 @@ TEST(FocusRing, ARingFromTheKeyboardOutlivesAWindowSwitch) {
     page.restFocus();
     button->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(button->showsFocusRing());
-    // A reason alone is no key: only the Tab the user pressed is.
+    // A reason alone is no key: after a click, focus set with a Backtab reason shows no ring.
+    testing::click(page, QPoint(page.width() - 4, page.height() - 4));
     page.restFocus();
     button->setFocus(Qt::BacktabFocusReason);
     EXPECT_FALSE(button->showsFocusRing());
@@ -252,18 +253,24 @@ TEST(FocusRing, ARingFromTheKeyboardOutlivesAWindowSwitch) {
 }
 
 // Qt hands the focus on (with a Tab reason) when the focused control is hidden or disabled, also
-// while a key such as Space or Return that ran the control is delivered. Focus moved so is not the
-// keyboard's: the next control draws no ring; Space and Return run it, as they run whatever has the focus.
-TEST(FocusRing, FocusQtMovesOnFromAHiddenOrDisabledControlIsNotTheKeyboards) {
+// while a key such as Space or Return that ran the control is delivered. Focus so moved is the
+// keyboard's where a key was the user's last hand: the next control rings, and Space and Return run
+// it. After a click it shows no ring, and they run nothing there until Tab brings the ring.
+TEST(FocusRing, FocusQtMovesOnFromAHiddenOrDisabledControlRingsOnlyAfterAKey) {
     struct Move {
         const char* name;
+        bool clickFirst;
         std::function<void(TapTarget& first)> away;
     };
+    const auto hide = [](TapTarget& first) { first.hide(); };
+    const auto disable = [](TapTarget& first) { first.setEnabled(false); };
     const std::vector<Move> table{
-        {"hidden by its own action on Space", [](TapTarget& first) { pressKey(&first, Qt::Key_Space); }},
-        {"hidden by its own action on Return", [](TapTarget& first) { pressKey(&first, Qt::Key_Return); }},
-        {"hidden later", [](TapTarget& first) { first.hide(); }},
-        {"disabled later", [](TapTarget& first) { first.setEnabled(false); }},
+        {"hidden by its own action on Space", false, [](TapTarget& first) { pressKey(&first, Qt::Key_Space); }},
+        {"hidden by its own action on Return", false, [](TapTarget& first) { pressKey(&first, Qt::Key_Return); }},
+        {"hidden later", false, hide},
+        {"disabled later", false, disable},
+        {"hidden after a click", true, hide},
+        {"disabled after a click", true, disable},
     };
     for (const Move& move : table) {
         for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
@@ -280,16 +287,18 @@ TEST(FocusRing, FocusQtMovesOnFromAHiddenOrDisabledControlIsNotTheKeyboards) {
             const QColor accent = TessColors::primary().resolve(next);
             page.tabIntoControl();
             ASSERT_TRUE(first->showsFocusRing());
+            if (move.clickFirst) testing::click(page, QPoint(page.width() - 4, page.height() - 4));
 
             move.away(*first);
             QApplication::processEvents();
             ASSERT_TRUE(next->hasFocus()) << "Qt hands the focus on";
-            EXPECT_FALSE(next->showsFocusRing());
+            const bool rings = !move.clickFirst;
+            EXPECT_EQ(next->showsFocusRing(), rings);
             const QImage face = next->grab().toImage();
-            EXPECT_FALSE(near(face.pixelColor(leftMiddle(*next)), accent, 24)) << "no ring drawn";
+            EXPECT_EQ(near(face.pixelColor(leftMiddle(*next)), accent, 24), rings) << "the ring drawn, or not";
             pressKey(next, Qt::Key_Space);
             pressKey(next, Qt::Key_Return);
-            EXPECT_EQ(nextTaps, 2);
+            EXPECT_EQ(nextTaps, rings ? 2 : 0);
             nextTaps = 0;
 
             // Tab from there is the user's own: the ring comes, and Space runs the control.
@@ -360,8 +369,8 @@ QImage shownFace(QWidget& control) {
 }
 
 // A press of the mouse anywhere ends the keyboard's claim on the focused control, ours or Qt's:
-// the ring goes at once, until a key moves the focus there again; the focus stays, and Space runs
-// the control that has it, as in a dialog of Qt's own.
+// the ring goes at once, until a key moves the focus there again; the focus stays (a reader hears
+// it there), and Space runs nothing where no ring shows.
 TEST(FocusRing, AClickAnywhereEndsTheKeyboardsClaimUntilAKeyMovesTheFocus) {
     int runs = 0;
     const auto count = [&runs] { ++runs; };
@@ -414,9 +423,7 @@ TEST(FocusRing, AClickAnywhereEndsTheKeyboardsClaimUntilAKeyMovesTheFocus) {
             EXPECT_TRUE(face == plain) << "the ring goes";
             pressKey(control, Qt::Key_Space);
             QApplication::processEvents();
-            EXPECT_EQ(ran(), 1);
-            if (combo) combo->hidePopup();
-            runs = 0;
+            EXPECT_EQ(ran(), 0) << "Space ran the control that shows no ring";
 
             // Backtab and Tab bring it back, and Space runs the control.
             pressKey(control, Qt::Key_Backtab);
@@ -498,10 +505,10 @@ TEST(FocusRing, AWindowOpenedByAKeyRingsItsFirstControlAndOneOpenedByAClickDoesN
     EXPECT_TRUE(faces.front() != faces.back()) << "the ring shows in the picture";
 }
 
-// Return and Space run the control that has the focus however it came there: the program's own
-// focus (a page turned, a sheet's first control) and an assistive tool's SetFocus, as Qt's own
-// buttons run in a dialog. Neither is the keyboard's, so no ring shows.
-TEST(FocusRing, ReturnAndSpaceRunTheFocusedControlHoweverTheFocusCame) {
+// Focus the program sets (a page turned, a sheet's first control) or an assistive tool's SetFocus
+// is the keyboard's where a key was the user's last hand: the control rings, and Return and Space
+// run it. After a click no ring shows, and they run nothing.
+TEST(FocusRing, FocusTheProgramOrAReaderSetsRingsAndRunsOnlyAfterAKey) {
     int runs = 0;
     const auto count = [&runs] { ++runs; };
     struct Control {
@@ -538,23 +545,27 @@ TEST(FocusRing, ReturnAndSpaceRunTheFocusedControlHoweverTheFocusCame) {
     };
     for (const Control& test : controls) {
         for (const Way& way : ways) {
-            SCOPED_TRACE(std::string(test.name) + " focused by " + way.name);
-            runs = 0;
-            QWidget* control = test.make();
-            FocusPage page(control, InterfaceStyle::light);
-            page.restFocus();
-            way.focus(*control);
-            ASSERT_TRUE(control->hasFocus());
-            EXPECT_FALSE(KeyboardIntent::holdsKeyboardFocus(*control)) << "no key brought it: no ring";
-            for (const int key : test.keys) pressKey(control, key);
-            QApplication::processEvents();
-            EXPECT_EQ(runs, static_cast<int>(test.keys.size()));
+            for (const bool afterAKey : {true, false}) {
+                SCOPED_TRACE(std::string(test.name) + " focused by " + way.name + (afterAKey ? " after a key" : " after a click"));
+                runs = 0;
+                QWidget* control = test.make();
+                FocusPage page(control, InterfaceStyle::light);
+                page.restFocus();
+                if (afterAKey) pressKey(page.field(), Qt::Key_Escape);
+                else testing::click(page, QPoint(page.width() - 4, page.height() - 4));
+                way.focus(*control);
+                ASSERT_TRUE(control->hasFocus());
+                EXPECT_EQ(KeyboardIntent::holdsKeyboardFocus(*control), afterAKey);
+                for (const int key : test.keys) pressKey(control, key);
+                QApplication::processEvents();
+                EXPECT_EQ(runs, afterAKey ? static_cast<int>(test.keys.size()) : 0);
+            }
         }
     }
 }
 
 // A list starts at its first row: the last word a reader has as the list takes the focus is that
-// row, so Down goes on to the second. Focused by the program, it opens that row on Return.
+// row, so Down goes on to the second. Focused by the program after a key, it opens that row on Return.
 TEST(FocusRing, AListStartsAtItsFirstRowAndReturnOpensIt) {
     testing::AccessibleEvents events;
     QStringListModel model({"First", "Second"});
@@ -565,6 +576,7 @@ TEST(FocusRing, AListStartsAtItsFirstRowAndReturnOpensIt) {
     list->setMinimumHeight(120);
     FocusPage page(list, InterfaceStyle::light);
     page.restFocus();
+    pressKey(page.field(), Qt::Key_Escape);
     const std::size_t from = events.mark();
     list->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();

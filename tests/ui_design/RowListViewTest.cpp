@@ -71,6 +71,10 @@ TEST(RowListView, AfterRemovalsTheScreenMatchesAFreshList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The mouse the user's last hand, whatever ran before: no ring marks a row in either list.
+        QWidget ground;
+        ground.show();
+        testing::click(ground, QPoint(1, 1));
         QStringListModel model(numbers(c.rows));
         ShownList list(model);
         QScrollBar* bar = list.view.verticalScrollBar();

@@ -69,8 +69,11 @@ bool hold(Display* display, KeySym symbol, int ms) {
     XSync(display, False);
     std::this_thread::sleep_until(std::min(until, start + milliseconds(600)));
     while (std::chrono::steady_clock::now() + milliseconds(40) < until) {
+        // The server makes a repeat's two events at once: no other client sees the key up between.
+        XGrabServer(display);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XUngrabServer(display);
         XSync(display, False);
         std::this_thread::sleep_for(milliseconds(40));
     }

@@ -10,8 +10,8 @@ namespace tess {
 
 // The keyboard-focus mark of a control: a ring in the accent colour along the inside of the
 // control's outline, drawn over its face. It shows only while the control holds focus that a key
-// the user pressed brought there (Tab, Backtab, an arrow, a shortcut): never after a click, nor
-// where Qt moved the focus on its own because the focused control was hidden or disabled.
+// the user pressed brought there (Tab, Backtab, an arrow, a shortcut), or that the program, Qt or a
+// reader set while the keyboard was the user's last hand: never after a click (KeyboardIntent).
 // Made by each control that draws it, which starts the watch of the keys (KeyboardIntent).
 class FocusRing {
 public:

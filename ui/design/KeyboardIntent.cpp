@@ -1,38 +1,32 @@
 #include "ui/design/KeyboardIntent.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
-#include <utility>
-
+#include "ui/design/AccessibleControls.h"
 #include "ui/design/FocusRingStyle.h"
+#include "ui/platform/PressedKeys.h"
 
 namespace tess {
 namespace {
-
-bool keyMovesFocus(int key) {
-    switch (key) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down: return true;
-        default: return false;
-    }
-}
 
 // A window or a popup taking the focus away and handing it back.
 bool windowOrPopup(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
-// The most between the release and the press of one repeat of a held key, in milliseconds. X
-// stamps the two of one repeat alike, or a few milliseconds apart where the server was kept from
-// its work between them on a busy machine; no hand lets a key go and presses it again within 30.
+// Off X, the most between the release and the press of one repeat of a held key, in milliseconds:
+// a window system stamps the two of one repeat alike, or a few milliseconds apart; no hand lets a
+// key go and presses it again within 30.
 constexpr quint64 kRepeatGap = 30;
 
 bool isModifier(int key) {
@@ -47,6 +41,20 @@ bool isModifier(int key) {
         case Qt::Key_CapsLock: return true;
         default: return false;
     }
+}
+
+// The keys that run the focused control.
+bool runsControl(int key) {
+    return key == Qt::Key_Space || key == Qt::Key_Select || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// A field that takes typing: its caret shows where the keys go.
+bool takesTyping(const QWidget& widget) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(&widget)) return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(&widget)) return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(&widget)) return !plain->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(&widget)) return combo->isEditable();
+    return qobject_cast<const QAbstractSpinBox*>(&widget) != nullptr;
 }
 
 // A window of its own that takes the keyboard: not a popup, a tooltip or a splash.
@@ -80,40 +88,38 @@ void KeyboardIntent::mark(QWidget& widget) {
     if (KeyboardIntent* filter = installed(); filter && widget.hasFocus()) filter->keyboardFocus_ = &widget;
 }
 
-void KeyboardIntent::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
-    const bool ctrlOrAlt = (modifiers & (Qt::ControlModifier | Qt::AltModifier)) != 0;
-    focusKey_ = keyMovesFocus(key) && !ctrlOrAlt ? key : 0;
-    keyLive_ = !isModifier(key);
-    // All a key does, it does while it is delivered; after that it is past.
-    const unsigned generation = ++generation_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation] {
-            if (generation != generation_) return;
-            focusKey_ = 0;
-            keyLive_ = false;
-        },
-        Qt::QueuedConnection);
+void KeyboardIntent::keyPressed(int key) {
+    if (!isModifier(key)) keyboardLast_ = true;
+}
+
+void KeyboardIntent::mousePressed() {
+    keyboardLast_ = false;
+    openedByKey_ = nullptr;
+    handedFrom_ = nullptr;
+    release();
 }
 
 void KeyboardIntent::windowShown(QWidget& window) {
-    // Opened by a key (one being delivered, or run on a control that holds the claim), the window's
-    // first focus is the keyboard's; and the key that opened it, still held, repeats into it for nothing.
-    const bool claimed = keyboardFocus_ && keyboardFocus_->hasFocus() && keyboardFocus_->window() != &window;
-    openedByKey_ = keyLive_ || claimed ? &window : nullptr;
+    // Opened while the keyboard is the user's hand, the window's first focus is the keyboard's; and
+    // the key that opened it, still held, repeats into it for nothing.
+    openedByKey_ = keyboardLast_ ? &window : nullptr;
     if (keyDown_ != 0) {
-        if (keyDown_ != carriedKey_) carriedUpAt_.reset();
+        if (keyDown_ != carriedKey_) carriedUp_.reset();
         carriedKey_ = keyDown_;
     } else if (lastUp_.key != 0) {
-        // Shown between the release and the press of one repeat: that press is the held key's.
+        // Shown between the release and the press of one repeat: that press is the held key's,
+        // unless the server says the key is up.
+        const std::optional<bool> held = PressedKeys::isDown(lastUp_.code);
+        if (held == false) return;
         carriedKey_ = lastUp_.key;
-        carriedUpAt_ = lastUp_.at;
+        carriedUp_ = Up{lastUp_.at, held};
     }
 }
 
 bool KeyboardIntent::takesNewWindowsFocus(QWidget& widget) {
+    if (!openedByKey_ || widget.window() != openedByKey_) return false;
     // Qt's dialogs send a first focus event to a widget that has no focus yet: the real one follows.
-    if (!openedByKey_ || widget.window() != openedByKey_ || !widget.hasFocus()) return false;
+    if (!widget.hasFocus()) return true;
     openedByKey_ = nullptr;
     // The control that had the claim gets it back when its window is handed the focus again.
     if (keyboardFocus_ && keyboardFocus_->window() != widget.window()) handedFrom_ = keyboardFocus_;
@@ -134,28 +140,15 @@ void KeyboardIntent::focusIn(QWidget& widget, Qt::FocusReason reason) {
         if (reason == Qt::ActiveWindowFocusReason) takeBackClaim(widget);
         return;
     }
-    // The program moving the focus on from the keyboard's control (a page turned, a reader's
-    // choice) leaves the user at the keyboard.
-    const QPointer<QWidget> movedFrom = std::exchange(claimMovedFrom_, nullptr);
-    bool fromKeyboard = false;
-    switch (reason) {
-        case Qt::ShortcutFocusReason: fromKeyboard = true; break;
-        case Qt::MouseFocusReason: break;
-        case Qt::OtherFocusReason: fromKeyboard = focusKey_ != 0 || (movedFrom && movedFrom->window() == widget.window()); break;
-        // Qt names its own moves (the focused control hidden or disabled) Tab too: the key decides.
-        default: fromKeyboard = focusKey_ != 0;
-    }
+    // A key moving the focus, Qt moving it on from a control hidden or disabled, the program or a
+    // reader moving it: the keyboard's if the user's last hand was the keyboard.
+    const bool fromKeyboard = reason == Qt::ShortcutFocusReason || (reason != Qt::MouseFocusReason && keyboardLast_);
     if (fromKeyboard) keyboardFocus_ = &widget;
     else if (keyboardFocus_ == &widget) keyboardFocus_ = nullptr;
 }
 
 void KeyboardIntent::focusOut(QWidget& widget, Qt::FocusReason reason) {
-    if (windowOrPopup(reason) || keyboardFocus_ != &widget) return;
-    keyboardFocus_ = nullptr;
-    if (reason != Qt::OtherFocusReason) return;
-    // The program hands the focus on at once (out, then in): only the next focus of this turn takes it.
-    claimMovedFrom_ = &widget;
-    QMetaObject::invokeMethod(this, [this] { claimMovedFrom_ = nullptr; }, Qt::QueuedConnection);
+    if (!windowOrPopup(reason) && keyboardFocus_ == &widget) keyboardFocus_ = nullptr;
 }
 
 void KeyboardIntent::release() {
@@ -165,52 +158,70 @@ void KeyboardIntent::release() {
     if (was) was->update();
 }
 
+bool KeyboardIntent::withheld(QWidget& widget, const QKeyEvent& key) {
+    if (key.type() == QEvent::KeyRelease) {
+        if (withheldKey_ == 0 || key.key() != withheldKey_) return false;
+        if (!key.isAutoRepeat()) withheldKey_ = 0;
+        return true;
+    }
+    // Where a modal window stands over the control, as a click there is refused.
+    if (AccessibleControls::blockedByModal(widget)) return true;
+    // Only where the key is delivered first: the focused control, or the window where none has focus.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused ? focused != &widget : !widget.isWindow()) return false;
+    const bool runsUnseen = runsControl(key.key()) && !(focused && holdsKeyboardFocus(*focused)) &&
+                            !(focused && takesTyping(*focused)) && widget.window()->windowType() != Qt::Popup;
+    if (runsUnseen) withheldKey_ = key.key();
+    return runsUnseen;
+}
+
+bool KeyboardIntent::repeatOfCarried(const QKeyEvent& press) const {
+    // With no release seen (it went to no window of ours) the press is the user's own.
+    if (!carriedUp_) return false;
+    if (carriedUp_->held) return *carriedUp_->held;
+    // Off X, a press of the release's instant is its repeat; one a program made bears no time.
+    const quint64 at = press.timestamp();
+    return at != 0 && at >= carriedUp_->at && at - carriedUp_->at <= kRepeatGap;
+}
+
 bool KeyboardIntent::carried(const QKeyEvent& key) {
     if (carriedKey_ == 0 || key.key() != carriedKey_) return false;
     if (key.type() == QEvent::KeyRelease) {
-        if (!key.isAutoRepeat()) carriedUpAt_ = key.timestamp();
+        // Asked once the release is delivered: the server holds the key still where X repeats it.
+        if (!key.isAutoRepeat()) carriedUp_ = Up{key.timestamp(), PressedKeys::isDown(key.nativeScanCode())};
         return true;
     }
-    // X repeats a key as a release and a press of one instant (a millisecond apart where the two
-    // straddle one): no hand lets a key go and presses it again so fast. A press at a later instant,
-    // or with no release seen (it went to no window of ours), is the user's own, as is one a
-    // program made, which bears no time.
-    const quint64 at = key.timestamp();
-    const bool repeat = carriedUpAt_ && at != 0 && at >= *carriedUpAt_ && at - *carriedUpAt_ <= kRepeatGap;
-    if (key.isAutoRepeat() || repeat) return true;
+    if (key.isAutoRepeat() || repeatOfCarried(key)) return true;
     carriedKey_ = 0;
-    carriedUpAt_.reset();
+    carriedUp_.reset();
     return false;
 }
 
 bool KeyboardIntent::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
+            // Seen as each widget gets it: not at its window, where a filter (the accessibility
+            // bridge) may take it and send it on anew later.
+            if (!watched->isWidgetType()) break;
             const auto* press = static_cast<QKeyEvent*>(event);
             if (carried(*press)) return true;
-            keyPressed(press->key(), press->modifiers());
+            keyPressed(press->key());
             if (!isModifier(press->key()) && !press->isAutoRepeat()) keyDown_ = press->key();
+            if (withheld(*static_cast<QWidget*>(watched), *press)) return true;
+            break;
+        }
+        case QEvent::KeyRelease: {
+            if (!watched->isWidgetType()) break;
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat() && key->key() == keyDown_) keyDown_ = 0;
+            if (!key->isAutoRepeat() && !isModifier(key->key())) lastUp_ = {key->key(), key->nativeScanCode(), key->timestamp()};
+            if (carried(*key)) return true;
+            if (withheld(*static_cast<QWidget*>(watched), *key)) return true;
             break;
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::NonClientAreaMouseButtonPress:
-            focusKey_ = 0;
-            keyLive_ = false;
-            openedByKey_ = nullptr;
-            handedFrom_ = nullptr;
-            claimMovedFrom_ = nullptr;
-            release();
-            break;
-        case QEvent::KeyRelease: {
-            focusKey_ = 0;
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (!key->isAutoRepeat() && key->key() == keyDown_) keyDown_ = 0;
-            if (!key->isAutoRepeat() && !isModifier(key->key())) lastUp_ = {key->key(), key->timestamp()};
-            if (carried(*key)) return true;
-            break;
-        }
-        case QEvent::MouseButtonRelease: focusKey_ = 0; break;
+        case QEvent::NonClientAreaMouseButtonPress: mousePressed(); break;
         case QEvent::Show:
             // Not a window the desktop shows again (after minimising): one the program opens.
             if (!event->spontaneous() && watched->isWidgetType() && isNewWindow(*static_cast<QWidget*>(watched))) {
