@@ -292,16 +292,26 @@ TEST(Announcements, AChatMessageArrivingIsSaidWithItsSenderAndTheFocusStaysInThe
     std::size_t from = events.mark();
     state.insertMessage(StreamMessage{1, 1, "Deploy done", std::string("bob")});
     screen.send(Feature::StreamsTab{Tabs::Binding::set(&Tabs::State::watchState, state)});
+    // Once the status line said before it could be heard.
+    testing::waitUntil([&] { return !events.spoken(from).isEmpty(); });
     EXPECT_EQ(spokenSince(events, from), QStringList{"bob: Deploy done"}) << events.describe(from);
     EXPECT_TRUE(field->hasFocus());
 
-    // Ours, sent, and nothing new: ours is said once.
+    // Ours, sent, and nothing new: ours is said once, once the one before could be heard.
     from = events.mark();
     state.insertMessage(StreamMessage{2, 2, "Thanks", std::string("ada")});
     screen.send(Feature::StreamsTab{Tabs::Binding::set(&Tabs::State::watchState, state)});
     screen.send(Feature::StreamsTab{Tabs::Binding::set(&Tabs::State::watchState, state)});
+    testing::waitUntil([&] { return !events.spoken(from).isEmpty(); });
     EXPECT_EQ(spokenSince(events, from), QStringList{"ada: Thanks"}) << events.describe(from);
     EXPECT_TRUE(field->hasFocus());
+
+    // A feed caught up after a break: counted, with the one who sent them all.
+    from = events.mark();
+    for (std::int64_t seq = 3; seq <= 7; ++seq) state.insertMessage(StreamMessage{seq, seq, "Step", std::string("bob")});
+    screen.send(Feature::StreamsTab{Tabs::Binding::set(&Tabs::State::watchState, state)});
+    testing::waitUntil([&] { return !events.spoken(from).isEmpty(); });
+    EXPECT_EQ(spokenSince(events, from), QStringList{"5 new messages from bob"}) << events.describe(from);
 
     from = events.mark();
     state.isClosed = true;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "AccessibleEvents.h"
@@ -781,6 +782,89 @@ TEST(Announcer, ABannerAppearingOrChangingAndASegmentChosenAreSaid) {
     period->setSelected(2);
     QCoreApplication::processEvents();
     EXPECT_EQ(events.spoken(from), QStringList{"Month selected"}) << events.describe(from);
+}
+
+// A piece of news (a chat message, with its sender) or, without a sender, anything else said.
+struct Said {
+    QString text;
+    std::optional<QString> from = std::nullopt;
+};
+
+void say(QWidget& where, const Said& said) {
+    if (said.from) {
+        Announcer::say(where, said.text, Announcer::Tally{"new messages", *said.from});
+    } else {
+        Announcer::say(where, said.text);
+    }
+}
+
+// News that comes faster than a reader says it: the first is said at once; what comes while it is
+// heard waits, and is said next together, or counted where more than a few waited, in its place
+// among the rest. Each line keeps its name: a reader reads it when it gets to it.
+TEST(Announcer, NewsComingFasterThanItIsHeardIsSaidOnceInOrderOrCounted) {
+    struct Case {
+        const char* name;
+        std::vector<Said> waiting;  // said after the first, while it is heard
+        QStringList spoken;         // after the first
+    };
+    const auto from = [](const char* sender) { return std::optional<QString>(sender); };
+    std::vector<Said> burst;
+    for (int i = 2; i <= 10; ++i) burst.push_back({QString("alice2: hey %1").arg(i), from("alice2")});
+    const std::vector<Case> cases = {
+        {"a burst from one sender is counted with it", burst, {"9 new messages from alice2"}},
+        {"a few are said together", {{"ada: b", from("ada")}, {"bob: c", from("bob")}}, {"ada: b\nbob: c"}},
+        {"many from several are counted",
+         {{"ada: b", from("ada")}, {"bob: c", from("bob")}, {"ada: d", from("ada")}, {"bob: e", from("bob")}},
+         {"4 new messages"}},
+        {"the same message again is said again", {{"bob: hey 1", from("bob")}}, {"bob: hey 1"}},
+        {"what else is said keeps its place",
+         {{"ada: b", from("ada")}, {"Message copied"}, {"bob: c", from("bob")}},
+         {"ada: b", "Message copied", "bob: c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::AccessibleEvents events;
+        FocusedWindow shown;
+        const std::size_t first = events.mark();
+        say(*shown.field, {"bob: hey 1", from("bob")});
+        ASSERT_TRUE(testing::waitUntil([&] { return !events.spoken(first).isEmpty(); }));
+        const std::size_t rest = events.mark();
+        for (const Said& said : c.waiting) say(*shown.field, said);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(events.spoken(rest).isEmpty()) << "said while the first is heard:" << events.describe(rest);
+        testing::waitUntil([&] { return events.spoken(rest).size() >= c.spoken.size(); });
+        EXPECT_EQ(events.spoken(rest), c.spoken) << events.describe(rest);
+        for (std::size_t i = first; i < events.all().size(); ++i) {
+            const testing::AccessibleEvents::Event& e = events.all()[i];
+            if (e.type != QAccessible::ObjectShow || e.role != QAccessible::Notification) continue;
+            ASSERT_FALSE(e.object.isNull()) << "a line gone before a reader may read it";
+            EXPECT_EQ(accessible(e.object)->text(QAccessible::Name), e.name) << "a line said renamed";
+        }
+        EXPECT_TRUE(shown.field->editor()->hasFocus());
+    }
+}
+
+// A reader says a notification with the dialog it is in, the dialog's whole text first, and looks
+// no further out than the nearest window: a line in a sheet has a window of its own around it.
+TEST(Announcer, ALineInASheetIsInAWindowOfItsOwnWithinTheSheet) {
+    testing::AccessibleEvents events;
+    QDialog sheet;
+    auto* layout = new QVBoxLayout(&sheet);
+    layout->addWidget(new TextLabel("Max Views", TessFont::body(), TessColors::onSurface()));
+    sheet.show();
+    QCoreApplication::processEvents();
+    Announcer::say(sheet, "Max Views 2");
+    QCoreApplication::processEvents();
+    ASSERT_NE(Announcer::of(sheet), nullptr);
+    AnnouncementLine* line = Announcer::of(sheet)->lastLine();
+    ASSERT_NE(line, nullptr);
+    QAccessibleInterface* around = accessible(line)->parent();
+    ASSERT_NE(around, nullptr);
+    EXPECT_EQ(around->role(), QAccessible::Window);
+    EXPECT_GE(around->indexOfChild(accessible(line)), 0);
+    ASSERT_NE(around->parent(), nullptr);
+    EXPECT_EQ(around->parent()->object(), &sheet) << "in the sheet's tree";
+    EXPECT_EQ(around->parent()->role(), QAccessible::Dialog);
 }
 
 // What the screen shows, the tree reads: a link row's link, and a field's name said once.

@@ -16,6 +16,7 @@
 #include "core/store/ManualExecutor.h"
 #include "core/store/ScopedStore.h"
 #include "core/store/Store.h"
+#include "tests/ui_design/AccessibleEvents.h"
 #include "tests/ui_notes/PlatformFakes.h"
 #include "tests/ui_notes/QtTestApp.h"
 #include "tests/ui_notes/ScreenPump.h"
@@ -263,6 +264,39 @@ TEST(NoteRevealView, AnEmptyRequiredPasswordShowsTheBannerAndSendsNothing) {
     EXPECT_EQ(screen.view->errorBanner()->message(), "Please enter the password to reveal this note.");
     screen.deliver();
     EXPECT_EQ(service.revealCalls(), 0);
+}
+
+// Each try refused shows its error anew, and a screen reader says it each time, the same
+// message too (a second wrong password changes nothing else on the screen).
+TEST(NoteRevealView, EachRefusedTrysErrorIsSaidAgain) {
+    struct Case {
+        const char* name;
+        std::string password;
+        std::string_view message;
+    };
+    const std::vector<Case> cases = {
+        {"no password", "", Feature::kPasswordRequiredMessage},
+        {"a wrong password for a note already fetched", "wrong", Feature::kDecryptionFailedMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tess::testing::AccessibleEvents events;
+        const EncryptedPayload sealed = CryptoEngine::live().encryptNote("milk", Feature::secretOf(kToken), "right");
+        RevealScreen screen(state([&](State& s) {
+            s.meta = meta(true, 3, 1);
+            s.password = c.password;
+            s.undecryptedReply = NoteRevealResponse{"Groceries", "", sealed.encryptedContent, sealed.iv, 1, 3, false};
+        }));
+        screen.show();
+        const std::size_t from = events.mark();
+        const QString message = QString::fromUtf8(c.message.data(), static_cast<qsizetype>(c.message.size()));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(screen.view->revealButton()->tap());
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(screen.view->errorBanner()->message(), message);
+        EXPECT_EQ(events.spoken(from), QStringList({message, message, message})) << events.describe(from);
+    }
 }
 
 TEST(NoteRevealView, RevealedNoteWithViewsRemainingShowsTheDecryptedText) {

@@ -32,6 +32,10 @@ void TessErrorBanner::setMessage(const QString& message) {
     }
 }
 
+void TessErrorBanner::sayAgain() {
+    if (isVisible()) AccessibleAnnouncement::alert(*this);
+}
+
 void TessErrorBanner::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     AccessibleAnnouncement::alert(*this);

@@ -6,7 +6,7 @@
 namespace tess {
 
 // The inline error box: warning symbol beside the message, which wraps and is never cut. Screen
-// readers say its message when it appears and when the message changes.
+// readers say its message when it appears, when the message changes and when it is shown anew.
 class TessErrorBanner : public QWidget {
     Q_OBJECT
 
@@ -21,6 +21,8 @@ public:
     explicit TessErrorBanner(const QString& message, QWidget* parent = nullptr);
 
     void setMessage(const QString& message);
+    // The message shown anew as it was (a second try refused as the first): said again.
+    void sayAgain();
     QString message() const { return message_; }
 
     bool hasHeightForWidth() const override { return true; }

@@ -178,7 +178,7 @@ QWidget* NoteRevealView::buildPreReveal() {
                     }},
         true, KeyboardType::standard, Autocapitalization::never, SubmitLabel::go);
     // The submit key still works while the request runs; the feature ignores a second reveal.
-    passwordField_->setOnSubmit([this] { store_.send(Feature::RevealTapped{}); });
+    passwordField_->setOnSubmit([this] { reveal(); });
     passwordRow_ = padded(passwordField_, 24);
     layout->addWidget(passwordRow_);
 
@@ -186,8 +186,7 @@ QWidget* NoteRevealView::buildPreReveal() {
     bannerRow_ = padded(banner_, 24);
     layout->addWidget(bannerRow_);
 
-    revealButton_ = new TessButton(QStringLiteral("Reveal Note"), false, false,
-                                   [this] { store_.send(Feature::RevealTapped{}); });
+    revealButton_ = new TessButton(QStringLiteral("Reveal Note"), false, false, [this] { reveal(); });
     layout->addWidget(padded(revealButton_, 24));
     layout->addStretch(1);
     return page;
@@ -302,6 +301,15 @@ void NoteRevealView::renderRevealed(const State& state) {
     revealedTitle_->setVisible(revealed.title.has_value());
     revealedTitle_->setText(revealed.title ? qs(*revealed.title) : QString());
     noteText_->setText(qs(state.noteText().value_or(std::string())));
+}
+
+void NoteRevealView::reveal() {
+    const std::optional<std::string> before = store_.state().errorMessage;
+    store_.send(Feature::RevealTapped{});
+    // A try refused as the one before (a wrong password again) leaves the screen as it was; its
+    // message is still the answer to this try.
+    const State& after = store_.state();
+    if (before && after.errorMessage == before && !after.isRevealing) banner_->sayAgain();
 }
 
 void NoteRevealView::copyContent() {

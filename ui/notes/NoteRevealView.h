@@ -79,6 +79,7 @@ private:
     void renderPreReveal(const NoteRevealFeature::State& state);
     void renderRevealed(const NoteRevealFeature::State& state);
     void copyContent();
+    void reveal();
 
     FeatureStore store_;
     std::shared_ptr<Pasteboard> pasteboard_;

@@ -191,17 +191,13 @@ void StreamWatchView::sayNews(const State& state, bool restart) {
     const bool closed = state.isClosed && !heardClosed_ && !first;
     heardClosed_ = state.isClosed;
     // A screen reader hears each message as it comes, the focus staying in the message field; a
-    // burst (a feed caught up after a break) is counted rather than read out whole.
-    constexpr std::size_t kReadOut = 3;
-    const std::size_t count = messages.size() - from;
-    if (count > kReadOut) {
-        Announcer::say(*this, QStringLiteral("%1 new messages").arg(count));
-    } else {
-        for (std::size_t i = from; i < messages.size(); ++i) {
-            const StreamMessage& message = messages[i];
-            const QString content = qs(message.content);
-            Announcer::say(*this, message.sender ? QStringLiteral("%1: %2").arg(qs(*message.sender), content) : content);
-        }
+    // burst (a feed caught up after a break, a busy chat) is counted rather than read out whole.
+    for (std::size_t i = from; i < messages.size(); ++i) {
+        const StreamMessage& message = messages[i];
+        const QString content = qs(message.content);
+        const QString sender = message.sender ? qs(*message.sender) : QString();
+        Announcer::say(*this, sender.isEmpty() ? content : QStringLiteral("%1: %2").arg(sender, content),
+                       Announcer::Tally{QStringLiteral("new messages"), sender});
     }
     if (closed) Announcer::say(*this, StreamMessageModel::closedBannerText());
 }
