@@ -14,26 +14,18 @@
 #include "core/platform/BusMessage.h"
 #include "core/platform/BusMessageStream.h"
 
+#include "tests/support/BusWire.h"
+
 namespace tess {
 namespace {
 namespace bus_catch_up_test {
 
+using bus_wire::stringArgument;
+using bus_wire::wire;
+
 constexpr const char* kRegistry = "org.a11y.atspi.Registry";
 constexpr const char* kNoReply = "org.freedesktop.DBus.Error.NoReply";
 constexpr const char* kNoOwner = "org.freedesktop.DBus.Error.NameHasNoOwner";
-
-std::string stringArgument(const std::string& text) {
-    std::string body;
-    const auto size = static_cast<std::uint32_t>(text.size());
-    for (int i = 0; i < 4; ++i) body += static_cast<char>((size >> (8 * i)) & 0xff);
-    return body + text + '\0';
-}
-
-BusMessageStream::Message wire(const BusMessage& message) {
-    BusMessageStream stream;
-    stream.take(message.encode());
-    return *stream.next();
-}
 
 // Qt's bridge as it starts: who owns the registry (QtDBus, as it watches the name), and which
 // events are listened for.

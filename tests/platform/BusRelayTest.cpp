@@ -30,6 +30,8 @@
 #include "core/platform/BusReplyReader.h"
 #include "core/platform/BusSocket.h"
 #include "core/platform/SessionBusProbe.h"
+
+#include "tests/support/BusWire.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HalfAliveBus.h"
 #include "tests/support/MuteSocket.h"
@@ -39,6 +41,8 @@ namespace tess {
 namespace {
 namespace bus_relay_test {
 
+using bus_wire::stringArgument;
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -46,14 +50,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = 20s;
 
 std::string socketOf(const std::string& address) { return SessionBusProbe::socketOf(address).value_or(""); }
-
-// A body of one string, as a little-endian call carries it.
-std::string stringArgument(const std::string& text) {
-    std::string body;
-    const auto size = static_cast<std::uint32_t>(text.size());
-    for (int i = 0; i < 4; ++i) body += static_cast<char>((size >> (8 * i)) & 0xff);
-    return body + text + '\0';
-}
 
 BusMessage busCall(std::uint32_t serial, const std::string& member) {
     BusMessage call;

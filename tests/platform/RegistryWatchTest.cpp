@@ -11,25 +11,17 @@
 #include "core/platform/BusMessage.h"
 #include "core/platform/BusMessageStream.h"
 
+#include "tests/support/BusWire.h"
+
 namespace tess {
 namespace {
 namespace registry_watch_test {
 
+using bus_wire::stringArgument;
+using bus_wire::wire;
+
 constexpr const char* kQtsRule =
     "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='org.a11y.atspi.Registry'";
-
-std::string stringArgument(const std::string& text) {
-    std::string body;
-    const auto size = static_cast<std::uint32_t>(text.size());
-    for (int i = 0; i < 4; ++i) body += static_cast<char>((size >> (8 * i)) & 0xff);
-    return body + text + '\0';
-}
-
-BusMessageStream::Message wire(const BusMessage& message) {
-    BusMessageStream stream;
-    stream.take(message.encode());
-    return *stream.next();
-}
 
 BusMessageStream::Message ownerChanged(const std::string& name, const std::string& oldOwner, const std::string& newOwner) {
     BusMessage signal;
