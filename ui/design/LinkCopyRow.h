@@ -1,14 +1,18 @@
 #pragma once
 #include <QString>
 
+#include "ui/design/PlainTextBlock.h"
 #include "ui/design/TapTarget.h"
 #include "ui/design/TessColor.h"
 #include "ui/design/TessColors.h"
 
 namespace tess {
 
+class ReadableText;
+
 // A link as text (cut after a number of lines) with a copy icon; tapping anywhere on the row
-// copies. While copied, the icon is a check mark.
+// copies. While copied, the icon is a check mark. To a screen reader the row is "Copy link"; the
+// whole link is a readable text of its own after it, read only where the reader goes.
 class LinkCopyRow : public TapTarget {
     Q_OBJECT
 public:
@@ -34,6 +38,7 @@ public:
     QString link() const { return link_; }
     QString symbol() const;
     QStringList lines() const;
+    ReadableText* readableLink() const { return readable_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -43,13 +48,16 @@ public:
 protected:
     FocusRing::Shape focusShape() const override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     qreal textWidth(int width) const;
+    PlainTextBlock block() const;
 
     QString link_;
     Look look_;
     bool copied_ = false;
+    ReadableText* readable_;
 };
 
 }  // namespace tess
