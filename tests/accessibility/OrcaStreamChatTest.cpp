@@ -3,6 +3,7 @@
 // what Orca says read from its debug log while the service feeds a message from someone else.
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -30,7 +31,9 @@
 #include "ui/app/MainTabView.h"
 #include "ui/auth/LoginView.h"
 #include "ui/design/TessTextField.h"
+#include "ui/design/LinkCopyRow.h"
 #include "ui/streams/StreamComposeBar.h"
+#include "ui/streams/StreamCreatedView.h"
 #include "ui/streams/StreamWatchView.h"
 
 namespace tess {
@@ -89,21 +92,23 @@ struct ChatApp {
                 }};
     }
 
-    // Signed in from the keyboard once Orca reads the sign-in screen, then the stream's link
-    // opened: until its chat listens and Orca has said the message field, clicked.
-    bool watchingChat(testing::OrcaLog& orca) {
+    // Signed in from the keyboard once Orca reads the sign-in screen.
+    bool signedIn(testing::OrcaLog& orca) {
         LoginView* login = started.signInScreenWithTheBridgeOn();
         if (!login) return false;
         TessarinApp& app = *started.app;
-        std::size_t from = orca.mark();
-        if (!type({"--focus", std::to_string(app.window().winId()), testing::clickAt(*login->usernameField())}) ||
-            !testing::spinOnX(kPatience, [&] { return orca.said(from, "Username"); })) {
-            return false;
-        }
-        if (!type({"ada", "Tab", "pw", "Return"}) ||
-            !testing::spinOnX(kPatience, [&] { return app.window().findChild<MainTabView*>() != nullptr; })) {
-            return false;
-        }
+        const std::size_t from = orca.mark();
+        return type({"--focus", std::to_string(app.window().winId()), testing::clickAt(*login->usernameField())}) &&
+               testing::spinOnX(kPatience, [&] { return orca.said(from, "Username"); }) &&
+               type({"ada", "Tab", "pw", "Return"}) &&
+               testing::spinOnX(kPatience, [&] { return app.window().findChild<MainTabView*>() != nullptr; });
+    }
+
+    // Signed in, then the stream's link opened: until its chat listens and Orca has said the
+    // message field, clicked.
+    bool watchingChat(testing::OrcaLog& orca) {
+        if (!signedIn(orca)) return false;
+        TessarinApp& app = *started.app;
         const std::size_t opened = orca.mark();
         app.handleURL(std::string(build::kWebOrigin) + "/stream/" + test::kFullToken);
         if (!testing::spinOnX(kPatience, [&] {
@@ -113,7 +118,7 @@ struct ChatApp {
             return false;
         }
         QLineEdit& field = *watch->composeBar()->field();
-        from = orca.mark();
+        const std::size_t from = orca.mark();
         // The status line's "Live" said too, so that what follows is the message alone.
         return type({"--focus", std::to_string(watch->window()->winId()), testing::clickAt(field)}) &&
                testing::spinOnX(kPatience, [&] {
@@ -156,6 +161,73 @@ TEST(OrcaOnX, AChatMessageArrivingIsSpokenWithTheFocusLeftInTheMessageField) {
     for (const std::string& sentence : orca.spoken()) {
         EXPECT_EQ(sentence.find(test::kSecret), std::string::npos) << "the link's secret said: '" << sentence << "'";
     }
+}
+
+StreamCreatedView* shownCreatedView() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        if (auto* created = window->findChild<StreamCreatedView*>(); created && created->isVisible()) return created;
+    }
+    return nullptr;
+}
+
+// The sentences since `from` that hold `secret`.
+std::string saying(testing::OrcaLog& orca, std::size_t from, const std::string& secret) {
+    std::string found;
+    for (std::size_t i = from; i < orca.spoken().size(); ++i) {
+        if (orca.spoken()[i].find(secret) != std::string::npos) found += "\n  '" + orca.spoken()[i] + "'";
+    }
+    return found;
+}
+
+// A stream made: Orca says so and the control the focus is on, "Copy link", never the secret its
+// link and command lines hold, nor as a window over the sheet closes; the link is said where the
+// reader goes to it, Tab from there.
+TEST(OrcaOnX, AStreamMadeSaysCopyLinkAndItsLinkOnlyWhereTheReaderGoes) {
+    if (!withOrca()) GTEST_SKIP() << "needs tests/accessibility/run-with-orca.sh inside run-with-atspi.sh on run-on-x.sh";
+    testing::OrcaLog orca;
+    ChatApp chat;
+    ASSERT_TRUE(chat.signedIn(orca)) << "Orca said:" << orca.describe();
+    const PendingStream made{std::string(32, 'c'), "Zq8wXv3N" + std::string(24, 'y')};
+
+    std::size_t from = orca.mark();
+    const auto streams = [&](StreamsTabFeature::Action action) {
+        chat.started.app->store().send(AppFeature::Authenticated{MainTabFeature::StreamsTab{std::move(action)}});
+    };
+    streams(StreamsTabFeature::CreateTapped{});
+    streams(StreamsTabFeature::StreamCreate{
+        StreamCreateFeature::Binding::set(&StreamCreateFeature::State::createdStream, std::optional<PendingStream>(made))});
+    StreamCreatedView* created = nullptr;
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] {
+        created = shownCreatedView();
+        return created && QApplication::focusWidget() == created->linkRow();
+    })) << "the made stream's link has not the keyboard";
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, "Copy link"); })) << orca.describe(from);
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, "Stream Created. The link is ready."); }))
+        << orca.describe(from);
+    EXPECT_EQ(saying(orca, 0, made.secret), "") << "the secret said as the stream was made";
+
+    // A window over the sheet, closed: the sheet comes back as the control it left, once.
+    from = orca.mark();
+    QWidget* sheet = created->window();
+    auto* over = new QDialog(sheet);
+    over->setAttribute(Qt::WA_DeleteOnClose);
+    over->setWindowTitle(QStringLiteral("Over the sheet"));
+    over->open();
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, "Over the sheet"); })) << orca.describe(from);
+    const std::size_t closing = orca.mark();
+    over->reject();
+    ASSERT_TRUE(chat.type({"--focus", std::to_string(sheet->winId())}));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == created->linkRow(); }));
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(closing, "Copy link"); })) << orca.describe(closing);
+    EXPECT_EQ(saying(orca, 0, made.secret), "") << "the secret said as a window over the sheet closed";
+
+    // Asked for: Tab to the link itself.
+    from = orca.mark();
+    ASSERT_TRUE(chat.type({"Tab"}));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == created->linkRow()->readableLink(); }));
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, made.shareURL()); }))
+        << "the link not read where the reader went:" << orca.describe(from);
 }
 
 }  // namespace orca_stream_chat_test
