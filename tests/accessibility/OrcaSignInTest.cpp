@@ -87,13 +87,12 @@ struct SignInScreen {
         return name.empty() || testing::spinOnX(kPatience, [&] { return orca.said(from, name); });
     }
 
-    // Signed in from the keyboard: the signed-in screen, once Orca's focus has come to the control
-    // the keyboard starts on there; or null.
-    MainTabView* signedIn(testing::OrcaLog& orca) {
+    // Signed in from the keyboard, then the Settings page opened from its tab, each key once Orca
+    // has said where the last one went: the page, or null.
+    SettingsView* settingsAfterSigningIn(testing::OrcaLog& orca) {
         const std::size_t focusesBefore = orca.focuses().size();
-        if (!type({"ada", "Tab", "pw", "Return"})) return nullptr;
-        MainTabView* tabs = nullptr;
-        if (!testing::spinOnX(kPatience, [&] { return (tabs = started.app->window().findChild<MainTabView*>()) != nullptr; })) {
+        if (!type({"ada", "Tab", "pw", "Return"}) ||
+            !testing::spinOnX(kPatience, [&] { return (tabs = started.app->window().findChild<MainTabView*>()) != nullptr; })) {
             return nullptr;
         }
         // Orca 43 can leave the first control after signing in unsaid on a busy machine: the focus it
@@ -104,12 +103,10 @@ struct SignInScreen {
             return nullptr;
         }
         const std::string firstName = QAccessible::queryAccessibleInterface(first)->text(QAccessible::Name).toStdString();
-        return testing::spinOnX(kPatience, [&] { return orca.tookFocus(focusesBefore, firstName); }) ? tabs : nullptr;
-    }
-
-    // The Settings page, opened from its tab by the keyboard; or null.
-    SettingsView* settingsOpened(MainTabView& tabs, testing::OrcaLog& orca) {
-        if (!tabTo(*tabs.tabBar()->item(4), orca) || !type({"space"})) return nullptr;
+        if (!testing::spinOnX(kPatience, [&] { return orca.tookFocus(focusesBefore, firstName); }) ||
+            !tabTo(*tabs->tabBar()->item(4), orca) || !type({"space"})) {
+            return nullptr;
+        }
         SettingsView* settings = nullptr;
         testing::spinOnX(kPatience, [&] { return (settings = shownSettings(*started.app)) != nullptr; });
         return settings;
@@ -120,6 +117,7 @@ struct SignInScreen {
 
     testing::StartedApp started;
     LoginView* login = nullptr;
+    MainTabView* tabs = nullptr;
 };
 
 // Typed into the password field, the password is not said, neither whole nor a character at a
@@ -254,10 +252,8 @@ TEST(OrcaOnX, TheHelpGuideSheetIsSaidOnceAsItOpensAndItsRowOnceAsItCloses) {
     SignInScreen screen(test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
     ASSERT_TRUE(screen.readBy(orca)) << "Orca said:" << orca.describe();
     const std::size_t signingIn = orca.mark();
-    MainTabView* tabs = screen.signedIn(orca);
-    ASSERT_NE(tabs, nullptr) << "Orca said:" << orca.describe(signingIn);
-    SettingsView* settings = screen.settingsOpened(*tabs, orca);
-    ASSERT_NE(settings, nullptr) << "Settings not opened:" << orca.describe(signingIn);
+    SettingsView* settings = screen.settingsAfterSigningIn(orca);
+    ASSERT_NE(settings, nullptr) << "Settings not reached:" << orca.describe(signingIn);
     TapTarget* row = settings->rows().help;
     ASSERT_TRUE(screen.tabTo(*row, orca)) << "the Help Guide row not reached:" << orca.describe(signingIn);
     const std::string rowName = QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name).toStdString();
@@ -267,7 +263,7 @@ TEST(OrcaOnX, TheHelpGuideSheetIsSaidOnceAsItOpensAndItsRowOnceAsItCloses) {
     ASSERT_TRUE(screen.type({"space"}));
     SheetDialog* sheet = nullptr;
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] {
-        sheet = tabs->sheet(MainTabView::Sheet::help);
+        sheet = screen.tabs->sheet(MainTabView::Sheet::help);
         return sheet != nullptr && QApplication::focusWidget() == sheet->button();
     })) << "the sheet's Done has not the keyboard";
     const std::string title = sheet->windowTitle().toStdString() + " dialog";
@@ -276,7 +272,7 @@ TEST(OrcaOnX, TheHelpGuideSheetIsSaidOnceAsItOpensAndItsRowOnceAsItCloses) {
 
     const std::size_t closing = orca.mark();
     ASSERT_TRUE(screen.type({"Escape"}));
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return tabs->sheet(MainTabView::Sheet::help) == nullptr; }))
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return screen.tabs->sheet(MainTabView::Sheet::help) == nullptr; }))
         << "Escape left the sheet open";
     ASSERT_TRUE(screen.type({"--focus", std::to_string(screen.started.app->window().winId())}));
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == row; }))
@@ -307,10 +303,8 @@ TEST(OrcaOnX, SigningOutIsSaid) {
     SignInScreen screen(test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
     ASSERT_TRUE(screen.readBy(orca)) << "Orca said:" << orca.describe();
     const std::size_t signingIn = orca.mark();
-    MainTabView* tabs = screen.signedIn(orca);
-    ASSERT_NE(tabs, nullptr) << "Orca said:" << orca.describe(signingIn);
-    SettingsView* settings = screen.settingsOpened(*tabs, orca);
-    ASSERT_NE(settings, nullptr) << "Settings not opened:" << orca.describe(signingIn);
+    SettingsView* settings = screen.settingsAfterSigningIn(orca);
+    ASSERT_NE(settings, nullptr) << "Settings not reached:" << orca.describe(signingIn);
     ASSERT_TRUE(screen.tabTo(*settings->rows().signOut, orca)) << "Sign Out not reached:" << orca.describe(signingIn);
 
     const std::size_t from = orca.mark();

@@ -17,6 +17,8 @@
 #include "ui/design/BarTextButton.h"
 #include "ui/design/TapTarget.h"
 #include "ui/settings/SettingsView.h"
+#include "ui/vault/VaultTabView.h"
+#include "ui/vault/VaultUploadButton.h"
 
 namespace tess {
 namespace {
@@ -99,6 +101,28 @@ TEST(FocusReturn, ASheetEndedGivesTheKeyboardBackToItsOpenerOrTheControlInItsPla
         ASSERT_NE(focus, nullptr);
         EXPECT_FALSE(QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name).isEmpty())
             << "a nameless " << focus->metaObject()->className();
+    }
+}
+
+// An upload keeps the keyboard on the vault's upload button, which reads as busy meanwhile: a
+// disabled button would hand its focus to the next control Qt finds, the tab bar's "Notes".
+TEST(FocusReturn, AnUploadKeepsTheKeyboardOnTheVaultPage) {
+    MainTabScreen screen;
+    QApplication::setActiveWindow(screen.view.get());
+    screen.send(Feature::Binding::set(&State::selectedTab, State::Tab::vault));
+    QApplication::processEvents();
+    VaultUploadButton* upload = screen.view->vaultTab()->uploadButton();
+    ASSERT_NE(upload, nullptr);
+    upload->setFocus(Qt::TabFocusReason);
+    for (const bool uploading : {true, false}) {
+        SCOPED_TRACE(uploading ? "uploading" : "uploaded");
+        VaultFeature::State vault = screen.state().vault;
+        vault.isUploading = uploading;
+        screen.send(Feature::Binding::set(&State::vault, vault));
+        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), upload);
+        EXPECT_EQ(bool(QAccessible::queryAccessibleInterface(upload)->state().busy), uploading);
+        EXPECT_EQ(upload->tap(), !uploading) << "a tap while uploading runs nothing";
     }
 }
 
