@@ -42,8 +42,15 @@ struct ReturnCase {
     std::function<QWidget*(MainTabScreen&)> expected;
 };
 
+// The Settings page of a user in no team, once the account's reply (which names one) has landed.
 SettingsView& settingsTab(MainTabScreen& s) {
     s.send(Feature::Binding::set(&State::selectedTab, State::Tab::settings));
+    EXPECT_TRUE(testing::waitUntil([&] { return s.state().settings.teamName.has_value(); }));
+    SettingsFeature::State settings = s.state().settings;
+    settings.teamId.reset();
+    settings.teamName.reset();
+    settings.teamRole.reset();
+    s.send(Feature::Binding::set(&State::settings, settings));
     return *s.view->settings();
 }
 
@@ -83,6 +90,7 @@ TEST(FocusReturn, ASheetEndedGivesTheKeyboardBackToItsOpenerOrTheControlInItsPla
         TapTarget* opener = c.opener(screen);
         QApplication::processEvents();
         opener->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), opener);
         ASSERT_TRUE(opener->tap());
         QApplication::processEvents();
         if (c.afterPress) c.afterPress(screen);
@@ -96,8 +104,9 @@ TEST(FocusReturn, ASheetEndedGivesTheKeyboardBackToItsOpenerOrTheControlInItsPla
         if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
         for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
         QWidget* focus = QApplication::focusWidget();
-        EXPECT_EQ(focus, c.expected(screen)) << "the keyboard went to "
-                                             << (focus ? focus->metaObject()->className() : "nothing");
+        EXPECT_EQ(focus, c.expected(screen))
+            << "the keyboard went to "
+            << (focus ? QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name).toStdString() : "nothing");
         ASSERT_NE(focus, nullptr);
         EXPECT_FALSE(QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name).isEmpty())
             << "a nameless " << focus->metaObject()->className();
