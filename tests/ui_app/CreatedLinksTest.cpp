@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -35,7 +36,7 @@ const PendingNote kNote{std::string(32, 'n'), "k7Qz" + std::string(39, 'k')};
 const PendingStream kStream{testing::sheet_walk::kStreamToken.substr(0, 32), testing::sheet_walk::kStreamToken.substr(32)};
 
 // A link just made, on the window that shows it: what holds its secret, and the texts a reader may
-// go to and read, in order.
+// go to and read.
 struct LinkCase {
     std::string name;
     std::function<QWidget*(MainTabScreen&)> show;
@@ -127,7 +128,11 @@ TEST(CreatedLinks, TheSecretIsReadOnlyInTheTextsAReaderGoesTo) {
                     << "the secret read with role " << node->role() << ": " << node->text(which).toStdString();
             }
         }
-        EXPECT_EQ(readables, c.readables);
+        // Each once, whatever the tree's order: a reader goes to them by Tab.
+        std::vector<Readable> expected = c.readables;
+        std::sort(readables.begin(), readables.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(readables, expected);
 
         if (!c.focusedOnCopy) continue;
         auto* row = qobject_cast<LinkCopyRow*>(QApplication::focusWidget());

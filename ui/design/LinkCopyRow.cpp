@@ -24,7 +24,9 @@ LinkCopyRow::LinkCopyRow(const QString& link, std::function<void()> action, QWid
 
 LinkCopyRow::LinkCopyRow(const QString& link, std::function<void()> action, const Look& look, QWidget* parent)
     : TapTarget(std::move(action), parent), link_(link), look_(look),
-      readable_(new ReadableText(QStringLiteral("Link"), link, this)) {
+      readable_(new ReadableText(QStringLiteral("Link"), link, *this,
+                                 QMargins(look.padding, look.padding,
+                                          look.padding + static_cast<int>(kSpacing + kIconSide), look.padding))) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -52,13 +54,6 @@ PlainTextBlock LinkCopyRow::block() const {
 
 QStringList LinkCopyRow::lines() const { return block().lines(); }
 
-void LinkCopyRow::resizeEvent(QResizeEvent* event) {
-    TapTarget::resizeEvent(event);
-    // Over the text as drawn.
-    const qreal textHeight = block().height();
-    readable_->setGeometry(QRectF(look_.padding, (height() - textHeight) / 2, textWidth(width()), textHeight)
-                               .toAlignedRect());
-}
 
 int LinkCopyRow::heightForWidth(int width) const {
     const PlainTextBlock block(link_, TessFont::codeSmall(), textWidth(width), look_.maxLines, PlainTextBlock::Wrap::anywhere);

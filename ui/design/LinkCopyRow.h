@@ -1,14 +1,14 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 
 #include "ui/design/PlainTextBlock.h"
+#include "ui/design/ReadableText.h"
 #include "ui/design/TapTarget.h"
 #include "ui/design/TessColor.h"
 #include "ui/design/TessColors.h"
 
 namespace tess {
-
-class ReadableText;
 
 // A link as text (cut after a number of lines) with a copy icon; tapping anywhere on the row
 // copies. While copied, the icon is a check mark. To a screen reader the row is "Copy link"; the
@@ -48,7 +48,6 @@ public:
 protected:
     FocusRing::Shape focusShape() const override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     qreal textWidth(int width) const;
@@ -57,7 +56,7 @@ private:
     QString link_;
     Look look_;
     bool copied_ = false;
-    ReadableText* readable_;
+    QPointer<ReadableText> readable_;
 };
 
 }  // namespace tess

@@ -8,23 +8,28 @@ namespace {
 constexpr qreal kRingCorner = 4;
 }  // namespace
 
-ReadableText::ReadableText(const QString& name, const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+ReadableText::ReadableText(const QString& name, const QString& text, QWidget& shown, QMargins inset)
+    : QWidget(shown.parentWidget()), text_(text), shown_(&shown), inset_(inset) {
     setAccessibleName(name);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    shown.installEventFilter(this);
+    connect(&shown, &QObject::destroyed, this, &QObject::deleteLater);
+    standBeside();
 }
 
-void ReadableText::cover(QWidget& shown) {
-    if (shown_) shown_->removeEventFilter(this);
-    shown_ = &shown;
-    shown.installEventFilter(this);
+void ReadableText::standBeside() {
+    QWidget* parent = shown_ ? shown_->parentWidget() : nullptr;
+    if (parent == nullptr) return;
+    if (parentWidget() != parent) setParent(parent);
+    QWidget::setTabOrder(shown_, this);
     follow();
 }
 
 void ReadableText::follow() {
-    if (!shown_) return;
-    setGeometry(QRect(shown_->mapTo(parentWidget(), QPoint(0, 0)), shown_->size()));
-    setVisible(shown_->isVisibleTo(parentWidget()));
+    if (!shown_ || parentWidget() == nullptr || shown_->parentWidget() != parentWidget()) return;
+    setGeometry(shown_->geometry().marginsRemoved(inset_));
+    setVisible(!shown_->isHidden());
     raise();
 }
 
@@ -35,6 +40,7 @@ bool ReadableText::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::Resize:
             case QEvent::Show:
             case QEvent::Hide: follow(); break;
+            case QEvent::ParentChange: standBeside(); break;
             default: break;
         }
     }

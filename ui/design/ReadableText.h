@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -16,10 +17,10 @@ namespace tess {
 class ReadableText : public QWidget {
     Q_OBJECT
 public:
-    ReadableText(const QString& name, const QString& text, QWidget* parent);
-
-    // Keeps it over `shown`, a widget beside it that draws the text, wherever that is laid out.
-    void cover(QWidget& shown);
+    // Over `shown`, which draws the text, less `inset`: beside it in its parent (a control is
+    // read as one thing, so not inside it), after it for Tab, wherever it is laid out, and gone
+    // with it.
+    ReadableText(const QString& name, const QString& text, QWidget& shown, QMargins inset = {});
 
     QString text() const { return text_; }
     bool showsFocusRing() const { return ring_.shownOn(*this); }
@@ -30,9 +31,11 @@ protected:
 
 private:
     void follow();
+    void standBeside();
 
     QString text_;
     QPointer<QWidget> shown_;
+    QMargins inset_;
     FocusRing ring_;
 };
 

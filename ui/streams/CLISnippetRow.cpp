@@ -24,7 +24,6 @@ CLISnippetRow::CLISnippetRow(const QString& command, bool isCopied, std::functio
     : QWidget(parent), command_(command),
       label_(new TextLabel(command, TessFont::mono(11, QFont::Normal), TessColors::onSurface(), Qt::AlignLeft, 2,
                            PlainTextBlock::Wrap::anywhere)),
-      readable_(new ReadableText(commandName(command), command, this)),
       copy_(new SymbolButton(QStringLiteral("doc.on.doc"), TessColors::onSurfaceVar(),
                              QFontMetricsF(systemFont(SystemTextStyle::caption)).height(), std::move(onCopy))) {
     auto* row = new QHBoxLayout(this);
@@ -34,7 +33,7 @@ CLISnippetRow::CLISnippetRow(const QString& command, bool isCopied, std::functio
     row->addWidget(copy_, 0, Qt::AlignVCenter);
     // A plain label would be read with the window each time it comes back.
     AccessibleControls::setDecorative(*label_);
-    readable_->cover(*label_);
+    readable_ = new ReadableText(commandName(command), command, *label_);
     copy_->setIconName(copyName(command));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setCopied(isCopied);

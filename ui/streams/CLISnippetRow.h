@@ -40,8 +40,8 @@ private:
     QString command_;
     bool isCopied_ = false;
     TextLabel* label_;
-    ReadableText* readable_;
     SymbolButton* copy_;
+    ReadableText* readable_ = nullptr;
 };
 
 }  // namespace tess
