@@ -7,7 +7,7 @@ namespace tess {
 class ReadableText;
 
 // A ReadableText to assistive tools: read-only text by its name, the whole text behind the text
-// interface, with a caret of its own for a reader to move.
+// interface, with a caret where a reader puts it.
 class AccessibleReadableText : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit AccessibleReadableText(ReadableText* text);

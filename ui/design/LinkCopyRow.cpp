@@ -54,7 +54,6 @@ PlainTextBlock LinkCopyRow::block() const {
 
 QStringList LinkCopyRow::lines() const { return block().lines(); }
 
-
 int LinkCopyRow::heightForWidth(int width) const {
     const PlainTextBlock block(link_, TessFont::codeSmall(), textWidth(width), look_.maxLines, PlainTextBlock::Wrap::anywhere);
     return static_cast<int>(std::ceil(std::max(block.height(), kIconSide))) + 2 * look_.padding;
