@@ -190,11 +190,14 @@ TEST(OrcaOnX, AStreamMadeSaysCopyLinkAndItsLinkOnlyWhereTheReaderGoes) {
     ASSERT_TRUE(chat.signedIn(orca)) << "Orca said:" << orca.describe();
     const PendingStream made{std::string(32, 'c'), "Zq8wXv3N" + std::string(24, 'y')};
 
-    std::size_t from = orca.mark();
     const auto streams = [&](StreamsTabFeature::Action action) {
         chat.started.app->store().send(AppFeature::Authenticated{MainTabFeature::StreamsTab{std::move(action)}});
     };
+    // The sheet up first, as a user has it before the stream is made.
+    std::size_t from = orca.mark();
     streams(StreamsTabFeature::CreateTapped{});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, "New Stream dialog"); })) << orca.describe(from);
+    from = orca.mark();
     streams(StreamsTabFeature::StreamCreate{
         StreamCreateFeature::Binding::set(&StreamCreateFeature::State::createdStream, std::optional<PendingStream>(made))});
     StreamCreatedView* created = nullptr;
@@ -226,7 +229,8 @@ TEST(OrcaOnX, AStreamMadeSaysCopyLinkAndItsLinkOnlyWhereTheReaderGoes) {
     from = orca.mark();
     ASSERT_TRUE(chat.type({"Tab"}));
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == created->linkRow()->readableLink(); }));
-    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, made.shareURL()); }))
+    // Orca passes over the link's "#", and Orca 43 says such a text without its last character.
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, made.secret.substr(0, made.secret.size() - 1)); }))
         << "the link not read where the reader went:" << orca.describe(from);
 }
 

@@ -40,6 +40,18 @@ QString AccessibleReadableText::text(int startOffset, int endOffset) const {
 
 int AccessibleReadableText::characterCount() const { return static_cast<int>(whole().size()); }
 
+QString AccessibleReadableText::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                             int* endOffset) const {
+    // One line, however it wraps on screen: read whole to its last character.
+    if (boundaryType != QAccessible::LineBoundary && boundaryType != QAccessible::ParagraphBoundary &&
+        boundaryType != QAccessible::NoBoundary) {
+        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return whole();
+}
+
 QRect AccessibleReadableText::characterRect(int) const { return rect(); }
 
 int AccessibleReadableText::offsetAtPoint(const QPoint&) const { return 0; }
