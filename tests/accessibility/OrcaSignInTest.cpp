@@ -89,11 +89,37 @@ struct SignInScreen {
         return name.empty() || testing::spinOnX(kPatience, [&] { return orca.said(from, name); });
     }
 
+    // Signed in from the keyboard, then the Settings page opened from its tab, each key once Orca
+    // has said where the last one went: the page, or null.
+    SettingsView* settingsAfterSigningIn(testing::OrcaLog& orca) {
+        const std::size_t focusesBefore = orca.focuses().size();
+        if (!type({"ada", "Tab", "pw", "Return"}) ||
+            !testing::spinOnX(kPatience, [&] { return (tabs = started.app->window().findChild<MainTabView*>()) != nullptr; })) {
+            return nullptr;
+        }
+        // Orca 43 can leave the first control after signing in unsaid on a busy machine: the focus it
+        // comes from, on the sign-in screen, is gone by then, and reading that one's parent fails.
+        // Taken, it is where the next key is said from.
+        QWidget* first = nullptr;
+        if (!testing::spinOnX(kPatience, [&] { return (first = QApplication::focusWidget()) != nullptr && tabs->isAncestorOf(first); })) {
+            return nullptr;
+        }
+        const std::string firstName = QAccessible::queryAccessibleInterface(first)->text(QAccessible::Name).toStdString();
+        if (!testing::spinOnX(kPatience, [&] { return orca.tookFocus(focusesBefore, firstName); }) ||
+            !tabTo(*tabs->tabBar()->item(4), orca) || !type({"space"})) {
+            return nullptr;
+        }
+        SettingsView* settings = nullptr;
+        testing::spinOnX(kPatience, [&] { return (settings = shownSettings(*started.app)) != nullptr; });
+        return settings;
+    }
+
     // Keys from another X client, as a keyboard types them ("Tab", "click:x,y", plain text).
     bool type(const std::vector<std::string>& words) { return testing::typedOnX(words, kPatience); }
 
     testing::StartedApp started;
     LoginView* login = nullptr;
+    MainTabView* tabs = nullptr;
 };
 
 // Typed into the password field, the password is not said, neither whole nor a character at a
@@ -249,24 +275,8 @@ TEST(OrcaOnX, TheHelpGuideSheetIsSaidOnceAsItOpensAndItsRowOnceAsItCloses) {
     SignInScreen screen(test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
     ASSERT_TRUE(screen.readBy(orca)) << "Orca said:" << orca.describe();
     const std::size_t signingIn = orca.mark();
-    const std::size_t focusesBefore = orca.focuses().size();
-    ASSERT_TRUE(screen.type({"ada", "Tab", "pw", "Return"}));
-    MainTabView* tabs = nullptr;
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return (tabs = screen.started.app->window().findChild<MainTabView*>()) != nullptr; }))
-        << "not signed in";
-    // Orca 43 can leave the first control after signing in unsaid on a busy machine: the focus it
-    // comes from, on the sign-in screen, is gone by then, and reading that one's parent fails.
-    // Taken, it is where the next key is said from.
-    QWidget* first = nullptr;
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return (first = QApplication::focusWidget()) != nullptr && tabs->isAncestorOf(first); }))
-        << "nothing on the signed-in screen has the keyboard";
-    const std::string firstName = QAccessible::queryAccessibleInterface(first)->text(QAccessible::Name).toStdString();
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.tookFocus(focusesBefore, firstName); }))
-        << "Orca's focus never came to " << firstName << ":" << orca.describe(signingIn);
-    ASSERT_TRUE(screen.tabTo(*tabs->tabBar()->item(4), orca)) << "the Settings tab not reached:" << orca.describe(signingIn);
-    ASSERT_TRUE(screen.type({"space"}));
-    SettingsView* settings = nullptr;
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return (settings = shownSettings(*screen.started.app)) != nullptr; }));
+    SettingsView* settings = screen.settingsAfterSigningIn(orca);
+    ASSERT_NE(settings, nullptr) << "Settings not reached:" << orca.describe(signingIn);
     TapTarget* row = settings->rows().help;
     ASSERT_TRUE(screen.tabTo(*row, orca)) << "the Help Guide row not reached:" << orca.describe(signingIn);
     const std::string rowName = QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name).toStdString();
@@ -276,7 +286,7 @@ TEST(OrcaOnX, TheHelpGuideSheetIsSaidOnceAsItOpensAndItsRowOnceAsItCloses) {
     ASSERT_TRUE(screen.type({"space"}));
     SheetDialog* sheet = nullptr;
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] {
-        sheet = tabs->sheet(MainTabView::Sheet::help);
+        sheet = screen.tabs->sheet(MainTabView::Sheet::help);
         return sheet != nullptr && QApplication::focusWidget() == sheet->button();
     })) << "the sheet's Done has not the keyboard";
     const std::string title = sheet->windowTitle().toStdString() + " dialog";
@@ -285,7 +295,7 @@ TEST(OrcaOnX, TheHelpGuideSheetIsSaidOnceAsItOpensAndItsRowOnceAsItCloses) {
 
     const std::size_t closing = orca.mark();
     ASSERT_TRUE(screen.type({"Escape"}));
-    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return tabs->sheet(MainTabView::Sheet::help) == nullptr; }))
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return screen.tabs->sheet(MainTabView::Sheet::help) == nullptr; }))
         << "Escape left the sheet open";
     ASSERT_TRUE(screen.type({"--focus", std::to_string(screen.started.app->window().winId())}));
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == row; }))
@@ -306,6 +316,25 @@ TEST(OrcaOnX, TheHelpGuideSheetIsSaidOnceAsItOpensAndItsRowOnceAsItCloses) {
     EXPECT_EQ(count(from, closing, title), 1) << "the sheet, said as it opened:" << orca.describe(from);
     EXPECT_EQ(count(closing, orca.mark(), title), 0) << "the sheet, said as it closed:" << orca.describe(closing);
     EXPECT_EQ(count(closing, orca.mark(), rowName), 1) << "its row, said as it closed:" << orca.describe(closing);
+}
+
+// Signing out from the keyboard replaces the whole window, the focused row and all: the sign-in
+// screen that comes is said, where Orca said nothing before.
+TEST(OrcaOnX, SigningOutIsSaid) {
+    if (!withOrca()) GTEST_SKIP() << "needs tests/accessibility/run-with-orca.sh inside run-with-atspi.sh on run-on-x.sh";
+    testing::OrcaLog orca;
+    SignInScreen screen(test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
+    ASSERT_TRUE(screen.readBy(orca)) << "Orca said:" << orca.describe();
+    const std::size_t signingIn = orca.mark();
+    SettingsView* settings = screen.settingsAfterSigningIn(orca);
+    ASSERT_NE(settings, nullptr) << "Settings not reached:" << orca.describe(signingIn);
+    ASSERT_TRUE(screen.tabTo(*settings->rows().signOut, orca)) << "Sign Out not reached:" << orca.describe(signingIn);
+
+    const std::size_t from = orca.mark();
+    ASSERT_TRUE(screen.type({"space"}));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return testing::loginViewOf(*screen.started.app) != nullptr; })) << "not signed out";
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, "Signed out"); }))
+        << "signing out not said; Orca said:" << orca.describe(from);
 }
 
 }  // namespace orca_sign_in_test

@@ -4,6 +4,7 @@
 // password is typed wrong.
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 
 #include <nlohmann/json.hpp>
@@ -39,7 +40,9 @@
 #include "ui/design/TessErrorBanner.h"
 #include "ui/design/TessTextField.h"
 #include "ui/notes/NoteRevealView.h"
+#include "ui/design/LinkCopyRow.h"
 #include "ui/streams/StreamComposeBar.h"
+#include "ui/streams/StreamCreatedView.h"
 #include "ui/streams/StreamWatchView.h"
 
 namespace tess {
@@ -285,6 +288,77 @@ TEST(OrcaOnX, EachWrongNotePasswordIsSpoken) {
             << "try " << tries << " not said; Orca said:" << orca.describe(from);
     }
     EXPECT_EQ(reveal->errorBanner()->message().toStdString(), message);
+}
+
+StreamCreatedView* shownCreatedView() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        if (auto* created = window->findChild<StreamCreatedView*>(); created && created->isVisible()) return created;
+    }
+    return nullptr;
+}
+
+// The sentences since `from` that hold `secret`.
+std::string saying(testing::OrcaLog& orca, std::size_t from, const std::string& secret) {
+    std::string found;
+    for (std::size_t i = from; i < orca.spoken().size(); ++i) {
+        if (orca.spoken()[i].find(secret) != std::string::npos) found += "\n  '" + orca.spoken()[i] + "'";
+    }
+    return found;
+}
+
+// A stream made: Orca says so and the control the focus is on, "Copy link", never the secret its
+// link and command lines hold, nor as a window over the sheet closes; the link is said where the
+// reader goes to it, Tab from there.
+TEST(OrcaOnX, AStreamMadeSaysCopyLinkAndItsLinkOnlyWhereTheReaderGoes) {
+    if (!withOrca()) GTEST_SKIP() << "needs tests/accessibility/run-with-orca.sh inside run-with-atspi.sh on run-on-x.sh";
+    testing::OrcaLog orca;
+    ChatApp chat;
+    ASSERT_TRUE(chat.signedIn(orca)) << "Orca said:" << orca.describe();
+    const PendingStream made{std::string(32, 'c'), "Zq8wXv3N" + std::string(24, 'y')};
+
+    const auto streams = [&](StreamsTabFeature::Action action) {
+        chat.started.app->store().send(AppFeature::Authenticated{MainTabFeature::StreamsTab{std::move(action)}});
+    };
+    // The sheet up first, as a user has it before the stream is made.
+    std::size_t from = orca.mark();
+    streams(StreamsTabFeature::CreateTapped{});
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, "New Stream dialog"); })) << orca.describe(from);
+    from = orca.mark();
+    streams(StreamsTabFeature::StreamCreate{
+        StreamCreateFeature::Binding::set(&StreamCreateFeature::State::createdStream, std::optional<PendingStream>(made))});
+    StreamCreatedView* created = nullptr;
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] {
+        created = shownCreatedView();
+        return created && QApplication::focusWidget() == created->linkRow();
+    })) << "the made stream's link has not the keyboard";
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, "Copy link"); })) << orca.describe(from);
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, "Stream Created. The link is ready."); }))
+        << orca.describe(from);
+    EXPECT_EQ(saying(orca, 0, made.secret), "") << "the secret said as the stream was made";
+
+    // A window over the sheet, closed: the sheet comes back as the control it left, once.
+    from = orca.mark();
+    QWidget* sheet = created->window();
+    auto* over = new QDialog(sheet);
+    over->setAttribute(Qt::WA_DeleteOnClose);
+    over->setWindowTitle(QStringLiteral("Over the sheet"));
+    over->open();
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, "Over the sheet"); })) << orca.describe(from);
+    const std::size_t closing = orca.mark();
+    over->reject();
+    ASSERT_TRUE(chat.type({"--focus", std::to_string(sheet->winId())}));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == created->linkRow(); }));
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(closing, "Copy link"); })) << orca.describe(closing);
+    EXPECT_EQ(saying(orca, 0, made.secret), "") << "the secret said as a window over the sheet closed";
+
+    // Asked for: Tab to the link itself.
+    from = orca.mark();
+    ASSERT_TRUE(chat.type({"Tab"}));
+    ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return QApplication::focusWidget() == created->linkRow()->readableLink(); }));
+    // Orca passes over the link's "#", and Orca 43 says such a text without its last character.
+    EXPECT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(from, made.secret.substr(0, made.secret.size() - 1)); }))
+        << "the link not read where the reader went:" << orca.describe(from);
 }
 
 }  // namespace orca_stream_chat_test

@@ -79,8 +79,10 @@ void collectReads(QAccessibleInterface& node, std::vector<Read>& reads) {
     for (int i = 0; i < node.childCount(); ++i) {
         QAccessibleInterface* child = node.child(i);
         if (child == nullptr || child->state().invisible) continue;
+        // A text's value is what its text interface holds, read where the reader goes.
+        QAccessibleTextInterface* text = child->textInterface();
         reads.push_back({child->role(), child->text(QAccessible::Name), child->text(QAccessible::Description),
-                         child->text(QAccessible::Value)});
+                         text != nullptr ? text->text(0, text->characterCount()) : child->text(QAccessible::Value)});
         collectReads(*child, reads);
     }
 }
@@ -107,9 +109,13 @@ const std::vector<Reads>& expectedReads() {
         {"compose-form", QAccessible::StaticText, "Max Views 1", ""},
         {"compose-form", QAccessible::StaticText, "Max Views", "", false},
         {"compose-form", QAccessible::StaticText, "Write your secret note here\u2026", "", false},
-        // A created link readable as text.
-        {"compose-created", QAccessible::Button, "Copy link", "https://"},
-        {"new-stream-created", QAccessible::Button, "Copy link", "https://"},
+        // A created link readable as a text of its own, not with its copy button.
+        {"compose-created", QAccessible::EditableText, "Link", "https://"},
+        {"compose-created", QAccessible::Button, "Copy link", ""},
+        {"compose-created", QAccessible::Button, "Copy link", "https://", false},
+        {"new-stream-created", QAccessible::EditableText, "Link", "https://"},
+        {"new-stream-created", QAccessible::Button, "Copy link", "https://", false},
+        {"new-stream-created", QAccessible::EditableText, "pytest command", "pytest"},
         // Copy buttons named by what they copy.
         {"new-stream-created", QAccessible::Button, "Copy echo command", ""},
         {"new-stream-created", QAccessible::Button, "Copy deploy.sh command", ""},

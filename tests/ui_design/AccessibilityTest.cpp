@@ -28,6 +28,7 @@
 #include "ui/design/Announcer.h"
 #include "ui/design/BarTextButton.h"
 #include "ui/design/LinkCopyRow.h"
+#include "ui/design/ReadableText.h"
 #include "ui/design/LinkButton.h"
 #include "ui/design/MenuFaceButton.h"
 #include "ui/design/NoteQRCard.h"
@@ -867,13 +868,18 @@ TEST(Announcer, ALineInASheetIsInAWindowOfItsOwnWithinTheSheet) {
     EXPECT_EQ(around->parent()->role(), QAccessible::Dialog);
 }
 
-// What the screen shows, the tree reads: a link row's link, and a field's name said once.
+// What the screen shows, the tree reads: a link row's link as a text of its own beside "Copy link",
+// and a field's name said once.
 TEST(Announcer, ALinkRowReadsItsLinkAndAFieldsDescriptionNeverRepeatsItsName) {
     const QString link = "https://tessarin.net/n/abc#key";
     LinkCopyRow row(link, [] {});
     QAccessibleInterface* copy = accessible(&row);
     EXPECT_EQ(copy->text(QAccessible::Name), "Copy link");
-    EXPECT_EQ(copy->text(QAccessible::Description), link);
+    EXPECT_EQ(copy->text(QAccessible::Description), "") << "read with the control each time it is focused";
+    QAccessibleInterface* text = accessible(row.readableLink());
+    EXPECT_EQ(text->text(QAccessible::Name), "Link");
+    ASSERT_NE(text->textInterface(), nullptr);
+    EXPECT_EQ(text->textInterface()->text(0, text->textInterface()->characterCount()), link);
 
     TessTextField named("User name", {"", [](const QString&) {}});
     QAccessibleInterface* editor = accessible(named.editor());

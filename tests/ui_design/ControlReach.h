@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/design/ReadableText.h"
 #include "ui/design/TextLabel.h"
 
 // Whether a user can bring each control of a window into view at the window's size now, and sees
@@ -172,6 +173,8 @@ inline void expectNothingOverlapsOrIsCut(const QWidget& window, const std::strin
             const Placed& b = items[j];
             if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget)) continue;
             if (isPlaceholderOf(*a.widget, *b.widget) || isPlaceholderOf(*b.widget, *a.widget)) continue;
+            // A readable text lies over what draws it, by design.
+            if (qobject_cast<const ReadableText*>(a.widget) || qobject_cast<const ReadableText*>(b.widget)) continue;
             const bool samePage = a.page == b.page;
             const QRect one = samePage ? a.inPage : a.shown;
             const QRect other = samePage ? b.inPage : b.shown;

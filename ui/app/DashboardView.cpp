@@ -222,7 +222,7 @@ void DashboardView::observe() {
                                   [this](const std::pair<std::int64_t, std::int64_t>& c) { showCredits(c.first, c.second); }));
     subs.push_back(store_.observe([](const State& s) { return s.isSyncingInbox; }, [this](bool v) { showSyncing(v); }));
     subs.push_back(store_.observe([](const State& s) { return s.showingRevealInput; },
-                                  [this](bool v) { revealField_->setVisible(v); }));
+                                  [this](bool v) { showRevealField(v); }));
     subs.push_back(store_.observe([](const State& s) { return s.revealInput; },
                                   [this](const std::string& v) { revealField_->setText(QString::fromStdString(v)); }));
     subs.push_back(store_.observe([](const State& s) { return s.inboxItems; },
@@ -237,6 +237,15 @@ void DashboardView::showCredits(std::int64_t credits, std::int64_t freeCredits) 
     creditPill_->setAccessibleName(QStringLiteral("Credits: ") + creditPill_->value());
     creditLine_->setText(QString::number(credits) + QStringLiteral(" purchased \u00b7 ") + QString::number(freeCredits) +
                          QStringLiteral("/10 free weekly"));
+}
+
+void DashboardView::showRevealField(bool shown) {
+    QWidget* focus = window()->focusWidget();
+    const bool heldFocus = !shown && focus != nullptr && revealField_->isAncestorOf(focus);
+    revealField_->setVisible(shown);
+    // Submitted or cancelled, the field goes; its window's focus goes back to the button that opened
+    // it, not on to whatever follows (and there it waits while a sheet the field opened is up).
+    if (heldFocus) revealButton_->setFocus(Qt::OtherFocusReason);
 }
 
 void DashboardView::showSyncing(bool syncing) {

@@ -87,6 +87,7 @@ private:
     CardButton* buildRevealButton();
     void observe();
     void showCredits(std::int64_t credits, std::int64_t freeCredits);
+    void showRevealField(bool shown);
     void showSyncing(bool syncing);
     void renderInbox(const std::vector<SelfInboxItem>& items);
     void renderNotes();

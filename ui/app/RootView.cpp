@@ -7,6 +7,7 @@
 #include "ui/app/MainTabView.h"
 #include "ui/app/SheetDialog.h"
 #include "ui/app/SplashView.h"
+#include "ui/design/Announcer.h"
 #include "ui/design/FirstFocus.h"
 
 namespace tess {
@@ -50,6 +51,8 @@ void RootView::showEvent(QShowEvent* event) {
 void RootView::launch() { store_.send(AppFeature::AppLaunched{}); }
 
 void RootView::showCase(std::size_t index) {
+    const bool signingOut = shownCase_ == kSignedIn && index == kSignedOut;
+    shownCase_ = index;
     if (QWidget* old = screen_) {
         // The old screen may be mid-event (a tap that signed in): it goes once that returned. Its
         // sheets are windows of their own and close now.
@@ -64,6 +67,9 @@ void RootView::showCase(std::size_t index) {
     FirstFocus::follow(*screen_, FirstFocus::Fallback::control);
     layout()->addWidget(screen_);
     screen_->show();
+    // The whole face changes under the focus, which a reader may not follow from a control that is
+    // gone: it is told what happened.
+    if (signingOut) Announcer::say(*screen_, QStringLiteral("Signed out"));
 }
 
 QWidget* RootView::makeScreen(std::size_t index) {

@@ -41,6 +41,7 @@ private:
     FeatureStore store_;
     ShellContext context_;
     QWidget* screen_ = nullptr;
+    std::size_t shownCase_ = 0;
     bool launched_ = false;
     Subscription caseWatch_;
 };

@@ -12,11 +12,13 @@
 #include "ui/design/AccessibleDecoration.h"
 #include "ui/design/AccessibleFace.h"
 #include "ui/design/AccessibleFaceWidget.h"
+#include "ui/design/AccessibleReadableText.h"
 #include "ui/design/AccessibleSegmentedControl.h"
 #include "ui/design/AccessibleTapTarget.h"
 #include "ui/design/ActivityIndicator.h"
 #include "ui/design/NoteQRCard.h"
 #include "ui/design/QRCodeView.h"
+#include "ui/design/ReadableText.h"
 #include "ui/design/RowListView.h"
 #include "ui/design/SegmentedControl.h"
 #include "ui/design/SymbolView.h"
@@ -92,6 +94,7 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
     if (QAccessibleInterface* rows = RowListView::accessibleFactory(className, object)) return rows;
     if (auto* control = qobject_cast<TapTarget*>(widget)) return made<AccessibleTapTarget>(control);
     if (auto* control = qobject_cast<SegmentedControl*>(widget)) return made<AccessibleSegmentedControl>(control);
+    if (auto* text = qobject_cast<ReadableText*>(widget)) return made<AccessibleReadableText>(text);
     if (auto* symbol = qobject_cast<SymbolView*>(widget)) {
         return made<AccessibleFaceWidget>(symbol, AccessibleFaceWidget::Face{.role = QAccessible::Graphic});
     }

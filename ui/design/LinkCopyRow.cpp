@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "ui/design/OutlineStroke.h"
-#include "ui/design/PlainTextBlock.h"
+#include "ui/design/ReadableText.h"
 #include "ui/design/SystemSymbol.h"
 #include "ui/design/TessColors.h"
 #include "ui/design/TessFont.h"
@@ -23,13 +23,16 @@ LinkCopyRow::LinkCopyRow(const QString& link, std::function<void()> action, QWid
     : LinkCopyRow(link, std::move(action), Look{}, parent) {}
 
 LinkCopyRow::LinkCopyRow(const QString& link, std::function<void()> action, const Look& look, QWidget* parent)
-    : TapTarget(std::move(action), parent), link_(link), look_(look) {
+    : TapTarget(std::move(action), parent), link_(link), look_(look),
+      readable_(new ReadableText(QStringLiteral("Link"), link, *this,
+                                 QMargins(look.padding, look.padding,
+                                          look.padding + static_cast<int>(kSpacing + kIconSide), look.padding))) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // Not the link: the focus comes here as the link is made, and a reader says a control's
+    // description with it each time.
     setAccessibleName(QStringLiteral("Copy link"));
-    // The whole link, read as the row shows it (the row may cut it after a few lines).
-    setAccessibleDescription(link);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -45,10 +48,11 @@ QString LinkCopyRow::symbol() const {
 
 qreal LinkCopyRow::textWidth(int width) const { return std::max<qreal>(1, width - 2 * look_.padding - kSpacing - kIconSide); }
 
-QStringList LinkCopyRow::lines() const {
-    return PlainTextBlock(link_, TessFont::codeSmall(), textWidth(width()), look_.maxLines, PlainTextBlock::Wrap::anywhere)
-        .lines();
+PlainTextBlock LinkCopyRow::block() const {
+    return PlainTextBlock(link_, TessFont::codeSmall(), textWidth(width()), look_.maxLines, PlainTextBlock::Wrap::anywhere);
 }
+
+QStringList LinkCopyRow::lines() const { return block().lines(); }
 
 int LinkCopyRow::heightForWidth(int width) const {
     const PlainTextBlock block(link_, TessFont::codeSmall(), textWidth(width), look_.maxLines, PlainTextBlock::Wrap::anywhere);
@@ -75,10 +79,9 @@ void LinkCopyRow::paintEvent(QPaintEvent*) {
     outlineShape.addRoundedRect(outlineRect(QRectF(rect()), 1), look_.cornerRadius, look_.cornerRadius);
     painter.strokePath(outlineShape, QPen(outline, 1));
 
-    const PlainTextBlock block(link_, TessFont::codeSmall(), textWidth(width()), look_.maxLines,
-                               PlainTextBlock::Wrap::anywhere);
+    const PlainTextBlock text = block();
     painter.setPen(TessColors::primary().resolve(this));
-    block.paint(painter, QPointF(look_.padding, (height() - block.height()) / 2), Qt::AlignLeft);
+    text.paint(painter, QPointF(look_.padding, (height() - text.height()) / 2), Qt::AlignLeft);
     const QRectF icon(width() - look_.padding - kIconSide, (height() - kIconSide) / 2, kIconSide, kIconSide);
     SystemSymbol::paint(painter, icon, symbol(),
                         (copied_ ? TessColors::success() : TessColors::onSurfaceVar()).resolve(this));

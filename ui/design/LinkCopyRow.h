@@ -1,6 +1,9 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 
+#include "ui/design/PlainTextBlock.h"
+#include "ui/design/ReadableText.h"
 #include "ui/design/TapTarget.h"
 #include "ui/design/TessColor.h"
 #include "ui/design/TessColors.h"
@@ -8,7 +11,8 @@
 namespace tess {
 
 // A link as text (cut after a number of lines) with a copy icon; tapping anywhere on the row
-// copies. While copied, the icon is a check mark.
+// copies. While copied, the icon is a check mark. To a screen reader the row is "Copy link"; the
+// whole link is a readable text of its own after it, read only where the reader goes.
 class LinkCopyRow : public TapTarget {
     Q_OBJECT
 public:
@@ -34,6 +38,7 @@ public:
     QString link() const { return link_; }
     QString symbol() const;
     QStringList lines() const;
+    ReadableText* readableLink() const { return readable_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -46,10 +51,12 @@ protected:
 
 private:
     qreal textWidth(int width) const;
+    PlainTextBlock block() const;
 
     QString link_;
     Look look_;
     bool copied_ = false;
+    QPointer<ReadableText> readable_;
 };
 
 }  // namespace tess

@@ -269,10 +269,14 @@ void SettingsView::render(const State& s) {
     if (renewing) rows_.renewsValue->setText(qs(prefixCharacters(*s.subscription.renewsAt, kRenewalDateLength)));
 
     const bool inTeam = s.teamName.has_value() && s.teamRole.has_value();
+    // A team made from "Create a Team" replaces that row, which its window's focus comes back to
+    // once the sheet closes: it goes to the row in its place.
+    const bool createHeldFocus = inTeam && window()->focusWidget() == rows_.createTeam;
     rows_.team->setVisible(inTeam);
     rows_.role->setVisible(inTeam);
     rows_.manageTeam->setVisible(inTeam);
     rows_.createTeam->setVisible(!inTeam);
+    if (createHeldFocus) rows_.manageTeam->setFocus(Qt::OtherFocusReason);
     if (inTeam) {
         rows_.teamValue->setText(qs(*s.teamName));
         rows_.roleValue->setText(qs(std::string(displayName(*s.teamRole))));

@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/design/AccessibleControls.h"
 #include "ui/design/OutlineStroke.h"
+#include "ui/design/ReadableText.h"
 #include "ui/design/SymbolButton.h"
 #include "ui/design/SystemColors.h"
 #include "ui/design/SystemTextStyle.h"
@@ -29,19 +31,24 @@ CLISnippetRow::CLISnippetRow(const QString& command, bool isCopied, std::functio
     row->setSpacing(10);
     row->addWidget(label_, 1);
     row->addWidget(copy_, 0, Qt::AlignVCenter);
+    // A plain label would be read with the window each time it comes back.
+    AccessibleControls::setDecorative(*label_);
+    readable_ = new ReadableText(commandName(command), command, *label_);
     copy_->setIconName(copyName(command));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setCopied(isCopied);
 }
 
-QString CLISnippetRow::copyName(const QString& command) {
+QString CLISnippetRow::commandName(const QString& command) {
     const QStringList words = command.split(u' ', Qt::SkipEmptyParts);
     // Our own program's line is named by what it does with the stream ("watch").
     const bool ours = words.size() > 2 && words.at(0) == QStringLiteral("tessarin");
     QString program = ours ? words.at(2) : words.value(0);
     if (program.startsWith(QStringLiteral("./"))) program = program.mid(2);
-    return program.isEmpty() ? QStringLiteral("Copy command") : QStringLiteral("Copy %1 command").arg(program);
+    return program.isEmpty() ? QStringLiteral("command") : QStringLiteral("%1 command").arg(program);
 }
+
+QString CLISnippetRow::copyName(const QString& command) { return QStringLiteral("Copy ") + commandName(command); }
 
 void CLISnippetRow::setCopied(bool isCopied) {
     isCopied_ = isCopied;

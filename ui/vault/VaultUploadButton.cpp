@@ -30,7 +30,8 @@ VaultUploadButton::VaultUploadButton(std::function<void()> action, QWidget* pare
 void VaultUploadButton::setUploading(bool uploading) {
     uploading_ = uploading;
     spinner_->setRunning(uploading);
-    setEnabled(!uploading);
+    // Busy, not disabled: a disabled control loses the focus, which Qt would hand to whatever
+    // comes next in the window (the tab bar), away from the page the user is on.
     setAccessibleName(text());
     update();
 }
@@ -38,6 +39,8 @@ void VaultUploadButton::setUploading(bool uploading) {
 QString VaultUploadButton::text() const {
     return uploading_ ? QStringLiteral("Encrypting & uploading\u2026") : QStringLiteral("Upload Encrypted File");
 }
+
+void VaultUploadButton::addAccessibleState(QAccessible::State& state) const { state.busy = uploading_; }
 
 QSize VaultUploadButton::sizeHint() const {
     const qreal icon = QFontMetricsF(systemFont(SystemTextStyle::title3)).height();

@@ -16,6 +16,7 @@ public:
     QString text() const;
 
     QSize sizeHint() const override;
+    void addAccessibleState(QAccessible::State& state) const override;
 
 protected:
     FocusRing::Shape focusShape() const override;
