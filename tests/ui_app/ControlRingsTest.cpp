@@ -85,7 +85,8 @@ TEST(ControlRings, TheRolePickerRingsLikeOurControlsForTheKeyboardOnly) {
         ASSERT_TRUE(picker->hasFocus());
         page.grab().save(QDir(testing::artifactFolder()).filePath(QStringLiteral("ring-role-picker-%1.png").arg(ringLookName(style))));
         EXPECT_TRUE(near(ringPixel(*picker), accent)) << ringPixel(*picker).name().toStdString();
-        // Focus put there otherwise (no key) draws nothing.
+        // After a click, focus put there otherwise (no key, whatever its reason) draws nothing.
+        testing::click(page, QPoint(page.width() - 4, page.height() - 4));
         page.restFocus();
         picker->setFocus(Qt::TabFocusReason);
         EXPECT_FALSE(near(ringPixel(*picker), accent, 24));
@@ -129,6 +130,8 @@ TEST(ControlRings, TheButtonsOfTheShareDialogAndOfMessageBoxesRingLikeOurControl
             owner.resize(390, 600);
             InterfaceStyleSource::forceStyle(&owner, style);
             owner.show();
+            // The mouse the user's last hand, whatever ran before: the dialog opens with no ring.
+            testing::click(owner, QPoint(1, 1));
             QPointer<QDialog> dialog = test.open(owner);
             ASSERT_NE(dialog, nullptr);
             dialog->setPalette(TessPalette::of(style));
@@ -157,6 +160,8 @@ struct ShownDialog {
         owner.resize(390, 600);
         InterfaceStyleSource::forceStyle(&owner, style);
         owner.show();
+        // Opened by a click, whatever ran before: its first focus shows no ring.
+        testing::click(owner, QPoint(1, 1));
         dialog = open(owner);
         dialog->setPalette(TessPalette::of(style));
         dialog->activateWindow();
@@ -176,9 +181,9 @@ void press(QWidget* target, int key) {
     QApplication::processEvents();
 }
 
-// Qt's push buttons run on Space whatever brought the focus, as in any dialog of Qt's own; the ring
-// shows only while a key brought the focus there and no click came since.
-TEST(ControlRings, ADialogsButtonsRunOnSpaceWhateverBroughtTheFocus) {
+// A dialog's push buttons run on Space only where the ring shows: a key brought the focus there
+// and no click came since.
+TEST(ControlRings, ADialogsButtonsRunOnSpaceOnlyWithTheirRing) {
     for (const InterfaceStyle style : {InterfaceStyle::light, InterfaceStyle::dark}) {
         SCOPED_TRACE(ringLookName(style));
         auto pasteboard = std::make_shared<testing::RecordingPasteboard>();
@@ -196,7 +201,16 @@ TEST(ControlRings, ADialogsButtonsRunOnSpaceWhateverBroughtTheFocus) {
             ASSERT_EQ(QApplication::focusWidget(), copy) << "the dialog starts on Copy Link";
             EXPECT_FALSE(ringed(*copy));
             press(copy, Qt::Key_Space);
-            ASSERT_EQ(pasteboard->copies.size(), 1u) << "Space on the focused button copies";
+            EXPECT_TRUE(pasteboard->copies.empty()) << "Space on the unringed Copy Link copied";
+            ASSERT_TRUE(shown.dialog && shown.dialog->isVisible());
+            // Round the dialog by Tab: Copy Link rings, and Space copies.
+            for (int i = 0; i < 3 && !(QApplication::focusWidget() == copy && ringed(*copy)); ++i) {
+                press(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            ASSERT_EQ(QApplication::focusWidget(), copy);
+            EXPECT_TRUE(ringed(*copy));
+            press(copy, Qt::Key_Space);
+            ASSERT_EQ(pasteboard->copies.size(), 1u) << "Space on the ringed button copies";
             EXPECT_TRUE(pasteboard->copies[0].options.isSecret);
             EXPECT_TRUE(!shown.dialog || !shown.dialog->isVisible());
         }
@@ -208,21 +222,28 @@ TEST(ControlRings, ADialogsButtonsRunOnSpaceWhateverBroughtTheFocus) {
             QPushButton* email = share->emailButton();
             ASSERT_EQ(QApplication::focusWidget(), email);
             EXPECT_TRUE(ringed(*email));
-            // A click on the shared text: the ring goes, the focus stays, and Space runs the button.
+            // A click on the shared text: the ring goes, the focus stays, and Space runs nothing.
             testing::click(*share->sharedTextView());
             QApplication::processEvents();
             share->grab().save(QDir(testing::artifactFolder()).filePath(QStringLiteral("share-after-click-%1.png").arg(ringLookName(style))));
             EXPECT_EQ(QApplication::focusWidget(), email);
             EXPECT_FALSE(ringed(*email));
             press(email, Qt::Key_Space);
-            EXPECT_EQ(opener->opened.size(), 1u) << "Space on the focused E-mail opened no mail";
+            EXPECT_TRUE(opener->opened.empty()) << "Space on the unringed E-mail opened mail";
+            // Tab on and back: E-mail rings again, and Space runs it.
+            press(email, Qt::Key_Tab);
+            press(QApplication::focusWidget(), Qt::Key_Backtab);
+            ASSERT_EQ(QApplication::focusWidget(), email);
+            EXPECT_TRUE(ringed(*email));
+            press(email, Qt::Key_Space);
+            EXPECT_EQ(opener->opened.size(), 1u) << "Space on the ringed E-mail opened no mail";
         }
     }
 }
 
-// A message box's buttons run on Return and Space whatever brought the focus: its default
-// (Cancel) as it opens, and Delete once the keyboard reached it, also after a click took its ring.
-TEST(ControlRings, AMessageBoxsFocusedButtonRunsOnReturnAndSpace) {
+// A message box's focused button runs on Return and Space once a key rang it: neither its default
+// (Cancel) as a click opened it, nor Delete after a click took its ring, until Tab brings it back.
+TEST(ControlRings, AMessageBoxsRingedButtonRunsOnReturnAndSpace) {
     struct Answer {
         int closings = 0;
         bool confirmed = false;
@@ -251,8 +272,17 @@ TEST(ControlRings, AMessageBoxsFocusedButtonRunsOnReturnAndSpace) {
                 ASSERT_NE(box, nullptr);
                 QPushButton* cancel = qobject_cast<QPushButton*>(box->defaultButton());
                 ASSERT_EQ(QApplication::focusWidget(), cancel);
+                EXPECT_FALSE(ringed(*cancel));
                 press(cancel, key);
-                EXPECT_EQ(answer.closings, 1) << "the key on the focused default";
+                EXPECT_EQ(answer.closings, 0) << "the key ran the unringed default";
+                ASSERT_TRUE(shown.dialog && shown.dialog->isVisible());
+                for (int i = 0; i < 4 && !(QApplication::focusWidget() == cancel && ringed(*cancel)); ++i) {
+                    press(QApplication::focusWidget(), Qt::Key_Tab);
+                }
+                ASSERT_EQ(QApplication::focusWidget(), cancel);
+                EXPECT_TRUE(ringed(*cancel));
+                press(cancel, key);
+                EXPECT_EQ(answer.closings, 1) << "the key on the ringed default";
                 EXPECT_FALSE(answer.confirmed);
             }
             answer = {};
@@ -272,6 +302,13 @@ TEST(ControlRings, AMessageBoxsFocusedButtonRunsOnReturnAndSpace) {
                 box->grab().save(QDir(testing::artifactFolder()).filePath(QStringLiteral("message-box-after-click-%1.png").arg(ringLookName(style))));
                 EXPECT_FALSE(ringed(*destroy));
                 press(destroy, key);
+                EXPECT_EQ(answer.closings, 0) << "the key ran Delete without its ring";
+                ASSERT_TRUE(shown.dialog && shown.dialog->isVisible());
+                press(destroy, Qt::Key_Backtab);
+                press(QApplication::focusWidget(), Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), destroy);
+                EXPECT_TRUE(ringed(*destroy));
+                press(destroy, key);
                 EXPECT_EQ(answer.closings, 1);
                 EXPECT_TRUE(answer.confirmed) << "the key ran the focused Delete";
             }
@@ -279,9 +316,9 @@ TEST(ControlRings, AMessageBoxsFocusedButtonRunsOnReturnAndSpace) {
     }
 }
 
-// The team role picker opens its list on Space whatever brought the focus; the ring shows only
-// for the keyboard.
-TEST(ControlRings, TheRolePickerOpensOnSpaceAlsoAfterAClick) {
+// The team role picker opens its list on Space where the ring shows: after a click, not until a
+// key brings the ring back.
+TEST(ControlRings, TheRolePickerOpensOnSpaceOnlyWithItsRing) {
     KeyboardIntent::watch();
     auto* picker = new RolePicker([](InviteRole) {});
     FocusPage page(picker, InterfaceStyle::dark);
@@ -290,6 +327,11 @@ TEST(ControlRings, TheRolePickerOpensOnSpaceAlsoAfterAClick) {
     testing::click(page, QPoint(page.width() - 4, page.height() - 4));
     QApplication::processEvents();
     EXPECT_FALSE(near(ringPixel(*picker), TessColors::primary().resolve(picker), 24));
+    press(picker, Qt::Key_Space);
+    EXPECT_FALSE(picker->view()->isVisible()) << "Space opened the unringed picker";
+    page.tabIntoControl();
+    ASSERT_TRUE(picker->hasFocus());
+    EXPECT_TRUE(near(ringPixel(*picker), TessColors::primary().resolve(picker)));
     press(picker, Qt::Key_Space);
     EXPECT_TRUE(picker->view()->isVisible());
     picker->hidePopup();

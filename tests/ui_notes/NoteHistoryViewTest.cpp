@@ -216,6 +216,11 @@ TEST(NoteHistoryView, RowsShareRevealAndDelete) {
     ASSERT_EQ(screen.view->rowCount(), 3);
     RowListView& list = *screen.view->list();
     clickRow(list, 1);
+    ASSERT_EQ(screen.actions->size(), 1u);
+    // After the click no ring marks the row: Return runs nothing until a key walks the rows.
+    pressKeyOnRow(list, 1, Qt::Key_Return);
+    EXPECT_EQ(screen.actions->size(), 1u);
+    pressKeyOnRow(list, 0, Qt::Key_Down);
     pressKeyOnRow(list, 1, Qt::Key_Return);
     auto menu = screen.view->rowMenu(1);
     const auto items = menu->actions();

@@ -1,6 +1,6 @@
 // The real screens and sheets used with the mouse alone, through Qt's own mouse clicks: afterwards
 // no control holds the keyboard's focus (none draws a ring), the focus is on a control a reader
-// names, and Space runs that control, as a dialog's focused button runs.
+// names, and Space runs that control only once a key brings its ring.
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
@@ -164,7 +164,7 @@ bool typingField(const QWidget* widget) {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
 }
 
-TEST(MouseOnlyFocus, AfterMouseOnlyJourneysNoControlIsRingedAndSpaceRunsTheFocusedOne) {
+TEST(MouseOnlyFocus, AfterMouseOnlyJourneysNoControlIsRingedAndSpaceRunsOnlyARingedOne) {
     struct Journey {
         const char* name;
         std::function<void(MouseWindow&)> run;
@@ -227,6 +227,15 @@ TEST(MouseOnlyFocus, AfterMouseOnlyJourneysNoControlIsRingedAndSpaceRunsTheFocus
         if (typingField(target) || !control) continue;   // Return there is the form's own
         int taps = 0;
         control->setAction([&taps] { ++taps; });
+        QTest::keyClick(control, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(taps, 0) << "Space ran the unringed " << target->metaObject()->className();
+        // Tab on and back: the control rings, and Space runs it.
+        QTest::keyClick(control, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        EXPECT_TRUE(control->showsFocusRing()) << target->metaObject()->className();
         QTest::keyClick(control, Qt::Key_Space);
         QApplication::processEvents();
         EXPECT_EQ(taps, 1) << target->metaObject()->className();
