@@ -9,7 +9,7 @@
 namespace tess {
 namespace {
 
-constexpr std::string_view kBusName = "org.freedesktop.DBus";
+constexpr std::string_view kDaemonName = "org.freedesktop.DBus";
 constexpr std::string_view kRegistryPath = "/org/a11y/atspi/registry";
 
 // A body of strings, as a little-endian message carries them.
@@ -26,7 +26,7 @@ std::string stringsBody(std::initializer_list<std::string_view> texts) {
 }
 
 bool isBusCall(const BusMessage& call, std::string_view member) {
-    return call.type == BusMessage::Type::methodCall && call.destination == kBusName && call.member == member;
+    return call.type == BusMessage::Type::methodCall && call.destination == kDaemonName && call.member == member;
 }
 
 bool isListenersCall(const BusMessage& call) {
@@ -39,7 +39,7 @@ std::string_view bodyOf(const BusMessageStream::Message& message) { return std::
 // The name, old owner and new owner a change of owner carries; nullopt for any other message.
 std::optional<std::array<std::string, 3>> ownerChange(const BusMessageStream::Message& signal) {
     const BusMessage& header = signal.header;
-    if (header.type != BusMessage::Type::signal || header.sender != kBusName || header.member != "NameOwnerChanged" ||
+    if (header.type != BusMessage::Type::signal || header.sender != kDaemonName || header.member != "NameOwnerChanged" ||
         header.signature != "sss") {
         return std::nullopt;
     }
@@ -49,9 +49,9 @@ std::optional<std::array<std::string, 3>> ownerChange(const BusMessageStream::Me
 BusMessage ownerChanged(const std::string& name, const std::string& from, const std::string& to) {
     BusMessage signal;
     signal.type = BusMessage::Type::signal;
-    signal.sender = kBusName;
+    signal.sender = kDaemonName;
     signal.path = "/org/freedesktop/DBus";
-    signal.interface = kBusName;
+    signal.interface = kDaemonName;
     signal.member = "NameOwnerChanged";
     signal.signature = "sss";
     signal.body = stringsBody({name, from, to});
@@ -112,9 +112,9 @@ std::vector<BusMessage> BusCatchUp::ask(std::uint32_t& serial) {
         BusMessage call;
         call.serial = serial--;
         call.flags = BusMessage::kNoAutoStart;
-        call.destination = kBusName;
+        call.destination = kDaemonName;
         call.path = "/org/freedesktop/DBus";
-        call.interface = kBusName;
+        call.interface = kDaemonName;
         call.member = "GetNameOwner";
         call.signature = "s";
         call.body = stringsBody({name});
