@@ -39,6 +39,10 @@ function(tess_test target folder)
   add_executable(${target} ${_sources})
   # Each test source keeps its names in a namespace of its own, so a unity source can hold many.
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
+  if(TESSARIN_TESTS_UNOPTIMIZED)
+    # The code under test keeps the build's optimisation; only the test bodies are left as written.
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main tess_sanitizer_reports)
   tess_warnings(${target})
   tess_unity_alone(${target})
