@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/platform/BusHeader.h"
-#include "core/platform/BusMessage.h"
-#include "core/platform/BusMessageStream.h"
-#include "core/platform/BusReplyReader.h"
+#include "core/platform/bus/BusHeader.h"
+#include "core/platform/bus/BusMessage.h"
+#include "core/platform/bus/BusMessageStream.h"
+#include "core/platform/bus/BusReplyReader.h"
 
 namespace {
 

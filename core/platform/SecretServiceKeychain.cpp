@@ -3,7 +3,7 @@
 #include "core/foundation/TextRules.h"
 #include "core/platform/KeyringTurn.h"
 #include "core/platform/SecretLibrary.h"
-#include "core/platform/SessionBusProbe.h"
+#include "core/platform/bus/SessionBusProbe.h"
 #include "core/store/EffectPool.h"
 
 #include <algorithm>

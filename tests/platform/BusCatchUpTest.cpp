@@ -1,6 +1,6 @@
 // What a relay tells its client once a bus answers, of what the client could not learn while
 // none did: who owns the names it watches, and that the registry's listeners are to be asked.
-#include "core/platform/BusCatchUp.h"
+#include "core/platform/bus/BusCatchUp.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/BusHeader.h"
-#include "core/platform/BusMessage.h"
-#include "core/platform/BusMessageStream.h"
+#include "core/platform/bus/BusHeader.h"
+#include "core/platform/bus/BusMessage.h"
+#include "core/platform/bus/BusMessageStream.h"
 
 #include "tests/support/BusWire.h"
 

@@ -1,6 +1,6 @@
 // What a relay does with each call as a bus and its peers stall, hang, come back or go, over a
 // clock of the test's own: one table of timed steps, each with what it must find.
-#include "core/platform/BusPeerHealth.h"
+#include "core/platform/bus/BusPeerHealth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The relay in front of a real bus, a bus that goes silent or away after the relay's own Hello,
 // and buses that never answer it; its client is a bus client without a bus library.
-#include "core/platform/BusRelay.h"
+#include "core/platform/bus/BusRelay.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -24,12 +24,12 @@
 
 #include "core/foundation/FileDescriptor.h"
 #include "core/foundation/SocketWait.h"
-#include "core/platform/BusHeader.h"
-#include "core/platform/BusMessage.h"
-#include "core/platform/BusMessageStream.h"
-#include "core/platform/BusReplyReader.h"
-#include "core/platform/BusSocket.h"
-#include "core/platform/SessionBusProbe.h"
+#include "core/platform/bus/BusHeader.h"
+#include "core/platform/bus/BusMessage.h"
+#include "core/platform/bus/BusMessageStream.h"
+#include "core/platform/bus/BusReplyReader.h"
+#include "core/platform/bus/BusSocket.h"
+#include "core/platform/bus/SessionBusProbe.h"
 
 #include "tests/support/BusWire.h"
 #include "tests/support/ChildProcess.h"

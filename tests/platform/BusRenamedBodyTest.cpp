@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/platform/BusHeader.h"
+#include "core/platform/bus/BusHeader.h"
 
 namespace tess {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/platform/BusReplyReader.h"
+#include "core/platform/bus/BusReplyReader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/BusMessage.h"
+#include "core/platform/bus/BusMessage.h"
 
 namespace tess {
 namespace {

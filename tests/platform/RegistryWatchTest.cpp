@@ -1,6 +1,6 @@
 // What the relay does for the desktop's registry: which owner changes send the app's Embed again,
 // and which of the signals of its own match reach the client.
-#include "core/platform/RegistryWatch.h"
+#include "core/platform/bus/RegistryWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/BusMessage.h"
-#include "core/platform/BusMessageStream.h"
+#include "core/platform/bus/BusMessage.h"
+#include "core/platform/bus/BusMessageStream.h"
 
 #include "tests/support/BusWire.h"
 

@@ -1,6 +1,6 @@
 // What a key event of Qt's bridge carries on to the desktop's registry: whole, or without the
 // character it types, by where the focus is and by the keys still on their way to the window.
-#include "core/platform/SecretKeyEvents.h"
+#include "core/platform/bus/SecretKeyEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/BusMessage.h"
-#include "core/platform/BusMessageStream.h"
+#include "core/platform/bus/BusMessage.h"
+#include "core/platform/bus/BusMessageStream.h"
 
 namespace tess {
 namespace {

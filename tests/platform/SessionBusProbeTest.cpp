@@ -1,4 +1,4 @@
-#include "core/platform/SessionBusProbe.h"
+#include "core/platform/bus/SessionBusProbe.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

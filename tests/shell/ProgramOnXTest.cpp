@@ -22,7 +22,7 @@
 #include "tests/shell/GateFixture.h"
 #include "tests/shell/ProgramRun.h"
 #include "tests/shell/RunningTessarin.h"
-#include "core/platform/SessionBusProbe.h"
+#include "core/platform/bus/SessionBusProbe.h"
 #include "tests/silent_bus/AccessibilityBusOwner.h"
 #include "tests/support/FloodingBus.h"
 #include "tests/support/HalfAliveBus.h"

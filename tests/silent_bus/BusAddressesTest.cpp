@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "core/platform/SessionBusProbe.h"
+#include "core/platform/bus/SessionBusProbe.h"
 #include "tests/notes/TempFolder.h"
 #include "tests/silent_bus/AccessibilityBusOwner.h"
 #include "tests/silent_bus/SilentService.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/platform/BusMessage.h"
-#include "core/platform/BusMessageStream.h"
+#include "core/platform/bus/BusMessage.h"
+#include "core/platform/bus/BusMessageStream.h"
 
 namespace tess::bus_wire {
 

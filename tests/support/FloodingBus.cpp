@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "core/foundation/FileDescriptor.h"
-#include "core/platform/BusMessage.h"
+#include "core/platform/bus/BusMessage.h"
 
 namespace tess::test {
 namespace {

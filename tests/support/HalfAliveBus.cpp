@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/platform/BusMessage.h"
+#include "core/platform/bus/BusMessage.h"
 
 namespace tess::test {
 

@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "core/platform/SecretKeyEvents.h"
+#include "core/platform/bus/SecretKeyEvents.h"
 
 namespace tess {
 

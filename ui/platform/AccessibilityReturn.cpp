@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/platform/OriginalBusAddresses.h"
-#include "core/platform/SessionBusProbe.h"
+#include "core/platform/bus/OriginalBusAddresses.h"
+#include "core/platform/bus/SessionBusProbe.h"
 #include "core/store/EffectPool.h"
 
 namespace tess {

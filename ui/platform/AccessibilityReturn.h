@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/platform/BusRelay.h"
+#include "core/platform/bus/BusRelay.h"
 #include "ui/platform/QtMainThreadExecutor.h"
 
 namespace tess {

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "core/platform/OriginalBusAddresses.h"
+#include "core/platform/bus/OriginalBusAddresses.h"
 #include "ui/platform/FallbackLinkOpener.h"
 #include "ui/platform/XcbSharedImages.h"
 

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/platform/OriginalBusAddresses.h"
+#include "core/platform/bus/OriginalBusAddresses.h"
 #include "core/store/EffectPool.h"
 #include "ui/platform/QtMainThreadExecutor.h"
 

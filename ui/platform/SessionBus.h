@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "core/platform/BusRelay.h"
-#include "core/platform/SessionBusProbe.h"
+#include "core/platform/bus/BusRelay.h"
+#include "core/platform/bus/SessionBusProbe.h"
 
 class QObject;
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/platform/BusMessage.h"
-#include "core/platform/BusMessageStream.h"
+#include "core/platform/bus/BusMessage.h"
+#include "core/platform/bus/BusMessageStream.h"
 
 namespace tess {
 

@@ -1,4 +1,4 @@
-#include "core/platform/BusMessageStream.h"
+#include "core/platform/bus/BusMessageStream.h"
 
 #include <algorithm>
 #include <utility>

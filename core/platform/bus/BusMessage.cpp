@@ -1,4 +1,4 @@
-#include "core/platform/BusMessage.h"
+#include "core/platform/bus/BusMessage.h"
 
 #include <stdexcept>
 #include <string_view>

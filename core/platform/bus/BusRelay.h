@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "core/platform/BusHeader.h"
-#include "core/platform/BusPeerHealth.h"
+#include "core/platform/bus/BusHeader.h"
+#include "core/platform/bus/BusPeerHealth.h"
 
 namespace tess {
 

@@ -1,10 +1,10 @@
-#include "core/platform/BusCatchUp.h"
+#include "core/platform/bus/BusCatchUp.h"
 
 #include <array>
 #include <initializer_list>
 #include <utility>
 
-#include "core/platform/BusHeader.h"
+#include "core/platform/bus/BusHeader.h"
 
 namespace tess {
 namespace {

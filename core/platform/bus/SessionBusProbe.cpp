@@ -1,4 +1,4 @@
-#include "core/platform/SessionBusProbe.h"
+#include "core/platform/bus/SessionBusProbe.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,9 +17,9 @@
 
 #include "core/foundation/FileDescriptor.h"
 #include "core/foundation/SocketWait.h"
-#include "core/platform/BusMessage.h"
-#include "core/platform/BusReplyReader.h"
-#include "core/platform/BusSocket.h"
+#include "core/platform/bus/BusMessage.h"
+#include "core/platform/bus/BusReplyReader.h"
+#include "core/platform/bus/BusSocket.h"
 
 namespace tess {
 namespace {

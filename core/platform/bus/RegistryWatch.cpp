@@ -1,11 +1,11 @@
-#include "core/platform/RegistryWatch.h"
+#include "core/platform/bus/RegistryWatch.h"
 
 #include <array>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
-#include "core/platform/BusHeader.h"
+#include "core/platform/bus/BusHeader.h"
 
 namespace tess {
 namespace {

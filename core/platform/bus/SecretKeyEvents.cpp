@@ -1,4 +1,4 @@
-#include "core/platform/SecretKeyEvents.h"
+#include "core/platform/bus/SecretKeyEvents.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "core/platform/BusPeerHealth.h"
+#include "core/platform/bus/BusPeerHealth.h"
 
 #include <algorithm>
 #include <utility>

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/platform/BusMessage.h"
-#include "core/platform/BusMessageStream.h"
+#include "core/platform/bus/BusMessage.h"
+#include "core/platform/bus/BusMessageStream.h"
 
 namespace tess {
 

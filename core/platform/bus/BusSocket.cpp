@@ -1,4 +1,4 @@
-#include "core/platform/BusSocket.h"
+#include "core/platform/bus/BusSocket.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -1,4 +1,4 @@
-#include "core/platform/OriginalBusAddresses.h"
+#include "core/platform/bus/OriginalBusAddresses.h"
 
 #include <cstdlib>
 

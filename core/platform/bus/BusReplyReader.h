@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/platform/BusHeader.h"
-#include "core/platform/BusMessage.h"
+#include "core/platform/bus/BusHeader.h"
+#include "core/platform/bus/BusMessage.h"
 
 namespace tess {
 

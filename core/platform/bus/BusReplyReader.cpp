@@ -1,4 +1,4 @@
-#include "core/platform/BusReplyReader.h"
+#include "core/platform/bus/BusReplyReader.h"
 
 #include <algorithm>
 #include <optional>

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/platform/BusHeader.h"
-#include "core/platform/BusMessage.h"
+#include "core/platform/bus/BusHeader.h"
+#include "core/platform/bus/BusMessage.h"
 
 namespace tess {
 

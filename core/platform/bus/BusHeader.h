@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/platform/BusMessage.h"
+#include "core/platform/bus/BusMessage.h"
 
 namespace tess {
 

@@ -1,4 +1,4 @@
-#include "core/platform/BusHeader.h"
+#include "core/platform/bus/BusHeader.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "core/platform/BusRelay.h"
+#include "core/platform/bus/BusRelay.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -25,13 +25,13 @@
 #include "core/foundation/Hex.h"
 #include "core/foundation/SecureRandom.h"
 #include "core/foundation/SocketWait.h"
-#include "core/platform/BusCatchUp.h"
-#include "core/platform/BusHeader.h"
-#include "core/platform/BusMessage.h"
-#include "core/platform/BusMessageStream.h"
-#include "core/platform/BusSocket.h"
-#include "core/platform/RegistryWatch.h"
-#include "core/platform/SecretKeyEvents.h"
+#include "core/platform/bus/BusCatchUp.h"
+#include "core/platform/bus/BusHeader.h"
+#include "core/platform/bus/BusMessage.h"
+#include "core/platform/bus/BusMessageStream.h"
+#include "core/platform/bus/BusSocket.h"
+#include "core/platform/bus/RegistryWatch.h"
+#include "core/platform/bus/SecretKeyEvents.h"
 
 namespace tess {
 namespace {
