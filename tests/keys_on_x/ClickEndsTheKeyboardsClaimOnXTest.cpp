@@ -641,13 +641,13 @@ bool onTheScreen(QWidget& window) {
     return all > 0 && alike * 10 >= all * 9;
 }
 
-// A key held about a second on a control reached by Tab that opens a window of its own: the window
-// opens once, the desktop hands it the keyboard while the key is still down, and the key's repeats
-// X sends on into it run nothing there nor behind it (no copy of the secret link; the history not
-// cleared; the store's page not handed on again), so the window is still on the screen once the
-// key is let go. Pressed anew, the key runs the window's focused control. The same with a reader
-// listening (run-with-atspi.sh), where every key comes again from the bridge, late and without its
-// time; those rows run there, the others on the bare X server.
+// A key held a second and a half on a control reached by Tab that opens a window of its own: the
+// window opens once, the desktop hands it the keyboard while the key is still down, and the repeats
+// the X server makes of it go on into it and run nothing there nor behind it (no copy of the secret
+// link; the history not cleared; the store's page not handed on again), so the window is still on
+// the screen once the key is let go. Pressed anew, the key runs the window's focused control. The
+// same with a reader listening (run-with-atspi.sh), where every key comes again from the bridge,
+// late and without its time; those rows run there, the others on the bare X server.
 TEST(KeyboardOnX, AKeyHeldOnAControlThatOpensAWindowRunsNothingInIt) {
     if (!testing::onX()) GTEST_SKIP() << "needs tests/silent_bus/run-on-x.sh";
     struct Row {
@@ -701,7 +701,7 @@ TEST(KeyboardOnX, AKeyHeldOnAControlThatOpensAWindowRunsNothingInIt) {
         }
         QProcess holder;
         holder.start(QStringLiteral(TESS_X_TYPIST), {QStringLiteral("--focus"), QString::number(scene.window->winId()),
-                                                     QStringLiteral("hold:%1:1000").arg(QLatin1String(row.key))});
+                                                     QStringLiteral("hold:%1:1500").arg(QLatin1String(row.key))});
         ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return windows.last() && windows.last()->isVisible(); }))
             << "the key opened no window";
         const QPointer<QWidget> opened = windows.last();

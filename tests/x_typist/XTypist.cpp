@@ -2,9 +2,10 @@
 // argument is either a key's name ("Tab", "Return"), plain text of lower-case letters and digits,
 // typed one key at a time to whichever window has the keyboard, "click:<x>,<y>": the pointer
 // moved to that point of the screen and the left button pressed and released there, as a mouse
-// does, or "hold:<key>:<ms>": the key held down that long and let go, repeating as X repeats a
-// held key (after 600 ms, a release and a press together every 40 ms). With --focus, the window of that id gets the keyboard first, as a window manager gives it
-// to a window that has just appeared (a bare X server has none). Ends 0 once every event went out.
+// does, or "hold:<key>:<ms>": the key held down that long and let go, the X server repeating it
+// meanwhile as it repeats a keyboard's (on a bare server after 660 ms, every 40 ms). With --focus,
+// the window of that id gets the keyboard first, as a window manager gives it to a window that has
+// just appeared (a bare X server has none). Ends 0 once every event went out.
 //
 //   tess_x_typist [--focus <window id>] ada Tab s3cret Return click:640,512 hold:space:1500
 
@@ -12,7 +13,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,25 +59,14 @@ bool holdOf(const std::string& word, KeySym& key, int& ms) {
     return key != NoSymbol;
 }
 
+// Down as a finger holds it: the server repeats the key itself, as it does a keyboard's, with a
+// release and a press of one instant, until it is let go.
 bool hold(Display* display, KeySym symbol, int ms) {
     const KeyCode code = XKeysymToKeycode(display, symbol);
     if (code == 0) return false;
-    using std::chrono::milliseconds;
-    const auto start = std::chrono::steady_clock::now();
-    const auto until = start + milliseconds(ms);
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XSync(display, False);
-    std::this_thread::sleep_until(std::min(until, start + milliseconds(600)));
-    while (std::chrono::steady_clock::now() + milliseconds(40) < until) {
-        // The server makes a repeat's two events at once: no other client sees the key up between.
-        XGrabServer(display);
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XUngrabServer(display);
-        XSync(display, False);
-        std::this_thread::sleep_for(milliseconds(40));
-    }
-    std::this_thread::sleep_until(until);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     XSync(display, False);
     return true;
