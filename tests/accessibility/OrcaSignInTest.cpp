@@ -122,6 +122,15 @@ struct SignInScreen {
     MainTabView* tabs = nullptr;
 };
 
+// Read by Orca, signed in from the keyboard and on the Settings page, each key once Orca has said
+// where the last one went.
+void readAndOnSettings(SignInScreen& screen, testing::OrcaLog& orca, SettingsView*& settings) {
+    ASSERT_TRUE(screen.readBy(orca)) << "Orca said:" << orca.describe();
+    const std::size_t signingIn = orca.mark();
+    settings = screen.settingsAfterSigningIn(orca);
+    ASSERT_NE(settings, nullptr) << "Settings not reached:" << orca.describe(signingIn);
+}
+
 // Typed into the password field, the password is not said, neither whole nor a character at a
 // time: Orca says what each change of the field carries, a "•", where it says the letters typed
 // into the user name field.
@@ -273,12 +282,10 @@ TEST(OrcaOnX, TheHelpGuideSheetIsSaidOnceAsItOpensAndItsRowOnceAsItCloses) {
     if (!withOrca()) GTEST_SKIP() << "needs tests/accessibility/run-with-orca.sh inside run-with-atspi.sh on run-on-x.sh";
     testing::OrcaLog orca;
     SignInScreen screen(test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
-    ASSERT_TRUE(screen.readBy(orca)) << "Orca said:" << orca.describe();
-    const std::size_t signingIn = orca.mark();
-    SettingsView* settings = screen.settingsAfterSigningIn(orca);
-    ASSERT_NE(settings, nullptr) << "Settings not reached:" << orca.describe(signingIn);
+    SettingsView* settings = nullptr;
+    ASSERT_NO_FATAL_FAILURE(readAndOnSettings(screen, orca, settings));
     TapTarget* row = settings->rows().help;
-    ASSERT_TRUE(screen.tabTo(*row, orca)) << "the Help Guide row not reached:" << orca.describe(signingIn);
+    ASSERT_TRUE(screen.tabTo(*row, orca)) << "the Help Guide row not reached:" << orca.describe();
     const std::string rowName = QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name).toStdString();
     ASSERT_TRUE(testing::spinOnX(kPatience, [&] { return orca.said(0, rowName); })) << orca.describe();
 
@@ -324,11 +331,9 @@ TEST(OrcaOnX, SigningOutIsSaid) {
     if (!withOrca()) GTEST_SKIP() << "needs tests/accessibility/run-with-orca.sh inside run-with-atspi.sh on run-on-x.sh";
     testing::OrcaLog orca;
     SignInScreen screen(test::ScriptedReply::json(200, R"({"success":true,"username":"ada"})"));
-    ASSERT_TRUE(screen.readBy(orca)) << "Orca said:" << orca.describe();
-    const std::size_t signingIn = orca.mark();
-    SettingsView* settings = screen.settingsAfterSigningIn(orca);
-    ASSERT_NE(settings, nullptr) << "Settings not reached:" << orca.describe(signingIn);
-    ASSERT_TRUE(screen.tabTo(*settings->rows().signOut, orca)) << "Sign Out not reached:" << orca.describe(signingIn);
+    SettingsView* settings = nullptr;
+    ASSERT_NO_FATAL_FAILURE(readAndOnSettings(screen, orca, settings));
+    ASSERT_TRUE(screen.tabTo(*settings->rows().signOut, orca)) << "Sign Out not reached:" << orca.describe();
 
     const std::size_t from = orca.mark();
     ASSERT_TRUE(screen.type({"space"}));
