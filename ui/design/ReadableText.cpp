@@ -9,10 +9,13 @@ constexpr qreal kRingCorner = 4;
 }  // namespace
 
 ReadableText::ReadableText(const QString& name, const QString& text, QWidget& shown, QMargins inset)
-    : QWidget(shown.parentWidget()), text_(text), shown_(&shown), inset_(inset) {
+    : QWidget(shown.parentWidget() ? shown.parentWidget() : &shown), text_(text), shown_(&shown), inset_(inset) {
     setAccessibleName(name);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Until `shown` is put somewhere, held hidden inside it, so that it goes with it even where no
+    // event loop runs after (a program closing).
+    if (parentWidget() == &shown) hide();
     shown.installEventFilter(this);
     connect(&shown, &QObject::destroyed, this, &QObject::deleteLater);
     standBeside();
