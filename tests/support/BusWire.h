@@ -9,12 +9,7 @@
 namespace tess::bus_wire {
 
 // A body of one string, as a little-endian call carries it.
-inline std::string stringArgument(const std::string& text) {
-    std::string body;
-    const auto size = static_cast<std::uint32_t>(text.size());
-    for (int i = 0; i < 4; ++i) body += static_cast<char>((size >> (8 * i)) & 0xff);
-    return body + text + '\0';
-}
+inline std::string stringArgument(const std::string& text) { return BusMessage::stringsBody({text}); }
 
 // The message as the relay reads it off the wire.
 inline BusMessageStream::Message wire(const BusMessage& message) {

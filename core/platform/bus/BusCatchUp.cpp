@@ -12,19 +12,6 @@ namespace {
 constexpr std::string_view kDaemonName = "org.freedesktop.DBus";
 constexpr std::string_view kRegistryPath = "/org/a11y/atspi/registry";
 
-// A body of strings, as a little-endian message carries them.
-std::string stringsBody(std::initializer_list<std::string_view> texts) {
-    std::string body;
-    for (const std::string_view text : texts) {
-        while (body.size() % 4 != 0) body += '\0';
-        const auto size = static_cast<std::uint32_t>(text.size());
-        for (int i = 0; i < 4; ++i) body += static_cast<char>((size >> (8 * i)) & 0xff);
-        body += text;
-        body += '\0';
-    }
-    return body;
-}
-
 bool isBusCall(const BusMessage& call, std::string_view member) {
     return call.type == BusMessage::Type::methodCall && call.destination == kDaemonName && call.member == member;
 }
@@ -54,7 +41,7 @@ BusMessage ownerChanged(const std::string& name, const std::string& from, const 
     signal.interface = kDaemonName;
     signal.member = "NameOwnerChanged";
     signal.signature = "sss";
-    signal.body = stringsBody({name, from, to});
+    signal.body = BusMessage::stringsBody({name, from, to});
     return signal;
 }
 
@@ -117,7 +104,7 @@ std::vector<BusMessage> BusCatchUp::ask(std::uint32_t& serial) {
         call.interface = kDaemonName;
         call.member = "GetNameOwner";
         call.signature = "s";
-        call.body = stringsBody({name});
+        call.body = BusMessage::stringsBody({name});
         askedByRelay_[call.serial] = name;
         calls.push_back(std::move(call));
     }
@@ -159,7 +146,7 @@ std::vector<BusMessage> BusCatchUp::pending() {
     signal.interface = kRegistry;
     signal.member = "EventListenerRegistered";
     signal.signature = "ss";
-    signal.body = stringsBody({"", ""});
+    signal.body = BusMessage::stringsBody({"", ""});
     return {signal};
 }
 

@@ -95,4 +95,16 @@ std::string BusMessage::encode(bool bigEndian) const {
     return out.take();
 }
 
+std::string BusMessage::stringsBody(std::initializer_list<std::string_view> texts) {
+    std::string body;
+    for (const std::string_view text : texts) {
+        body.resize((body.size() + 3) / 4 * 4, '\0');
+        const auto size = static_cast<std::uint32_t>(text.size());
+        for (int i = 0; i < 4; ++i) body += static_cast<char>((size >> (8 * i)) & 0xff);
+        body += text;
+        body += '\0';
+    }
+    return body;
+}
+
 }  // namespace tess

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tess {
 
@@ -43,6 +45,8 @@ struct BusMessage {
     // Fields left empty are not sent. Throws std::invalid_argument for a string holding a NUL or
     // too long for the wire.
     std::string encode(bool bigEndian = false) const;
+    // A body of strings (signature "s", "ss", …), as a little-endian message carries them.
+    static std::string stringsBody(std::initializer_list<std::string_view> texts);
 
     friend bool operator==(const BusMessage&, const BusMessage&) = default;
 };

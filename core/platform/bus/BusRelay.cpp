@@ -59,16 +59,6 @@ std::optional<std::string> randomHex(std::size_t bytes) {
     return hexEncode(random);
 }
 
-// A body of one string, as a little-endian message carries it.
-std::string stringBody(std::string_view text) {
-    std::string body;
-    const auto size = static_cast<std::uint32_t>(text.size());
-    for (int i = 0; i < 4; ++i) body += static_cast<char>((size >> (8 * i)) & 0xff);
-    body += text;
-    body += '\0';
-    return body;
-}
-
 BusMessage helloCall() {
     BusMessage call;
     call.serial = kRelayHello;
@@ -586,7 +576,7 @@ BusMessage BusRelay::Work::fromTheBus(BusMessage::Type type, std::uint32_t call,
     message.destination = clientName;
     message.sender = kBusName;
     message.signature = "s";
-    message.body = stringBody(text);
+    message.body = BusMessage::stringsBody({text});
     return message;
 }
 

@@ -19,16 +19,6 @@ std::string ruleText() {
            std::string(kOwnerChanged) + "',arg0='" + std::string(RegistryWatch::kRegistry) + "'";
 }
 
-// A body of one string, as a little-endian message carries it.
-std::string stringBody(std::string_view text) {
-    std::string body;
-    const auto size = static_cast<std::uint32_t>(text.size());
-    for (int i = 0; i < 4; ++i) body += static_cast<char>((size >> (8 * i)) & 0xff);
-    body += text;
-    body += '\0';
-    return body;
-}
-
 // A rule's keys and values, its quoting undone (an apostrophe outside quotes is written \').
 std::optional<std::vector<std::pair<std::string, std::string>>> ruleParts(std::string_view rule) {
     std::vector<std::pair<std::string, std::string>> parts;
@@ -75,7 +65,7 @@ BusMessage RegistryWatch::addMatch(std::uint32_t serial) {
     call.interface = kBusName;
     call.member = "AddMatch";
     call.signature = "s";
-    call.body = stringBody(ruleText());
+    call.body = BusMessage::stringsBody({ruleText()});
     return call;
 }
 

@@ -91,25 +91,12 @@ BusMessage call(std::uint32_t serial, std::string destination, std::string path,
     return message;
 }
 
-// A body of strings, as a little-endian message carries them.
-std::string stringsBody(std::initializer_list<std::string_view> texts) {
-    std::string body;
-    for (const std::string_view text : texts) {
-        body.resize((body.size() + 3) / 4 * 4, '\0');
-        const auto size = static_cast<std::uint32_t>(text.size());
-        for (int i = 0; i < 4; ++i) body += static_cast<char>((size >> (8 * i)) & 0xff);
-        body += text;
-        body += '\0';
-    }
-    return body;
-}
-
 // One of the accessibility status's properties, asked of the accessibility bus's owner.
 BusMessage statusProperty(std::uint32_t serial, std::string_view name) {
     BusMessage get = call(serial, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get");
     get.flags = BusMessage::kNoAutoStart;
     get.signature = "ss";
-    get.body = stringsBody({"org.a11y.Status", name});
+    get.body = BusMessage::stringsBody({"org.a11y.Status", name});
     return get;
 }
 
